@@ -1,0 +1,41 @@
+# tarvo_library(<target> [LINKS <libs>...])
+# Makes one static library from every source file of the calling folder
+# (not its subfolders, which are targets of their own). New files are picked
+# up without editing this file.
+function(tarvo_library target)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB _sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${target} STATIC ${_sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# tarvo_test(<name> [GL] LINKS <libs>...)
+# One test executable from every .cpp of the calling folder. GL tests need
+# an X display (the test command runs ctest under xvfb-run).
+function(tarvo_test name)
+    cmake_parse_arguments(ARG "GL" "" "LINKS" ${ARGN})
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${_sources})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} tarvo_testmain GTest::gtest)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES ENVIRONMENT "TARVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Adds every direct subfolder of the calling folder that has a
+# CMakeLists.txt, in alphabetical order.
+function(tarvo_add_subfolders)
+    file(GLOB _children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT _children)
+    foreach(_child IN LISTS _children)
+        get_filename_component(_dir ${_child} DIRECTORY)
+        add_subdirectory(${_dir})
+    endforeach()
+endfunction()

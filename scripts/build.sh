@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds Tarvo into build/ (or $TARVO_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${TARVO_SKIP_DEPS:-0}" != 1 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        bash scripts/install-deps.sh
+    else
+        sudo bash scripts/install-deps.sh
+    fi
+fi
+
+BUILD_DIR=${TARVO_BUILD_DIR:-build}
+GEN=()
+command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
+cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package needed to build, test and run Tarvo.
+# Run as root. Safe to run again: it only adds what is missing.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps.sh must run as root" >&2
+    exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES=(
+    build-essential cmake pkg-config ninja-build git
+    qtbase5-dev libqt5opengl5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
+    libopenmesh-dev libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+    libpng-dev zlib1g-dev libgif-dev libgtest-dev googletest libbenchmark-dev
+    libtriangle-dev
+    xvfb xauth mesa-utils fonts-dejavu-core p7zip-full cura-engine
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+# The Triangle mesher lives in the non-free component of the same archive.
+# Add it beside the existing source, reusing its mirror and signing key.
+enable_non_free() {
+    local list=/etc/apt/sources.list.d/tarvo-non-free.sources
+    [ -f "$list" ] && return 0
+    local src=/etc/apt/sources.list.d/debian.sources
+    local uris signed
+    if [ -f "$src" ]; then
+        uris=$(awk '/^URIs:/{print $2; exit}' "$src")
+        signed=$(awk '/^Signed-By:/{print $2; exit}' "$src")
+    fi
+    uris=${uris:-http://deb.debian.org/debian}
+    signed=${signed:-/usr/share/keyrings/debian-archive-keyring.gpg}
+    cat > "$list" <<SRC
+Types: deb
+URIs: $uris
+Suites: bookworm
+Components: non-free
+Signed-By: $signed
+SRC
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+    enable_non_free
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The slicer engine needs the printer definition files of the cura package.
+# Only the two JSON files are taken from it; the GUI is not installed.
+DEFS=/usr/share/tarvo/cura-definitions
+if [ ! -f "$DEFS/fdmprinter.def.json" ] || [ ! -f "$DEFS/fdmextruder.def.json" ]; then
+    tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' EXIT
+    ( cd "$tmp" && apt-get download -qq cura >/dev/null )
+    dpkg -x "$tmp"/cura_*.deb "$tmp/x"
+    mkdir -p "$DEFS"
+    find "$tmp/x" -name 'fdmprinter.def.json' -exec cp {} "$DEFS/" \;
+    find "$tmp/x" -name 'fdmextruder.def.json' -exec cp {} "$DEFS/" \;
+fi
+
+echo "dependencies installed"

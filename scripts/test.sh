@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds, and runs every
+# test under a virtual X server (OpenGL tests need a display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build.sh
+BUILD_DIR=${TARVO_BUILD_DIR:-build}
+
+cd "$BUILD_DIR"
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --output-on-failure --parallel "$(nproc)" --timeout 600
