@@ -16,6 +16,7 @@ PACKAGES=(
     libopenmesh-dev libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
     libpng-dev zlib1g-dev libgif-dev libgtest-dev googletest libbenchmark-dev
     libtriangle-dev
+    libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev
     xvfb xauth mesa-utils fonts-dejavu-core p7zip-full cura-engine
 )
 
