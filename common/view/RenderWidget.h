@@ -1,0 +1,62 @@
+#pragma once
+
+// GLEW must come before any header that pulls in gl.h.
+#include <GL/glew.h>
+
+#include <QGLWidget>
+#include <QString>
+
+class QKeyEvent;
+class QMouseEvent;
+class QPushButton;
+class QTimerEvent;
+class QWheelEvent;
+
+namespace ZEL {
+
+class Scene;
+
+// The OpenGL widget that shows a scene. It holds no scene logic: it passes
+// its GL callbacks to the scene, turns mouse, wheel and key-release events
+// into the scene's input operations with y counted from the bottom
+// (height - y), repaints at once after each of them, and ticks the scene
+// on a timer. Key presses are not passed on.
+//
+// It also carries the small retract button at its right edge, with which
+// the main window folds its side bar in and out.
+class RenderWidget : public QGLWidget {
+    Q_OBJECT
+
+public:
+    // The scene is not owned and must outlive the widget. The parent is not
+    // used: the owner places the widget in its layout.
+    RenderWidget(Scene* scene, QWidget* parent = nullptr);
+    ~RenderWidget() override;
+
+    QPushButton* retractButton() const;
+
+    Scene* scene;  // not owned
+    QString text;
+    QPushButton* retract;
+
+signals:
+    void mousePressed();
+
+public slots:
+    void slot_update();
+    void slot_changeText(QString text);
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+protected:
+    void timerEvent(QTimerEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+namespace ZEL {
+
+class Camera;
+class TrackBallManipulator;
+
+// Base of every rendered 3D scene. It owns one camera and the trackball
+// that moves it, sets up the GL state and the two lights, paints the
+// background and the camera transform before handing over to draw(), and
+// passes input events to the trackball while it is enabled.
+//
+// A render widget drives the scene: it calls initializeGL() once,
+// resizeGL() on every resize (before the first paint), paintGL() for every
+// frame, timerTick() every timerInterval() milliseconds, and the input
+// operations with window coordinates (y from the bottom). All GL operations
+// run with the view's context current.
+//
+// Subclasses draw their content in draw(). A subclass that overrides an
+// input operation and still wants the camera to follow calls the base
+// operation after its own handling.
+class Scene {
+public:
+    Scene();
+    virtual ~Scene();
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // GL state: clear colour, depth test, blending, line smoothing, lights.
+    virtual void initializeGL();
+    // Stores the size, sets the camera's viewport and tells the trackball.
+    virtual void resizeGL(int w, int h);
+    // Background, camera, draw().
+    virtual void paintGL();
+    // The content, drawn under the camera transform.
+    virtual void draw() = 0;
+    // Called every timerInterval() milliseconds; the widget repaints after.
+    virtual void timerTick();
+
+    virtual void mouseMove(int x, int y);
+    virtual void mousePress(int x, int y, int button, int modifiers);
+    virtual void mouseRelease(int x, int y, int button, int modifiers);
+    virtual void mouseDoubleClick(int x, int y, int button, int modifiers);
+    virtual void keyRelease(int* key, int modifiers);
+    virtual void keyPress(int* key, int modifiers);
+    virtual void wheel(float* delta);
+
+    // Called by paintGL() when lighting is set, before the camera is applied.
+    virtual void applyLightModel();
+
+    // Switches GL lighting and the two lights on or off.
+    void setLighting(bool on);
+    int timerInterval() const;
+    Camera* getCamera() const;
+
+    std::shared_ptr<Camera> camera;
+    std::shared_ptr<TrackBallManipulator> manipulator;
+    bool lighting = true;
+    int interval = 300;
+    int width = 0;
+    int height = 0;
+    // 1: paint the alternate (gradient) background at the next paint only.
+    int alternateBackground = 0;
+
+private:
+    bool manipulatorEnabled() const;
+};
+
+}  // namespace ZEL
