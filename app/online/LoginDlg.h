@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/online/RememberedUsers.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMovie;
+class QPushButton;
+
+namespace ZEL {
+
+class PasswordStore;
+class UserInfoApi;
+
+// The program's first window: logs the user in, remembers users, and then
+// holds the logged-in user's name, password and id for the rest of the run
+// (reached through instance()).
+class LoginDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // store keeps recorded passwords; by default the system keyring.
+    explicit LoginDlg(QWidget* parent = nullptr, std::shared_ptr<PasswordStore> store = {});
+    ~LoginDlg() override;
+
+    static LoginDlg* instance();
+
+    QString userName() const { return m_userName; }
+    QString password() const { return m_password; }
+    // User id of the last login (0 when it failed).
+    int userId = 0;
+
+    UserInfoApi* accountClient() const { return m_accountClient; }
+    QString usersFile() const { return m_users.filePath(); }
+
+    // Runs after a successful login and before signalFinishLogin(): the
+    // application shell has the plug-in manager load the plug-ins here.
+    void setPluginLoader(std::function<void()> loader) { m_pluginLoader = std::move(loader); }
+
+signals:
+    void signalFinishLogin();
+
+public slots:
+    void slotLogin();
+    void slotChangeUsername(int id);
+    void slotRegister();
+    void slotDisableWidgets(bool t);
+    void slotDisableWidgets();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void slotBusyTick();
+    void slotNextSlide();
+    void slotSlideToggled(int id, bool checked);
+
+private:
+    void buildSlideShow(QHBoxLayout* mainLayout);
+    void buildForm(QHBoxLayout* mainLayout);
+    void readUsers();
+    void rememberUser(const QString& name, const QString& password);
+    bool keyringAvailable();
+
+    RememberedUsers m_users;
+    std::shared_ptr<PasswordStore> m_store;
+    QString m_userName;
+    QString m_password;
+    UserInfoApi* m_accountClient = nullptr;
+    std::function<void()> m_pluginLoader;
+
+    QMovie* m_slideMovies[3] = {nullptr, nullptr, nullptr};
+    QPixmap m_slidePicture;
+    QPixmap m_background;
+    int m_slideIndex = 0;
+    int m_slideInterval = 4000;
+    QTimer m_slideTimer;
+    QLabel* m_slideLabel = nullptr;
+    QButtonGroup* m_slideButtons = nullptr;
+
+    QComboBox* m_nameBox = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QCheckBox* m_recordPasswordBox = nullptr;
+    QPushButton* m_loginButton = nullptr;
+    int m_busyCount = 0;
+    QTimer m_busyTimer;
+
+    bool m_dragging = false;
+    int m_pressX = 0;
+    int m_pressY = 0;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,7 @@
+#include "app/online/PasswordStore.h"
+
+namespace ZEL {
+
+PasswordStore::~PasswordStore() = default;
+
+}  // namespace ZEL

@@ -1,0 +1,93 @@
+#include "app/online/RememberedUsers.h"
+
+#include "app/online/RecordScrambler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace ZEL {
+
+RememberedUsers::RememberedUsers(const QString& filePath)
+    : m_filePath(filePath)
+{
+}
+
+QString RememberedUsers::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+           + QStringLiteral("/TARVO/plugin/");
+}
+
+QString RememberedUsers::defaultFilePath()
+{
+    return defaultFolder() + QStringLiteral("3f9c2a7e81d64b05a9e0c7d2b6f14e83");
+}
+
+QByteArray RememberedUsers::notRecorded()
+{
+    return RecordScrambler::decode(QByteArrayLiteral("***"));
+}
+
+QString RememberedUsers::recordedPassword(const QByteArray& storedEntry)
+{
+    const QByteArray plain = RecordScrambler::encode(storedEntry);
+    if (plain.size() < 4)
+        return QString();
+    const int zero = plain.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? plain.left(zero) : plain);
+}
+
+bool RememberedUsers::read()
+{
+    m_names.clear();
+    m_stored.clear();
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray record = RecordScrambler::decode(QByteArray::fromBase64(line));
+        const int blank = record.indexOf(' ');
+        if (blank < 0)
+            continue;
+        m_names.append(QString::fromUtf8(record.left(blank)));
+        m_stored.append(record.mid(blank + 1));
+    }
+    return true;
+}
+
+bool RememberedUsers::remember(const QString& name, const QByteArray& stored)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char(' ')))
+        return false;
+    const int k = m_names.indexOf(name);
+    if (k >= 0) {
+        m_stored[k] = stored;
+        if (k != 0) {
+            m_names.swapItemsAt(0, k);
+            m_stored.swapItemsAt(0, k);
+        }
+    } else {
+        m_names.prepend(name);
+        m_stored.prepend(stored);
+    }
+    return true;
+}
+
+bool RememberedUsers::write() const
+{
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& name : m_names) {
+        const QByteArray record = name.toUtf8() + ' ' + notRecorded();
+        file.write(RecordScrambler::encode(record).toBase64() + '\n');
+    }
+    return file.commit();
+}
+
+}  // namespace ZEL

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ZEL {
+
+// The file of remembered users behind the login dialog's name box. One line
+// per user, most recent first: Base64 of the scrambled record "name" + " " +
+// the stored entry. The stored entry of files written here is always the
+// scrambled "***" marker; passwords live in the system keyring. Older files
+// may still hold a scrambled password there, and are read as before.
+class RememberedUsers
+{
+public:
+    explicit RememberedUsers(const QString& filePath = defaultFilePath());
+
+    // Documents/TARVO/plugin/ and the file's fixed name.
+    static QString defaultFolder();
+    static QString defaultFilePath();
+
+    // The stored entry meaning "no password recorded": the scrambled "***".
+    static QByteArray notRecorded();
+
+    // The password an entry holds, or an empty string when it holds none
+    // (the marker, or anything shorter than 4 bytes). Text ends at a zero byte.
+    static QString recordedPassword(const QByteArray& storedEntry);
+
+    // Reads the file; false when it cannot be opened (the list stays empty).
+    // Lines without a blank in their record are skipped.
+    bool read();
+
+    // Puts name first with entry stored. A known name moves to the front by
+    // changing places with the first user. Returns false, changing nothing,
+    // for a name the line format cannot hold (empty or with a blank).
+    bool remember(const QString& name, const QByteArray& stored);
+
+    // Writes the file anew (all at once), every entry as notRecorded().
+    bool write() const;
+
+    QString filePath() const { return m_filePath; }
+    const QStringList& names() const { return m_names; }
+    const QList<QByteArray>& storedPasswords() const { return m_stored; }
+
+private:
+    QString m_filePath;
+    QStringList m_names;
+    QList<QByteArray> m_stored;
+};
+
+}  // namespace ZEL

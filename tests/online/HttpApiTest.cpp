@@ -1,0 +1,360 @@
+#include "ScriptedHttpServer.h"
+
+#include "app/online/FormBody.h"
+#include "app/online/HttpApi.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace ZEL;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QByteArray sampleContent(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 131 + i / 7) & 0xff);
+    return data;
+}
+
+// Runs one download to its end; false when it never finished.
+bool runDownload(HttpApi& http, const QString& url, const QString& dest, int ms = 10000)
+{
+    QSignalSpy finished(&http, &HttpApi::downloadFinished);
+    http.download(url, dest);
+    return finished.wait(ms) || finished.count() == 1;
+}
+
+struct DownloadFixture : ::testing::Test
+{
+    ScriptedHttpServer server;
+    HttpApi http;
+    QString dir = TestPaths::freshDir(QStringLiteral("download"));
+    QString url = server.base() + QStringLiteral("/files/models/part.stl");
+    QString dest = dir + QStringLiteral("/part.stl");
+    QString base = dir + QLatin1Char('/') + HttpApi::resumeName(url);
+    QByteArray content = sampleContent(20000);
+};
+
+}  // namespace
+
+TEST(FormBody, CredentialsFirstAndValuesEncoded)
+{
+    struct Case
+    {
+        QString name, password, key, value;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"alice", "secret1", "type", "1", "username=alice&password=secret1&type=1"},
+        {"a-b.c_d~9", "Z9-._~", "", "", "username=a-b.c_d~9&password=Z9-._~"},
+        {"eve&admin=1", "p=w&x", "title", "a b+c", "username=eve%26admin%3D1&password=p%3Dw%26x&"
+                                                   "title=a%20b%2Bc"},
+        {"\u00e9t\u00e9", "pw", "", "", "username=%C3%A9t%C3%A9&password=pw"},
+    };
+    for (const Case& c : cases) {
+        FormBody body(c.name, c.password);
+        if (!c.key.isEmpty())
+            body.add(c.key, c.value);
+        EXPECT_EQ(body.bytes(), c.expected) << c.name.toStdString();
+    }
+}
+
+TEST(HttpApi, CredentialsOnlyToLoopbackOrHttps)
+{
+    const struct
+    {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"http://127.0.0.1:8765/index.php", true},
+        {"http://localhost/x", true},
+        {"http://127.8.9.1/x", true},
+        {"http://[::1]:80/x", true},
+        {"https://example.com/x", true},
+        {"http://example.com/x", false},
+        {"http://192.168.1.5/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"http://127.0.0.1.example.com/x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HttpApi::mayCarryCredentials(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+
+    HttpApi http;
+    QByteArray out = "stale";
+    EXPECT_FALSE(http.post(QStringLiteral("http://192.0.2.1/index.php"), "username=a&password=b", out));
+    EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(HttpApi, PostSendsFormAndReturnsBody)
+{
+    ScriptedHttpServer server;
+    server.enqueue(ScriptedReply::text("1 42"));
+    server.enqueue(ScriptedReply::text(R"({"nickname":"Al","points":"7"})"));
+    server.enqueue(ScriptedReply::text("[1,2]"));
+    HttpApi http;
+    const QString url = server.base() + QStringLiteral("/index.php?s=/Home/Login/login");
+
+    EXPECT_EQ(http.postText(url, "username=alice&password=secret1"), QStringLiteral("1 42"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest& r = server.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/index.php?s=/Home/Login/login");
+    EXPECT_EQ(r.headers.value("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.body, "username=alice&password=secret1");
+
+    const QJsonObject json = http.postJson(url, "x=1");
+    EXPECT_EQ(json.value("nickname").toString(), QStringLiteral("Al"));
+    EXPECT_TRUE(http.postJson(url, "x=1").isEmpty());  // an array is no object
+}
+
+TEST(HttpApi, FailedRepliesGiveEmptyBody)
+{
+    ScriptedHttpServer server;
+    server.enqueue(ScriptedReply::text("500 Internal Server Error", 500));
+    HttpApi http;
+    QByteArray out;
+    EXPECT_FALSE(http.post(server.base() + "/index.php", "a=1", out));
+    EXPECT_TRUE(out.isEmpty());
+
+    // Nothing listens on a port the closed server gave up.
+    quint16 port;
+    {
+        ScriptedHttpServer gone;
+        port = gone.serverPort();
+    }
+    EXPECT_FALSE(http.post(QStringLiteral("http://127.0.0.1:%1/x").arg(port), "a=1", out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(http.postJson(QStringLiteral("http://127.0.0.1:%1/x").arg(port), "a=1").isEmpty());
+}
+
+TEST(HttpApi, StalledPostEndsAtTimeLimitAndClientStaysUsable)
+{
+    ScriptedHttpServer server;
+    ScriptedReply stall;
+    stall.stall = true;
+    server.enqueue(stall);
+    server.enqueue(ScriptedReply::text("ok"));
+    HttpApi http;
+    http.setPostTimeout(1000);
+
+    // A second request while the first waits is refused at once.
+    bool nestedResult = true;
+    QByteArray nestedOut = "stale";
+    QTimer::singleShot(200, [&] {
+        EXPECT_TRUE(http.isWaiting());
+        nestedResult = http.post(server.base() + "/x", "a=2", nestedOut);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    EXPECT_FALSE(http.post(server.base() + "/x", "a=1", out));
+    EXPECT_LT(clock.elapsed(), 10000);  // ended by the limit, not by the server
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(nestedResult);
+    EXPECT_TRUE(nestedOut.isEmpty());
+    EXPECT_EQ(server.requests().size(), 1);
+
+    EXPECT_FALSE(http.isWaiting());
+    EXPECT_EQ(http.postText(server.base() + "/x", "a=3"), QStringLiteral("ok"));
+}
+
+TEST(HttpApi, StopEndsWaitWithWhatArrived)
+{
+    ScriptedHttpServer server;
+    ScriptedReply partial = ScriptedReply::text("0123456789");
+    partial.stallAfter = 4;
+    server.enqueue(partial);
+    HttpApi http;
+    QTimer::singleShot(500, &http, &HttpApi::stop);
+    QByteArray out;
+    EXPECT_FALSE(http.post(server.base() + "/x", "a=1", out));
+    EXPECT_EQ(out, "0123");
+}
+
+TEST(HttpApi, ResumeNameIsTailOfBase64WithoutSlashes)
+{
+    const QString shortUrl = QStringLiteral("http://h/a");
+    EXPECT_EQ(HttpApi::resumeName(shortUrl), QString::fromLatin1(shortUrl.toUtf8().toBase64()));
+
+    const QString longUrl = QStringLiteral("http://127.0.0.1:8765/files/\u00ff\u00ff\u00ff/models/some-long-name.stl");
+    const QString name = HttpApi::resumeName(longUrl);
+    EXPECT_EQ(name.size(), 50);
+    EXPECT_FALSE(name.contains('/'));
+    QString expected = QString::fromLatin1(longUrl.toUtf8().toBase64()).right(50);
+    EXPECT_EQ(name, expected.replace('/', '_'));
+}
+
+TEST_F(DownloadFixture, WholeFileArrivesAndBookkeepingIsRemoved)
+{
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    QSignalSpy progress(&http, &HttpApi::downloadProgress);
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_EQ(http.errorCode(), 0);
+    EXPECT_EQ(readAll(dest), content);
+    EXPECT_FALSE(QFile::exists(base + ".tmp"));
+    EXPECT_FALSE(QFile::exists(base + ".tpp"));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toLongLong(), content.size());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().target, "/files/models/part.stl");
+    EXPECT_FALSE(server.requests().first().headers.contains("range"));
+}
+
+TEST_F(DownloadFixture, CutTransferResumesWithRangeAndEndsIdentical)
+{
+    const int cut = 7000;
+    int calls = 0;
+    server.setHandler([&](const RecordedRequest& r) {
+        ScriptedReply reply = ScriptedReply::file(content, r);
+        if (calls++ == 0)
+            reply.cutAfter = cut;
+        return reply;
+    });
+
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_NE(http.errorCode(), 0);
+    EXPECT_FALSE(QFile::exists(dest));
+    EXPECT_EQ(readAll(base + ".tmp"), content.left(cut));
+    EXPECT_EQ(readAll(base + ".tpp"), QByteArray::number(cut));
+
+    QSignalSpy progress(&http, &HttpApi::downloadProgress);
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_EQ(http.errorCode(), 0);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().at(1).headers.value("range"), "bytes=7000-");
+    EXPECT_EQ(readAll(dest), content);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_GT(progress.first().at(0).toLongLong(), cut);  // counted from the resume point
+    EXPECT_EQ(progress.last().at(1).toLongLong(), content.size());
+    EXPECT_FALSE(QFile::exists(base + ".tmp"));
+    EXPECT_FALSE(QFile::exists(base + ".tpp"));
+}
+
+TEST_F(DownloadFixture, ServerIgnoringRangeRestartsFromZero)
+{
+    writeFile(base + ".tmp", content.left(1000));
+    writeFile(base + ".tpp", "1000");
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r, true); });
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=1000-");
+    EXPECT_EQ(http.errorCode(), 0);
+    EXPECT_EQ(readAll(dest), content);
+}
+
+TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
+{
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    // Data file without its count file.
+    writeFile(base + ".tmp", "garbage");
+    ASSERT_TRUE(runDownload(http, url, dest));
+    // Count that does not match the data file.
+    writeFile(base + ".tmp", "garbage");
+    writeFile(base + ".tpp", "5000");
+    ASSERT_TRUE(runDownload(http, url, dest));
+    // Count that is not a number.
+    writeFile(base + ".tmp", "garbage");
+    writeFile(base + ".tpp", "abc");
+    ASSERT_TRUE(runDownload(http, url, dest));
+
+    ASSERT_EQ(server.requests().size(), 3);
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_FALSE(r.headers.contains("range"));
+    EXPECT_EQ(readAll(dest), content);
+}
+
+TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
+{
+    const QByteArray old = "the previous version";
+    writeFile(dest, old);
+
+    struct Case
+    {
+        const char* what;
+        std::function<ScriptedReply(const RecordedRequest&)> reply;
+        bool resumable;
+    };
+    const Case cases[] = {
+        {"not found", [](const RecordedRequest&) { return ScriptedReply::text("gone", 404); }, false},
+        {"empty body", [](const RecordedRequest&) { return ScriptedReply::text(""); }, false},
+        {"wrong resume point",
+         [&](const RecordedRequest&) {
+             ScriptedReply r = ScriptedReply::file(content, RecordedRequest{});
+             r.status = 206;
+             r.body = content.mid(10);
+             r.addHeader("Content-Range", "bytes 10-19999/20000");
+             return r;
+         },
+         false},
+        {"cut transfer",
+         [&](const RecordedRequest& req) {
+             ScriptedReply r = ScriptedReply::file(content, req);
+             r.cutAfter = 3000;
+             return r;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(base + ".tmp");
+        QFile::remove(base + ".tpp");
+        if (QByteArray(c.what) == "wrong resume point") {
+            writeFile(base + ".tmp", content.left(500));
+            writeFile(base + ".tpp", "500");
+        }
+        server.setHandler(c.reply);
+        ASSERT_TRUE(runDownload(http, url, dest)) << c.what;
+        EXPECT_NE(http.errorCode(), 0) << c.what;
+        EXPECT_EQ(readAll(dest), old) << c.what;
+        EXPECT_EQ(QFile::exists(base + ".tmp"), c.resumable) << c.what;
+    }
+}
+
+TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
+{
+    http.stopDownload();  // idle: nothing happens
+
+    QSignalSpy finished(&http, &HttpApi::downloadFinished);
+    int calls = 0;
+    server.setHandler([&](const RecordedRequest& r) {
+        ScriptedReply reply = ScriptedReply::file(content, r);
+        if (calls++ == 0)
+            reply.stallAfter = 5000;
+        return reply;
+    });
+    http.download(url, dest);
+    http.download(url, dir + "/other.stl");  // ignored while the first runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(base + ".tmp").size() == 5000; }, 10000));
+    http.stopDownload();
+    QTest::qWait(200);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(http.isDownloading());
+    EXPECT_EQ(readAll(base + ".tpp"), "5000");
+    EXPECT_EQ(server.requests().size(), 1);
+
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_EQ(server.requests().last().headers.value("range"), "bytes=5000-");
+    EXPECT_EQ(readAll(dest), content);
+    EXPECT_FALSE(QFile::exists(dir + "/other.stl"));
+}

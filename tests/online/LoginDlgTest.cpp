@@ -1,0 +1,390 @@
+#include "OnlineTestSupport.h"
+#include "ScriptedHttpServer.h"
+
+#include "app/online/HttpApi.h"
+#include "app/online/RecordScrambler.h"
+#include "app/online/RememberedUsers.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/UserInfoApi.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace ZEL;
+
+namespace {
+
+QStringList namesInFile(const QString& path)
+{
+    RememberedUsers users(path);
+    users.read();
+    return users.names();
+}
+
+// Writes a file as an earlier version did, password included.
+void writeLegacyFile(const QString& path, const QList<QPair<QString, QByteArray>>& users)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const auto& u : users) {
+        const QByteArray record = u.first.toUtf8() + ' ' + RecordScrambler::decode(u.second);
+        f.write(RecordScrambler::encode(record).toBase64() + '\n');
+    }
+}
+
+struct DialogFixture : ::testing::Test
+{
+    ScriptedHttpServer server;
+    MessageRecorder messages;
+    std::shared_ptr<MemoryPasswordStore> store = std::make_shared<MemoryPasswordStore>();
+    std::unique_ptr<LoginDlg> dialog;
+    QComboBox* nameBox = nullptr;
+    QLineEdit* passwordEdit = nullptr;
+    QCheckBox* recordBox = nullptr;
+    QPushButton* loginButton = nullptr;
+    int pluginLoads = 0;
+    bool loadedBeforeSignal = false;
+
+    void SetUp() override { clearRememberedUsers(); }
+
+    void open()
+    {
+        dialog = std::make_unique<LoginDlg>(nullptr, store);
+        dialog->accountClient()->setAddresses(ServiceAddresses::allAt(server.base()));
+        dialog->accountClient()->httpClient()->setPostTimeout(5000);
+        dialog->setPluginLoader([this] { ++pluginLoads; });
+        QObject::connect(dialog.get(), &LoginDlg::signalFinishLogin,
+                         [this] { loadedBeforeSignal = pluginLoads > 0; });
+        nameBox = dialog->findChild<QComboBox*>("nameBox");
+        passwordEdit = dialog->findChild<QLineEdit*>("passwordEdit");
+        recordBox = dialog->findChild<QCheckBox*>("recordPassword");
+        loginButton = dialog->findChild<QPushButton*>("LOGIN");
+        ASSERT_TRUE(nameBox && passwordEdit && recordBox && loginButton);
+    }
+
+    // Logs in with the server accepting (uid 42) or refusing.
+    void login(const QString& name, const QString& password, bool accept = true, bool record = true)
+    {
+        server.setHandler([accept](const RecordedRequest&) {
+            return ScriptedReply::text(accept ? "1 42" : "0");
+        });
+        nameBox->setEditText(name);
+        passwordEdit->setText(password);
+        recordBox->setChecked(record);
+        loginButton->click();
+    }
+
+    bool formEnabled() const
+    {
+        return nameBox->isEnabled() && passwordEdit->isEnabled() && loginButton->isEnabled()
+               && loginButton->text() == QStringLiteral("Login");
+    }
+};
+
+}  // namespace
+
+TEST(RecordScrambler, EncodeAndDecodeUndoEachOther)
+{
+    QRandomGenerator random(1234);
+    for (int length = 0; length < 300; length += (length < 20 ? 1 : 37)) {
+        QByteArray bytes(length, '\0');
+        for (char& c : bytes)
+            c = char(random.bounded(256));
+        EXPECT_EQ(RecordScrambler::encode(RecordScrambler::decode(bytes)), bytes) << length;
+        EXPECT_EQ(RecordScrambler::decode(RecordScrambler::encode(bytes)), bytes) << length;
+        if (length > 8) {
+            EXPECT_NE(RecordScrambler::decode(bytes), bytes);
+        }
+    }
+    EXPECT_EQ(strlen(RecordScrambler::SwapKey), 8u);
+    EXPECT_EQ(strlen(RecordScrambler::XorKey), 8u);
+}
+
+TEST(RememberedUsers, MostRecentFirstAndNoPasswordInFile)
+{
+    const QString path = TestPaths::freshDir("users") + "/users";
+    RememberedUsers users(path);
+    EXPECT_FALSE(users.read());  // no file: nothing remembered
+
+    const auto loginAs = [&](const QString& name) {
+        RememberedUsers u(path);
+        u.read();
+        ASSERT_TRUE(u.remember(name, RememberedUsers::notRecorded()));
+        ASSERT_TRUE(u.write());
+    };
+    loginAs("A");
+    loginAs("B");
+    EXPECT_EQ(namesInFile(path), QStringList({"B", "A"}));
+    loginAs("C");
+    EXPECT_EQ(namesInFile(path), QStringList({"C", "B", "A"}));
+    loginAs("A");  // the user at position 2 changes places with the first
+    EXPECT_EQ(namesInFile(path), QStringList({"A", "B", "C"}));
+    loginAs("C");
+    EXPECT_EQ(namesInFile(path), QStringList({"C", "B", "A"}));
+
+    RememberedUsers u(path);
+    u.read();
+    EXPECT_FALSE(u.remember("with blank", RememberedUsers::notRecorded()));
+    EXPECT_FALSE(u.remember("", RememberedUsers::notRecorded()));
+    EXPECT_EQ(u.names().size(), 3);
+
+    // Each line is Base64 of the scrambled record: name, blank, the marker.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.last().isEmpty());
+    EXPECT_EQ(RecordScrambler::decode(QByteArray::fromBase64(lines[0])),
+              "C " + RememberedUsers::notRecorded());
+    EXPECT_EQ(RecordScrambler::encode(RememberedUsers::notRecorded()), "***");
+}
+
+TEST(RememberedUsers, ReadsEarlierFilesAndSkipsBadLines)
+{
+    const QString path = TestPaths::freshDir("legacy") + "/users";
+    writeLegacyFile(path, {{"old", "hunter22"}, {"short", "abc"}, {"none", "***"}});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(RecordScrambler::encode("noblank").toBase64() + "\n");
+    f.close();
+
+    RememberedUsers users(path);
+    ASSERT_TRUE(users.read());
+    EXPECT_EQ(users.names(), QStringList({"old", "short", "none"}));
+    EXPECT_EQ(RememberedUsers::recordedPassword(users.storedPasswords()[0]), "hunter22");
+    EXPECT_EQ(RememberedUsers::recordedPassword(users.storedPasswords()[1]), "");  // under 4 bytes
+    EXPECT_EQ(RememberedUsers::recordedPassword(users.storedPasswords()[2]), "");
+
+    ASSERT_TRUE(users.write());
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : again.readAll().split('\n'))
+        EXPECT_FALSE(RecordScrambler::decode(QByteArray::fromBase64(line)).contains("hunter22"));
+}
+
+TEST_F(DialogFixture, WrongLoginWarnsClearsPasswordKeepsName)
+{
+    open();
+    QSignalSpy finished(dialog.get(), &LoginDlg::signalFinishLogin);
+    login("alice", "wrong-pw", false);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("name or passward is Wrong!"));
+    EXPECT_EQ(messages.shown[0].width, 220);
+    EXPECT_EQ(messages.shown[0].height, 160);
+    EXPECT_EQ(nameBox->currentText(), QStringLiteral("alice"));
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+    EXPECT_TRUE(formEnabled());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(pluginLoads, 0);
+    EXPECT_EQ(dialog->userId, 0);
+    EXPECT_TRUE(dialog->userName().isEmpty());
+    EXPECT_EQ(server.requests().size(), 2);  // account server, then web server
+
+    // An empty password asks nobody.
+    server.clearRequests();
+    nameBox->setEditText("alice");
+    loginButton->click();
+    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(DialogFixture, StalledServerEndsAtTimeLimit)
+{
+    open();
+    dialog->accountClient()->httpClient()->setPostTimeout(500);
+    ScriptedReply stall;
+    stall.stall = true;
+    server.setHandler([&](const RecordedRequest&) { return stall; });
+    nameBox->setEditText("alice");
+    passwordEdit->setText("secret1");
+
+    bool busyWhileWaiting = false;
+    QTimer::singleShot(200, [&] {
+        busyWhileWaiting = !loginButton->isEnabled()
+                           && loginButton->text().startsWith(QStringLiteral("logining"));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    loginButton->click();
+    EXPECT_LT(clock.elapsed(), 10000);  // two limits of 0.5 s, not a hang
+    EXPECT_TRUE(busyWhileWaiting);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("name or passward is Wrong!"));
+    EXPECT_TRUE(formEnabled());
+
+    // Usable again: the next attempt goes through.
+    login("alice", "secret1");
+    EXPECT_EQ(dialog->userId, 42);
+}
+
+TEST_F(DialogFixture, SuccessfulLoginRemembersUserAndLoadsPlugins)
+{
+    open();
+    QSignalSpy finished(dialog.get(), &LoginDlg::signalFinishLogin);
+    login("alice", "secret1");
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(pluginLoads, 1);
+    EXPECT_TRUE(loadedBeforeSignal);
+    EXPECT_EQ(dialog->userName(), QStringLiteral("alice"));
+    EXPECT_EQ(dialog->password(), QStringLiteral("secret1"));
+    EXPECT_EQ(dialog->userId, 42);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(formEnabled());
+    EXPECT_EQ(store->passwords.value("alice"), QStringLiteral("secret1"));
+
+    QFile file(dialog->usersFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    EXPECT_FALSE(raw.contains("secret1"));
+    EXPECT_EQ(RecordScrambler::decode(QByteArray::fromBase64(raw.split('\n')[0])),
+              "alice " + RememberedUsers::notRecorded());
+
+    // Unchecked: the name is remembered, the recorded password forgotten.
+    login("alice", "secret1", true, false);
+    EXPECT_FALSE(store->passwords.contains("alice"));
+    EXPECT_EQ(namesInFile(dialog->usersFile()), QStringList({"alice"}));
+
+    // A name with a blank logs in but is not remembered.
+    login("bob smith", "secret2");
+    EXPECT_EQ(dialog->userName(), QStringLiteral("bob smith"));
+    EXPECT_EQ(namesInFile(dialog->usersFile()), QStringList({"alice"}));
+}
+
+TEST_F(DialogFixture, RememberedUsersOrderAcrossRuns)
+{
+    for (const char* name : {"A", "B", "C"}) {
+        open();
+        login(name, "pass-word");
+    }
+    EXPECT_EQ(namesInFile(RememberedUsers::defaultFilePath()), QStringList({"C", "B", "A"}));
+    open();
+    EXPECT_EQ(nameBox->count(), 3);
+    EXPECT_EQ(nameBox->itemText(0), QStringLiteral("C"));
+    login("A", "pass-word");
+    EXPECT_EQ(namesInFile(RememberedUsers::defaultFilePath()), QStringList({"A", "B", "C"}));
+}
+
+TEST_F(DialogFixture, ChoosingUserFillsRecordedPassword)
+{
+    store->passwords["carol"] = "carol-pw";
+    store->passwords["tiny"] = "abc";
+    const QString path = RememberedUsers::defaultFilePath();
+    writeLegacyFile(path, {{"carol", "***"}, {"dave", "***"}, {"tiny", "***"}, {"erin", "old-secret"}});
+    open();
+    ASSERT_EQ(nameBox->count(), 4);
+    // The first user is filled in at start.
+    EXPECT_EQ(passwordEdit->text(), QStringLiteral("carol-pw"));
+    EXPECT_TRUE(recordBox->isChecked());
+
+    nameBox->setCurrentIndex(1);
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+    EXPECT_FALSE(recordBox->isChecked());
+
+    nameBox->setCurrentIndex(2);
+    EXPECT_EQ(passwordEdit->text(), QStringLiteral("abc"));
+
+    nameBox->setCurrentIndex(3);  // still in the file of an earlier version
+    EXPECT_EQ(passwordEdit->text(), QStringLiteral("old-secret"));
+    EXPECT_TRUE(recordBox->isChecked());
+
+    // Typing a name clears the password.
+    nameBox->lineEdit()->setText("someone");
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+
+    // Logging in moves the old password into the keyring and out of the file.
+    login("dave", "dave-pw");
+    EXPECT_EQ(store->passwords.value("erin"), QStringLiteral("old-secret"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n'))
+        EXPECT_FALSE(RecordScrambler::decode(QByteArray::fromBase64(line)).contains("old-secret"));
+    EXPECT_EQ(namesInFile(path), QStringList({"dave", "carol", "tiny", "erin"}));
+}
+
+TEST_F(DialogFixture, WithoutKeyringOnlyNamesAreRemembered)
+{
+    store->available = false;
+    open();
+    EXPECT_FALSE(recordBox->isEnabled());
+    EXPECT_FALSE(recordBox->isChecked());
+    login("alice", "secret1", true, false);
+    EXPECT_EQ(dialog->userId, 42);
+    EXPECT_TRUE(store->passwords.isEmpty());
+    EXPECT_EQ(namesInFile(dialog->usersFile()), QStringList({"alice"}));
+
+    open();
+    EXPECT_EQ(nameBox->currentText(), QStringLiteral("alice"));
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+    EXPECT_FALSE(recordBox->isChecked());
+}
+
+TEST_F(DialogFixture, BusyTextCyclesDots)
+{
+    open();
+    dialog->slotDisableWidgets(true);
+    EXPECT_FALSE(nameBox->isEnabled());
+    EXPECT_EQ(loginButton->text(), QStringLiteral("logining"));
+    QStringList seen;
+    for (int i = 0; i < 6; ++i) {
+        const QString before = loginButton->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loginButton->text() != before; }, 2000));
+        seen << loginButton->text();
+    }
+    EXPECT_EQ(seen, QStringList({"logining .", "logining . .", "logining . . .",
+                                 "logining . . . .", "logining .", "logining . ."}));
+    dialog->slotDisableWidgets(false);
+    EXPECT_TRUE(formEnabled());
+}
+
+namespace {
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+}  // namespace
+
+TEST_F(DialogFixture, RegisterOpensPageAndResourcesLoad)
+{
+    open();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    dialog->findChild<QPushButton*>("REGISTER")->click();
+    QDesktopServices::unsetUrlHandler("http");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toString(),
+              server.base() + "/index.php?s=/Home/Article/detail/id/17.html");
+
+    EXPECT_FALSE(QPixmap(":/login/background").isNull());
+    EXPECT_FALSE(QPixmap(":/login/bg0").isNull());
+    for (int i = 1; i <= 3; ++i) {
+        QMovie movie(QStringLiteral(":/login/bg%1").arg(i));
+        EXPECT_TRUE(movie.isValid()) << i;
+        EXPECT_GT(movie.frameCount(), 1) << i;
+    }
+    EXPECT_EQ(dialog->size(), QSize(850, 411));
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("loginDialog"));
+    EXPECT_EQ(LoginDlg::instance(), dialog.get());
+}
+
+#include "LoginDlgTest.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+// Shared pieces of the online tests: a password store in memory, a recorder
+// for message boxes, and a login dialog pointed at scripted servers.
+
+#include "app/online/LoginDlg.h"
+#include "app/online/MessageSink.h"
+#include "app/online/PasswordStore.h"
+#include "app/online/RememberedUsers.h"
+
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+class MemoryPasswordStore : public ZEL::PasswordStore
+{
+public:
+    bool available = true;
+    QMap<QString, QString> passwords;
+
+    bool isAvailable() override { return available; }
+    bool save(const QString& user, const QString& password) override
+    {
+        if (!available)
+            return false;
+        passwords[user] = password;
+        return true;
+    }
+    std::optional<QString> load(const QString& user) override
+    {
+        if (!available || !passwords.contains(user))
+            return std::nullopt;
+        return passwords.value(user);
+    }
+    void remove(const QString& user) override { passwords.remove(user); }
+};
+
+struct ShownMessage
+{
+    QString title, text, icon;
+    int width = 0, height = 0;
+};
+
+// Captures every message box while it lives.
+class MessageRecorder
+{
+public:
+    MessageRecorder()
+    {
+        ZEL::MessageSink::setHandler([this](const QString& title, const QString& text, int w,
+                                            int h, const QString& icon) {
+            shown.append(ShownMessage{title, text, icon, w, h});
+        });
+    }
+    ~MessageRecorder() { ZEL::MessageSink::setHandler({}); }
+
+    QList<ShownMessage> shown;
+};
+
+// Forgets every remembered user.
+inline void clearRememberedUsers()
+{
+    QFile::remove(ZEL::RememberedUsers::defaultFilePath());
+}

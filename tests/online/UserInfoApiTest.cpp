@@ -1,0 +1,247 @@
+#include "OnlineTestSupport.h"
+#include "ScriptedHttpServer.h"
+
+#include "app/online/HttpApi.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/UserInfoApi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace ZEL;
+
+namespace {
+
+// Two scripted servers as account and web server, a third for feedback, and
+// the login dialog that owns the account client.
+struct AccountFixture : ::testing::Test
+{
+    ScriptedHttpServer account;
+    ScriptedHttpServer web;
+    ScriptedHttpServer feedback;
+    MessageRecorder messages;
+    std::unique_ptr<LoginDlg> dialog;
+    UserInfoApi* api = nullptr;
+
+    void SetUp() override
+    {
+        clearRememberedUsers();
+        dialog = std::make_unique<LoginDlg>(nullptr, std::make_shared<MemoryPasswordStore>());
+        api = UserInfoApi::instance();
+        ASSERT_EQ(api, dialog->accountClient());
+        api->setAddresses(ServiceAddresses{account.base(), web.base(), feedback.base()});
+        api->httpClient()->setPostTimeout(5000);
+    }
+
+    // Logs in through the dialog, the web server accepting.
+    void logIn(const QString& name, const QString& password)
+    {
+        account.enqueue(ScriptedReply::text("0"));
+        web.enqueue(ScriptedReply::text("1 42"));
+        dialog->findChild<QComboBox*>("nameBox")->setEditText(name);
+        dialog->findChild<QLineEdit*>("passwordEdit")->setText(password);
+        dialog->findChild<QPushButton*>("LOGIN")->click();
+        ASSERT_EQ(dialog->userName(), name);
+        account.clearRequests();
+        web.clearRequests();
+    }
+};
+
+}  // namespace
+
+TEST_F(AccountFixture, LoginFallsBackToWebServer)
+{
+    account.enqueue(ScriptedReply::text("0"));
+    web.enqueue(ScriptedReply::text("1 42"));
+    int uid = -1;
+    EXPECT_EQ(api->login("alice", "secret1", uid), 1);
+    EXPECT_EQ(uid, 42);
+    ASSERT_EQ(account.requests().size(), 1);
+    ASSERT_EQ(web.requests().size(), 1);
+    for (const RecordedRequest* r : {&account.requests().first(), &web.requests().first()}) {
+        EXPECT_EQ(r->method, "POST");
+        EXPECT_EQ(r->target, "/index.php?s=/Home/Login/login");
+        EXPECT_EQ(r->body, "username=alice&password=secret1");
+    }
+}
+
+TEST_F(AccountFixture, LoginReplyForms)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray accountReply;  // empty: an error page with status 500
+        QByteArray webReply;
+        int result, uid, accountAsked, webAsked;
+    };
+    const Case cases[] = {
+        {"extra numbers ignored, web not asked", "3 17 5 9", "1 1", 3, 17, 1, 0},
+        {"trailing newline", "2 8\n", "", 2, 8, 1, 0},
+        {"both refuse", "0", "-1 5", 0, 0, 1, 1},
+        {"text is no number", "ok 5", "no", 0, 0, 1, 1},
+        {"no user id", "1", "", 1, 0, 1, 0},
+        {"error page is no acceptance", "", "", 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        account.clearRequests();
+        web.clearRequests();
+        const auto replyWith = [](const QByteArray& text, const char* errorPage) {
+            return [=](const RecordedRequest&) {
+                return text.isEmpty() ? ScriptedReply::text(errorPage, 500)
+                                      : ScriptedReply::text(text);
+            };
+        };
+        account.setHandler(replyWith(c.accountReply, "500 Internal Server Error"));
+        web.setHandler(replyWith(c.webReply, "503 Service Unavailable"));
+        int uid = -1;
+        EXPECT_EQ(api->login("bob", "pw12", uid), c.result) << c.what;
+        EXPECT_EQ(uid, c.uid) << c.what;
+        EXPECT_EQ(account.requests().size(), c.accountAsked) << c.what;
+        EXPECT_EQ(web.requests().size(), c.webAsked) << c.what;
+    }
+}
+
+TEST_F(AccountFixture, LoginWithoutServersOrPassword)
+{
+    int uid = -1;
+    EXPECT_EQ(api->login("alice", "", uid), 0);
+    EXPECT_EQ(uid, 0);
+    EXPECT_TRUE(account.requests().isEmpty());
+
+    quint16 a, w;
+    {
+        ScriptedHttpServer x, y;
+        a = x.serverPort();
+        w = y.serverPort();
+    }
+    api->setAddresses(ServiceAddresses{QStringLiteral("http://127.0.0.1:%1").arg(a),
+                                       QStringLiteral("http://127.0.0.1:%1").arg(w), ""});
+    uid = -1;
+    EXPECT_EQ(api->login("alice", "secret1", uid), 0);
+    EXPECT_EQ(uid, 0);
+}
+
+TEST_F(AccountFixture, CredentialsAreEncodedAndNeverSentInClearToOtherHosts)
+{
+    account.enqueue(ScriptedReply::text("1 5"));
+    int uid = 0;
+    EXPECT_EQ(api->login("al&type=0", "p=w&d x", uid), 1);
+    ASSERT_EQ(account.requests().size(), 1);
+    EXPECT_EQ(account.requests().first().body, "username=al%26type%3D0&password=p%3Dw%26d%20x");
+
+    api->setAddresses(ServiceAddresses::allAt(QStringLiteral("http://192.0.2.7")));
+    EXPECT_EQ(api->login("alice", "secret1", uid), 0);
+}
+
+TEST_F(AccountFixture, UserInformationReadsDecimalStrings)
+{
+    logIn("alice", "secret1");
+    web.enqueue(ScriptedReply::text(R"({"nickname":"Ally","cover_path":"/files/icons/7/face.png",)"
+                                    R"("points":"120","reg_time":"1700000000"})"));
+    web.enqueue(ScriptedReply::text(R"({"status":"1","lists":[{"id":"1","name":"a"},{"id":"2","name":"b"}]})"));
+    api->slotUpdateInfo();
+    EXPECT_EQ(api->nickname(), QStringLiteral("Ally"));
+    EXPECT_EQ(api->points(), 120);
+    EXPECT_EQ(api->regTime(), 1700000000);
+    EXPECT_EQ(api->modelCount(), 2);
+    EXPECT_EQ(api->iconPath(), api->iconFolder() + "face.png");
+    EXPECT_EQ(api->iconFolder(),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/TARVO/UserIcons/");
+    ASSERT_EQ(web.requests().size(), 2);
+    EXPECT_EQ(web.requests().at(0).target, "/index.php?s=/Home/Ucenter/vykUserInfo/");
+    EXPECT_EQ(web.requests().at(0).body, "username=alice&password=secret1");
+    EXPECT_EQ(web.requests().at(1).target, "/index.php?s=/Home/Update/get_model_list/");
+    EXPECT_EQ(web.requests().at(1).body, "username=alice&password=secret1&type=1");
+
+    // Numbers given as JSON numbers, a missing list, no picture.
+    web.enqueue(ScriptedReply::text(R"({"nickname":"Ally","points":12,"reg_time":5})"));
+    web.enqueue(ScriptedReply::text(R"({"status":"0"})"));
+    api->slotUpdateInfo();
+    EXPECT_EQ(api->points(), 0);
+    EXPECT_EQ(api->regTime(), 0);
+    EXPECT_EQ(api->modelCount(), 0);
+    EXPECT_TRUE(api->iconPath().isEmpty());
+}
+
+TEST_F(AccountFixture, PictureDownloadsFromSameServerOnly)
+{
+    logIn("alice", "secret1");
+    const QByteArray picture = QByteArray(3000, 'p');
+    web.setHandler([&](const RecordedRequest& r) {
+        if (r.method == "GET")
+            return ScriptedReply::file(picture, r);
+        if (r.target.contains("vykUserInfo"))
+            return ScriptedReply::text(R"({"nickname":"A","cover_path":"/files/u/me.png"})");
+        return ScriptedReply::text("{}");
+    });
+    api->slotUpdateInfo();
+    QSignalSpy done(api->httpClient(), &HttpApi::downloadFinished);
+    api->slotDownloadIcon();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(api->iconUpdated());
+    EXPECT_EQ(web.requests().last().target, "/files/u/me.png");
+    QFile icon(api->iconFolder() + "me.png");
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    EXPECT_EQ(icon.readAll(), picture);
+
+    // Paths that would leave the server or the icon folder are refused.
+    for (const char* path : {"@192.0.2.9/evil.png", ".example.com/x.png", "/files/u/..", "/files/"}) {
+        web.clearRequests();
+        web.setHandler([&](const RecordedRequest& r) {
+            if (r.target.contains("vykUserInfo"))
+                return ScriptedReply::text(QByteArray(R"({"cover_path":")") + path + "\"}");
+            return ScriptedReply::text("{}");
+        });
+        api->slotUpdateInfo();
+        EXPECT_TRUE(api->iconPath().isEmpty()) << path;
+        api->slotDownloadIcon();
+        QTest::qWait(50);
+        EXPECT_EQ(web.requests().size(), 2) << path;  // no GET
+    }
+}
+
+TEST_F(AccountFixture, FeedbackStatusAndMessage)
+{
+    logIn("alice", "secret1");
+    feedback.enqueue(ScriptedReply::text(R"({"status":"-3","msg":"Too many messages today"})"));
+    QString message = "untouched";
+    EXPECT_EQ(api->addFeedback("Crash", "It fell over", "", "me@example.com", message), -3);
+    EXPECT_EQ(message, QStringLiteral("Too many messages today"));
+    ASSERT_EQ(feedback.requests().size(), 1);
+    EXPECT_EQ(feedback.requests().first().target, "/index.php?s=/Home/Feedback/addFeedback/");
+    EXPECT_EQ(feedback.requests().first().body,
+              "username=alice&password=secret1&title=Crash&type=&contact=me%40example.com"
+              "&content=It%20fell%20over");
+
+    feedback.enqueue(ScriptedReply::text(R"({"status":"1","msg":"thanks"})"));
+    message = "untouched";
+    EXPECT_EQ(api->addFeedback("t", "c", "", "", message), 1);
+    EXPECT_EQ(message, QStringLiteral("untouched"));
+
+    feedback.enqueue(ScriptedReply::text(R"({"status":-3,"msg":"x"})"));
+    EXPECT_EQ(api->addFeedback("t", "c", "", "", message), 0);
+    EXPECT_EQ(message, QStringLiteral("untouched"));
+}
+
+TEST(ServiceAddresses, EnvironmentAndJoin)
+{
+    qputenv("TARVO_ACCOUNT_URL", "https://accounts.example.org/");
+    qunsetenv("TARVO_WEB_URL");
+    qputenv("TARVO_FEEDBACK_URL", "");
+    const ServiceAddresses a = ServiceAddresses::fromEnvironment();
+    qunsetenv("TARVO_ACCOUNT_URL");
+    qunsetenv("TARVO_FEEDBACK_URL");
+    EXPECT_EQ(a.account, QStringLiteral("https://accounts.example.org"));
+    EXPECT_EQ(a.web, ServiceAddresses::defaultBase());
+    EXPECT_EQ(a.feedback, ServiceAddresses::defaultBase());
+    EXPECT_EQ(ServiceAddresses::join("http://h:1/", "/index.php?s=/a"), "http://h:1/index.php?s=/a");
+    EXPECT_EQ(ServiceAddresses::join("http://h:1", "index.php?s=/a"), "http://h:1/index.php?s=/a");
+}
