@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Runs the web service as a child process on a free loopback port with its
+// own fresh data folder, and ends it again.
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts the service with "--port 0 --data <fresh folder>" and extraArgs,
+    // and waits (up to 20 s) for its "listening on PORT" line.
+    bool start(const std::vector<std::string>& extraArgs);
+    // Ends the service with SIGTERM and returns its exit status (-1 when it
+    // had to be killed), then removes the data folder.
+    int stop();
+
+    int port() const { return listenPort; }
+    const std::string& dataDir() const { return dir; }
+    const std::string& firstLine() const { return line; }
+
+private:
+    pid_t pid = -1;
+    int listenPort = 0;
+    int outFd = -1;
+    std::string dir;
+    std::string line;
+};

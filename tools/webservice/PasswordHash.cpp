@@ -1,0 +1,51 @@
+#include "tools/webservice/PasswordHash.h"
+
+#include <sodium.h>
+
+#include <vector>
+
+namespace ZEL::Web {
+
+bool PasswordHash::initialise()
+{
+    return sodium_init() >= 0;
+}
+
+std::string PasswordHash::make(const std::string& password)
+{
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return std::string(out);
+}
+
+bool PasswordHash::verify(const std::string& hash, const std::string& password)
+{
+    if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string PasswordHash::randomHex(std::size_t byteCount)
+{
+    std::vector<unsigned char> bytes(byteCount);
+    randombytes_buf(bytes.data(), bytes.size());
+    std::string hex(byteCount * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
+    hex.pop_back();
+    return hex;
+}
+
+std::string PasswordHash::digest(const std::string& text)
+{
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size(), nullptr, 0);
+    std::string hex(sizeof out * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), out, sizeof out);
+    hex.pop_back();
+    return hex;
+}
+
+}  // namespace ZEL::Web

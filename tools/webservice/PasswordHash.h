@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace ZEL::Web {
+
+// Salted slow password hashes (Argon2id through libsodium) and the random
+// values of the service. Passwords themselves are never kept.
+class PasswordHash {
+public:
+    // Initialises libsodium; false when it cannot run.
+    static bool initialise();
+
+    // A self-describing hash string with its own random salt; empty when the
+    // memory for hashing could not be had.
+    static std::string make(const std::string& password);
+    // True when password matches a hash made by make().
+    static bool verify(const std::string& hash, const std::string& password);
+
+    // byteCount random bytes as lower-case hex.
+    static std::string randomHex(std::size_t byteCount);
+    // A fast digest (BLAKE2b, hex): bearer tokens are kept only as this.
+    static std::string digest(const std::string& text);
+};
+
+}  // namespace ZEL::Web

@@ -1,0 +1,803 @@
+#include "tools/webservice/WebService.h"
+
+#include "tools/webservice/FormData.h"
+#include "tools/webservice/HtmlPages.h"
+#include "tools/webservice/JsonObject.h"
+#include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/ServiceRoute.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ZEL::Web {
+
+namespace {
+
+const char kText[] = "text/plain; charset=utf-8";
+const char kJson[] = "application/json; charset=utf-8";
+const char kHtml[] = "text/html; charset=utf-8";
+
+// The registration page's address in the route form.
+const char kRegisterArticle[] = "17";
+
+std::int64_t now()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void replyText(httplib::Response& res, const std::string& text)
+{
+    res.status = 200;
+    res.set_content(text, kText);
+}
+
+void replyJson(httplib::Response& res, const JsonObject& object)
+{
+    res.status = 200;
+    res.set_content(object.text(), kJson);
+}
+
+void replyHtml(httplib::Response& res, int status, const std::string& html)
+{
+    res.status = status;
+    res.set_content(html, kHtml);
+}
+
+std::string trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const std::size_t a = text.find_first_not_of(blanks);
+    if (a == std::string::npos)
+        return {};
+    const std::size_t b = text.find_last_not_of(blanks);
+    return text.substr(a, b - a + 1);
+}
+
+bool isValidUtf8(const std::string& text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1;
+            code = c & 0x1f;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2;
+            code = c & 0x0f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (cc & 0x3f);
+        }
+        if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10ffff)) ||
+            (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const fs::path& target, const std::string& bytes)
+{
+    const fs::path temp = target.string() + ".part-" + PasswordHash::randomHex(6);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WebService::WebService(const std::string& dir)
+    : dataDir(dir),
+      filesDir((fs::path(dir) / "files").string()),
+      stagingDir((fs::path(dir) / "staging").string()),
+      staticFiles(filesDir)
+{
+    if (!PasswordHash::initialise())
+        throw std::runtime_error("the crypto library cannot start");
+    std::error_code ec;
+    for (const fs::path& p : {fs::path(filesDir) / "models", fs::path(filesDir) / "avatars",
+                             fs::path(stagingDir)}) {
+        fs::create_directories(p, ec);
+        if (ec)
+            throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
+    }
+    db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
+    dummyHash = PasswordHash::make(PasswordHash::randomHex(16));
+}
+
+WebService::~WebService() = default;
+
+// ---------------------------------------------------------------- checks
+
+bool WebService::isCleanText(const std::string& text, std::size_t maxBytes, bool multiLine)
+{
+    if (text.size() > maxBytes || !isValidUtf8(text))
+        return false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (multiLine && (ch == '\n' || ch == '\r' || ch == '\t'))
+            continue;
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool WebService::isValidUserName(const std::string& name)
+{
+    if (name.empty() || !isCleanText(name, 64, false))
+        return false;
+    return name.find(' ') == std::string::npos;
+}
+
+bool WebService::isSafeFileKey(const std::string& key)
+{
+    if (key.empty() || key.size() > 200)
+        return false;
+    for (const char c : key) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '=' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- accounts
+
+std::string WebService::createUser(const std::string& name, const std::string& password,
+                                   const std::string& nickname)
+{
+    if (!isValidUserName(name))
+        return "The user name must be 1 to 64 characters without blanks.";
+    if (password.empty() || password.size() > 128)
+        return "The password must be 1 to 128 characters.";
+    const std::string nick = trimmed(nickname).empty() ? name : trimmed(nickname);
+    if (!isCleanText(nick, 64, false))
+        return "The nickname must be at most 64 characters.";
+    if (db->userByName(name))
+        return "This user name is taken.";
+    const std::string hash = PasswordHash::make(password);
+    if (hash.empty())
+        return "The service is busy; please try again.";
+    if (db->addUser(name, hash, nick, now()) == 0)
+        return "This user name is taken.";
+    return {};
+}
+
+bool WebService::hasUser(const std::string& name)
+{
+    return db->userByName(name).has_value();
+}
+
+std::optional<FormData> WebService::readForm(const httplib::Request& req, httplib::Response& res)
+{
+    if (req.body.size() > kMaxFormBytes) {
+        res.status = 413;
+        res.set_content("request too large", kText);
+        return std::nullopt;
+    }
+    return FormData::parse(req.body);
+}
+
+std::optional<UserRecord> WebService::authenticate(const FormData& form)
+{
+    const std::string name = form.value("username");
+    const std::string password = form.value("password");
+    if (name.empty() || password.empty() || password.size() > 1024)
+        return std::nullopt;
+    auto user = db->userByName(name);
+    if (!user) {
+        PasswordHash::verify(dummyHash, password);
+        return std::nullopt;
+    }
+    if (!PasswordHash::verify(user->passwordHash, password))
+        return std::nullopt;
+    return user;
+}
+
+std::optional<std::int64_t> WebService::tokenOwner(const std::string& token)
+{
+    if (token.empty() || token.size() > 128)
+        return std::nullopt;
+    return db->tokenUser(PasswordHash::digest(token), now());
+}
+
+// ---------------------------------------------------------------- routing
+
+void WebService::install(httplib::Server& server)
+{
+    // "index.php" under the root or under one folder, so that the account and
+    // the web server may be given as two base addresses of this one service.
+    const std::string index = R"(/+(?:[A-Za-z0-9_-]+/+)?index\.php)";
+    server.Post(index, [this](const httplib::Request& q, httplib::Response& r) {
+        dispatchIndex(q, r, true);
+    });
+    server.Get(index, [this](const httplib::Request& q, httplib::Response& r) {
+        dispatchIndex(q, r, false);
+    });
+
+    using Handler = void (WebService::*)(const httplib::Request&, httplib::Response&);
+    const std::pair<const char*, Handler> posts[] = {
+        {"/account/login", &WebService::handleLogin},
+        {"/web/login", &WebService::handleLogin},
+        {"/web/userinfo", &WebService::handleUserInfo},
+        {"/web/models", &WebService::handleModelList},
+        {"/web/design", &WebService::handleDesign},
+        {"/web/token", &WebService::handleToken},
+        {"/web/favorite", &WebService::handleFavourite},
+        {"/feedback", &WebService::handleFeedback},
+        {"/register", &WebService::handleRegister},
+        {"/center/delete", &WebService::handleCentreDelete},
+        {"/center/favorite", &WebService::handleCentreFavourite},
+        {"/center/avatar", &WebService::handleCentreAvatar},
+    };
+    for (const auto& p : posts) {
+        const Handler h = p.second;
+        server.Post(p.first, [this, h](const httplib::Request& q, httplib::Response& r) {
+            (this->*h)(q, r);
+        });
+    }
+
+    server.Post(R"(/web/modelinfo(?:/(\d+))?)",
+                [this](const httplib::Request& q, httplib::Response& r) {
+                    handleModelInfo(q, r, q.matches.size() > 1 ? q.matches[1].str() : "");
+                });
+    server.Post(R"(/web/upload(/.*)?)", [this](const httplib::Request& q, httplib::Response& r) {
+        const std::string tail = q.matches.size() > 1 ? q.matches[1].str() : "";
+        if (!tail.empty()) {
+            // /web/upload/uid/<n>/filename/<name>/type/<t>
+            const ServiceRoute route = ServiceRoute::parse("/a/b/c" + tail);
+            handleUpload(q, r, route.arg("uid"), route.arg("filename"), route.arg("type"));
+        } else {
+            handleUpload(q, r, ServiceRoute::rawQueryValue(q.target, "uid"),
+                         ServiceRoute::rawQueryValue(q.target, "filename"),
+                         ServiceRoute::rawQueryValue(q.target, "type"));
+        }
+    });
+    server.Get("/register", [this](const httplib::Request& q, httplib::Response& r) {
+        handleRegisterPage(q, r);
+    });
+    server.Get("/center", [this](const httplib::Request& q, httplib::Response& r) {
+        handleCentrePage(q, r, ServiceRoute::rawQueryValue(q.target, "token"));
+    });
+    server.Get(R"(/files/.*)", [this](const httplib::Request& q, httplib::Response& r) {
+        staticFiles.serve(q, r);
+    });
+}
+
+void WebService::dispatchIndex(const httplib::Request& req, httplib::Response& res, bool post)
+{
+    const ServiceRoute route = ServiceRoute::fromTarget(req.target);
+    const std::string& a = route.action;
+
+    if (a == "home/article/detail") {
+        const std::string id = route.arg("id");
+        if (id == kRegisterArticle || id == std::string(kRegisterArticle) + ".html") {
+            if (post)
+                handleRegister(req, res);
+            else
+                handleRegisterPage(req, res);
+            return;
+        }
+    } else if (a == "home/ucenter/models") {
+        handleCentrePage(req, res, route.arg("token"));
+        return;
+    } else if (post) {
+        if (a == "home/login/login")
+            return handleLogin(req, res);
+        if (a == "home/ucenter/vykuserinfo")
+            return handleUserInfo(req, res);
+        if (a == "home/update/get_model_list")
+            return handleModelList(req, res);
+        if (a == "home/update/get_model_info")
+            return handleModelInfo(req, res, route.arg("mid"));
+        if (a == "home/model/vykupload")
+            return handleUpload(req, res, route.arg("uid"), route.arg("filename"),
+                                route.arg("type"));
+        if (a == "home/model/vykaddmodel")
+            return handleDesign(req, res);
+        if (a == "home/ucenter/gettoken")
+            return handleToken(req, res);
+        if (a == "home/feedback/addfeedback")
+            return handleFeedback(req, res);
+    } else {
+        static const char* const postOnly[] = {
+            "home/login/login",         "home/ucenter/vykuserinfo", "home/update/get_model_list",
+            "home/update/get_model_info", "home/model/vykupload",   "home/model/vykaddmodel",
+            "home/ucenter/gettoken",    "home/feedback/addfeedback"};
+        for (const char* p : postOnly) {
+            if (a == p) {
+                res.status = 405;
+                res.set_header("Allow", "POST");
+                res.set_content("method not allowed", kText);
+                return;
+            }
+        }
+    }
+    res.status = 404;
+    res.set_content("not found", kText);
+}
+
+// ---------------------------------------------------------------- requests
+
+void WebService::handleLogin(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    replyText(res, user ? "1 " + std::to_string(user->id) : "0");
+}
+
+void WebService::handleUserInfo(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    JsonObject reply;
+    if (!user) {
+        reply.add("status", "0");
+    } else {
+        reply.add("status", "1")
+            .add("nickname", user->nickname)
+            .add("cover_path", user->coverPath)
+            .add("points", user->points)
+            .add("reg_time", user->regTime);
+    }
+    replyJson(res, reply);
+}
+
+void WebService::handleModelList(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    const auto type = form->integer("type");
+    JsonObject reply;
+    if (!user || !type || (*type != 0 && *type != 1)) {
+        reply.add("status", "0").add("lists", std::vector<JsonObject>());
+        replyJson(res, reply);
+        return;
+    }
+    const auto models = *type == 1 ? db->uploads(user->id) : db->favourites(user->id);
+    std::vector<JsonObject> lists;
+    for (const auto& m : models) {
+        JsonObject item;
+        item.add("id", m.id).add("name", m.name);
+        lists.push_back(item);
+    }
+    reply.add("status", "1").add("lists", lists);
+    replyJson(res, reply);
+}
+
+void WebService::handleModelInfo(const httplib::Request& req, httplib::Response& res,
+                                 const std::string& midFromPath)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    const auto mid = FormData::toInteger(midFromPath.empty() ? form->value("mid") : midFromPath);
+    const auto model = user && mid ? db->model(*mid) : std::nullopt;
+    JsonObject reply;
+    if (!model) {
+        reply.add("status", "0");
+    } else {
+        reply.add("status", "1")
+            .add("date", model->date)
+            .add("name", model->name)
+            .add("file_path", model->filePath)
+            .add("image_path", model->imagePath)
+            .add("type", model->owner == user->id ? 1 : 0);
+    }
+    replyJson(res, reply);
+}
+
+std::string WebService::stagingFile(std::int64_t uid, const std::string& fileKey,
+                                    bool project) const
+{
+    return (fs::path(stagingDir) / std::to_string(uid) / (fileKey + (project ? ".tvm" : ".png")))
+        .string();
+}
+
+void WebService::trimStaging(std::int64_t uid)
+{
+    // Uploads wait here without credentials, so each user's corner holds a
+    // few files only; the oldest go first.
+    const std::size_t keep = 6;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(stagingDir) / std::to_string(uid), ec)) {
+        if (entry.is_regular_file(ec))
+            files.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+    if (files.size() <= keep)
+        return;
+    std::sort(files.begin(), files.end());
+    for (std::size_t i = 0; i + keep < files.size(); ++i)
+        fs::remove(files[i].second, ec);
+}
+
+void WebService::handleUpload(const httplib::Request& req, httplib::Response& res,
+                              const std::string& uidText, const std::string& fileKey,
+                              const std::string& typeText)
+{
+    // The file is the whole body and the request carries no credentials: the
+    // file only waits in the user's staging corner until the design form,
+    // which does carry them, takes it into the user's models.
+    const auto uid = FormData::toInteger(uidText);
+    const auto type = FormData::toInteger(typeText);
+    if (!uid || !type || (*type != 0 && *type != 1) || !isSafeFileKey(fileKey)) {
+        replyText(res, "0");
+        return;
+    }
+    const bool project = *type == 1;
+    const std::size_t limit = project ? kMaxProjectBytes : kMaxPictureBytes;
+    if (req.body.empty() || req.body.size() > limit || !db->userById(*uid)) {
+        replyText(res, "0");
+        return;
+    }
+    if (!project && !db->modelByKey(*uid, fileKey) && db->modelCount(*uid) >= kModelLimit) {
+        replyText(res, "4");
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(stagingDir) / std::to_string(*uid), ec);
+    if (ec || !writeFileAtomically(stagingFile(*uid, fileKey, project), req.body)) {
+        replyText(res, "0");
+        return;
+    }
+    trimStaging(*uid);
+    replyText(res, "1");
+}
+
+void WebService::removeModelFiles(std::int64_t mid, const std::string& keepStem)
+{
+    std::error_code ec;
+    const fs::path dir = fs::path(filesDir) / "models" / std::to_string(mid);
+    if (keepStem.empty()) {
+        fs::remove_all(dir, ec);
+        return;
+    }
+    std::vector<fs::path> old;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().stem().string() != keepStem)
+            old.push_back(entry.path());
+    }
+    for (const auto& p : old)
+        fs::remove_all(p, ec);
+}
+
+void WebService::handleDesign(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    const std::string key = form->value("filename");
+    const std::string name = trimmed(form->value("name"));
+    const std::string description = form->value("description");
+    const std::int64_t cateId = form->integer("cate_id").value_or(0);
+    if (!user || !isSafeFileKey(key) || name.empty() || !isCleanText(name, 128, false) ||
+        !isCleanText(description, 4000, true)) {
+        replyText(res, "0");
+        return;
+    }
+
+    std::lock_guard<std::mutex> lock(commitMutex);
+    std::error_code ec;
+    const fs::path stagedProject = stagingFile(user->id, key, true);
+    const fs::path stagedPicture = stagingFile(user->id, key, false);
+    if (!fs::is_regular_file(stagedProject, ec)) {
+        replyText(res, "0");
+        return;
+    }
+
+    const auto existing = db->modelByKey(user->id, key);
+    ModelRecord model;
+    if (existing) {
+        model = *existing;
+    } else {
+        if (db->modelCount(user->id) >= kModelLimit) {
+            replyText(res, "4");
+            return;
+        }
+        model.owner = user->id;
+        model.fileKey = key;
+        model.name = name;
+        model.date = now();
+        model.id = db->addModel(model);
+        if (model.id <= 0) {
+            replyText(res, "0");
+            return;
+        }
+    }
+
+    // A fresh file name for every upload: a client resuming an interrupted
+    // download of the old file can never append the new one to it.
+    const std::string stem = PasswordHash::randomHex(8);
+    const std::string folder = "models/" + std::to_string(model.id);
+    fs::create_directories(fs::path(filesDir) / folder, ec);
+    fs::rename(stagedProject, fs::path(filesDir) / folder / (stem + ".tvm"), ec);
+    if (ec) {
+        if (!existing)
+            db->deleteModel(model.id);
+        replyText(res, "0");
+        return;
+    }
+    model.filePath = "/files/" + folder + "/" + stem + ".tvm";
+    if (fs::is_regular_file(stagedPicture, ec)) {
+        fs::rename(stagedPicture, fs::path(filesDir) / folder / (stem + ".png"), ec);
+        if (!ec)
+            model.imagePath = "/files/" + folder + "/" + stem + ".png";
+    }
+    const std::string filesPrefix = "/files/";
+    if (model.imagePath.find("/" + stem + ".") == std::string::npos && existing &&
+        existing->imagePath.compare(0, filesPrefix.size(), filesPrefix) == 0) {
+        // No new picture: keep the old one under the new name.
+        const fs::path oldPicture =
+            fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
+        fs::rename(oldPicture, fs::path(filesDir) / folder / (stem + ".png"), ec);
+        model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
+    }
+    removeModelFiles(model.id, stem);
+
+    model.name = name;
+    model.description = description;
+    model.cateId = cateId;
+    model.date = existing ? std::max(now(), existing->date + 1) : model.date;
+    db->updateModel(model);
+    if (!existing)
+        db->addPoints(user->id, kPointsPerModel);
+    replyText(res, std::to_string(model.id));
+}
+
+void WebService::handleToken(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    JsonObject reply;
+    if (!user) {
+        reply.add("status", "0");
+    } else {
+        const std::string token = PasswordHash::randomHex(24);
+        db->purgeTokens(now());
+        db->addToken(PasswordHash::digest(token), user->id, now() + kTokenSeconds);
+        reply.add("status", "1").add("token", token);
+    }
+    replyJson(res, reply);
+}
+
+void WebService::handleFeedback(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    auto refuse = [&](const std::string& message) {
+        JsonObject reply;
+        reply.add("status", "-3").add("msg", message);
+        replyJson(res, reply);
+    };
+    const auto user = authenticate(*form);
+    if (!user)
+        return refuse("name or password is wrong");
+    FeedbackRecord f;
+    f.user = user->id;
+    f.time = now();
+    f.title = form->value("title");
+    f.type = form->value("type");
+    f.contact = form->value("contact");
+    f.content = form->value("content");
+    if (trimmed(f.title).empty() || trimmed(f.content).empty())
+        return refuse("Please enter a title and a content.");
+    if (!isCleanText(f.title, 200, false) || !isCleanText(f.type, 32, false) ||
+        !isCleanText(f.contact, 200, false) || !isCleanText(f.content, 10000, true))
+        return refuse("The feedback is too long or holds characters that cannot be read.");
+    db->addFeedback(f);
+    JsonObject reply;
+    reply.add("status", "1");
+    replyJson(res, reply);
+}
+
+void WebService::handleFavourite(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form);
+    const auto mid = form->integer("mid");
+    JsonObject reply;
+    if (!user || !mid || !db->model(*mid)) {
+        reply.add("status", "0");
+    } else {
+        db->setFavourite(user->id, *mid, form->integer("on").value_or(1) != 0);
+        reply.add("status", "1");
+    }
+    replyJson(res, reply);
+}
+
+// ---------------------------------------------------------------- pages
+
+void WebService::handleRegisterPage(const httplib::Request&, httplib::Response& res)
+{
+    replyHtml(res, 200, HtmlPages::registerPage("", "", ""));
+}
+
+void WebService::handleRegister(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const std::string name = form->value("username");
+    const std::string nickname = form->value("nickname");
+    if (form->value("password") != form->value("password2")) {
+        replyHtml(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
+        return;
+    }
+    const std::string error = createUser(name, form->value("password"), nickname);
+    if (!error.empty()) {
+        replyHtml(res, 400, HtmlPages::registerPage(error, name, nickname));
+        return;
+    }
+    replyHtml(res, 200,
+              HtmlPages::messagePage("Registered", "The account " + name +
+                                                       " is ready. Log in with it in the program."));
+}
+
+void WebService::handleCentrePage(const httplib::Request&, httplib::Response& res,
+                                  const std::string& token)
+{
+    const auto uid = tokenOwner(token);
+    const auto user = uid ? db->userById(*uid) : std::nullopt;
+    if (!user) {
+        replyHtml(res, 403,
+                  HtmlPages::messagePage("Model centre",
+                                         "This link has expired. Open the model centre again "
+                                         "from the program."));
+        return;
+    }
+    HtmlPages::CentreData data;
+    data.user = *user;
+    data.uploads = db->uploads(user->id);
+    data.favourites = db->favourites(user->id);
+    for (const auto& m : db->latestModels(50)) {
+        if (m.owner != user->id)
+            data.others.push_back(m);
+    }
+    data.token = token;
+    data.modelLimit = kModelLimit;
+    replyHtml(res, 200, HtmlPages::centrePage(data));
+}
+
+void WebService::redirectToCentre(httplib::Response& res, const std::string& token)
+{
+    res.status = 303;
+    res.set_header("Location", "/center?token=" + FormData::percentEncode(token));
+}
+
+void WebService::handleCentreDelete(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const std::string token = form->value("token");
+    const auto uid = tokenOwner(token);
+    const auto mid = form->integer("mid");
+    if (!uid) {
+        replyHtml(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+        return;
+    }
+    if (mid) {
+        std::lock_guard<std::mutex> lock(commitMutex);
+        const auto model = db->model(*mid);
+        if (model && model->owner == *uid) {
+            db->deleteModel(model->id);
+            removeModelFiles(model->id, "");
+        }
+    }
+    redirectToCentre(res, token);
+}
+
+void WebService::handleCentreFavourite(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const std::string token = form->value("token");
+    const auto uid = tokenOwner(token);
+    const auto mid = form->integer("mid");
+    if (!uid) {
+        replyHtml(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+        return;
+    }
+    if (mid && db->model(*mid))
+        db->setFavourite(*uid, *mid, form->integer("on").value_or(1) != 0);
+    redirectToCentre(res, token);
+}
+
+void WebService::handleCentreAvatar(const httplib::Request& req, httplib::Response& res)
+{
+    const std::string token =
+        req.has_file("token") ? req.get_file_value("token").content : std::string();
+    const auto uid = tokenOwner(token);
+    if (!uid) {
+        replyHtml(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+        return;
+    }
+    const std::string bytes =
+        req.has_file("avatar") ? req.get_file_value("avatar").content : std::string();
+    const bool png = bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    const bool jpeg = bytes.compare(0, 3, "\xff\xd8\xff") == 0;
+    if (bytes.size() > kMaxAvatarBytes || (!png && !jpeg)) {
+        replyHtml(res, 400,
+                  HtmlPages::messagePage("Model centre",
+                                         "The picture must be a PNG or JPEG file of at most 2 MB."));
+        return;
+    }
+    const std::string fileName =
+        std::to_string(*uid) + "_" + PasswordHash::randomHex(6) + (png ? ".png" : ".jpg");
+    const fs::path target = fs::path(filesDir) / "avatars" / fileName;
+    if (!writeFileAtomically(target, bytes)) {
+        replyHtml(res, 500, HtmlPages::messagePage("Model centre", "The picture was not saved."));
+        return;
+    }
+    const auto user = db->userById(*uid);
+    const std::string oldPrefix = "/files/avatars/";
+    if (user && user->coverPath.compare(0, oldPrefix.size(), oldPrefix) == 0) {
+        const std::string oldName = user->coverPath.substr(oldPrefix.size());
+        if (StaticFiles::isSafeRelativePath(oldName) && oldName.find('/') == std::string::npos) {
+            std::error_code ec;
+            fs::remove(fs::path(filesDir) / "avatars" / oldName, ec);
+        }
+    }
+    db->setCoverPath(*uid, oldPrefix + fileName);
+    redirectToCentre(res, token);
+}
+
+}  // namespace ZEL::Web

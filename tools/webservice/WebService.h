@@ -1,0 +1,107 @@
+#pragma once
+
+#include "tools/webservice/Database.h"
+#include "tools/webservice/StaticFiles.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace ZEL::Web {
+
+class FormData;
+class ServiceRoute;
+
+// The program's web service: accounts, user information, model lists and
+// model information, design uploads, page tokens, feedback, the registration
+// and model-centre pages, and the static files of models and pictures.
+//
+// Everything lives in one data folder: the database "tarvo.db", the served
+// files under "files/" (models/<id>/ and avatars/) and uploads that wait for
+// their design form under "staging/<user id>/".
+class WebService {
+public:
+    // Limits on what the service accepts.
+    static constexpr std::size_t kMaxFormBytes = 64 * 1024;
+    static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxProjectBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxAvatarBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kMaxPayloadBytes = kMaxProjectBytes + 64 * 1024;
+    static constexpr std::int64_t kModelLimit = 10;
+    static constexpr std::int64_t kTokenSeconds = 3600;
+    static constexpr std::int64_t kPointsPerModel = 10;
+
+    // Creates the data folder's layout and opens the database; throws
+    // std::runtime_error when it cannot.
+    explicit WebService(const std::string& dataDir);
+    ~WebService();
+
+    // Creates an account; returns an empty text on success, else the reason.
+    std::string createUser(const std::string& name, const std::string& password,
+                           const std::string& nickname);
+    bool hasUser(const std::string& name);
+
+    // Registers every address of the service on server.
+    void install(httplib::Server& server);
+
+    // A user name: 1 to 64 bytes of UTF-8 without blanks or control
+    // characters (a remembered user is stored as name, blank, password).
+    static bool isValidUserName(const std::string& name);
+    // Valid UTF-8 of at most maxBytes without control characters; line
+    // breaks and tabs only when multiLine.
+    static bool isCleanText(const std::string& text, std::size_t maxBytes, bool multiLine);
+    // The encoded file name of an upload: 1 to 200 of A-Z a-z 0-9 _ = -.
+    static bool isSafeFileKey(const std::string& key);
+
+private:
+    void dispatchIndex(const httplib::Request& req, httplib::Response& res, bool post);
+
+    void handleLogin(const httplib::Request& req, httplib::Response& res);
+    void handleUserInfo(const httplib::Request& req, httplib::Response& res);
+    void handleModelList(const httplib::Request& req, httplib::Response& res);
+    void handleModelInfo(const httplib::Request& req, httplib::Response& res,
+                         const std::string& midFromPath);
+    void handleUpload(const httplib::Request& req, httplib::Response& res, const std::string& uid,
+                      const std::string& fileKey, const std::string& type);
+    void handleDesign(const httplib::Request& req, httplib::Response& res);
+    void handleToken(const httplib::Request& req, httplib::Response& res);
+    void handleFeedback(const httplib::Request& req, httplib::Response& res);
+    void handleFavourite(const httplib::Request& req, httplib::Response& res);
+    void handleRegisterPage(const httplib::Request& req, httplib::Response& res);
+    void handleRegister(const httplib::Request& req, httplib::Response& res);
+    void handleCentrePage(const httplib::Request& req, httplib::Response& res,
+                          const std::string& token);
+    void handleCentreDelete(const httplib::Request& req, httplib::Response& res);
+    void handleCentreFavourite(const httplib::Request& req, httplib::Response& res);
+    void handleCentreAvatar(const httplib::Request& req, httplib::Response& res);
+
+    // The form of a POST body; nothing (and a 413 reply) when it is too big.
+    std::optional<FormData> readForm(const httplib::Request& req, httplib::Response& res);
+    // The user whose name and password the form carries.
+    std::optional<UserRecord> authenticate(const FormData& form);
+    // The user of a live page token.
+    std::optional<std::int64_t> tokenOwner(const std::string& token);
+    void redirectToCentre(httplib::Response& res, const std::string& token);
+
+    std::string stagingFile(std::int64_t uid, const std::string& fileKey, bool project) const;
+    void trimStaging(std::int64_t uid);
+    void removeModelFiles(std::int64_t mid, const std::string& keepStem);
+
+    std::string dataDir;
+    std::string filesDir;
+    std::string stagingDir;
+    std::unique_ptr<Database> db;
+    StaticFiles staticFiles;
+    std::string dummyHash;  // checked for unknown names so they cost the same time
+    std::mutex commitMutex;
+};
+
+}  // namespace ZEL::Web

@@ -1,0 +1,140 @@
+// tarvo-webservice: the program's own small web service.
+//
+//   tarvo-webservice --data DIR [--port N] [--demo-user NAME --demo-password PW] [--log]
+//
+// Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
+// port. The first line on standard output is "listening on PORT".
+
+#include "tools/webservice/WebService.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+void usage()
+{
+    std::cerr << "usage: tarvo-webservice --data DIR [--port N] "
+                 "[--demo-user NAME --demo-password PW] [--log]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dataDir;
+    std::string demoUser;
+    std::string demoPassword;
+    bool haveDemoPassword = false;
+    long port = 0;
+    bool log = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--data" && hasValue) {
+            dataDir = argv[++i];
+        } else if (arg == "--port" && hasValue) {
+            char* end = nullptr;
+            port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) {
+                std::cerr << "tarvo-webservice: bad port\n";
+                return 2;
+            }
+        } else if (arg == "--demo-user" && hasValue) {
+            demoUser = argv[++i];
+        } else if (arg == "--demo-password" && hasValue) {
+            demoPassword = argv[++i];
+            haveDemoPassword = true;
+        } else if (arg == "--log") {
+            log = true;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (dataDir.empty() || demoUser.empty() != !haveDemoPassword) {
+        usage();
+        return 2;
+    }
+
+    // SIGINT and SIGTERM are taken by one thread that stops the server; every
+    // other thread (the server's workers included) inherits the block.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        ZEL::Web::WebService service(dataDir);
+        if (!demoUser.empty() && !service.hasUser(demoUser)) {
+            const std::string error = service.createUser(demoUser, demoPassword, demoUser);
+            if (!error.empty()) {
+                std::cerr << "tarvo-webservice: demo account not created: " << error << "\n";
+                return 1;
+            }
+        }
+
+        httplib::Server server;
+        server.set_payload_max_length(ZEL::Web::WebService::kMaxPayloadBytes);
+        service.install(server);
+        server.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                try {
+                    if (ep)
+                        std::rethrow_exception(ep);
+                } catch (const std::exception& e) {
+                    std::cerr << "tarvo-webservice: " << e.what() << "\n";
+                } catch (...) {
+                    std::cerr << "tarvo-webservice: unknown failure\n";
+                }
+                res.status = 500;
+                res.set_content("internal error", "text/plain");
+            });
+        if (log) {
+            // Method, path and status only: bodies carry passwords, and the
+            // query of a page address may carry a token.
+            server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+                std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(),
+                             res.status);
+            });
+        }
+
+        int bound = 0;
+        if (port == 0) {
+            bound = server.bind_to_any_port("127.0.0.1");
+        } else if (server.bind_to_port("127.0.0.1", static_cast<int>(port))) {
+            bound = static_cast<int>(port);
+        }
+        if (bound <= 0) {
+            std::cerr << "tarvo-webservice: cannot listen on 127.0.0.1 port " << port << "\n";
+            return 1;
+        }
+        std::printf("listening on %d\n", bound);
+        std::fflush(stdout);
+
+        std::thread stopper([&server, stopSignals]() {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
+        stopper.detach();
+
+        const bool ok = server.listen_after_bind();
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "tarvo-webservice: " << e.what() << "\n";
+        return 1;
+    }
+}
