@@ -9,4 +9,4 @@ BUILD_DIR=${TARVO_BUILD_DIR:-build}
 
 cd "$BUILD_DIR"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+    ctest --output-on-failure --parallel "$(nproc)" --timeout 300

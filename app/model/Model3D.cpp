@@ -1,5 +1,6 @@
 #include "app/model/Model3D.h"
 
+#include "app/model/GLGarbage.h"
 #include "app/model/ModelGroupTree.h"
 #include "common/Quaternion.h"
 
@@ -64,6 +65,10 @@ Model3D::Model3D(const Model3D& source, const QString& plane, double distance, Q
 
 Model3D::~Model3D()
 {
+    // No OpenGL here: the view deletes the buffers at its next paint.
+    for (unsigned int name : {positionBuffer, flatNormalBuffer, texCoordBuffer, edgeBuffer,
+                              creaseNormalBuffer, smoothNormalBuffer})
+        GLGarbage::queueBuffer(name);
     pluginInfo.reset();
     shader.reset();
     mesh.reset();

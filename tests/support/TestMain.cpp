@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -26,10 +27,23 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", homePath + "/.local/share");
     qputenv("XDG_CACHE_HOME", homePath + "/.cache");
     qputenv("XDG_DOCUMENTS_DIR", homePath + "/Documents");
+    // Mesa's shader disk cache runs a thread that its screen teardown can
+    // wait on forever when several GL processes exit at once; the tests
+    // gain nothing from the cache.
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    auto* app = new QApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+
+    // Leave without tearing the GUI down: Mesa's software renderer can hang
+    // in XCloseDisplay while joining its worker threads when many GL test
+    // processes end at once. Everything worth keeping is written by now.
+    (void)app;
+    home.remove();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/OMesh.h"
+
+#include <vector>
+
+namespace ZEL {
+
+// The vertex data of a model's six OpenGL buffers, computed from its mesh
+// without touching OpenGL. Everything is single precision, tightly packed,
+// in model coordinates.
+//
+// Faces are taken in index order, each as the triangle of the from-vertices
+// of its first three halfedges (h0, next(h0), next(next(h0))): three
+// corners per face. Per corner: position (3 floats), flat normal = the
+// face's stored normal (3), crease normal = the crease-aware corner normal
+// at kFeatureAngle, or the face normal where that is shorter than 1e-6 (3),
+// smooth normal = the vertex's stored normal (3), texture coordinate = the
+// vertex's stored 2D coordinate (2). The edge array holds the two end points
+// (6 floats) of every entry of the feature-edge list, in list order.
+struct ModelBufferData {
+    static constexpr double kFeatureAngle = 60.0;
+
+    std::vector<float> positions;
+    std::vector<float> flatNormals;
+    std::vector<float> creaseNormals;
+    std::vector<float> smoothNormals;
+    std::vector<float> texCoords;
+    std::vector<float> edges;
+    int edgeCount = 0;
+
+    // Number of triangle corners (3 per face).
+    int cornerCount() const { return static_cast<int>(positions.size() / 3); }
+    bool empty() const { return positions.empty(); }
+
+    // Builds the arrays for mesh. A mesh without faces gives empty arrays.
+    static ModelBufferData build(const OMesh& mesh);
+};
+
+}  // namespace ZEL

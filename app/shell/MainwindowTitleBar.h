@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace ZEL {
+
+// Title bar of the frameless main window: logo, edition label, the logged-in
+// user's button (opens the account dialog), minimise, maximise and close.
+// Dragging the bar's free area moves the window.
+class MainwindowTitleBar : public QWidget {
+    Q_OBJECT
+
+public:
+    // How the bar reaches the account dialog: the user name it shows and the
+    // action of the user button. The main window fills it from the account
+    // dialog, which it makes before the bar.
+    struct AccountAccess {
+        std::function<QString()> userName;
+        std::function<void()> showAccount;
+    };
+
+    // window is the bar's parent and the window it moves, minimises,
+    // maximises and closes. Maximising calls the window's slot
+    // slotShowMaximizeOrNormalize() when it has one.
+    MainwindowTitleBar(QWidget* window, int height, QColor colour,
+                       AccountAccess account = AccountAccess());
+
+    bool isMaximized() const { return m_maximized; }
+
+    QPushButton* maximizeButton() const { return m_maximizeButton; }
+    QToolButton* userButton() const { return m_userButton; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void toggleMaximize();
+
+    QPushButton* m_logoButton = nullptr;
+    QLabel* m_editionLabel = nullptr;
+    QToolButton* m_userButton = nullptr;
+    QHBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_windowButtons = nullptr;
+    QPushButton* m_minimizeButton = nullptr;
+    QPushButton* m_maximizeButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QWidget* m_window = nullptr;
+    QColor m_colour;
+    bool m_maximized = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    int m_height = 0;
+    // Used only when the window has no slotShowMaximizeOrNormalize().
+    QRect m_normalGeometry;
+};
+
+}  // namespace ZEL

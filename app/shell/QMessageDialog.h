@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The program's frameless message box: a title bar with icon, title and close
+// button, a centred message, and a button row the caller may fill.
+//
+// Use:
+//   auto* box = new QMessageDialog(0, 0, tr("Hint"), tr("..."), 300, 150, ":/toolbar/fix");
+//   auto* yes = new QPushButton(tr("Yes"), box);
+//   yes->setObjectName("OK");                 // "OK", "CANCEL" or "DEFAULT" colour it
+//   connect(yes, &QPushButton::clicked, ...); // the caller's action; close the box
+//   box->buttons.append(yes);
+//   box->layoutButtons();
+//   box->exec();                              // frees the box
+//
+// The box deletes itself when it is closed (Qt::WA_DeleteOnClose), so a box
+// made with new needs no further care. A box on the stack must clear that
+// attribute before it is shown.
+//
+// The title and the message are shown as plain text; call
+// setMessageFormat(Qt::RichText) only for the program's own formatted texts.
+class QMessageDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // buttons: 0 none, 1 "OK", 2 "OK" and "CANCEL"; each standard button just
+    // closes the box. logoIcon: non-zero the program's logo, 0 the alert
+    // icon. width, height and iconPath are accepted for the callers' sake;
+    // the box is always 300 x 200 and its icon follows logoIcon.
+    QMessageDialog(int buttons, int logoIcon, const QString& title, const QString& text,
+                   int width = 300, int height = 200, const QString& iconPath = QString());
+
+    // Places every button of the list, in list order, in the button row.
+    // Call once, after appending the caller's buttons and before exec().
+    void layoutButtons();
+
+    void setMessageFormat(Qt::TextFormat format);
+    QLabel* messageLabel() const { return m_message; }
+
+    // Standard buttons (made by the constructor) and the caller's own.
+    QList<QPushButton*> buttons;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QVBoxLayout* m_mainLayout = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+    QWidget* m_buttonBar = nullptr;
+    QLabel* m_message = nullptr;
+};

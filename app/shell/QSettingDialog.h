@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// Frameless base of the settings dialogs: a title bar, a side column and a
+// content row the derived dialog fills, and the buttons "Default", "Ok" and
+// "Cancel", which the derived dialog connects.
+class QSettingDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    QSettingDialog();
+
+    void addContentLayout(QLayout* layout);
+    void addSideLayout(QLayout* layout);
+    // Shown as plain text.
+    void setTitle(const QString& text);
+
+    QPushButton* defaultButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QLabel* titleLabel = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QVBoxLayout* m_mainLayout = nullptr;
+    QVBoxLayout* m_rightColumn = nullptr;
+    QHBoxLayout* m_contentRow = nullptr;
+    QVBoxLayout* m_sideColumn = nullptr;
+};

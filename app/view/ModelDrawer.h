@@ -1,0 +1,47 @@
+#pragma once
+
+namespace ZEL {
+
+class Model3D;
+
+// Puts a model on the screen from its six vertex buffers (positions; flat,
+// crease-aware and smooth normals; texture coordinates; feature-edge
+// segments). The buffers are built lazily at the first draw after the model
+// asked for a rebuild (Model3D::needsRebuild) and drawn with fixed-function
+// vertex arrays under the model transform.
+//
+// Colours, materials, line widths and blending are the caller's. Every
+// function needs the view's OpenGL context current and the model-view
+// matrix mode selected.
+class ModelDrawer {
+public:
+    // Draw modes: normals of the crease-aware set (0), flat (1), or smooth
+    // with the model's shader bound around the draw (2). Other modes draw
+    // nothing.
+    enum Mode { Crease = 0, Flat = 1, Shaded = 2 };
+
+    // Draws a visible model in the given mode under its transform and keeps
+    // the model-view matrix in force in model.modelView.
+    static void draw(Model3D& model, int mode);
+    // Draws the feature edges of a visible model whose edges are shown.
+    static void drawEdges(Model3D& model);
+
+    // (Re)makes the six buffers from the mesh and clears needsRebuild. A
+    // mesh without faces is left without buffers.
+    static void buildBuffers(Model3D& model);
+    // Deletes the model's buffers and zeroes their names.
+    static void deleteBuffers(Model3D& model);
+
+    // The triangles in the given mode, in the current matrix (no model
+    // transform); rebuilds first when needed.
+    static void drawBuffers(Model3D& model, int mode);
+    // The feature-edge segments in the current matrix; rebuilds first when
+    // needed.
+    static void drawLines(Model3D& model);
+
+    // Deletes the buffers of models destroyed since the last call (see
+    // GLGarbage). The scene calls it at the start of every paint.
+    static void deleteQueuedBuffers();
+};
+
+}  // namespace ZEL

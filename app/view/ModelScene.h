@@ -1,0 +1,212 @@
+#pragma once
+
+#include "common/AABB.h"
+#include "common/Matrix.h"
+#include "common/Vec.h"
+#include "common/view/Scene.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QGLFramebufferObject;
+class QGLShaderProgram;
+
+namespace ZEL {
+
+class GLShader;
+class MainWindow;
+class Model3D;
+class OMesh;
+class OperationManager;
+class Parsers;
+class SceneCubeWidget;
+class SceneGLWidgets;
+
+// The document scene of the main window. It owns the models (Model3D
+// children of this object, at any depth), gives every new model a pick id,
+// hands out the lists of models the rest of the program works on, offers the
+// view commands as slots, routes the view's input and renders the document:
+// a top-down shadow pass, the models with their feature edges, the axes, the
+// print-bed plate with its soft shadows, hole models and selection outlines.
+//
+// Exactly one exists; it is made before the main window and outlives the
+// render widget. Everything runs on the GUI thread; every operation that
+// draws needs the view's OpenGL context current.
+class ModelScene : public QObject, public Scene {
+    Q_OBJECT
+
+public:
+    ModelScene();
+    ~ModelScene() override;
+
+    // Hands the render widget to the in-view buttons; the main window calls
+    // it once.
+    void setRenderWidget(QWidget* widget);
+
+    // --- model factory; each gives the new model a pick id ---
+
+    // A model of mesh, re-centred and not scaled; always takes the next id.
+    Model3D* createModel(const std::shared_ptr<OMesh>& mesh);
+    // A model of mesh fitted to size (its own size when size <= 0); id as
+    // given when 0 or more, else the next id.
+    Model3D* createModelSized(std::shared_ptr<OMesh> mesh, double size, int id);
+    // The first model of a file, or null (no id used then). Its id: id when
+    // 0 or more, else the id it was stored with when positive, else the next
+    // id.
+    Model3D* loadModelFile(const QString& path, int id, bool recentre);
+    // A copy of source; id as for createModelSized.
+    Model3D* cloneModel(Model3D* source, int id);
+    // A mirrored copy of source in plane "YZ", "ZX" or "XY" at distance; id
+    // as for createModelSized.
+    Model3D* createMirroredModel(Model3D* source, const QString& plane, int id, double distance);
+
+    // --- model lists (all Model3D descendants, in Qt's child order) ---
+
+    // Visible models that are not pick-excluded; with selectedOnly only the
+    // selected ones among them.
+    QList<Model3D*> getModels(bool selectedOnly) const;
+    // Visible models that are not selected (pick-excluded ones included).
+    QList<Model3D*> getUnselectedModels() const;
+    void selectAll();
+    void deselectAll();
+
+    // --- focus ---
+
+    // Frames the selection, or all models when none is selected; false
+    // (and no change) when no model is visible and pickable. The caller
+    // saves the camera into the snapshot fields first (slotDofocus).
+    bool focusOnModels();
+    // The camera at point t of the way from the framed view (0) back to the
+    // saved view (1).
+    void focusStep(double t);
+
+    // --- rendering ---
+
+    void paintGL() override;
+    void draw() override;
+
+    // Selection outline: a ring around every listed model, drawn only where
+    // no model covered the frame.
+    void renderSelectionOutline();
+    // The translucent square on the mirror plane.
+    void drawSymmPlane();
+    // The selected models at every position of the copy array.
+    void renderCopyPreview();
+
+    // --- input ---
+
+    void mouseMove(int x, int y) override;
+    void mousePress(int x, int y, int button, int modifiers) override;
+    void mouseRelease(int x, int y, int button, int modifiers) override;
+    void keyRelease(int* key, int modifiers) override;
+
+    // --- fields ---
+
+    MainWindow* mainWindow = nullptr;  // not owned; set by the start-up code
+    std::shared_ptr<Parsers> parsers;
+    // Editing controller, in-view buttons and orientation cube. Each is
+    // made with the scene once its component is part of the program; until
+    // then the scene works without it.
+    std::shared_ptr<OperationManager> operationManager;
+    std::shared_ptr<SceneGLWidgets> glWidgets;
+    std::shared_ptr<SceneCubeWidget> cubeWidget;
+    QGLShaderProgram* workPlaneShader = nullptr;
+    std::shared_ptr<QGLFramebufferObject> shadowFbo;
+    std::shared_ptr<QGLFramebufferObject> pickFbo;
+    int idCounter = 0;
+    // 0: fast drawing (no outline, plain plate), otherwise full drawing.
+    int renderMode = 1;
+    std::shared_ptr<GLShader> selectionShader;
+    bool showCoordinator = false;
+    bool showFeatureEdge = true;
+    Vec3 snapshotEye;
+    Vec3 snapshotCenter;
+    Vec3 snapshotPan;
+    Vec3 focusCenter;
+    Vec3 snapshotUp;
+    Matrix snapshotRotation;
+    double focusDistance = 200.0;
+    bool showWorkPlane = true;
+    int plateWidth = 300;
+    int plateDepth = 300;
+    bool showSymmPlane = false;
+    double symmDistance = 0.0;
+    int symmPlane = 0;
+    Vec3 symmCenter;
+    Vec3 symmPoint;
+    bool renderCopyPresee = false;
+    Vec3i copyCounts;
+    Vec3 copyOffsets;
+    QList<QColor> savedColors;
+    // Draw mode of every model pass (see ModelDrawer).
+    int renderType = 1;
+    // The plate shader samples its shadow rings only near models, found
+    // through a small summary of the shadow picture; off, it samples them
+    // for every fragment. The picture is the same either way; off is for
+    // comparison.
+    bool useShadowCover = true;
+
+signals:
+    void signalUpateFloatWidgetModels();
+
+public slots:
+    void slotMinus();
+    void slotHome();
+    void slotLeft();
+    void slotRight();
+    void slotUp();
+    void slotDown();
+    void slotPlus();
+    void slotShowWorkPlane(bool t);
+    void slotShowCoordinator(bool t);
+    void slotSetOrthView(bool t);
+    void slotShowFeatureEdge(bool t);
+    void slotSetRenderMode(int t);
+    void slotInitChangeColor();
+    void slotChangeObjectColor(QColor colorGet);
+    void slotChangeEidtColorback();
+    bool slotDofocus();
+    void slotShowSymmPlane(bool t);
+    void slotShowSymmPlane();
+    void renderSymmPreview();
+    void slotGetSymmCenter(Vec3 center, Vec3 axis, double distance);
+    void slotRenderCopyPresee(bool t);
+    void slotRenderCopyPresee();
+    void slotGetCopyParam(int array_x, int array_y, int array_z, double offset_x,
+                          double offset_y, double offset_z);
+    void slotSwitchRendertype(int t);
+
+private:
+    // Every Model3D descendant, in Qt's child order.
+    QList<Model3D*> allModels() const;
+    // The id rule: id when 0 or more, else the next id of the counter.
+    int takeId(int id);
+    // Box of the selected visible pickable models.
+    AABB selectionBounds() const;
+    // Largest |x| and |y| of the box corners in normalised device
+    // coordinates of the camera's current frame.
+    double screenExtent(const Vec3 corners[8]) const;
+    // Recomputes the camera's captured matrices for its current fields.
+    void refreshCamera();
+
+    // Frame passes.
+    void renderShadowMap();
+    void renderShadowCover();
+    void drawFeatureEdges(const QList<Model3D*>& models);
+    void drawAxes();
+    void renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 color);
+    void initWorkPlaneShader();
+    void drawBitmapText(const char* text);
+
+    // Summary of the shadow picture for the plate shader (one texel per
+    // 16 x 16 block), remade after every shadow pass that the plate uses.
+    std::shared_ptr<QGLFramebufferObject> shadowCoverFbo;
+    std::shared_ptr<GLShader> shadowCoverShader;
+    bool shadowCoverReady = false;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,7 @@
+#version 120
+uniform vec4 selected_color;
+
+void main()
+{
+    gl_FragColor = selected_color;
+}

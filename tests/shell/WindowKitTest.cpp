@@ -1,0 +1,348 @@
+#include "ShellTestSupport.h"
+
+#include "app/online/MessageSink.h"
+#include "app/shell/ButtonHoverHandler.h"
+#include "app/shell/QMessageDialog.h"
+#include "app/shell/QSettingDialog.h"
+#include "app/shell/ShellResources.h"
+#include "app/shell/ThemedMessageSink.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QMessageDialog* openMessageDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageDialog*>(w);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+// Runs action on the message box once its modal loop is running.
+void whenShown(std::function<void(QMessageDialog*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QMessageDialog* box = openMessageDialog();
+        ASSERT_NE(box, nullptr);
+        action(box);
+    });
+}
+
+QPushButton* child(QWidget* w, const char* name)
+{
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QStringList namesOf(const QList<QPushButton*>& buttons)
+{
+    QStringList names;
+    for (QPushButton* b : buttons)
+        names << b->objectName();
+    return names;
+}
+
+int rowCount(QMessageDialog* box)
+{
+    // The button bar is the widget of fixed height 50.
+    for (QWidget* w : box->findChildren<QWidget*>()) {
+        if (w->maximumHeight() == 50 && w->minimumHeight() == 50 && w->layout())
+            return w->layout()->count();
+    }
+    return -1;
+}
+
+TEST(QMessageDialogTest, AlwaysThreeHundredByTwoHundredFramelessAndModal)
+{
+    const QSize asked[] = {{200, 150}, {220, 160}, {300, 150}, {300, 200}, {1000, 20}};
+    for (const QSize& size : asked) {
+        QPointer<QMessageDialog> box = new QMessageDialog(1, 0, "Hint", "Text", size.width(),
+                                                          size.height(), ":/toolbar/fix");
+        EXPECT_EQ(box->minimumSize(), QSize(300, 200));
+        EXPECT_EQ(box->maximumSize(), QSize(300, 200));
+        EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(box->parent(), nullptr);
+        box->close();  // frees it
+        runDeferredDeletes();
+        EXPECT_TRUE(box.isNull());
+    }
+}
+
+TEST(QMessageDialogTest, StandardButtonsArePlacedOnlyByLayoutButtons)
+{
+    const struct {
+        int buttons;
+        QStringList names;
+    } cases[] = {{0, {}}, {1, {"OK"}}, {2, {"OK", "CANCEL"}}, {5, {"OK", "CANCEL"}}};
+    for (const auto& c : cases) {
+        auto* box = new QMessageDialog(c.buttons, 1, "t", "m");
+        EXPECT_EQ(namesOf(box->buttons), c.names);
+        EXPECT_EQ(rowCount(box), 0);
+        box->layoutButtons();
+        EXPECT_EQ(rowCount(box), c.names.size());
+        if (c.buttons >= 1) {
+            EXPECT_EQ(box->buttons.first()->text(), QStringLiteral("ok"));
+        }
+        delete box;
+    }
+}
+
+TEST(QMessageDialogTest, EveryStandardCloseRejectsAndFreesTheBox)
+{
+    for (const char* name : {"OK", "CANCEL", "CLOSE"}) {
+        QPointer<QMessageDialog> box = new QMessageDialog(2, 0, "Hint", "Sure?", 200, 150, "");
+        box->layoutButtons();
+        whenShown([name](QMessageDialog* shown) { child(shown, name)->click(); });
+        EXPECT_EQ(box->exec(), int(QDialog::Rejected)) << name;
+        runDeferredDeletes();
+        EXPECT_TRUE(box.isNull()) << name;
+    }
+}
+
+TEST(QMessageDialogTest, CallerButtonsRunTheirActionsInOrder)
+{
+    QStringList ran;
+    auto* box = new QMessageDialog(0, 0, "Hint", "Save models?", 300, 150, ":/toolbar/fix");
+    const QList<QPair<QString, QString>> wanted = {
+        {"Cancel", "DEFAULT"}, {"Yes", "OK"}, {"No", "CANCEL"}};
+    for (const auto& s : wanted) {
+        auto* b = new QPushButton(s.first, box);
+        b->setObjectName(s.second);
+        const QString text = s.first;
+        QObject::connect(b, &QPushButton::clicked, box, [&ran, box, text] {
+            ran << text;
+            box->close();
+        });
+        box->buttons.append(b);
+    }
+    box->layoutButtons();
+    EXPECT_EQ(rowCount(box), 3);
+    whenShown([](QMessageDialog* shown) {
+        for (QPushButton* b : shown->buttons) {
+            if (b->text() == QLatin1String("Yes"))
+                b->click();
+        }
+    });
+    box->exec();
+    EXPECT_EQ(ran, QStringList{"Yes"});
+}
+
+TEST(QMessageDialogTest, EmptyButtonBarStillClosesByCloseButton)
+{
+    QPointer<QMessageDialog> box = new QMessageDialog(0, 0, "Hint", "Text");
+    box->layoutButtons();
+    EXPECT_EQ(rowCount(box), 0);
+    whenShown([](QMessageDialog* shown) { child(shown, "CLOSE")->click(); });
+    box->exec();
+    EXPECT_TRUE(box.isNull());
+}
+
+TEST(QMessageDialogTest, TitleAndMessageArePlainText)
+{
+    const QString outside = QStringLiteral("<b>D:/models/<img src=x>.stl</b> & co");
+    QMessageDialog* box = new QMessageDialog(1, 0, outside, outside);
+    auto* title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->text(), outside);
+    EXPECT_EQ(box->messageLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->messageLabel()->text(), outside);
+    EXPECT_TRUE(box->messageLabel()->wordWrap());
+    // The program's own formatted texts may opt in.
+    box->setMessageFormat(Qt::RichText);
+    EXPECT_EQ(box->messageLabel()->textFormat(), Qt::RichText);
+    delete box;
+}
+
+TEST(QMessageDialogTest, IconFollowsLogoFlagAndMaskRoundsCorners)
+{
+    const struct {
+        int logo;
+        const char* picture;
+    } cases[] = {{1, ":/tarvo"}, {7, ":/tarvo"}, {0, ":/toolbar/Resources/toolbar/alert"}};
+    for (const auto& c : cases) {
+        auto* box = new QMessageDialog(1, c.logo, "t", "m", 300, 200, ":/toolbar/fix");
+        QPushButton* icon = child(box, "ICON");
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->icon().isNull()) << c.logo;
+        EXPECT_EQ(iconImage(icon->icon(), QSize(20, 20)),
+                  iconImage(QIcon(QString::fromLatin1(c.picture)), QSize(20, 20)))
+            << c.logo;
+        delete box;
+    }
+
+    auto* box = new QMessageDialog(1, 1, "t", "m");
+    box->show();
+    const QRegion mask = box->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(299, 199)));
+    EXPECT_TRUE(mask.contains(QPoint(150, 100)));
+    EXPECT_TRUE(mask.contains(QPoint(3, 100)));
+    box->close();
+    runDeferredDeletes();
+}
+
+TEST(QSettingDialogTest, FrameWithUnconnectedBarButtons)
+{
+    QSettingDialog dialog;
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_DeleteOnClose));
+
+    const struct {
+        QPushButton* button;
+        const char* name;
+        const char* text;
+    } buttons[] = {{dialog.defaultButton, "DEFAULT", "Default"},
+                   {dialog.okButton, "OK", "Ok"},
+                   {dialog.cancelButton, "CANCEL", "Cancel"}};
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->objectName(), QString(b.name));
+        EXPECT_EQ(b.button->text(), QString(b.text));
+    }
+    EXPECT_EQ(dialog.closeButton->objectName(), QStringLiteral("CLOSE"));
+    EXPECT_EQ(dialog.titleLabel->objectName(), QStringLiteral("TitleLabel"));
+
+    dialog.setTitle(QStringLiteral("<i>Printer</i>"));
+    EXPECT_EQ(dialog.titleLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog.titleLabel->text(), QStringLiteral("<i>Printer</i>"));
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("side")));
+    dialog.addSideLayout(side);
+    auto* content = new QHBoxLayout;
+    auto* field = new QLabel(QStringLiteral("content"));
+    content->addWidget(field);
+    dialog.addContentLayout(content);
+    EXPECT_EQ(field->parentWidget(), &dialog);
+
+    dialog.resize(500, 300);
+    dialog.show();
+    // The bar buttons do nothing until the derived dialog connects them.
+    for (const auto& b : buttons) {
+        b.button->click();
+        EXPECT_TRUE(dialog.isVisible()) << b.name;
+    }
+    EXPECT_EQ(dialog.closeButton->geometry(), QRect(dialog.width() - 30, 0, 20, 20));
+    EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(dialog.mask().contains(QPoint(250, 150)));
+
+    dialog.closeButton->click();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// A button that counts the hover-enter events that reach it.
+class CountingButton : public QPushButton {
+public:
+    int hoverEnters = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::HoverEnter)
+            ++hoverEnters;
+        return QPushButton::event(e);
+    }
+};
+
+TEST(ButtonHoverHandlerTest, ReportsHoverEnterAndPassesTheEventOn)
+{
+    qRegisterMetaType<QPushButton*>();
+    ButtonHoverHandler handler(nullptr);
+    QSignalSpy spy(&handler, &ButtonHoverHandler::signalMouseHoverIn);
+    CountingButton button;
+    QLabel label;
+    handler.watch(&button);
+    handler.watch(&label);
+    handler.watch(nullptr);
+    EXPECT_TRUE(button.testAttribute(Qt::WA_Hover));
+
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(1, 1), QPointF(-1, -1));
+    QApplication::sendEvent(&button, &enter);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<QPushButton*>(), &button);
+    EXPECT_EQ(button.hoverEnters, 1);
+
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(spy.count(), 1);
+
+    QApplication::sendEvent(&label, &enter);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).value<QPushButton*>(), nullptr);
+}
+
+TEST(ThemedMessageSinkTest, OnlineMessagesUseTheThemedBox)
+{
+    ZEL::installThemedMessageSink();
+    QString title;
+    QString text;
+    QPointer<QMessageDialog> shown;
+    whenShown([&](QMessageDialog* box) {
+        shown = box;
+        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+        text = box->messageLabel()->text();
+        EXPECT_EQ(box->messageLabel()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(namesOf(box->buttons), QStringList{"OK"});
+        box->buttons.first()->click();
+    });
+    ZEL::MessageSink::show(QStringLiteral("Warning"), QStringLiteral("name <b>x</b>"), 220, 160,
+                           QStringLiteral(":/toolbar/fix"));
+    ZEL::MessageSink::setHandler(nullptr);
+    runDeferredDeletes();
+
+    EXPECT_EQ(title, QStringLiteral("Warning"));
+    EXPECT_EQ(text, QStringLiteral("name <b>x</b>"));
+    EXPECT_TRUE(shown.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// The application style sheet gives the kit its sizes by object name.
+struct StyledTest : ::testing::Test {
+    void SetUp() override
+    {
+        ZEL::initShellResources();
+        QFile file(QStringLiteral(":/qss/style.css"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+};
+
+TEST_F(StyledTest, KitSizesComeFromTheStyleSheet)
+{
+    auto* box = new QMessageDialog(2, 1, "Hint", "Text");
+    box->layoutButtons();
+    box->show();
+    for (const char* name : {"OK", "CANCEL"})
+        EXPECT_EQ(child(box, name)->size(), QSize(80, 28)) << name;
+    EXPECT_EQ(child(box, "CLOSE")->size(), QSize(40, 40));
+    EXPECT_EQ(box->findChild<QWidget*>(QStringLiteral("TITLE"))->height(), 40);
+    box->close();
+    runDeferredDeletes();
+
+    QSettingDialog dialog;
+    dialog.resize(400, 300);
+    dialog.show();
+    EXPECT_EQ(dialog.okButton->size(), QSize(80, 28));
+    EXPECT_EQ(dialog.closeButton->geometry(), QRect(370, 0, 20, 20));
+}
+
+}  // namespace
