@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace ZEL {
+
+class CubeWidget;
+class Scene;
+class TextTextureWidget;
+
+// The orientation-cube overlay of a 3D view: the cube and the six labels
+// on its square faces. The host offers it every mouse move and every
+// left-button press and release after the in-view buttons, and draws it
+// last, right after the buttons.
+class SceneCubeWidget : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SceneCubeWidget(Scene* scene);
+    // With the cube mesh read from another file.
+    SceneCubeWidget(Scene* scene, const QString& cubeFile);
+    ~SceneCubeWidget() override;
+
+    // The cube's handling; true when consumed.
+    bool mouseMove(int x, int y);
+    bool mousePress(int x, int y);
+    bool mouseRelease(int x, int y);
+
+    // The cube, then the labels (GL context current).
+    void draw();
+
+    Scene* scene;  // not owned
+    std::shared_ptr<CubeWidget> cube;
+    QList<std::shared_ptr<TextTextureWidget>> labels;
+
+private:
+    void makeLabels();
+};
+
+}  // namespace ZEL
