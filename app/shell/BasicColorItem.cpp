@@ -1,0 +1,59 @@
+#include "app/shell/BasicColorItem.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+BasicColorItem::BasicColorItem(const QColor& color, QWidget* parent)
+    : QLabel(parent)
+{
+    setFixedSize(20, 20);
+    setColor(color);
+}
+
+void BasicColorItem::setColor(const QColor& color)
+{
+    m_color = color;
+    QPixmap picture(20, 20);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    p.drawRoundedRect(QRectF(0, 0, 20, 20), 3, 3);
+    p.end();
+    setPixmap(picture);
+}
+
+void BasicColorItem::enterEvent(QEvent* event)
+{
+    m_hover = true;
+    update();
+    QLabel::enterEvent(event);
+}
+
+void BasicColorItem::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QLabel::leaveEvent(event);
+}
+
+void BasicColorItem::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!m_hover)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0, 0, 19, 19), 3, 3);
+}
+
+void BasicColorItem::mousePressEvent(QMouseEvent* event)
+{
+    emit itemClickedSignal(m_color);
+    event->accept();
+}
