@@ -15,7 +15,7 @@ PACKAGES=(
     qtbase5-dev libqt5opengl5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
     libopenmesh-dev libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
     libpng-dev zlib1g-dev libgif-dev libgtest-dev googletest libbenchmark-dev
-    libtriangle-dev
+    libtriangle-dev libcgal-dev
     libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev
     xvfb xauth mesa-utils fonts-dejavu-core p7zip-full cura-engine
 )

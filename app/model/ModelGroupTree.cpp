@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QStack>
 
+#include <limits>
+
 namespace ZEL {
 
 namespace {
@@ -161,7 +163,10 @@ void ModelGroupTree::decode(QList<ModelGroupTree*>& nodes, QList<char>& letters,
         const int value = ints.takeFirst();
 
         if (kind == 'G') {
-            auto* node = new ModelGroupTree(nullptr, base + 1 + value);
+            const qint64 newId = qint64(base) + 1 + value;
+            if (value < 0 || newId > std::numeric_limits<int>::max())
+                continue;  // an id no encoder writes: skip the pair
+            auto* node = new ModelGroupTree(nullptr, int(newId));
             nodes.append(node);
             switch (position) {
             case 'T':

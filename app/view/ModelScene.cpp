@@ -3,18 +3,21 @@
 #include "app/view/ModelScene.h"
 
 #include "app/model/Model3D.h"
+#include "app/model/ParserTvm.h"
 #include "app/model/Parsers.h"
 #include "app/view/GLShader.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
 #include "app/view/PlateGrid.h"
 #include "app/view/PrintVolume.h"
+#include "app/view/SceneEditor.h"
 #include "common/Quaternion.h"
 #include "common/view/Camera.h"
 
 #include <QDebug>
 #include <QGLFramebufferObject>
 #include <QGLShaderProgram>
+#include <QWidget>
 
 #include <GL/freeglut.h>
 
@@ -81,6 +84,9 @@ ModelScene::ModelScene()
 {
     initViewShaderResources();
     parsers = std::make_shared<Parsers>(this);
+    // Models read from project files take their pick ids from the scene.
+    if (auto* projects = qobject_cast<ParserTvm*>(parsers->parserList().value(1)))
+        projects->takePickId = [this] { return idCounter++; };
     // The operation manager, the in-view buttons and the orientation cube
     // are made here, in this order, with the scene as their argument, once
     // they are part of the program.
@@ -105,8 +111,8 @@ ModelScene::~ModelScene()
 
 void ModelScene::setRenderWidget(QWidget* widget)
 {
+    renderWidget = widget;
     // The in-view buttons keep the widget (for its cursor) once they exist.
-    Q_UNUSED(widget);
 }
 
 // --- model factory ---
@@ -367,7 +373,11 @@ void ModelScene::slotChangeObjectColor(QColor colorGet)
 {
     // The editing controller applies the colour to the selection as an
     // undoable change; without it there is nothing to record the change in.
-    Q_UNUSED(colorGet);
+    if (editor) {
+        editor->slotColorChanged(Vec4(colorGet.red() / 255.0, colorGet.green() / 255.0,
+                                      colorGet.blue() / 255.0, colorGet.alpha() / 255.0),
+                                 false);
+    }
 }
 
 void ModelScene::slotChangeEidtColorback()
@@ -449,6 +459,8 @@ void ModelScene::slotSwitchRendertype(int t)
 
 void ModelScene::mouseMove(int x, int y)
 {
+    if (editor)
+        editor->mouseMove(x, y);
     Scene::mouseMove(x, y);
 }
 
@@ -457,20 +469,24 @@ void ModelScene::mousePress(int x, int y, int button, int modifiers)
     renderMode = 0;
     // Before anything else the main window (when there is one) folds its
     // file-menu panel away for a press right of it.
+    if (editor)
+        editor->mousePress(x, y, button, modifiers);
     Scene::mousePress(x, y, button, modifiers);
 }
 
 void ModelScene::mouseRelease(int x, int y, int button, int modifiers)
 {
     renderMode = 1;
+    if (editor)
+        editor->mouseRelease(x, y, button, modifiers);
     Scene::mouseRelease(x, y, button, modifiers);
 }
 
 void ModelScene::keyRelease(int* key, int modifiers)
 {
     // Never the camera: the trackball has no keys.
-    Q_UNUSED(key);
-    Q_UNUSED(modifiers);
+    if (editor)
+        editor->keyRelease(key, modifiers);
 }
 
 // --- frame ---
@@ -483,6 +499,8 @@ void ModelScene::paintGL()
     renderShadowMap();
     Scene::paintGL();
     // Overlays: the rubber band, the in-view buttons, the orientation cube.
+    if (editor)
+        editor->drawSelectionRect();
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -540,6 +558,10 @@ void ModelScene::draw()
 
     // The transform handles of the editing controller are placed on the
     // selection and drawn here, every frame.
+    if (editor) {
+        editor->updateTransformerElements();
+        editor->drawTransformerElements();
+    }
 
     if (showSymmPlane)
         drawSymmPlane();

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,7 @@ class MainWindow;
 class Model3D;
 class OMesh;
 class OperationManager;
+class SceneEditor;
 class Parsers;
 class SceneCubeWidget;
 class SceneGLWidgets;
@@ -97,6 +99,45 @@ public:
     // The selected models at every position of the copy array.
     void renderCopyPreview();
 
+    // --- picking and thumbnails (ScenePicking.cpp, SceneThumbnails.cpp) ---
+
+    // Id that the pick pass gives the background (white).
+    static constexpr int kNoPickId = 0xFFFFFF;
+    // The colour of pick id n: (n / 65536, (n / 256) % 256, n % 256).
+    static void pickColor(int id, unsigned char rgb[3]);
+    // The id a pick colour stands for; white is kNoPickId.
+    static int pickIdFromColor(unsigned char r, unsigned char g, unsigned char b);
+
+    // Colour-id pass: every visible pickable model in its pick colour on
+    // white, into pickFbo (made or remade at the view size). GL.
+    void renderPickBuffer();
+    // The id in pickFbo at window point (x, y), y from the bottom; the point
+    // is clamped to the buffer (the flipped y of the top row is the view
+    // height). kNoPickId when there is no pick buffer yet. GL.
+    int pickIdAt(int x, int y);
+    // The visible pickable model whose id is under (x, y) after the last
+    // pick pass, or null. GL.
+    Model3D* pickModelAt(int x, int y);
+    // The visible pickable models with at least one vertex inside the
+    // window rectangle spanned by the two corners (borders included), in
+    // the scene's order; projected with the camera of the last frame.
+    QList<Model3D*> modelsInRect(int x0, int y0, int x1, int y1) const;
+
+    // Writes "tempPic0.png", "tempPic1.png" and "tempPic2.png" into dir:
+    // the models alone on a transparent background, framed from the current
+    // direction and turned by -45 and +45 degrees about Z, at the view size.
+    // Makes the view's context current and draws into a framebuffer of its
+    // own; camera and display flags are restored, the models are left
+    // deselected. True when all three pictures were written. GL.
+    bool saveThumbnails(const QString& dir);
+    // Frames all visible models as the focus does, around the origin.
+    void frameModelsForThumbnail();
+    // The models with their materials on a transparent background. GL.
+    void renderThumbnailPass();
+    // Saves the pixels of the camera's viewport in the bound framebuffer as
+    // an image (format from the suffix); true when written. GL.
+    bool saveViewImage(const QString& path);
+
     // --- input ---
 
     void mouseMove(int x, int y) override;
@@ -107,11 +148,19 @@ public:
     // --- fields ---
 
     MainWindow* mainWindow = nullptr;  // not owned; set by the start-up code
+    // The view showing the scene (setRenderWidget); its context is made
+    // current for drawing outside its paint (thumbnails).
+    QPointer<QWidget> renderWidget;
     std::shared_ptr<Parsers> parsers;
     // Editing controller, in-view buttons and orientation cube. Each is
     // made with the scene once its component is part of the program; until
     // then the scene works without it.
     std::shared_ptr<OperationManager> operationManager;
+    // The operation manager as the scene sees it: input goes to it and it
+    // draws the editing overlays. It registers itself here when it is made
+    // (the editing code sits on top of the view) and unregisters when it
+    // goes; null while there is none.
+    SceneEditor* editor = nullptr;
     std::shared_ptr<SceneGLWidgets> glWidgets;
     std::shared_ptr<SceneCubeWidget> cubeWidget;
     QGLShaderProgram* workPlaneShader = nullptr;

@@ -142,6 +142,7 @@ TEST(ModelGroupTree, DecodeSurvivesMalformedCodes)
         {"TGOMOM", {1}},         // ints run out
         {"RGRGNM", {1, 2, 3}},   // no root at all
         {"TGLMRM", {1, 77, 78}}, // models the map does not know
+        {"TGOG", {2147483647, -5}}, // ids that would overflow the shift
     };
     for (const Case& c : cases) {
         Forest f;

@@ -1,0 +1,85 @@
+#include "app/editing/CopyModelsInfo.h"
+
+#include "app/editing/OperationManager.h"
+#include "app/model/ModelGroupTree.h"
+#include "app/view/ModelScene.h"
+
+#include <QDebug>
+#include <QMap>
+
+namespace ZEL {
+
+CopyModelsInfo::CopyModelsInfo(ModelScene* scene, Vec3 offsets, Vec3i counts)
+    : OperationInfo(scene), offsets(offsets), counts(counts)
+{
+}
+
+bool CopyModelsInfo::redo()
+{
+    if (copiesMade) {
+        for (Model3D* c : copies) {
+            c->setPickExcluded(false);
+            c->setVisible(true);
+        }
+        return true;
+    }
+    copiesMade = true;
+    if (!scene)
+        return true;
+
+    const QList<Model3D*> models = modelList();
+    QList<ModelGroupTree*> roots;
+    for (Model3D* m : models) {
+        ModelGroupTree* root = m->rootGroup();
+        if (root && !roots.contains(root))
+            roots.append(root);
+    }
+    QList<char> letters;
+    QList<int> ints;
+    for (ModelGroupTree* root : roots)
+        root->encode(letters, ints);
+
+    copies.clear();
+    qDebug() << "finish record Group";
+
+    OperationManager* manager = OperationManager::of(scene);
+    for (int i = 1; i <= counts.raw(0); ++i) {
+        for (int j = 1; j <= counts.raw(1); ++j) {
+            for (int k = 1; k <= counts.raw(2); ++k) {
+                if (i == 1 && j == 1 && k == 1)
+                    continue;
+                const Vec3 offset((i - 1) * offsets.raw(0), (j - 1) * offsets.raw(1),
+                                  (k - 1) * offsets.raw(2));
+                QMap<int, Model3D*> idToModel;
+                for (Model3D* m : models) {
+                    Model3D* c = scene->cloneModel(m, -1);
+                    if (!c)
+                        continue;
+                    idToModel[m->getId()] = c;
+                    c->translation += offset;
+                    c->bbox.min += offset;
+                    c->bbox.max += offset;
+                    copies.append(c);
+                }
+                if (!roots.isEmpty() && manager) {
+                    QList<char> cellLetters = letters;
+                    QList<int> cellInts = ints;
+                    ModelGroupTree::decode(manager->groups, cellLetters, cellInts, idToModel);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CopyModelsInfo::undo()
+{
+    for (Model3D* c : copies) {
+        c->setPickExcluded(true);
+        c->setVisible(false);
+        c->setSelected(false);
+    }
+    return true;
+}
+
+}  // namespace ZEL

@@ -1,0 +1,278 @@
+#pragma once
+
+#include "app/view/SceneEditor.h"
+#include "common/AABB.h"
+#include "common/ModelPluginInfo.h"
+#include "common/OMesh.h"
+#include "common/Vec.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ZEL {
+
+class AlignBoundingBox;
+class AlignDialog;
+class Model3D;
+class ModelGroupTree;
+class ModelImporter;
+class ModelScene;
+class OperationInfo;
+class TransformerElement;
+
+// The editing controller of the model scene. It decides what is selected,
+// turns mouse and key input in the 3D view into selection, handle drags,
+// rubber bands, import placement and keyboard commands, owns the transform
+// handles and places them around the selection, runs the model operations
+// and keeps the undo and redo lists of undo records.
+//
+// Undo convention: an operation applies its record once with redo, appends
+// it to the undo list and clears the redo list; a handle drag or an import
+// placement, whose change is already made, is pushed without redo. undo()
+// and redo() move the newest record between the lists when it answers true
+// and drop it when it answers false. The lists have no length limit.
+//
+// Models are never deleted by an operation or a record: removed, replaced
+// and undone models stay children of the scene, invisible and out of
+// picking, until clearMemory() deletes every invisible model (after
+// emptying both lists, so no record outlives a model it names). The manager
+// owns every group node of the document in `groups`.
+//
+// Exactly one exists per scene; it registers itself with the scene as its
+// editor and publishes itself in `instance`. Made by the start-up code:
+//     scene->operationManager = std::make_shared<OperationManager>(scene);
+// GUI thread only; all connections are direct.
+class OperationManager : public QObject, public SceneEditor {
+    Q_OBJECT
+
+public:
+    // Pointer states.
+    enum State { Idle = 0, RubberBand = 1, ElementDrag = 2, ImportPlacement = 3 };
+
+    explicit OperationManager(ModelScene* scene);
+    ~OperationManager() override;
+
+    // The one manager of the program, set by the constructor.
+    static OperationManager* instance;
+    // The manager registered with scene, or null.
+    static OperationManager* of(ModelScene* scene);
+
+    // How the manager shows a message to the user (title, text, width,
+    // height, icon path). By default a modal message box; the application
+    // shell installs its themed one and tests a recorder. An empty handler
+    // restores the default.
+    using MessageHandler = std::function<void(const QString& title, const QString& text,
+                                              int width, int height, const QString& iconPath)>;
+    static void setMessageHandler(MessageHandler handler);
+    // Shows text under the title "Hint" with the repair icon.
+    void showHint(const QString& text, int width = 200, int height = 150);
+
+    // --- event handler (pointer and key interaction) ---
+
+    const char* name() override;
+    int mouseMove(int x, int y) override;
+    int mousePress(int x, int y, int button, int modifiers) override;
+    int mouseRelease(int x, int y, int button, int modifiers) override;
+    int keyRelease(int* key, int modifiers) override;
+
+    // Moves the models of the current import with the mouse (a preset drag).
+    void moveImporter(int x, int y);
+    // The visible pickable model whose pick colour is at (x, y) in the pick
+    // buffer of the last pick pass, or null.
+    virtual Model3D* pickModelAt(int x, int y);
+    // The visible pickable models with a vertex inside the window rectangle.
+    virtual QList<Model3D*> modelsInRect(int x0, int y0, int x1, int y1);
+
+    // --- queries and settings ---
+
+    AABB selectionBox() const { return boundingBox; }
+    Vec3 selectionCenter();
+    // Refreshes `selection` from the scene and returns it.
+    QList<Model3D*> selectedModels();
+    AlignDialog* alignDialog() const { return alignPanel; }
+    void setAdsorbEnabled(bool on);
+    void setAdsorbStep(double step);
+    void setAlignMode(bool on);
+    void setParameterDialogOpen(bool open) { dialogOpen = open; }
+
+    // Sorts the scene's selection into ungrouped models, wholly selected
+    // root groups and members of partly selected groups.
+    void analyzeSelection();
+    // The node of `groups` that holds model directly, or null.
+    ModelGroupTree* groupOfModel(Model3D* model) const;
+
+    // --- drawing (SceneEditor) ---
+
+    void updateTransformerElements() override;
+    void drawTransformerElements() override;
+    void drawSelectionRect() override;
+
+    void emitElementTypeChanged(int type);
+    void emitElementValueChanged(int type, int axis, double x, double y, double z, double scaleX,
+                                 double scaleY, double scaleZ);
+
+    // --- model operations ---
+
+    // Removes every visible pickable model as one undoable step.
+    void removeAllModels();
+    // The copy array of the selection: counts cells along X, Y and Z (the
+    // selection's own cell included) spaced by offsets. One record.
+    void copySelection(Vec3 offsets, Vec3i counts);
+    // Mirrored copies of `selection` in plane ("XY", "ZX" or "YZ") at
+    // position along its normal axis. No record for an empty plane name.
+    void mirrorSelection(const QString& plane, double position);
+
+    // The same changes as the transform slots, without a record (live
+    // previews).
+    void applyMove(QList<Model3D*> models, Vec3 v);
+    void applyRotate(QList<Model3D*> models, Vec3 center, Vec3 axis, double angle);
+    void applyScale(QList<Model3D*> models, Vec3 fixed, Vec3 s);
+
+    // Appends record to the undo list (after one redo when apply is set),
+    // clears the redo list and announces both.
+    void pushRecord(const std::shared_ptr<OperationInfo>& record, bool apply);
+
+    // --- fields ---
+
+    bool locked = false;
+    QList<ModelGroupTree*> selectedGroups;
+    QList<Model3D*> partlySelectedModels;
+    // Every group node of the document; owned, deleted by clearMemory.
+    QList<ModelGroupTree*> groups;
+    bool groupEnabled = false;
+    bool ungroupEnabled = false;
+    bool alignMode = false;
+    int pressX = 0;
+    int pressY = 0;
+    int currentX = 0;
+    int currentY = 0;
+    bool pluginEditEnabled = true;
+    QList<Model3D*> selection;
+    QList<Model3D*> ungroupedSelection;
+    QList<Model3D*> minusBaseModels;
+    QList<Model3D*> alignReferenceModels;
+    bool alignReferenceValid = true;
+    AABB boundingBox;
+    TransformerElement* activeElement = nullptr;
+    // The transform handles in hit-test order; the free move element last.
+    QList<std::shared_ptr<TransformerElement>> elements;
+    ModelScene* scene = nullptr;
+    int state = Idle;
+    int transformMode = 0;
+    std::shared_ptr<AlignBoundingBox> alignBox;
+    AABB alignReferenceBox;
+    bool waitingForAlignTarget = false;
+    AlignDialog* alignPanel = nullptr;
+    bool booleanMinusMode = false;
+    int freeMoveMode = -1;
+    bool adsorbEnabled = false;
+    double adsorbStep = 0.0;
+    QList<std::shared_ptr<OperationInfo>> undoList;
+    QList<std::shared_ptr<OperationInfo>> redoList;
+    std::shared_ptr<ModelImporter> importer;
+    bool dialogOpen = false;
+
+signals:
+    void signalModelImoprt();
+    void signalModelsSelected(bool t);
+    void signalUndoable(bool t);
+    void signalRedoable(bool t);
+    void signalMousePressed();
+    void signalChangeInfoText(QString text);
+    void signalGroupEnable(bool t);
+    void signalUngroupEnable(bool t);
+    void signalBooleanOperationEnd(bool t);
+    void signalSetCursor(int i);
+    void signalSetAlignMode(bool);
+    void signalElementValueChanged(int type, int axis, double x, double y, double z,
+                                   double scaleX, double scaleY, double scaleZ);
+    void signalElementTypeChanged(int type);
+    void signalHideLabels();
+    void signalButtonClicked(bool isAlign);
+    void signalAlignButtonClicked(bool pressed);
+    void signalBeginImport(int);
+    void signalImportProgress(int);
+
+public slots:
+    void slotAlignModels(bool t);
+    void changeLockStatus();
+    void change_plugin_enable_state(bool t);
+    void slotSwitchTransform(int i);
+    void groupSwitch();
+    void slotCheckGroupable(bool t);
+    void updateSelectedGroupAndModel();
+    QList<Model3D*> toRootGroupModels(QList<Model3D*>& models);
+
+    void undo();
+    void redo();
+    // Starts a new document: empties both lists and deletes every
+    // invisible model and every group node. Ignored while a handle drag or
+    // an import placement is under way.
+    void clearMemory();
+
+    // Files and imports.
+    void slotOpenFile(QString filename, QColor color, int from);
+    void slotOpenFile(QString filename, QColor color);
+    void slot_load_file(QString filename, QColor color);
+    // Writes the selected (onlySelected != 0) or all visible pickable
+    // models; true when the file was written.
+    bool slot_save_file(QString filename, int onlySelected);
+    void slotAddMesh(std::shared_ptr<ZEL::OMesh> mesh, std::shared_ptr<ZEL::ModelPluginInfo> info,
+                     QColor color, Scalar dsize);
+
+    // Groups.
+    void slotGroupModels();
+    void slotUnGroupModels();
+    void slotTotalUngroup();
+
+    // Lay down, colour, removal.
+    void slotMoveLayDown();
+    void slotColorChanged(Vec4 color, bool make_hole) override;
+    void remove();
+
+    // Transforms, each one record (nothing for an empty list).
+    void slotTransformerMove(QList<Model3D*> model_list, Vec3 o);
+    void slotTransformerRotate(QList<Model3D*> model_list, Vec3 fixed, Vec3 axis, Scalar angle);
+    void slotTransformerScale(QList<Model3D*> model_list, Vec3 fixed, Vec3 s);
+
+protected:
+    // Builds the transform handles in hit-test order.
+    void createElements();
+    // The free move element (the last element), or null.
+    TransformerElement* freeMoveElement() const;
+    // Runs the scene's colour-id pass when a GL context is current.
+    virtual void renderPickPass();
+
+private:
+    void emitGroupEnables();
+    void clearRedoList();
+    void positionText(TransformerElement* element);
+    void centreText();
+    void drawSelectionFootprint();
+    void drawAlignReferenceBox();
+    static void drawDashedLine(const Vec3& a, const Vec3& b, double dash);
+    void hookProjectReader(bool install);
+    void startImport(const std::shared_ptr<ModelImporter>& newImporter);
+
+    // Seams of components that join later: the snapping align box, the
+    // align panel, the boolean-minus operation and re-editing in a plug-in.
+    int alignBoxMode() const;
+    void setAlignBoxMode(int mode);
+    void setAlignBoxPlane(const QString& plane);
+    bool alignSnapToPlane(Vec3& correction);
+    void hideAlignGuide();
+    void drawAlignGuide();
+    void showAlignSnapGuide();
+    void openAlignPanel();
+    void endBooleanMinusOperation();
+    void reopenSelectedInPlugin();
+
+    static MessageHandler messageHandler;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+namespace ZEL {
+
+// Checks OFF, PLY and OM files before the mesh library reads them. The
+// library trusts the counts in a file: it reserves memory for the element
+// counts of a header and reads as many list entries as a face announces,
+// also past the end of the data. So a short or hostile file can make it
+// allocate gigabytes or loop for a very long time.
+//
+// A file passes when every count it holds is backed by data: the elements
+// up to the faces are all present and complete (walked in the order and
+// with the value syntax the library reads them), every list count is
+// matched by its entries, and the library would not lose its place in the
+// data. Files the library cannot read for other reasons may still pass; the
+// library refuses those itself. Other formats always pass.
+class MeshFileCheck {
+public:
+    // suffix is lower-case without the dot ("off", "ply", "om", ...).
+    static bool plausible(const QString& suffix, const char* data, std::size_t size);
+
+    static bool plausibleOff(const char* data, std::size_t size);
+    static bool plausiblePly(const char* data, std::size_t size);
+    static bool plausibleOm(const char* data, std::size_t size);
+};
+
+}  // namespace ZEL

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/model/Parser.h"
+#include "common/OMesh.h"
+
+namespace ZEL {
+
+// Reads and writes the mesh formats STL, OBJ, PLY, OFF and OM ("om", and
+// "omw" as the same format). Binary STL is read by StlReader; everything
+// else, and STL that StlReader leaves to it, by the mesh library, after
+// MeshFileCheck has found the file's counts backed by data. OBJ material
+// libraries are not opened. Faces with more than three corners are split
+// into triangles right after reading.
+class ParserOpenMeshIO : public Parser {
+    Q_OBJECT
+
+public:
+    explicit ParserOpenMeshIO(QObject* scene);
+
+    bool canRead(const QString& path) const override;
+    // One model per file, centred on the z axis and standing on the plate
+    // at its own size. False, and no model, when the file cannot be read or
+    // holds no face.
+    bool read(const QString& path, QList<Model3D*>& out) override;
+    // All models merged into one mesh in world coordinates (vertices are not
+    // shared between models), written in the format of the path's suffix;
+    // STL is written as ASCII.
+    bool write(const QString& path, const QList<Model3D*>& models) override;
+
+    // Reads the file into mesh (cleared first) without making a model;
+    // false, and an empty mesh, when it cannot be read or holds no face.
+    static bool readMesh(const QString& path, OMesh& mesh);
+};
+
+}  // namespace ZEL

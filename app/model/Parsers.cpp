@@ -1,0 +1,76 @@
+#include "app/model/Parsers.h"
+
+#include "app/model/MeshGenerate.h"
+#include "app/model/Model3D.h"
+#include "app/model/ModelGroupTree.h"
+#include "app/model/Parser.h"
+#include "app/model/ParserOpenMeshIO.h"
+#include "app/model/ParserTvm.h"
+
+namespace ZEL {
+
+Parsers::Parsers(QObject* scene) : scene(scene)
+{
+    parsers.append(new ParserOpenMeshIO(scene));
+    parsers.append(new ParserTvm(scene));
+}
+
+Parsers::~Parsers()
+{
+    qDeleteAll(parsers);
+}
+
+QList<Parser*> Parsers::parserList() const
+{
+    return parsers;
+}
+
+Parser* Parsers::parserFor(const QString& path) const
+{
+    for (Parser* parser : parsers)
+        if (parser->canRead(path))
+            return parser;
+    return nullptr;
+}
+
+bool Parsers::read(const QString& path, QList<Model3D*>& out)
+{
+    Parser* parser = parserFor(path);
+    if (!parser)
+        return false;
+    if (MeshGenerate(path, out, scene).success)
+        return true;
+
+    const int before = out.size();
+    if (parser->read(path, out))
+        return true;
+    while (out.size() > before)
+        delete out.takeLast();
+    return false;
+}
+
+Model3D* Parsers::readFirst(const QString& path)
+{
+    QList<Model3D*> models;
+    if (!read(path, models) || models.isEmpty()) {
+        qDeleteAll(models);
+        return nullptr;
+    }
+    Model3D* first = models.takeFirst();
+    // A project read has put the models into group nodes; the nodes outlive
+    // the models dropped here and must not keep pointers to them.
+    for (Model3D* model : models) {
+        if (ModelGroupTree* node = model->getGroup())
+            node->removeModel(model);
+    }
+    qDeleteAll(models);
+    return first;
+}
+
+bool Parsers::write(const QString& path, const QList<Model3D*>& models)
+{
+    Parser* parser = parserFor(path);
+    return parser && parser->write(path, models);
+}
+
+}  // namespace ZEL

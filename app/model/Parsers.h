@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace ZEL {
+
+class Model3D;
+class Parser;
+
+// The registry of model file parsers. A path goes to the first parser, in
+// registration order, whose canRead accepts it; the basic shapes of the
+// geometric library are built in code before any file is touched.
+class Parsers {
+public:
+    explicit Parsers(QObject* scene);
+    virtual ~Parsers();
+
+    Parsers(const Parsers&) = delete;
+    Parsers& operator=(const Parsers&) = delete;
+
+    // The parsers in registration order (still owned by the registry).
+    QList<Parser*> parserList() const;
+
+    // Appends the models of the file to out. False when no parser accepts
+    // the path or the read fails; a failed read leaves out as it was.
+    bool read(const QString& path, QList<Model3D*>& out);
+    // The first model of the file, or null. Further models are destroyed.
+    Model3D* readFirst(const QString& path);
+    // Writes the models with the first parser that accepts the path.
+    bool write(const QString& path, const QList<Model3D*>& models);
+
+protected:
+    Parser* parserFor(const QString& path) const;
+
+    QList<Parser*> parsers;  // owned
+    QObject* scene;          // not owned
+};
+
+}  // namespace ZEL
