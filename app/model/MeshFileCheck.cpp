@@ -1,7 +1,10 @@
 #include "app/model/MeshFileCheck.h"
 
+#include "common/OMesh.h"
+
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -110,6 +113,20 @@ public:
             ++pos_;
         return matches(data_ + begin, pos_ - begin, syntax, value);
     }
+
+    // The next token as a string; false at the end of the data.
+    bool word(std::string& out)
+    {
+        while (pos_ < size_ && isSpace(data_[pos_]))
+            ++pos_;
+        const std::size_t begin = pos_;
+        while (pos_ < size_ && !isSpace(data_[pos_]))
+            ++pos_;
+        out.assign(data_ + begin, pos_ - begin);
+        return pos_ > begin;
+    }
+
+    std::size_t position() const { return pos_; }
 
     // Moves past the end of the current line, as a line read does.
     void skipLine()
@@ -223,22 +240,6 @@ bool readAsReal(const std::string& name)
     return false;
 }
 
-std::vector<std::string> splitLine(const char* begin, const char* end)
-{
-    std::vector<std::string> words;
-    const char* p = begin;
-    while (p < end) {
-        while (p < end && isSpace(*p))
-            ++p;
-        const char* w = p;
-        while (p < end && !isSpace(*p))
-            ++p;
-        if (p > w)
-            words.emplace_back(w, p);
-    }
-    return words;
-}
-
 }  // namespace
 
 bool MeshFileCheck::plausible(const QString& suffix, const char* data, std::size_t size)
@@ -322,80 +323,93 @@ bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)
     if (!data || size == 0)
         return false;
 
-    // Header.
+    // The first line is "ply"; the rest of the header is read token by token
+    // as the library reads it. Any token it could not read would leave it
+    // waiting for "end_header" for ever.
+    std::size_t firstEnd = afterFirstLine(data, size);
+    std::string first(data, firstEnd);
+    while (!first.empty() && isSpace(first.back()))
+        first.pop_back();
+    while (!first.empty() && isSpace(first.front()))
+        first.erase(first.begin());
+    if (first != "ply" && first != "PLY")
+        return true;  // not a PLY file to the library
+
+    Tokens in(data, size, firstEnd);
+    std::string keyword, format, word;
+    if (!in.word(keyword) || !in.word(format) || !in.next(Syntax::Real))
+        return false;
+    if (format != "ascii" && format != "binary_little_endian" && format != "binary_big_endian")
+        return true;  // the library refuses it by itself
+    const bool ascii = format == "ascii";
+    const bool bigEndian = format == "binary_big_endian";
+
     std::vector<PlyElement> elements;
-    bool ascii = false, bigEndian = false, haveFormat = false;
-    std::size_t pos = 0;
-    bool first = true;
-    for (;;) {
-        if (pos >= size)
-            return false;  // no end of header
-        const std::size_t end = afterFirstLine(data + pos, size - pos) + pos;
-        const std::vector<std::string> w = splitLine(data + pos, data + end);
-        pos = end;
-        if (first) {
-            if (w.size() != 1 || w[0] != "ply")
-                return true;  // not a PLY file to the library
-            first = false;
-            continue;
-        }
-        if (w.empty() || w[0] == "comment" || w[0] == "obj_info")
-            continue;
-        if (w[0] == "end_header")
-            break;
-        if (w[0] == "format" && w.size() >= 2) {
-            haveFormat = true;
-            if (w[1] == "ascii")
-                ascii = true;
-            else if (w[1] == "binary_big_endian")
-                bigEndian = true;
-            else if (w[1] != "binary_little_endian")
-                return false;
-        } else if (w[0] == "element" && w.size() == 3) {
+    std::size_t lastEnd = in.position();
+    if (!in.word(keyword))
+        return false;
+    while (keyword != "end_header") {
+        if (keyword == "comment") {
+            in.skipLine();
+        } else if (keyword == "element") {
             PlyElement e;
-            e.name = w[1];
-            if (!matches(w[2].data(), w[2].size(), Syntax::Unsigned, &e.count) || e.count > size)
+            if (!in.word(e.name) || !in.next(Syntax::Unsigned, &e.count) || e.count > size)
                 return false;
-            elements.push_back(e);
-        } else if (w[0] == "property" && !elements.empty()) {
-            PlyProperty prop;
-            if (w.size() == 3) {
-                prop.type = plyType(w[1]);
-                prop.name = w[2];
-            } else if (w.size() == 5 && w[1] == "list") {
-                prop.countType = plyType(w[2]);
-                prop.type = plyType(w[3]);
-                prop.name = w[4];
-                if (!prop.countType || prop.countType->isFloat)
+            for (const PlyElement& other : elements)
+                if (other.name == e.name)
                     return false;
-            } else {
+            elements.push_back(e);
+        } else if (keyword == "property") {
+            if (elements.empty() || !in.word(word))
                 return false;
+            PlyProperty prop;
+            if (word == "list") {
+                std::string countType, itemType;
+                if (!in.word(countType) || !in.word(itemType) || !in.word(prop.name))
+                    return false;
+                if (countType != "uint8" && countType != "uint16" && countType != "uchar" && countType != "int")
+                    return false;
+                prop.countType = plyType(countType);
+                prop.type = plyType(itemType);
+            } else {
+                std::string second;
+                if (!in.word(second))
+                    return false;
+                // "float x" and "x float" are both taken
+                prop.type = plyType(word) ? plyType(word) : plyType(second);
+                prop.name = plyType(word) ? second : word;
             }
             if (!prop.type)
                 return false;
             elements.back().properties.push_back(prop);
-        } else {
-            return false;
         }
+        // other keywords are passed over token by token, as the library does
+        lastEnd = in.position();
+        if (!in.word(keyword))
+            return false;
     }
-    if (!haveFormat)
-        return false;
 
-    // The library reads only the lists it knows (the vertex indices and
-    // texture coordinates of faces) in full; any other list would make it
-    // lose its place. Elements without properties would let a count stand
-    // for nothing.
+    // The library reads the lists it knows (the vertex indices and texture
+    // coordinates of faces) in full and any other list as one value, which
+    // would make it lose its place; it drops face properties declared before
+    // the vertex indices. Elements without properties would let a count
+    // stand for nothing.
     for (const PlyElement& e : elements) {
         if (e.properties.empty() && e.count > 0)
             return false;
-        for (const PlyProperty& prop : e.properties) {
+        for (std::size_t i = 0; i < e.properties.size(); ++i) {
+            const PlyProperty& prop = e.properties[i];
+            const bool indices = prop.name == "vertex_indices" || prop.name == "vertex_index";
+            if (e.name == "face" && indices && i > 0)
+                return false;
             if (prop.countType) {
-                const bool indices = prop.name == "vertex_indices" || prop.name == "vertex_index";
                 if (e.name != "face" || !(indices || prop.name == "texcoord"))
                     return false;
                 if (indices && prop.type->isFloat)
                     return false;
-            } else if (!ascii && readAsReal(prop.name) && !prop.type->isFloat) {
+            } else if (!ascii && e.name == "vertex" && readAsReal(prop.name) && !prop.type->isFloat) {
+                return false;
+            } else if (e.name == "face" && prop.name == "texnumber" && prop.type->isFloat) {
                 return false;
             }
         }
@@ -403,7 +417,6 @@ bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)
 
     // Body, up to and including the faces, where the library stops.
     if (ascii) {
-        Tokens in(data, size, pos);
         for (const PlyElement& e : elements) {
             for (std::uint64_t i = 0; i < e.count; ++i) {
                 for (const PlyProperty& prop : e.properties) {
@@ -427,19 +440,23 @@ bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)
         return true;
     }
 
-    Bytes in(data, size, pos);
+    // Binary data starts where the library puts it: twelve bytes (a line
+    // end, "end_header", a line end) after the token before "end_header",
+    // fourteen with "\r\n" line ends.
+    const bool crlf = lastEnd + 1 < size && data[lastEnd] == '\r' && data[lastEnd + 1] == '\n';
+    Bytes body(data, size, std::min(size, lastEnd + (crlf ? 14 : 12)));
     for (const PlyElement& e : elements) {
         for (std::uint64_t i = 0; i < e.count; ++i) {
             for (const PlyProperty& prop : e.properties) {
                 if (!prop.countType) {
-                    if (!in.skip(static_cast<std::uint64_t>(prop.type->size)))
+                    if (!body.skip(static_cast<std::uint64_t>(prop.type->size)))
                         return false;
                     continue;
                 }
                 std::uint64_t n = 0;
-                if (!in.integer(prop.countType->size, prop.countType->isSigned, bigEndian, n)
-                    || n > in.remaining() / static_cast<std::uint64_t>(prop.type->size)
-                    || !in.skip(n * static_cast<std::uint64_t>(prop.type->size)))
+                if (!body.integer(prop.countType->size, prop.countType->isSigned, bigEndian, n)
+                    || n > body.remaining() / static_cast<std::uint64_t>(prop.type->size)
+                    || !body.skip(n * static_cast<std::uint64_t>(prop.type->size)))
                     return false;
             }
         }
@@ -451,18 +468,200 @@ bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)
 
 bool MeshFileCheck::plausibleOm(const char* data, std::size_t size)
 {
-    // "OM", mesh kind, version, then the vertex, face and edge counts as
-    // little-endian uint32. Every vertex needs at least a position of three
-    // floats, every face and edge at least a byte of connectivity.
-    if (!data || size < 16)
+    // The library's OM reader takes connectivity indices from the file and
+    // writes through them unchecked, and stops the program on chunk headers
+    // it does not expect. So the file is walked chunk by chunk as the reader
+    // walks it: every chunk complete, every header as the reader asserts it,
+    // every next-halfedge index inside the mesh, no chunk data poured into
+    // the mesh's own properties. The connectivity read is checked afterwards
+    // (soundConnectivity).
+    if (!data || size < 16 || data[0] != 'O' || data[1] != 'M')
         return false;
-    if (data[0] != 'O' || data[1] != 'M')
-        return true;  // not an OM file to the library
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const std::uint64_t nV = qFromLittleEndian<quint32>(p + 4);
-    const std::uint64_t nF = qFromLittleEndian<quint32>(p + 8);
-    const std::uint64_t nE = qFromLittleEndian<quint32>(p + 12);
-    return 12 * nV + nF + 2 * nE <= size - 16;
+    const char kind = data[2];
+    if (kind != 'T' && kind != 'Q' && kind != 'P')
+        return false;
+    const unsigned version = static_cast<unsigned char>(data[3]);
+    if (version > 0x42)
+        return false;  // newer than the library reads
+    Bytes in(data, size, 4);
+    std::uint64_t nV = 0, nF = 0, nE = 0;
+    in.integer(4, false, false, nV);
+    in.integer(4, false, false, nF);
+    in.integer(4, false, false, nE);
+    if (nV > size || nF > size || nE > size)
+        return false;
+
+    static const OMesh probe;
+    std::string propertyName;  // the reader keeps the last name it read
+    std::uint64_t vertices = 0, edges = 0;
+
+    auto customChunk = [&](int entity) {
+        if (version > 0x41) {
+            std::uint64_t length = 0;
+            if (!in.integer(1, false, false, length) || !in.skip(length))
+                return false;
+        }
+        std::uint64_t block = 0;
+        if (!in.integer(4, false, false, block) || !in.skip(block))
+            return false;
+        const std::string& n = propertyName;
+        const bool own = (entity == 0 && probe._get_vprop(n)) || (entity == 2 && probe._get_fprop(n))
+                         || (entity == 4 && probe._get_eprop(n)) || (entity == 6 && probe._get_hprop(n))
+                         || (entity == 1 && probe._get_mprop(n));
+        return !own;
+    };
+
+    while (in.remaining() >= 2) {
+        std::uint64_t header = 0;
+        in.integer(2, false, false, header);
+        const bool named = (header >> 1) & 1;
+        const int entity = static_cast<int>((header >> 2) & 7);
+        const int type = static_cast<int>((header >> 5) & 15);
+        const bool isFloat = (header >> 10) & 1;
+        const std::uint64_t dims = ((header >> 11) & 7) + 1;
+        const int bits = static_cast<int>((header >> 14) & 3);
+        const std::uint64_t intSize = std::uint64_t(1) << bits;
+        const std::uint64_t vectorSize = dims * (isFloat ? (std::uint64_t(1) << bits) : (std::uint64_t(4) << bits));
+        if (named) {
+            std::uint64_t length = 0;
+            if (!in.integer(1, false, false, length) || length > in.remaining())
+                return false;
+            propertyName.assign(data + (size - in.remaining()), static_cast<std::size_t>(length));
+            in.skip(length);
+        }
+        const std::size_t before = in.remaining();
+        auto elements = [&](std::uint64_t n, std::uint64_t each) {
+            return each == 0 || (n <= in.remaining() / each && in.skip(n * each));
+        };
+        enum { Pos = 0, Normal = 1, Texcoord = 2, Status = 3, Color = 4, Custom = 6, Topology = 7 };
+        bool ok = true;
+        switch (entity) {
+        case 0:  // vertices
+            if (type == Pos || type == Normal) {
+                ok = dims == 3 && bits <= 1 && elements(nV, bits == 0 ? 12 : 24);
+                if (type == Pos)
+                    vertices += nV;
+            } else if (type == Texcoord) {
+                ok = dims == 2 && elements(nV, 8);
+            } else if (type == Color) {
+                ok = dims == 3 && elements(nV, 3);
+            } else if (type == Status) {
+                ok = dims == 1 && elements(nV, 4);
+            } else if (type == Custom) {
+                ok = customChunk(entity);
+            } else if (type == Topology) {
+                ok = vertices >= nV && elements(nV, intSize);
+            } else {
+                ok = elements(nV, vectorSize);
+            }
+            break;
+        case 2:  // faces
+            if (type == Topology && version < 0x40) {
+                for (std::uint64_t f = 0; ok && f < nF; ++f) {
+                    std::uint64_t corners = kind == 'T' ? 3 : 4;
+                    if (kind == 'P')
+                        ok = in.integer(2, false, false, corners);
+                    ok = ok && elements(corners, intSize);
+                }
+            } else if (type == Topology) {
+                ok = elements(nF, intSize);
+            } else if (type == Normal) {
+                ok = dims == 3 && bits <= 1 && elements(nF, bits == 0 ? 12 : 24);
+            } else if (type == Color) {
+                ok = dims == 3 && elements(nF, 3);
+            } else if (type == Status) {
+                ok = dims == 1 && elements(nF, 4);
+            } else if (type == Custom) {
+                ok = customChunk(entity);
+            } else {
+                ok = elements(nF, vectorSize);
+            }
+            break;
+        case 4:  // edges
+            if (type == Custom)
+                ok = customChunk(entity);
+            else if (type == Status)
+                ok = dims == 1 && elements(nE, 4);
+            else
+                ok = elements(nE, vectorSize);
+            ok = ok && in.remaining() < before;
+            break;
+        case 6:  // halfedges
+            if (type == Custom) {
+                ok = customChunk(entity);
+            } else if (type == Texcoord) {
+                ok = dims == 2 && elements(2 * nE, 8);
+            } else if (type == Status) {
+                ok = dims == 1 && elements(2 * nE, 4);
+            } else if (type == Topology) {
+                edges += nE;
+                for (std::uint64_t e = 0; ok && e < 2 * nE; ++e) {
+                    std::uint64_t next = 0, unused = 0;
+                    ok = in.integer(static_cast<int>(intSize), false, false, next)
+                         && in.integer(static_cast<int>(intSize), false, false, unused)
+                         && in.integer(static_cast<int>(intSize), false, false, unused);
+                    // read as signed by the library: any set top bit is negative
+                    ok = ok && (intSize == 8 || next >> (8 * intSize - 1) == 0) && next < 2 * edges;
+                }
+            } else {
+                ok = elements(2 * nE, vectorSize);
+            }
+            ok = ok && in.remaining() < before;
+            break;
+        case 1:  // the mesh
+            ok = (type == Custom ? customChunk(entity) : elements(1, vectorSize)) && in.remaining() < before;
+            break;
+        case 7:  // end marker
+            return true;
+        default:
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool MeshFileCheck::soundConnectivity(const OMesh& mesh)
+{
+    using namespace OpenMesh;
+    const int nV = static_cast<int>(mesh.n_vertices());
+    const int nH = static_cast<int>(mesh.n_halfedges());
+    const int nF = static_cast<int>(mesh.n_faces());
+    auto halfedgeOk = [nH](HalfedgeHandle h) { return h.idx() >= 0 && h.idx() < nH; };
+    for (int i = 0; i < nH; ++i) {
+        const HalfedgeHandle h(i);
+        const HalfedgeHandle next = mesh.next_halfedge_handle(h);
+        const VertexHandle to = mesh.to_vertex_handle(h);
+        const FaceHandle face = mesh.face_handle(h);
+        if (!halfedgeOk(next) || to.idx() < 0 || to.idx() >= nV || face.idx() < -1 || face.idx() >= nF)
+            return false;
+        // next is a permutation that continues at the vertex reached and
+        // stays in the face
+        if (mesh.prev_halfedge_handle(next) != h || mesh.face_handle(next) != face)
+            return false;
+        const VertexHandle nextFrom = mesh.to_vertex_handle(mesh.opposite_halfedge_handle(next));
+        if (nextFrom != to)
+            return false;
+    }
+    for (int i = 0; i < nF; ++i) {
+        const HalfedgeHandle h = mesh.halfedge_handle(FaceHandle(i));
+        if (!halfedgeOk(h) || mesh.face_handle(h) != FaceHandle(i))
+            return false;
+        int corners = 1;
+        for (HalfedgeHandle k = mesh.next_halfedge_handle(h); k != h; k = mesh.next_halfedge_handle(k))
+            ++corners;
+        if (corners < 3)
+            return false;
+    }
+    for (int i = 0; i < nV; ++i) {
+        const HalfedgeHandle h = mesh.halfedge_handle(VertexHandle(i));
+        if (!h.is_valid())
+            continue;
+        if (!halfedgeOk(h) || mesh.to_vertex_handle(mesh.opposite_halfedge_handle(h)) != VertexHandle(i))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace ZEL

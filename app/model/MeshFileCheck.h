@@ -6,6 +6,8 @@
 
 namespace ZEL {
 
+class OMesh;
+
 // Checks OFF, PLY and OM files before the mesh library reads them. The
 // library trusts the counts in a file: it reserves memory for the element
 // counts of a header and reads as many list entries as a face announces,
@@ -26,6 +28,12 @@ public:
     static bool plausibleOff(const char* data, std::size_t size);
     static bool plausiblePly(const char* data, std::size_t size);
     static bool plausibleOm(const char* data, std::size_t size);
+
+    // True when the connectivity a file set directly (OM files hold it
+    // explicitly) is sound: every index inside the mesh, next links a
+    // permutation that runs from vertex to vertex within one face, every
+    // face at least a triangle, every vertex's halfedge leaving it.
+    static bool soundConnectivity(const OMesh& mesh);
 };
 
 }  // namespace ZEL

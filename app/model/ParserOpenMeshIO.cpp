@@ -7,7 +7,6 @@
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
-#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +14,7 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,36 +33,37 @@ std::string localName(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The whole file, mapped when possible.
+// The whole file in memory. It is read rather than mapped: a mapped file
+// that another program shortens while it is read would stop the program.
 class FileData {
 public:
-    explicit FileData(const QString& path) : file_(path)
+    explicit FileData(const QString& path)
     {
-        if (!file_.open(QIODevice::ReadOnly))
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
             return;
-        ok_ = true;
-        const qint64 size = file_.size();
-        if (size <= 0)
+        const qint64 size = file.size();
+        if (size < 0)
             return;
-        if (uchar* mapped = file_.map(0, size)) {
-            data_ = mapped;
-            size_ = static_cast<std::size_t>(size);
+        bytes_.reset(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
+        if (!bytes_)
             return;
+        while (size_ < static_cast<std::size_t>(size)) {
+            const qint64 n = file.read(bytes_.get() + size_, size - static_cast<qint64>(size_));
+            if (n <= 0)
+                break;  // shortened meanwhile: what is there
+            size_ += static_cast<std::size_t>(n);
         }
-        copy_ = file_.readAll();
-        data_ = reinterpret_cast<const uchar*>(copy_.constData());
-        size_ = static_cast<std::size_t>(copy_.size());
+        ok_ = true;
     }
 
     bool isOpen() const { return ok_; }
-    const uchar* data() const { return data_; }
-    const char* chars() const { return reinterpret_cast<const char*>(data_); }
+    const uchar* data() const { return reinterpret_cast<const uchar*>(bytes_.get()); }
+    const char* chars() const { return bytes_.get(); }
     std::size_t size() const { return size_; }
 
 private:
-    QFile file_;
-    QByteArray copy_;
-    const uchar* data_ = nullptr;
+    std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     bool ok_ = false;
 };
@@ -155,9 +156,10 @@ bool readWithLibrary(const QString& path, const QString& suffix, OMesh& mesh)
         if (!file.isOpen() || !MeshFileCheck::plausible(suffix, file.chars(), file.size()))
             return false;
     }
-    if (suffix == QLatin1String("omw")) {
+    if (suffix == QLatin1String("om") || suffix == QLatin1String("omw")) {
         std::ifstream in(localName(path), std::ios::in | std::ios::binary);
-        return in && OpenMesh::IO::read_mesh(mesh, in, ".om", options, true);
+        return in && OpenMesh::IO::read_mesh(mesh, in, ".om", options, true)
+               && MeshFileCheck::soundConnectivity(mesh);
     }
     return OpenMesh::IO::read_mesh(mesh, localName(path), options, true);
 }

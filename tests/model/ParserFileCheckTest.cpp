@@ -103,11 +103,21 @@ TEST(ParserFileCheck, CountsWithoutDataAreStopped)
         {"ply", QByteArray(ply).replace("element face 1", "element face 0\nelement extra 100000000"), false},
         {"ply", QByteArray(ply).replace("end_header\n", ""), false},
         {"ply", QByteArray(ply).replace("float x", "quad x"), false},
+        // header tokens the library cannot read would keep it waiting for
+        // the end of the header for ever
+        {"ply", QByteArray(ply).replace("ascii 1.0", "ascii \xff.0") + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", false},
+        {"ply", QByteArray(ply).replace("vertex 3", "vertex three") + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", false},
+        {"ply", ply.left(60), false},
+        {"ply", QByteArray(ply).replace("float x", "x float") + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", true},
+        {"ply", QByteArray(ply).replace("property list", "property uchar flag\nproperty list")
+                    + "0 0 0\n1 0 0\n0 1 0\n1 3 0 1 2\n", false},  // dropped by the library
         {"ply", "ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty uchar x\nproperty uchar y\n"
                 "property uchar z\nend_header\n\1\2\3", false},  // integer coordinates it would not consume
         {"om", "OM", false},
-        {"om", QByteArray("OMT\x02\3\0\0\0\1\0\0\0\3\0\0\0", 16) + QByteArray(60, '\0'), true},
-        {"om", QByteArray("OMT\x02\3\0\0\0\1\0\0\0\3\0\0\0", 16) + QByteArray(30, '\0'), false},
+        {"om", QByteArray("OMTB\0\0\0\0\0\0\0\0\0\0\0\0\x1c\0", 18), true},   // empty, end marker
+        {"om", QByteArray("OMTC\0\0\0\0\0\0\0\0\0\0\0\0\x1c\0", 18), false},  // a later version
+        {"om", QByteArray("OMXB\0\0\0\0\0\0\0\0\0\0\0\0\x1c\0", 18), false},  // no such mesh kind
+        {"om", QByteArray("OMTB\3\0\0\0\1\0\0\0\3\0\0\0", 16) + QByteArray(60, '\0'), false},  // 1D points
         {"obj", "anything", true},
     };
     int i = 0;
@@ -115,4 +125,40 @@ TEST(ParserFileCheck, CountsWithoutDataAreStopped)
         SCOPED_TRACE(i++);
         EXPECT_EQ(plausible(c.suffix, c.bytes), c.ok) << c.bytes.left(60).toStdString();
     }
+}
+
+// Every truncation and every single damaged byte of an OM file the library
+// wrote either fails or reads a sound mesh.
+TEST(ParserFileCheck, DamagedOmFilesFailOrReadSoundMeshes)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("om"));
+    const QString good = dir + QStringLiteral("/good.om");
+    OMesh quad;
+    const auto a = quad.add_vertex(Vec3(0, 0, 0)), b = quad.add_vertex(Vec3(1, 0, 0));
+    const auto c = quad.add_vertex(Vec3(1, 1, 0)), d = quad.add_vertex(Vec3(0, 1, 0));
+    quad.add_face(a, b, c, d);
+    quad.add_face(a, d, quad.add_vertex(Vec3(0, 0, 1)));
+    ASSERT_TRUE(OpenMesh::IO::write_mesh(quad, QFile::encodeName(good).toStdString()));
+    const QByteArray bytes = readAll(good);
+    ASSERT_TRUE(plausible("om", bytes));
+    OMesh m;
+    ASSERT_TRUE(ParserOpenMeshIO::readMesh(good, m));
+    EXPECT_EQ(m.n_faces(), 3u);  // the quad split in two
+
+    const QString bad = dir + QStringLiteral("/bad.om");
+    auto survives = [&](const QByteArray& damaged) {
+        ParserTestSupport::writeFile(bad, damaged);
+        OMesh out;
+        if (!ParserOpenMeshIO::readMesh(bad, out))
+            return out.n_vertices() == 0;
+        return MeshFileCheck::soundConnectivity(out) && out.n_faces() > 0;
+    };
+    for (int n = 0; n < bytes.size(); ++n)
+        EXPECT_TRUE(survives(bytes.left(n))) << "cut at " << n;
+    for (int i = 0; i < bytes.size(); ++i)
+        for (char v : {'\x00', '\x01', '\x7f', '\x80', '\xff'}) {
+            QByteArray damaged = bytes;
+            damaged[i] = v;
+            EXPECT_TRUE(survives(damaged)) << "byte " << i << " = " << int(v);
+        }
 }
