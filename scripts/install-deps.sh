@@ -17,7 +17,7 @@ PACKAGES=(
     libpng-dev zlib1g-dev libgif-dev libgtest-dev googletest libbenchmark-dev
     libtriangle-dev libcgal-dev
     libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev
-    xvfb xauth mesa-utils fonts-dejavu-core p7zip-full cura-engine
+    xvfb xauth mesa-utils fonts-dejavu-core fonts-wqy-microhei p7zip-full cura-engine
 )
 
 missing=()

@@ -5,13 +5,22 @@
 
 #include "app/editing/OperationManager.h"
 
+#include "app/editing/AlignBoundingBox.h"
+#include "app/editing/AlignDialog.h"
 #include "app/editing/ColorChangedInfo.h"
+#include "app/editing/EditorWidgetHooks.h"
 #include "app/editing/CopyModelsInfo.h"
 #include "app/editing/GroupModelsInfo.h"
 #include "app/editing/RemoveModelsInfo.h"
 #include "app/editing/SymmetrizeModelsInfo.h"
 #include "app/editing/TransformerElement.h"
 #include "app/editing/TransformerInfo.h"
+#include "app/editing/TransformerMoveElement.h"
+#include "app/editing/TransformerMoveUpElement.h"
+#include "app/editing/TransformerMoveXElement.h"
+#include "app/editing/TransformerMoveYElement.h"
+#include "app/editing/TransformerRotateElement.h"
+#include "app/editing/TransformerScaleElment.h"
 #include "app/editing/UnGroupModelsInfo.h"
 #include "app/editing/MeshModelImporter.h"
 #include "app/model/Model3D.h"
@@ -44,12 +53,12 @@ constexpr int kMaxUngroupLevels = 1000;
 
 OperationManager::OperationManager(ModelScene* scene) : QObject(nullptr), scene(scene)
 {
-    // The snapping align box is made here, with the scene and no parent
-    // object, once it is part of the program; until then snapping is off.
+    alignBox = std::make_shared<AlignBoundingBox>(scene, nullptr);
     instance = this;
     if (scene) {
         scene->editor = this;
         hookProjectReader(true);
+        EditorWidgetHooks::install(this);
     }
     createElements();
     slotSwitchTransform(0);
@@ -65,6 +74,10 @@ OperationManager::~OperationManager()
     undoList.clear();
     alignBox.reset();
     elements.clear();
+    // A panel without a parent (no main window) is nobody else's.
+    if (alignPanel && !alignPanel->parent())
+        delete alignPanel;
+    alignPanel = nullptr;
 
     // The group nodes die with the manager. Models that outlive it (they
     // belong to the scene) must not keep pointers to them.
@@ -75,6 +88,7 @@ OperationManager::~OperationManager()
                 m->setGroup(nullptr);
         }
         hookProjectReader(false);
+        EditorWidgetHooks::remove(this);
         if (scene->editor == this)
             scene->editor = nullptr;
     }
@@ -113,10 +127,23 @@ void OperationManager::hookProjectReader(bool install)
 
 void OperationManager::createElements()
 {
-    // The sixteen transform handles are made here, in hit-test order, once
-    // they are part of the program: nine scale handles, three rotate rings,
-    // the Z, X and Y arrows and, last, the free move element. Until then
-    // the list is empty and every handle step is skipped.
+    // Hit-test order: the nine scale handles, the three rotate rings, the
+    // Z, X and Y arrows and, last, the free move element.
+    const Vec4 black(0.0, 0.0, 0.0, 1.0);
+    const Vec3 sides[4] = {Vec3(-1, 0, 0), Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)};
+    for (int i = 0; i < 4; ++i) {
+        elements.append(std::make_shared<TransformerScaleElment>(scene, this, sides[i], black));
+        elements.append(
+            std::make_shared<TransformerScaleElment>(scene, this, sides[i], sides[(i + 1) % 4]));
+    }
+    elements.append(std::make_shared<TransformerScaleElment>(scene, this, Vec3(0, 0, 1), black));
+    elements.append(std::make_shared<TransformerRotateElement>(scene, this, Vec3(0, 0, 1)));
+    elements.append(std::make_shared<TransformerRotateElement>(scene, this, Vec3(0, 1, 0)));
+    elements.append(std::make_shared<TransformerRotateElement>(scene, this, Vec3(1, 0, 0)));
+    elements.append(std::make_shared<TransformerMoveUpElement>(scene, this, Vec3(0, 0, 1)));
+    elements.append(std::make_shared<TransformerMoveXElement>(scene, this, Vec3(1, 0, 0)));
+    elements.append(std::make_shared<TransformerMoveYElement>(scene, this, Vec3(0, -1, 0)));
+    elements.append(std::make_shared<TransformerMoveElement>(scene, this));
 }
 
 TransformerElement* OperationManager::freeMoveElement() const

@@ -13,6 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QRandomGenerator;
 
 namespace ZEL {
 
@@ -72,6 +75,43 @@ public:
     // Shows text under the title "Hint" with the repair icon.
     void showHint(const QString& text, int width = 200, int height = 150);
 
+    // How the manager finds a loaded plug-in object by its id (the plug-in
+    // manager's findById); set by the main window. Without one no plug-in
+    // is found and re-editing does nothing.
+    using PluginLookup = std::function<QObject*(int id)>;
+    static void setPluginLookup(PluginLookup lookup);
+    // The plug-in's folder path, "./plugins/<Community|Trelsim|Tarvo>/key/key".
+    static QString pluginFolderPath(QObject* plugin);
+
+    // The boolean operations.
+    enum BooleanKind { BooleanUnion = 0, BooleanIntersection = 1, BooleanSubtraction = 2 };
+    // Makes the undo record of a boolean, not yet applied: operands are
+    // sorted into solids and holes by their hole flags, extraHoles are
+    // subtracted whatever their flags; type is the record type (7 union,
+    // 6 intersection, 8 subtraction), operation the BooleanKind. The boolean
+    // record installs it; without one a boolean passes its checks and then
+    // does nothing.
+    using BooleanRecordFactory = std::function<std::shared_ptr<OperationInfo>(
+        ModelScene* scene, const QList<Model3D*>& operands, const QList<Model3D*>& extraHoles,
+        int type, int operation)>;
+    static void setBooleanRecordFactory(BooleanRecordFactory factory);
+
+    // The random source of the rotating lay down (which of the equally
+    // common face normals is taken); not owned. Null: the global generator.
+    void setRandomSource(QRandomGenerator* source) { randomSource = source; }
+
+    // Histogram key of a unit face normal: its x and y quantised in steps of
+    // 1/20, x major, so that different quantised directions never share a
+    // key. Nearly vertical normals, up or down, all get key 0.
+    static int normalKey(double nx, double ny);
+    // Counts the world face normals of model by key into counts (indexed by
+    // key + kNormalKeyOffset, kNormalKeyCount entries) and extends box by
+    // the model's box.
+    static void normalHistogram(Model3D* model, std::vector<int>& counts, AABB& box);
+    static constexpr int kNormalKeySteps = 20;
+    static constexpr int kNormalKeyCount = (2 * kNormalKeySteps + 1) * (2 * kNormalKeySteps + 1);
+    static constexpr int kNormalKeyOffset = kNormalKeyCount / 2;
+
     // --- event handler (pointer and key interaction) ---
 
     const char* name() override;
@@ -120,6 +160,9 @@ public:
 
     // Removes every visible pickable model as one undoable step.
     void removeAllModels();
+    // Re-splits the cracks of one model's mesh (at most ten passes) and
+    // updates its normals; returns the number of passes made.
+    static int repairModel(Model3D* model);
     // The copy array of the selection: counts cells along X, Y and Z (the
     // selection's own cell included) spaced by offsets. One record.
     void copySelection(Vec3 offsets, Vec3i counts);
@@ -225,15 +268,41 @@ public slots:
     void slotAddMesh(std::shared_ptr<ZEL::OMesh> mesh, std::shared_ptr<ZEL::ModelPluginInfo> info,
                      QColor color, Scalar dsize);
 
+    // Re-opens the one selected plug-in model in its plug-in, which
+    // rebuilds the mesh in place; the model is then resized and dropped onto
+    // the plate. Not undoable.
+    void slotUpdatePluginModel();
+
     // Groups.
     void slotGroupModels();
     void slotUnGroupModels();
     void slotTotalUngroup();
 
-    // Lay down, colour, removal.
+    // Copies and mirror, as the copy-array and mirror panels end (cancelled
+    // when is_ok is false). counts are the panel's extra cells along X and Y
+    // (Z count 1); the selection's own cell is added.
+    void slotCopyModels(bool is_ok, Vec3 offsets, Vec3i counts);
+    // plane "XY", "ZX" or "YZ" (empty: nothing), position on its normal axis.
+    void slotSymmetrizeModels(bool is_ok, QString plane, double position);
+
+    // Parameter align: remember the selection as the reference, apply one
+    // step of the align panel, end the alignment.
+    void slotParameterAlignModels();
+    void slot_parameter_align_models(Vec3 move_vec);
+    void slotlParameterAlign(bool is_ok);
+
+    // Lay down, colour, removal, repair.
     void slotMoveLayDown();
+    void slotRotateLaydown();
+    void slotRotateLayDownModelList(QList<Model3D*> list);
     void slotColorChanged(Vec4 color, bool make_hole) override;
     void remove();
+    void slotFixModel();
+
+    // Booleans. booleanType is a BooleanKind.
+    void slotBeginBooleanMinusOperation(bool t);
+    void slotEndBooleanMinusOperation();
+    void slotEndBooleanOperation(int booleanType, bool t);
 
     // Transforms, each one record (nothing for an empty list).
     void slotTransformerMove(QList<Model3D*> model_list, Vec3 o);
@@ -272,7 +341,15 @@ private:
     void endBooleanMinusOperation();
     void reopenSelectedInPlugin();
 
+    // Makes, applies and pushes a boolean record; false when none was made
+    // or its first redo refused.
+    bool runBooleanRecord(const QList<Model3D*>& operands, const QList<Model3D*>& extraHoles,
+                          int type, int operation);
+
     static MessageHandler messageHandler;
+    static PluginLookup pluginLookup;
+    static BooleanRecordFactory booleanRecordFactory;
+    QRandomGenerator* randomSource = nullptr;
 };
 
 }  // namespace ZEL

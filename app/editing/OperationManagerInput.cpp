@@ -5,6 +5,7 @@
 
 #include "app/editing/OperationManager.h"
 
+#include "app/editing/AlignBoundingBox.h"
 #include "app/editing/TransformerElement.h"
 #include "app/model/Model3D.h"
 #include "app/model/ModelImportInfo.h"
@@ -14,6 +15,8 @@
 #include "common/view/Camera.h"
 
 #include <QOpenGLContext>
+
+#include <cmath>
 
 namespace ZEL {
 
@@ -379,52 +382,81 @@ int OperationManager::keyRelease(int* key, int modifiers)
     return 0;
 }
 
-// --- seams of components that join later ---
-//
-// The align box (snapping of drags to other models' box planes), the align
-// panel, the boolean-minus operation and the re-editing of a model in its
-// plug-in are separate components. Until they are part of the program,
-// snapping stays off (mode 4), the panel never opens and these steps do
-// nothing.
+// --- the align box, the boolean-minus mode and plug-in re-editing ---
 
 int OperationManager::alignBoxMode() const
 {
-    return 4;
+    return alignBox ? alignBox->mode : AlignBoundingBox::SnapOff;
 }
 
 void OperationManager::setAlignBoxMode(int mode)
 {
-    Q_UNUSED(mode);
+    if (alignBox)
+        alignBox->mode = mode;
 }
 
 void OperationManager::setAlignBoxPlane(const QString& plane)
 {
-    Q_UNUSED(plane);
+    if (alignBox)
+        alignBox->planeName = plane;
 }
 
 bool OperationManager::alignSnapToPlane(Vec3& correction)
 {
-    correction = Vec3();
-    return false;
+    if (!alignBox)
+        return false;
+    return alignBox->snapToPlane(correction);
 }
 
-void OperationManager::hideAlignGuide() {}
+void OperationManager::hideAlignGuide()
+{
+    if (alignBox)
+        alignBox->resetSnap();
+}
 
-void OperationManager::drawAlignGuide() {}
+void OperationManager::drawAlignGuide()
+{
+    if (alignBox && alignBox->mode != AlignBoundingBox::SnapOff)
+        alignBox->draw();
+}
 
 void OperationManager::showAlignSnapGuide()
 {
     // With snapping on, the move-up arrow looks for "XY" planes and the
     // free move element for "XZ" or "YZ" planes first (by the view
-    // direction), then the others; the guide shows what it found.
-    if (alignBoxMode() != 0 || !activeElement)
+    // direction), then the others; the guide shows what it found. The
+    // correction is used only when the drag ends.
+    if (alignBoxMode() != AlignBoundingBox::SnapOn || !activeElement || !scene)
         return;
+    Vec3 unused;
+    auto search = [&](const char* first, const char* second) {
+        alignBox->planeName = QLatin1String(first);
+        if (alignBox->snapToPlane(unused) || !second)
+            return;
+        alignBox->planeName = QLatin1String(second);
+        alignBox->snapToPlane(unused);
+    };
+    if (activeElement->type() == TransformerElement::MoveUp) {
+        search("XY", nullptr);
+    } else if (activeElement->type() == TransformerElement::FreeMove) {
+        const Vec3 d = scene->camera->viewDirection();
+        if (std::fabs(d.raw(2)) > 0.3)
+            search("XZ", "YZ");
+        else if (std::fabs(d.raw(0)) > std::fabs(d.raw(1)))
+            search("XZ", "XY");
+        else
+            search("YZ", "XY");
+    }
 }
 
-void OperationManager::openAlignPanel() {}
+void OperationManager::endBooleanMinusOperation()
+{
+    slotEndBooleanMinusOperation();
+}
 
-void OperationManager::endBooleanMinusOperation() {}
-
-void OperationManager::reopenSelectedInPlugin() {}
+void OperationManager::reopenSelectedInPlugin()
+{
+    slotUpdatePluginModel();
+}
 
 }  // namespace ZEL

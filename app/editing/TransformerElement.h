@@ -2,14 +2,20 @@
 
 #include "common/Vec.h"
 
+#include <QList>
+#include <QString>
+
 #include <memory>
+#include <vector>
 
 class QObject;
 
 namespace ZEL {
 
+class Model3D;
 class ModelScene;
 class OperationInfo;
+class OperationManager;
 
 // One transform handle shown around the selection box: it knows where it
 // sits on the box, draws itself, tells whether the mouse is over it, and
@@ -75,7 +81,67 @@ public:
     // World size that keeps a handle at p a constant size on screen:
     // 0.012 times the depth of p along the view direction.
     double handleSize(const Vec3& p) const;
+    // |depth| of p along the view direction (the camera's eye towards its
+    // centre), in world units.
+    double viewDepth(const Vec3& p) const;
 
+    // The equilateral triangle of side size (handleSize(point) when size is
+    // below 1e-7) pointing along direction, in the plane normal to normal
+    // (both unit vectors): out[0] is the tip. With tipAtPoint the tip lies
+    // on point, otherwise the centroid does.
+    void arrowTriangle(const Vec3& point, const Vec3& direction, const Vec3& normal, Vec3 out[3],
+                       double size, bool tipAtPoint) const;
+    // Where to put a text box of width x height pixels beside the segment
+    // p-q as seen on screen, 10 pixels off it, on the right-hand side of the
+    // direction p to q when rightSide is set: the world point of the box's
+    // lower-left corner, at the depth of the segment's middle.
+    Vec3 labelPosition(const Vec3& p, const Vec3& q, double width, double height,
+                       bool rightSide) const;
+
+    // Index of the component with the largest magnitude (0 x, 1 y, 2 z); y
+    // beats x and z beats the x/y winner only when strictly larger.
+    static int dominantAxis(const Vec3& v);
+    // Component-wise product.
+    static Vec3 product(const Vec3& a, const Vec3& b);
+    // value / step truncated toward zero, held within +-1e9 steps.
+    static int wholeSteps(double value, double step);
+    // Where the line origin + t dir meets the plane through q with normal n
+    // ahead of origin (t >= 0). False when it misses: parallel or grazing
+    // (the angle between line and plane under about 0.06 degrees), behind
+    // the origin, or a zero direction or normal; out is then untouched.
+    static bool rayPlanePoint(const Vec3& origin, const Vec3& dir, const Vec3& q, const Vec3& n,
+                              Vec3& out);
+    // rayPlanePoint for the pick ray through window point (x, y).
+    bool mousePoint(int x, int y, const Vec3& q, const Vec3& n, Vec3& out) const;
+
+protected:
+    OperationManager* operationManager() const;
+    // Emits the manager's signalElementValueChanged.
+    void emitValueChanged(int type, int axis, const Vec3& v, const Vec3& s) const;
+    // With plane snapping on (the manager's align box in mode 0): searches
+    // the plane family plane ("XY", "YZ", "XZ") for the snap guide; the
+    // correction is not used.
+    void refreshAlignGuide(const QString& plane) const;
+
+    // Puts model k at start[k] + v, shifting its box along.
+    static void moveModels(const QList<Model3D*>& models, const std::vector<Vec3>& start,
+                           const Vec3& v);
+    // Snapping of a dragged distance t to whole steps: while |t| stays in
+    // the band [n, n + 1) steps (n = |stepCount|) nothing changes; outside
+    // it stepCount becomes t / step truncated. t becomes stepCount steps.
+    // Returns whether stepCount changed bands.
+    static bool snapToSteps(double& t, int& stepCount, double step);
+    // The double cone of a move arrow at point along the axis (0 x, 1 y,
+    // 2 z): black, with a smaller red one over each when hovered. GL.
+    void drawArrowCones(const Vec3& point, int axis) const;
+    // text in the bitmap font with its raster origin at the world point. GL.
+    static void drawTextAt(const Vec3& point, const QString& text);
+    // GLUT's shapes and fonts may be used: glutInit has run (the program
+    // does it at start). Without it they abort the process, so the handles
+    // leave them out.
+    static bool glutReady();
+
+public:
     int mode = -1;
     int pressX = 0;
     int pressY = 0;

@@ -20,6 +20,40 @@ QString num(double v)
     return QString::number(v, 'g', 6);
 }
 
+// Factors at or below this would flatten the models for good (and their
+// inverse would blow them up); such a scale is refused either way.
+constexpr double kSmallestFactor = 1e-7;
+
+bool usableFactors(const Vec3& f)
+{
+    for (int i = 0; i < 3; ++i) {
+        const double v = f.raw(i);
+        if (!(v > kSmallestFactor) || !std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+// A rotation needs a direction to turn about and a finite angle; without
+// them the turn would collapse the models onto the centre.
+bool usableRotation(const Vec3& axis, double angle)
+{
+    return axis.length() > 1e-7 && std::isfinite(axis.length()) && std::isfinite(angle);
+}
+
+// Whether the record can be applied in either direction.
+bool applicable(const TransformerInfo& r)
+{
+    switch (r.kind) {
+    case TransformerInfo::KindScale:
+        return usableFactors(r.scaleVector);
+    case TransformerInfo::KindRotate:
+        return usableRotation(r.axis, r.angle);
+    default:
+        return true;
+    }
+}
+
 }  // namespace
 
 TransformerInfo::TransformerInfo(ModelScene* scene) : OperationInfo(scene)
@@ -29,6 +63,8 @@ TransformerInfo::TransformerInfo(ModelScene* scene) : OperationInfo(scene)
 
 bool TransformerInfo::redo()
 {
+    if (!applicable(*this))
+        return false;
     for (Model3D* m : modelList()) {
         switch (kind) {
         case KindMove:
@@ -53,12 +89,8 @@ bool TransformerInfo::redo()
 
 bool TransformerInfo::undo()
 {
-    if (kind == KindScale) {
-        // A zero factor flattened the models for good: there is no inverse.
-        for (int i = 0; i < 3; ++i)
-            if (std::fabs(scaleVector.raw(i)) < 1e-12)
-                return false;
-    }
+    if (!applicable(*this))
+        return false;
     for (Model3D* m : modelList()) {
         switch (kind) {
         case KindMove:

@@ -19,6 +19,9 @@ public:
 
     void setKind(int k) { kind = k; }
 
+    // Both answer true, except for a scale with a factor at or below 1e-7
+    // (or not finite) and a rotation without axis or with an angle that is
+    // not finite: those are refused, false, and change nothing.
     bool redo() override;
     bool undo() override;
     const char* description() const override;

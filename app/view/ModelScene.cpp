@@ -13,6 +13,9 @@
 #include "app/view/SceneEditor.h"
 #include "common/Quaternion.h"
 #include "common/view/Camera.h"
+#include "common/widgets3d/SceneCubeWidget.h"
+#include "common/widgets3d/SceneGLWidgets.h"
+#include "common/widgets3d/SceneWidgetHooks.h"
 
 #include <QDebug>
 #include <QGLFramebufferObject>
@@ -87,9 +90,15 @@ ModelScene::ModelScene()
     // Models read from project files take their pick ids from the scene.
     if (auto* projects = qobject_cast<ParserTvm*>(parsers->parserList().value(1)))
         projects->takePickId = [this] { return idCounter++; };
-    // The operation manager, the in-view buttons and the orientation cube
-    // are made here, in this order, with the scene as their argument, once
-    // they are part of the program.
+    // The in-view buttons and the orientation cube. The buttons' focus runs
+    // on the scene; their editing commands (align, group level, lay down)
+    // are filled in by the operation manager when it joins the scene.
+    glWidgets = std::make_shared<SceneGLWidgets>(this);
+    cubeWidget = std::make_shared<SceneCubeWidget>(this);
+    SceneWidgetHooks hooks;
+    hooks.prepareFocus = [this] { return slotDofocus(); };
+    hooks.focusStep = [this](double t) { focusStep(t); };
+    glWidgets->setHooks(hooks);
 }
 
 ModelScene::~ModelScene()
@@ -112,7 +121,8 @@ ModelScene::~ModelScene()
 void ModelScene::setRenderWidget(QWidget* widget)
 {
     renderWidget = widget;
-    // The in-view buttons keep the widget (for its cursor) once they exist.
+    if (glWidgets)
+        glWidgets->setRendewidget(widget);
 }
 
 // --- model factory ---
@@ -451,14 +461,33 @@ void ModelScene::slotSwitchRendertype(int t)
 // --- input ---
 //
 // Mouse events go first to the in-view buttons and then to the orientation
-// cube (presses and releases only for the left button), the first that
-// reports the event as handled ends it; otherwise the editing controller
+// cube (presses and releases only for the left button); the first that
+// reports the event as handled ends it. Otherwise the editing controller
 // sees it and then the camera. Key releases go to the editing controller
-// only. The components take their place in this order as they join the
-// scene.
+// only.
+
+bool ModelScene::overlaysTakeMove(int x, int y)
+{
+    return (glWidgets && glWidgets->mouseMove(x, y)) ||
+           (cubeWidget && cubeWidget->mouseMove(x, y));
+}
+
+bool ModelScene::overlaysTakePress(int x, int y, int button)
+{
+    return (glWidgets && glWidgets->mousePress(x, y)) ||
+           (button == Qt::LeftButton && cubeWidget && cubeWidget->mousePress(x, y));
+}
+
+bool ModelScene::overlaysTakeRelease(int x, int y, int button)
+{
+    return (glWidgets && glWidgets->mouseRelease(x, y)) ||
+           (button == Qt::LeftButton && cubeWidget && cubeWidget->mouseRelease(x, y));
+}
 
 void ModelScene::mouseMove(int x, int y)
 {
+    if (overlaysTakeMove(x, y))
+        return;
     if (editor)
         editor->mouseMove(x, y);
     Scene::mouseMove(x, y);
@@ -469,6 +498,8 @@ void ModelScene::mousePress(int x, int y, int button, int modifiers)
     renderMode = 0;
     // Before anything else the main window (when there is one) folds its
     // file-menu panel away for a press right of it.
+    if (overlaysTakePress(x, y, button))
+        return;
     if (editor)
         editor->mousePress(x, y, button, modifiers);
     Scene::mousePress(x, y, button, modifiers);
@@ -477,6 +508,8 @@ void ModelScene::mousePress(int x, int y, int button, int modifiers)
 void ModelScene::mouseRelease(int x, int y, int button, int modifiers)
 {
     renderMode = 1;
+    if (overlaysTakeRelease(x, y, button))
+        return;
     if (editor)
         editor->mouseRelease(x, y, button, modifiers);
     Scene::mouseRelease(x, y, button, modifiers);
@@ -498,9 +531,14 @@ void ModelScene::paintGL()
     ModelDrawer::deleteQueuedBuffers();
     renderShadowMap();
     Scene::paintGL();
-    // Overlays: the rubber band, the in-view buttons, the orientation cube.
+    // Overlays: the rubber band, the in-view buttons, the orientation cube
+    // (which relies on the identity matrices the buttons leave).
     if (editor)
         editor->drawSelectionRect();
+    if (glWidgets)
+        glWidgets->draw();
+    if (cubeWidget)
+        cubeWidget->draw();
     glDisable(GL_DEPTH_TEST);
 }
 

@@ -152,15 +152,15 @@ public:
     // current for drawing outside its paint (thumbnails).
     QPointer<QWidget> renderWidget;
     std::shared_ptr<Parsers> parsers;
-    // Editing controller, in-view buttons and orientation cube. Each is
-    // made with the scene once its component is part of the program; until
-    // then the scene works without it.
+    // Editing controller; made by the start-up code right after the scene
+    // (the editing code sits on top of the view).
     std::shared_ptr<OperationManager> operationManager;
     // The operation manager as the scene sees it: input goes to it and it
     // draws the editing overlays. It registers itself here when it is made
     // (the editing code sits on top of the view) and unregisters when it
     // goes; null while there is none.
     SceneEditor* editor = nullptr;
+    // The in-view buttons and the orientation cube, made with the scene.
     std::shared_ptr<SceneGLWidgets> glWidgets;
     std::shared_ptr<SceneCubeWidget> cubeWidget;
     QGLShaderProgram* workPlaneShader = nullptr;
@@ -230,6 +230,13 @@ public slots:
     void slotSwitchRendertype(int t);
 
 private:
+    // Offers a mouse event to the in-view buttons and then to the cube
+    // (presses and releases to the cube for the left button only); true
+    // when one of them handled it.
+    bool overlaysTakeMove(int x, int y);
+    bool overlaysTakePress(int x, int y, int button);
+    bool overlaysTakeRelease(int x, int y, int button);
+
     // Every Model3D descendant, in Qt's child order.
     QList<Model3D*> allModels() const;
     // The id rule: id when 0 or more, else the next id of the counter.

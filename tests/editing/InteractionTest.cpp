@@ -51,7 +51,9 @@ TEST_F(EditingTest, PlainClickSelectsTheWholeRootGroup)
     EXPECT_EQ(manager->button, 0);
     EXPECT_EQ(scene->renderMode, 1);
     EXPECT_TRUE(events->has("selected(true)"));
-    EXPECT_TRUE(manager->undoList.isEmpty());  // no free move element yet: no record
+    // The free move always leaves a record, here a move by nothing.
+    ASSERT_EQ(manager->undoList.size(), 1);
+    EXPECT_EQ(manager->undoList.last()->type(), 3);
 }
 
 TEST_F(EditingTest, ModifierClicksSelectByTheirRules)
@@ -110,10 +112,14 @@ TEST_F(EditingTest, PressOnASelectedModelKeepsTheSelectionAndDragsIt)
     EXPECT_EQ(a->translation, ta + Vec3(12, 4, 0));
     manager->mouseRelease(112, 104, Qt::LeftButton, kControl);
     EXPECT_FALSE(free->controlHeld);
-    ASSERT_EQ(manager->undoList.size(), 1);
-    EXPECT_EQ(a->translation, ta + Vec3(12, 4, 0));  // pushed without a second redo
-    EXPECT_EQ(b->translation, tb + Vec3(12, 4, 0));
+    // The drag is pushed without a second redo; with Control held the
+    // release then snaps the selection onto the nearest box plane as a
+    // record of its own.
+    ASSERT_EQ(manager->undoList.size(), 2);
     EXPECT_TRUE(events->has("undoable(true)"));
+    manager->undo();
+    EXPECT_EQ(a->translation, ta + Vec3(12, 4, 0));
+    EXPECT_EQ(b->translation, tb + Vec3(12, 4, 0));
     manager->undo();
     EXPECT_EQ(a->translation, ta);
     EXPECT_EQ(b->translation, tb);

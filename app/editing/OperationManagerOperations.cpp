@@ -1,0 +1,510 @@
+// The operation manager's model operations beyond files, groups, colour and
+// removal: re-editing a model in its plug-in, array copies and mirrors as
+// their panels end, the parameter align, the rotating lay down, crack repair
+// and the booleans.
+
+#include "app/editing/OperationManager.h"
+
+#include "app/editing/AlignDialog.h"
+#include "app/model/MeshRepair.h"
+#include "app/model/Model3D.h"
+#include "app/model/ModelGroupTree.h"
+#include "app/model/OperationInfo.h"
+#include "app/view/ModelScene.h"
+#include "common/UiGlobals.h"
+#include "common/plugin/ModelingPluginInterface.h"
+#include "common/plugin/PluginFolderPath.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTranslator>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace ZEL {
+
+OperationManager::PluginLookup OperationManager::pluginLookup;
+OperationManager::BooleanRecordFactory OperationManager::booleanRecordFactory;
+
+namespace {
+
+// The longest a vector may be and still count as no move.
+constexpr double kTiny = 1e-7;
+
+// Calls fn(normal) with the unit world normal of every face of model, in
+// face order. The stored face normals are in model coordinates; the model's
+// rotation and scale are applied (normals transform with the inverse
+// scale). A face whose normal vanishes passes the zero vector.
+template <typename Fn>
+void forEachWorldNormal(const Model3D* model, Fn&& fn)
+{
+    const OMesh* mesh = model->mesh.get();
+    if (!mesh || !mesh->has_face_normals())
+        return;
+    const Matrix& r = model->rotation;
+    double inv[3];
+    for (int i = 0; i < 3; ++i) {
+        const double s = model->scale.raw(i);
+        inv[i] = std::fabs(s) > 1e-12 ? 1.0 / s : 0.0;
+    }
+    const double r00 = r.at(0, 0), r01 = r.at(0, 1), r02 = r.at(0, 2);
+    const double r10 = r.at(1, 0), r11 = r.at(1, 1), r12 = r.at(1, 2);
+    const double r20 = r.at(2, 0), r21 = r.at(2, 1), r22 = r.at(2, 2);
+    const int faces = static_cast<int>(mesh->n_faces());
+    for (int f = 0; f < faces; ++f) {
+        const Vec3& n = mesh->normal(OMesh::FaceHandle(f));
+        const double x = n.raw(0), y = n.raw(1), z = n.raw(2);
+        const double wx = (r00 * x + r01 * y + r02 * z) * inv[0];
+        const double wy = (r10 * x + r11 * y + r12 * z) * inv[1];
+        const double wz = (r20 * x + r21 * y + r22 * z) * inv[2];
+        const double len = std::sqrt(wx * wx + wy * wy + wz * wz);
+        if (len > kTiny && std::isfinite(len))
+            fn(Vec3(wx / len, wy / len, wz / len));
+        else
+            fn(Vec3());
+    }
+}
+
+// Removes an installed translator when the edit ends, however it ends.
+class ScopedTranslator {
+public:
+    explicit ScopedTranslator(const QString& path)
+    {
+        if (QFileInfo::exists(path) && translator.load(path))
+            installed = QCoreApplication::installTranslator(&translator);
+    }
+    ~ScopedTranslator()
+    {
+        if (installed)
+            QCoreApplication::removeTranslator(&translator);
+    }
+    ScopedTranslator(const ScopedTranslator&) = delete;
+    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
+
+private:
+    QTranslator translator;
+    bool installed = false;
+};
+
+void updateMeshNormals(OMesh& mesh)
+{
+    if (mesh.has_face_normals())
+        mesh.update_face_normals();
+    if (mesh.has_vertex_normals())
+        mesh.update_vertex_normals();
+    if (mesh.has_halfedge_normals())
+        mesh.update_halfedge_normals(0.8);
+}
+
+}  // namespace
+
+// --- seams set by the application shell and the boolean record ---
+
+void OperationManager::setPluginLookup(PluginLookup lookup)
+{
+    pluginLookup = std::move(lookup);
+}
+
+void OperationManager::setBooleanRecordFactory(BooleanRecordFactory factory)
+{
+    booleanRecordFactory = std::move(factory);
+}
+
+QString OperationManager::pluginFolderPath(QObject* plugin)
+{
+    return ZEL::pluginFolderPath(plugin);
+}
+
+// --- re-editing in the plug-in ---
+
+void OperationManager::slotUpdatePluginModel()
+{
+    if (selection.size() != 1)
+        return;
+    Model3D* m = selection.first();
+    if (!m || !m->mesh || !m->pluginInfo || m->pluginInfo->pluginId == -1)
+        return;
+    QObject* object = pluginLookup ? pluginLookup(m->pluginInfo->pluginId) : nullptr;
+    auto* plugin = qobject_cast<ModelingPluginInterface*>(object);
+    if (!plugin)
+        return;
+
+    {
+        const ScopedTranslator translation(
+            QFileInfo(pluginFolderPath(object) + QStringLiteral(".qm")).absoluteFilePath());
+        // Plug-in code must not take the program down with it.
+        try {
+            plugin->editModel(m->mesh, m->pluginInfo);
+        } catch (const std::exception& e) {
+            qDebug() << "plug-in edit failed:" << e.what();
+        } catch (...) {
+            qDebug() << "plug-in edit failed";
+        }
+    }
+    if (!m->mesh)
+        return;
+
+    m->computeBoundingBox();
+    const Vec3 extent = m->bbox.empty ? Vec3() : m->bbox.size();
+    const double largest = std::max({extent.raw(0), extent.raw(1), extent.raw(2)});
+    const double wanted = plugin->modelSize();
+    m->mesh->fitToSize(wanted > 0.0 ? wanted : largest);
+    updateMeshNormals(*m->mesh);
+
+    m->computeBoundingBox();
+    m->setVisible(true);
+    m->setShowEdges(true);
+    m->requestRebuild();
+    if (!m->bbox.empty)
+        m->dropToPlate();
+    updateTransformerElements();
+}
+
+// --- copies and mirror ---
+
+void OperationManager::slotCopyModels(bool is_ok, Vec3 offsets, Vec3i counts)
+{
+    if (is_ok)
+        copySelection(offsets, counts + Vec3i(1, 1, 0));
+    dialogOpen = false;
+    emit signalUndoable(true);
+    emit signalRedoable(false);
+}
+
+void OperationManager::slotSymmetrizeModels(bool is_ok, QString plane, double position)
+{
+    if (is_ok)
+        mirrorSelection(plane, position);
+    dialogOpen = false;
+    emit signalUndoable(true);
+    emit signalRedoable(false);
+}
+
+// --- parameter align ---
+
+void OperationManager::slotParameterAlignModels()
+{
+    selectedModels();
+    if (selection.isEmpty()) {
+        showHint(tr("please select moving object!"), 300, 150);
+        return;
+    }
+    updateTransformerElements();
+    alignReferenceModels = selection;
+    alignReferenceBox = boundingBox;
+    alignReferenceBox.empty = false;
+    waitingForAlignTarget = true;
+    alignReferenceValid = true;
+}
+
+void OperationManager::slot_parameter_align_models(Vec3 move_vec)
+{
+    if (move_vec.length() < kTiny)
+        return;
+    selectedModels();
+    slotTransformerMove(selection, move_vec);
+}
+
+void OperationManager::slotlParameterAlign(bool is_ok)
+{
+    if (!is_ok) {
+        waitingForAlignTarget = false;
+        emit signalButtonClicked(false);
+        alignReferenceValid = true;
+        alignReferenceModels.clear();
+    }
+    alignReferenceBox.empty = true;
+    dialogOpen = false;
+}
+
+void OperationManager::openAlignPanel()
+{
+    if (!alignPanel) {
+        alignPanel = new AlignDialog(mainWindowInstance, this);
+        connect(alignPanel, &AlignDialog::signalSetMoveVec, this,
+                &OperationManager::slot_parameter_align_models);
+        // The main window may delete the panel with its children first.
+        connect(alignPanel, &QObject::destroyed, this, [this]() { alignPanel = nullptr; });
+        alignPanel->show();
+        if (QWidget* window = mainWindowInstance) {
+            // Makes the main window lay its tool panels out again.
+            const int width = window->width();
+            window->resize(width - 1, window->height());
+            window->resize(width, window->height());
+        }
+    } else {
+        alignPanel->show();
+    }
+    updateTransformerElements();
+    alignPanel->setReferenceBox(alignReferenceBox);
+    alignPanel->setMovingBox(boundingBox);
+    dialogOpen = true;
+    alignPanel->resetChoices();
+}
+
+// --- rotating lay down ---
+
+int OperationManager::normalKey(double nx, double ny)
+{
+    auto step = [](double v) {
+        if (!std::isfinite(v))
+            return 0;
+        const double t = std::trunc(v * kNormalKeySteps);
+        return static_cast<int>(std::clamp(t, double(-kNormalKeySteps), double(kNormalKeySteps)));
+    };
+    return step(nx) * (2 * kNormalKeySteps + 1) + step(ny);
+}
+
+void OperationManager::normalHistogram(Model3D* model, std::vector<int>& counts, AABB& box)
+{
+    if (!model)
+        return;
+    counts.resize(kNormalKeyCount, 0);
+    forEachWorldNormal(model, [&counts](const Vec3& n) {
+        ++counts[normalKey(n.raw(0), n.raw(1)) + kNormalKeyOffset];
+    });
+    const AABB b = model->boundingBox();
+    if (!b.empty)
+        box.extend(b);
+}
+
+void OperationManager::slotRotateLaydown()
+{
+    analyzeSelection();
+    const QList<ModelGroupTree*> groupsToLay = selectedGroups;
+    const QList<Model3D*> single = ungroupedSelection;
+    const QList<Model3D*> partial = partlySelectedModels;
+    for (ModelGroupTree* node : groupsToLay) {
+        QList<Model3D*> members;
+        node->collectModels(members, true);
+        slotRotateLayDownModelList(members);
+    }
+    for (Model3D* m : single)
+        slotRotateLayDownModelList({m});
+    for (Model3D* m : partial)
+        slotRotateLayDownModelList({m});
+}
+
+void OperationManager::slotRotateLayDownModelList(QList<Model3D*> list)
+{
+    list.removeAll(nullptr);
+    if (list.isEmpty())
+        return;
+
+    // 1-2: the most common key; on a tie the smaller key.
+    std::vector<int> counts(kNormalKeyCount, 0);
+    AABB box;
+    for (Model3D* m : list)
+        normalHistogram(m, counts, box);
+    int winner = -1;
+    int most = 0;
+    for (int k = 0; k < kNormalKeyCount; ++k) {
+        if (counts[k] > most) {
+            most = counts[k];
+            winner = k;
+        }
+    }
+    if (winner < 0 || box.empty)
+        return;
+
+    // 3: one normal of the winning key, chosen at random in face order.
+    QRandomGenerator* random = randomSource ? randomSource : QRandomGenerator::global();
+    int index = static_cast<int>(random->bounded(static_cast<quint32>(most)));
+    Vec3 n;
+    bool found = false;
+    for (Model3D* m : list) {
+        forEachWorldNormal(m, [&](const Vec3& v) {
+            if (found || normalKey(v.raw(0), v.raw(1)) + kNormalKeyOffset != winner)
+                return;
+            if (index-- == 0) {
+                n = v;
+                found = true;
+            }
+        });
+        if (found)
+            break;
+    }
+
+    // 4-6: turn that normal to (0, 0, -1) about the centre of the body.
+    const Vec3 c = (box.min + box.max) / 2.0;
+    if (!found || n.length() == 0.0)
+        return;
+    double angle = std::acos(std::clamp(-n.raw(2), -1.0, 1.0));
+    Vec3 axis(-n.raw(1), n.raw(0), 0.0);
+    if (axis.length() < 1e-6) {
+        axis = Vec3(0.0, 0.0, 1.0);
+        angle = 0.0;
+    } else {
+        axis.normalize();
+    }
+    slotTransformerRotate(list, c, axis, angle);
+}
+
+// --- repair ---
+
+int OperationManager::repairModel(Model3D* model)
+{
+    if (!model || !model->mesh)
+        return 0;
+    OMesh& mesh = *model->mesh;
+    std::vector<int> boundary;
+    findBoundaryHalfedges(mesh, boundary);
+    std::size_t n = boundary.size();
+    std::size_t previous = static_cast<std::size_t>(-1);
+    int passes = 0;
+    while (n != 0 && passes < 10 && n != previous) {
+        previous = n;
+        resolveTJunctions(mesh, boundary);
+        findBoundaryHalfedges(mesh, boundary);
+        n = boundary.size();
+        ++passes;
+    }
+    updateMeshNormals(mesh);
+    model->requestRebuild();
+    return passes;
+}
+
+void OperationManager::slotFixModel()
+{
+    if (!scene)
+        return;
+    for (Model3D* m : scene->getModels(true))
+        repairModel(m);
+}
+
+// --- booleans ---
+
+void OperationManager::slotBeginBooleanMinusOperation(bool t)
+{
+    if (t) {
+        booleanMinusMode = true;
+        minusBaseModels = selectedModels();
+        emit signalSetCursor(13);
+        emit signalButtonClicked(true);
+    } else {
+        booleanMinusMode = false;
+        minusBaseModels.clear();
+        emit signalSetCursor(0);
+    }
+}
+
+void OperationManager::slotEndBooleanMinusOperation()
+{
+    if (!booleanMinusMode)
+        return;
+    selectedModels();
+
+    // Models removed since the mode began take no part.
+    QList<Model3D*> base;
+    for (Model3D* m : minusBaseModels) {
+        if (m && m->isVisible() && !m->isPickExcluded())
+            base.append(m);
+    }
+    QList<Model3D*> subtrahends;
+    for (Model3D* m : selection) {
+        if (!minusBaseModels.contains(m))
+            subtrahends.append(m);
+    }
+    if (subtrahends.isEmpty()) {
+        showHint(tr("Selected valid Model List is Empty!"));
+        return;
+    }
+
+    const bool hasSolid =
+        std::any_of(base.begin(), base.end(), [](Model3D* m) { return !m->isHole(); });
+    if (hasSolid) {
+        for (Model3D* m : base)
+            m->bakeTransform();
+        for (Model3D* m : subtrahends)
+            m->bakeTransform();
+        runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract,
+                         BooleanSubtraction);
+    } else {
+        // Nothing to subtract from: the operation would only remove models.
+        showHint(tr("At least a solid model is required"));
+    }
+
+    booleanMinusMode = false;
+    emit signalSetCursor(0);
+    emit signalBooleanOperationEnd(false);
+}
+
+void OperationManager::slotEndBooleanOperation(int booleanType, bool t)
+{
+    Q_UNUSED(t);
+    emit signalButtonClicked(true);
+    selectedModels();
+    if (selection.size() < 2) {
+        showHint(tr("there are at least two selected models"));
+        return;
+    }
+
+    int type = 0;
+    switch (booleanType) {
+    case BooleanUnion:
+        type = OperationInfo::TypeBooleanUnion;
+        break;
+    case BooleanIntersection:
+        type = OperationInfo::TypeBooleanIntersect;
+        break;
+    case BooleanSubtraction:
+        type = OperationInfo::TypeBooleanSubtract;
+        break;
+    default:
+        showHint(tr("unkown boolean type"));
+        return;
+    }
+
+    const int holes = static_cast<int>(
+        std::count_if(selection.begin(), selection.end(), [](Model3D* m) { return m->isHole(); }));
+    if (booleanType != BooleanSubtraction && holes > 0) {
+        showHint(tr("hole model is not permitted"));
+        return;
+    }
+    if (booleanType == BooleanSubtraction && holes == 0) {
+        showHint(tr("At least a hole model is required"));
+        return;
+    }
+    if (booleanType == BooleanSubtraction && holes == selection.size()) {
+        showHint(tr("At least a solid model is required"));
+        return;
+    }
+
+    for (Model3D* m : selection)
+        m->bakeTransform();
+    runBooleanRecord(selection, {}, type, booleanType);
+}
+
+bool OperationManager::runBooleanRecord(const QList<Model3D*>& operands,
+                                        const QList<Model3D*>& extraHoles, int type,
+                                        int operation)
+{
+    if (!booleanRecordFactory) {
+        qDebug() << "boolean operation unavailable";
+        return false;
+    }
+    // Whatever fails inside the computation, nothing leaves this slot.
+    try {
+        std::shared_ptr<OperationInfo> record =
+            booleanRecordFactory(scene, operands, extraHoles, type, operation);
+        if (!record)
+            return false;
+        if (!record->redo())
+            return false;
+        pushRecord(record, false);
+        updateTransformerElements();
+        return true;
+    } catch (const std::exception& e) {
+        qDebug() << "boolean operation failed:" << e.what();
+    } catch (...) {
+        qDebug() << "boolean operation failed";
+    }
+    showHint(tr("boolean operation failed"));
+    return false;
+}
+
+}  // namespace ZEL

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/model/Polygon.h"
+
+#include "common/OMesh.h"
+#include "common/Vec.h"
+
+#include <QList>
+#include <QObject>
+
+#include <climits>
+#include <map>
+#include <memory>
+
+namespace ZEL {
+
+// The boolean engine: combines one mesh with a list of others by union,
+// intersection or difference through BSP trees of their triangles, and
+// welds the surviving polygons back into a triangle mesh.
+//
+// The input meshes are only read; positions are taken as stored (callers
+// pass world-space copies). Each operation reports progress within the
+// [from, to] range it is given, in percent: 90% spread evenly over the other
+// meshes, the rest for building the result mesh. signalProgressRate is
+// emitted only when the whole percent changes, and signalFinish at the end.
+// Once `cancelled` is set the operation stops at its next check and
+// returns an empty mesh, which the caller discards; the inputs are left as
+// they were. A result without faces (nothing left) is an empty mesh too.
+class MeshBoolean : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MeshBoolean(QObject* parent = nullptr);
+    ~MeshBoolean() override;
+
+    // Set by the caller (the cancel button of its progress dialog); checked
+    // while trees are built and polygons clipped. Never cleared.
+    bool cancelled = false;
+
+    // a united with every mesh of others, in turn.
+    std::shared_ptr<OMesh> unite(OMesh* a, const QList<OMesh*>& others, double from, double to);
+    // a intersected with every mesh of others, in turn.
+    std::shared_ptr<OMesh> intersection(OMesh* a, const QList<OMesh*>& others, double from,
+                                        double to);
+    // a minus every mesh of others, in turn.
+    std::shared_ptr<OMesh> subtraction(OMesh* a, const QList<OMesh*>& others, double from,
+                                       double to);
+
+    // One polygon per face of the mesh, in face order; faces of zero area
+    // (collinear corners, or an edge shorter than 1e-7) are left out.
+    // Faces of more than three corners are fanned into triangles.
+    static void meshToPolygons(const OMesh& mesh, CSG::PolygonList& out);
+
+    // A triangle mesh of the polygons, with corners welded by weldVertex.
+    // The clipping keeps polygons whole where nothing is cut away, so a
+    // polygon's edge often runs past corners of the polygons across it (a
+    // T-junction); those corners are added to it, corners the clipping
+    // cannot tell apart are made one, and slivers it left doubled or open
+    // at the scale of its tolerance are tidied, so that a closed polygon
+    // surface gives a closed mesh. Where sheets of the surface touch at a
+    // corner or an edge, each sheet gets its own copies of the corners
+    // there. A triangle the mesh still cannot take gets its own copies of
+    // all its corners; none is dropped. detachedFaces() and openEdges()
+    // report what could not be joined.
+    std::shared_ptr<OMesh> polygonsToMesh(const CSG::PolygonList& polygons);
+
+    // The vertex for point p: points whose coordinates truncate to the
+    // same thousandths of a millimetre share one vertex, the first one's
+    // position winning. Adds a vertex at p when its key is new. Returns the
+    // vertex index.
+    static int weldVertex(const Vec3& p, OMesh& mesh, std::map<Vec<3, int>, int>& keys);
+
+    // Emits signalProgressRate with the value truncated to an int, but only
+    // when that int differs from the last one emitted.
+    void reportProgress(double value);
+
+    // Triangles of the last result that the mesh could take only with their
+    // own copies of corners it shares with neighbours (see polygonsToMesh).
+    int detachedFaces() const { return detachedFaces_; }
+
+    // Edges of the last result with a face on one side only: 0 when the
+    // result is closed. Closed operands give closed results except, rarely,
+    // for slivers where their surfaces nearly touch; a caller may then warn
+    // that the result has small holes.
+    int openEdges() const { return openEdges_; }
+
+signals:
+    void signalProgressRate(int rate);
+    void signalFinish();
+    void signalClipPolygonTime(float seconds);
+    void signalRemoveBoundaryTime(float seconds);
+
+private:
+    enum class Operation { Union, Intersection, Difference };
+    std::shared_ptr<OMesh> run(Operation operation, OMesh* a, const QList<OMesh*>& others,
+                               double from, double to);
+    // polygonsToMesh, releasing the list as soon as it is read.
+    std::shared_ptr<OMesh> buildMesh(CSG::PolygonList&& polygons);
+
+    int lastProgress_ = INT_MIN;
+    int detachedFaces_ = 0;
+    int openEdges_ = 0;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,74 @@
+// Tarvo: the program's entry point. It builds the long-lived objects on its
+// stack in a fixed order, runs the event loop and lets them go in the
+// reverse order.
+
+#include "app/online/LoginDlg.h"
+#include "app/shell/InitObject.h"
+#include "app/shell/PluginManager.h"
+#include "app/shell/SceneSetup.h"
+#include "app/shell/ShellResources.h"
+#include "app/shell/ThemedMessageSink.h"
+#include "app/view/ModelScene.h"
+#include "common/widgets3d/GlutSupport.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    const QString startDirectory = QDir::currentPath();
+    qDebug() << "working directory:" << startDirectory;
+
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(tarvo_translation);
+    ZEL::initShellResources();
+    // The view draws handles and labels with GLUT, which must be initialised
+    // first; it needs the display that the application has just opened.
+    ZEL::ensureGlut();
+
+    {
+        QFile css(QStringLiteral(":/qss/style.css"));
+        if (css.open(QIODevice::ReadOnly))
+            app.setStyleSheet(QString::fromUtf8(css.readAll()));
+    }
+
+    // Installed whether or not it loaded: without it the texts stay English.
+    QTranslator translator;
+    translator.load(QStringLiteral(":/translation/tarvo_chs.qm"), QString(), QString(),
+                    QString());
+    app.installTranslator(&translator);
+
+    ZEL::PluginManager pluginManager;
+    ZEL::installThemedMessageSink();
+
+    qDebug() << "begin dlg";
+    ZEL::LoginDlg loginDialog(nullptr);
+    // A successful login has the plug-ins loaded before the main window is
+    // built, so that the side bar finds them.
+    loginDialog.setPluginLoader([&pluginManager] { pluginManager.loadPlugins(); });
+    loginDialog.show();
+
+    std::shared_ptr<ZEL::ModelScene> scene(new ZEL::ModelScene());
+    ZEL::setUpModelScene(scene.get());
+
+    // From here on every relative path of the program resolves against the
+    // application folder (plugins/, data/, the slicer).
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    auto initObject = std::make_unique<InitObject>(&loginDialog, QCoreApplication::arguments(),
+                                                   scene.get(), startDirectory);
+
+    const int result = app.exec();
+
+    // The main window and everything under it, then the scene with its
+    // models and records; the login dialog, the plug-ins, the translator and
+    // the application follow as the stack unwinds.
+    initObject.reset();
+    scene.reset();
+    return result;
+}

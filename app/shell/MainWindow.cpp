@@ -1,0 +1,1043 @@
+#include "app/shell/MainWindow.h"
+
+#include "app/editing/AlignDialog.h"
+#include "app/editing/BasicOperationWidget.h"
+#include "app/editing/CopyModelsDialog.h"
+#include "app/editing/OperationManager.h"
+#include "app/editing/SymmetrizeModelDialog.h"
+#include "app/model/Model3D.h"
+#include "app/model/Parser.h"
+#include "app/model/Parsers.h"
+#include "app/online/LoginDlg.h"
+#include "app/online/UserInfoApi.h"
+#include "app/shell/ColorAction.h"
+#include "app/shell/ColorDialog.h"
+#include "app/shell/MainwindowTitleBar.h"
+#include "app/shell/MyWidget.h"
+#include "app/shell/OptionsDialog.h"
+#include "app/shell/PopupToolButton.h"
+#include "app/shell/QMessageDialog.h"
+#include "app/shell/ShellResources.h"
+#include "app/shell/SidebarToolBox.h"
+#include "app/shell/UserFolderName.h"
+#include "app/view/ModelScene.h"
+#include "common/UiGlobals.h"
+#include "common/view/RenderWidget.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// Q_INIT_RESOURCE has to be used outside any namespace; the pictures live in
+// a static library, whose resource initialiser the linker would drop.
+static void initMainWindowResources()
+{
+    Q_INIT_RESOURCE(mainwindow);
+}
+
+namespace ZEL {
+
+MainWindow* MainWindow::instance = nullptr;
+
+namespace {
+
+int scaled(double n)
+{
+    return int(n * uiScaleFactor());
+}
+
+constexpr int kAutoSaveIntervalMs = 300000;
+
+}  // namespace
+
+// --- construction ---
+
+MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
+    : QMainWindow(parent)
+    , scene(scene)
+{
+    initShellResources();
+    initMainWindowResources();
+    maximized = false;
+    savedGeometry = QRect();
+
+    setWindowTitle(tr("TARVO"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowIcon(QIcon(QStringLiteral("://tarvo")));
+    instance = this;
+    mainWindowInstance = this;
+
+    // The account's details and picture. Both requests wait for their
+    // replies within the online client's time limit; a service that is down
+    // leaves the details empty and the window is built all the same.
+    qDebug() << "init user info in mainwindow";
+    userInfoApi = UserInfoApi::instance();
+    if (userInfoApi) {
+        userInfoApi->slotUpdateInfo();
+        userInfoApi->slotDownloadIcon();
+    }
+
+    OperationManager* manager = operationManager();
+
+    renderWidget = new RenderWidget(scene, this);
+    connect(renderWidget->retractButton(), &QPushButton::clicked, this,
+            &MainWindow::slotRightSideBarWidgetStretch);
+    // Presses in the view fold the File panel away before the scene sees
+    // them.
+    renderWidget->installEventFilter(this);
+    if (manager)
+        connect(manager, &OperationManager::signalChangeInfoText, renderWidget,
+                &RenderWidget::slot_changeText);
+
+    sideBar = new QTabWidget(this);
+    sideBar->setObjectName(QStringLiteral("SIDEBAR"));
+    sideBarWidth = scaled(300);
+    sideBar->setFixedWidth(sideBarWidth);
+    toolBox = new SidebarToolBox(scene, sideBar);
+    sideBar->addTab(toolBox, tr("Design"));
+    // The warehouse and the print tab take these places when they join.
+    warehouseTab = new QWidget(sideBar);
+    warehouseTab->setObjectName(QStringLiteral("WarehouseToolBox"));
+    sideBar->addTab(warehouseTab, tr(" WareHouse"));
+    printTab = new QWidget(sideBar);
+    printTab->setObjectName(QStringLiteral("SideBarGCodeWidget"));
+    sideBar->addTab(printTab, tr("3DPrint"));
+
+    toolBar = new QToolBar(QStringLiteral("Main"));
+
+    MainwindowTitleBar::AccountAccess account;
+    account.userName = [] {
+        const LoginDlg* login = LoginDlg::instance();
+        return login ? login->userName() : QString();
+    };
+    account.showAccount = [this] { slotShowAccountInfo(); };
+    m_titleBar = new MainwindowTitleBar(this, 40, QColor(QStringLiteral("#1885f1")), account);
+
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    rows->setAttribute(Qt::WA_Hover, false);
+    rows->setHandleWidth(1);
+    rows->addWidget(m_titleBar);
+    rows->addWidget(toolBar);
+    rows->setOpaqueResize(false);
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->addWidget(renderWidget);
+    columns->addWidget(sideBar);
+    columns->setHandleWidth(1);
+    columns->setOpaqueResize(false);
+    rows->addWidget(columns);
+    auto* status = new QStatusBar(this);
+    status->setFixedHeight(15);
+    rows->addWidget(status);
+    // The view takes every pixel the fixed rows leave; no row or column is
+    // resized by hand.
+    rows->setStretchFactor(2, 1);
+    for (QSplitter* splitter : {rows, columns}) {
+        for (int i = 0; i < splitter->count(); ++i)
+            splitter->handle(i)->setEnabled(false);
+    }
+    setCentralWidget(rows);
+
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setFixedHeight(scaled(74));
+    toolBar->setAllowedAreas(Qt::TopToolBarArea);
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->layout()->setAlignment(Qt::AlignBottom);
+    toolBar->setMovable(false);
+    toolBar->setContentsMargins(0, 0, 0, 0);
+
+    mainMenuBar = new QMenuBar(this);
+    setMenuBar(mainMenuBar);
+
+    autoSaveTimer = new QTimer(this);
+    autoSaveTimer->start(kAutoSaveIntervalMs);
+    connect(autoSaveTimer, &QTimer::timeout, this, qOverload<>(&MainWindow::autoSave));
+
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+
+    if (scene)
+        scene->setRenderWidget(renderWidget);
+
+    openDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    saveDir = openDir;
+    const LoginDlg* login = LoginDlg::instance();
+    autoSaveDir = autoSaveFolderFor(login ? login->userName() : QStringLiteral("admin"));
+    QDir().mkpath(autoSaveDir);
+
+    buildFilePanel();
+    buildEditingTools();
+    buildHelpMenu();
+
+    // Plain tool buttons get the tool bar's cell size; the drop-down buttons
+    // keep theirs and separators are no tool buttons.
+    for (QAction* action : toolBar->actions()) {
+        QWidget* button = toolBar->widgetForAction(action);
+        if (button && qstrcmp(button->metaObject()->className(), "QToolButton") == 0)
+            button->setFixedSize(58, 74);
+    }
+
+    maximized = false;
+    savedGeometry = geometry();
+}
+
+MainWindow::~MainWindow()
+{
+    delete autoSaveMenu;
+    if (instance == this)
+        instance = nullptr;
+    if (mainWindowInstance == this)
+        mainWindowInstance = nullptr;
+}
+
+OperationManager* MainWindow::operationManager() const
+{
+    return scene ? scene->operationManager.get() : nullptr;
+}
+
+QString MainWindow::autoSaveFolderFor(const QString& userName)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                         + QStringLiteral("/TARVO/Warehouse/");
+    return userFolderPath(base, userName) + QStringLiteral("/autosave/");
+}
+
+QToolButton* MainWindow::addPanelButton(const QString& text, const QString& iconPath,
+                                        const QString& objectName)
+{
+    auto* button = new QToolButton(leftMenuWidget);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setText(text);
+    button->setIcon(QIcon(iconPath));
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
+    leftMenuLayout->addWidget(button, 0, Qt::AlignCenter);
+    return button;
+}
+
+void MainWindow::buildFilePanel()
+{
+    leftPanel = new MyWidget(this);
+    leftPanel->setObjectName(QStringLiteral("LEFTWIDGET"));
+    leftPanel->setWindowFlags(leftPanel->windowFlags() | Qt::WindowStaysOnTopHint);
+    leftPanel->hide();
+    leftPanel->move(5, scaled(127));
+    leftPanel->setFixedSize(scaled(150), scaled(350));
+    leftPanel->setAttribute(Qt::WA_StyledBackground, true);
+    auto* panelLayout = new QVBoxLayout(leftPanel);
+    panelLayout->setSpacing(0);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    leftMenuWidget = new QWidget(leftPanel);
+    leftMenuWidget->setObjectName(QStringLiteral("LeftMenuWidget"));
+    leftMenuWidget->setAttribute(Qt::WA_StyledBackground, true);
+    leftMenuWidget->setFixedWidth(scaled(145));
+    panelLayout->addWidget(leftMenuWidget);
+    panelLayout->addStretch();
+    leftMenuLayout = new QVBoxLayout(leftMenuWidget);
+    leftMenuLayout->setContentsMargins(0, 0, 0, 0);
+    leftMenuLayout->setSpacing(0);
+
+    QToolButton* import = addPanelButton(tr("Import Model..."), QStringLiteral(":/toolbar/open"),
+                                         QString());
+    import->setToolTip(tr("open tooltip"));
+    connect(import, &QToolButton::clicked, this, &MainWindow::slotOpenFileDialog);
+    QToolButton* exportButton = addPanelButton(
+        tr("Export Model..."), QStringLiteral(":/toolbar/save2"), QStringLiteral("MenuButton"));
+    exportButton->setToolTip(tr("save tooltip"));
+    connect(exportButton, &QToolButton::clicked, this, &MainWindow::slotSaveFileDialog);
+
+    workPlaneButton = addPanelButton(tr("WorkPlane"), QStringLiteral(":/toolbar/right2"),
+                                     QStringLiteral("MenuButton"));
+    coordinatorButton = addPanelButton(tr("Coordinator"), QStringLiteral(":/toolbar/right3"),
+                                       QStringLiteral("MenuButton"));
+    featureEdgeButton = addPanelButton(tr("FeatureEdge"), QStringLiteral(":/toolbar/right"),
+                                       QStringLiteral("MenuButton"));
+    for (QToolButton* toggle : {workPlaneButton, coordinatorButton, featureEdgeButton}) {
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+    }
+    if (scene) {
+        // The buttons start checked: the plate and the edges are shown; the
+        // axes keep the scene's own default.
+        scene->showWorkPlane = true;
+        scene->showFeatureEdge = true;
+        connect(workPlaneButton, &QToolButton::clicked, scene, &ModelScene::slotShowWorkPlane);
+        connect(coordinatorButton, &QToolButton::clicked, scene,
+                &ModelScene::slotShowCoordinator);
+        connect(featureEdgeButton, &QToolButton::clicked, scene,
+                &ModelScene::slotShowFeatureEdge);
+    }
+    connect(workPlaneButton, &QToolButton::clicked, this, &MainWindow::slotIsShowWorkPlane);
+    connect(coordinatorButton, &QToolButton::clicked, this, &MainWindow::slotIsShowCoordinator);
+    connect(featureEdgeButton, &QToolButton::clicked, this, &MainWindow::slotIsShowFeatureEdge);
+
+    auto* menuAction = new QAction(QIcon(QStringLiteral(":/toolbar/file")), tr("menu"), this);
+    menuAction->setToolTip(tr("show menu"));
+    connect(menuAction, &QAction::triggered, this, &MainWindow::slotShowFileMenu);
+    toolBar->addAction(menuAction);
+    auto* openAction =
+        new QAction(QIcon(QStringLiteral(":/toolbar/open")), tr("Import Model..."), this);
+    openAction->setToolTip(tr("open tooltip"));
+    connect(openAction, &QAction::triggered, this, &MainWindow::slotOpenFileDialog);
+    toolBar->addAction(openAction);
+    auto* saveAction =
+        new QAction(QIcon(QStringLiteral(":/toolbar/save")), tr("Export Model..."), this);
+    saveAction->setToolTip(tr("save tooltip"));
+    connect(saveAction, &QAction::triggered, this, &MainWindow::slotSaveFileDialog);
+    toolBar->addAction(saveAction);
+}
+
+void MainWindow::buildEditingTools()
+{
+    OperationManager* manager = operationManager();
+    // Every selection-bound tool follows the manager's selection signal.
+    auto followSelection = [this, manager](QAction* action) {
+        action->setEnabled(false);
+        if (manager)
+            connect(manager, &OperationManager::signalModelsSelected, action,
+                    &QAction::setEnabled);
+    };
+    auto makeAction = [this](const QString& icon, const QString& text, const QString& tip) {
+        auto* action = new QAction(QIcon(icon), text, this);
+        action->setToolTip(tip);
+        toolBar->addAction(action);
+        return action;
+    };
+
+    toolBar->addSeparator();
+
+    QAction* undo = makeAction(QStringLiteral(":/toolbar/undo"), tr("Undo"), tr("undo tooltip"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(false);
+    QAction* redo = makeAction(QStringLiteral(":/toolbar/redo"), tr("Redo"), tr("redo tooltip"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    redo->setEnabled(false);
+    if (manager) {
+        connect(manager, &OperationManager::signalUndoable, undo, &QAction::setEnabled);
+        connect(manager, &OperationManager::signalRedoable, redo, &QAction::setEnabled);
+        connect(undo, &QAction::triggered, manager, &OperationManager::undo);
+        connect(redo, &QAction::triggered, manager, &OperationManager::redo);
+    }
+
+    QAction* move = makeAction(QStringLiteral(":/toolbar/move"), tr("Move"), tr("move tooltip"));
+    followSelection(move);
+    connect(move, &QAction::triggered, this, &MainWindow::slotMoveTool);
+    QAction* rotate =
+        makeAction(QStringLiteral(":/toolbar/rotate"), tr("Rotate"), tr("rotate tooltip"));
+    followSelection(rotate);
+    connect(rotate, &QAction::triggered, this, &MainWindow::slotRotateTool);
+    QAction* scale =
+        makeAction(QStringLiteral(":/toolbar/scale"), tr("Scale"), tr("scale tooltip"));
+    followSelection(scale);
+    connect(scale, &QAction::triggered, this, &MainWindow::slotScaleTool);
+    QAction* copy = makeAction(QStringLiteral(":/toolbar/copy"), tr("Copy"), tr("copy tooltip"));
+    followSelection(copy);
+    connect(copy, &QAction::triggered, this, &MainWindow::slotCopyTool);
+    QAction* symmetrize = makeAction(QStringLiteral(":/toolbar/symmetry"), tr("Symmetrize"),
+                                     tr("symmetrize tooltip"));
+    followSelection(symmetrize);
+    connect(symmetrize, &QAction::triggered, this, &MainWindow::slotSymmetrizeTool);
+    QAction* align = makeAction(QStringLiteral(":/toolbar/advanced_align"), tr("Advanced Align"),
+                                tr("advance tooltip"));
+    followSelection(align);
+    connect(align, &QAction::triggered, this, &MainWindow::slotAdvancedAlignTool);
+
+    const QSize buttonSize(58, 74);
+    removeButton = new PopupToolButton(this, {tr("Remove"), tr("remove all")},
+                                       {QStringLiteral(":/toolbar/delete"),
+                                        QStringLiteral(":/toolbar/delete")},
+                                       false, buttonSize, 12);
+    removeButton->setEnabled(false);
+    toolBar->addWidget(removeButton);
+    connect(removeButton, &PopupToolButton::triggered, this, &MainWindow::slotRemoveTool);
+
+    booleanButton = new PopupToolButton(
+        this, {tr("Union"), tr("Substruct"), tr("Intersection")},
+        {QStringLiteral(":/toolbar/boolean-union"), QStringLiteral(":/toolbar/boolean-difference"),
+         QStringLiteral(":/toolbar/boolean-intersection")},
+        true, buttonSize, 12);
+    booleanButton->setToolTip(
+        tr("Click to do Boolean Operation to Selected models, Substract require hole Model"));
+    booleanButton->setShortcut(QKeySequence(QStringLiteral("B")));
+    booleanButton->setEnabled(false);
+    toolBar->addWidget(booleanButton);
+    connect(booleanButton, &PopupToolButton::triggered, this, &MainWindow::slotBooleanTool);
+
+    m_booleanMinusAction =
+        makeAction(QStringLiteral(":/toolbar/boolean-minus"), tr("Boolean-Minus"),
+                   tr("Minus, after click please select one or More models"));
+    m_booleanMinusAction->setObjectName(QStringLiteral("booleanMinus"));
+    m_booleanMinusAction->setCheckable(true);
+    m_booleanMinusAction->setChecked(false);
+    followSelection(m_booleanMinusAction);
+    connect(m_booleanMinusAction, &QAction::triggered, this, &MainWindow::slotBooleanMinusTool);
+
+    QAction* group = makeAction(QStringLiteral(":/toolbar/group"), tr("Group"), tr("G"));
+    group->setShortcut(QKeySequence(QStringLiteral("G")));
+    group->setEnabled(false);
+    connect(group, &QAction::triggered, this, &MainWindow::slotGroupTool);
+
+    ungroupButton = new PopupToolButton(
+        this, {tr("UnGroup"), tr("Totally UnGroup")},
+        {QStringLiteral(":/toolbar/ungroup"), QStringLiteral(":/toolbar/ungroup")}, false,
+        buttonSize, 12);
+    ungroupButton->setToolTip(tr("Shift + G"));
+    ungroupButton->setShortcut(QKeySequence(QStringLiteral("Shift+G")));
+    ungroupButton->setEnabled(false);
+    toolBar->addWidget(ungroupButton);
+    connect(ungroupButton, &PopupToolButton::triggered, this, &MainWindow::slotUngroupTool);
+
+    if (manager) {
+        connect(manager, &OperationManager::signalModelsSelected, removeButton,
+                &PopupToolButton::setEnabled);
+        connect(manager, &OperationManager::signalModelsSelected, booleanButton,
+                &PopupToolButton::setEnabled);
+        connect(manager, &OperationManager::signalGroupEnable, group, &QAction::setEnabled);
+        connect(manager, &OperationManager::signalUngroupEnable, ungroupButton,
+                &PopupToolButton::setEnabled);
+        connect(manager, &OperationManager::signalSetCursor, this, &MainWindow::slotSetCursor);
+        connect(manager, &OperationManager::signalBooleanOperationEnd, m_booleanMinusAction,
+                &QAction::setChecked);
+    }
+
+    toolBar->addSeparator();
+
+    colorAction = makeAction(QString(), tr("Color"), tr("color tooltip"));
+    colorAction->setObjectName(QStringLiteral("color"));
+    followSelection(colorAction);
+    m_holeAction = new ColorAction(true, this);
+    m_holeAction->setText(tr("Hole"));
+    m_holeAction->setToolTip(tr("hole tooltip"));
+    m_holeAction->setShortcut(QKeySequence(QStringLiteral("H")));
+    m_holeAction->setObjectName(QStringLiteral("hole"));
+    toolBar->addAction(m_holeAction);
+    followSelection(m_holeAction);
+    if (manager)
+        connect(m_holeAction, &ColorAction::signalColorChanged, manager,
+                &OperationManager::slotColorChanged);
+
+    // The floating dialogs, children of the window, hidden until asked for.
+    operationPanel = new BasicOperationWidget(scene, this);
+    operationPanel->hide();
+    copyDialog = new CopyModelsDialog(this, manager);
+    copyDialog->hide();
+    symmetrizeDialog = new SymmetrizeModelDialog(this, manager);
+    symmetrizeDialog->hide();
+    optionsDialog = new OptionsDialog(this);
+    optionsDialog->hide();
+    colorDialog = new ColorDialog(this);
+    if (scene) {
+        connect(copyDialog, &CopyModelsDialog::copyDialogClose, scene,
+                qOverload<>(&ModelScene::slotRenderCopyPresee));
+        connect(copyDialog, &CopyModelsDialog::updateCopyPreseePara, scene,
+                &ModelScene::slotGetCopyParam);
+        connect(symmetrizeDialog, &SymmetrizeModelDialog::symmDialogClose, scene,
+                qOverload<>(&ModelScene::slotShowSymmPlane));
+        connect(symmetrizeDialog, &SymmetrizeModelDialog::updateSymmPlaneCenter, scene,
+                &ModelScene::slotGetSymmCenter);
+        connect(optionsDialog, &OptionsDialog::signalProjectView, scene,
+                &ModelScene::slotSetOrthView);
+        connect(optionsDialog, &OptionsDialog::signalRenderView, scene,
+                &ModelScene::slotSwitchRendertype);
+        connect(colorAction, &QAction::triggered, scene, &ModelScene::slotInitChangeColor);
+        connect(colorDialog, &ColorDialog::signalCurrentColor, scene,
+                &ModelScene::slotChangeObjectColor);
+        connect(colorDialog, &ColorDialog::signalCancelChange, scene,
+                &ModelScene::slotChangeEidtColorback);
+    }
+    if (manager) {
+        connect(optionsDialog, &OptionsDialog::signalAdsorbEnabled, manager,
+                &OperationManager::setAdsorbEnabled);
+        connect(optionsDialog, &OptionsDialog::signalAdsorbStep, manager,
+                &OperationManager::setAdsorbStep);
+    }
+    connect(colorAction, &QAction::triggered, this, &MainWindow::slotSetColorDialogInitColor);
+    connect(colorAction, &QAction::triggered, this, &MainWindow::slotColorTool);
+    connect(colorDialog, &ColorDialog::signalCurrentColor, this,
+            &MainWindow::slotSetColorDialogIcon);
+    slotSetColorDialogIcon(QColor(85, 160, 250));
+
+    if (manager) {
+        connect(manager, &OperationManager::signalButtonClicked, this,
+                &MainWindow::slotButtonClicked);
+        connect(manager, &OperationManager::signalBeginImport, this,
+                &MainWindow::slotImportProgressDialog);
+    }
+    if (scene && scene->parsers) {
+        if (Parser* projects = scene->parsers->parserList().value(1))
+            connect(projects, &Parser::signalTransmitImportSum, this,
+                    &MainWindow::slotImportProgressDialog);
+    }
+
+    // The File panel's tools, account, feedback and restore entries.
+    const QString none = QStringLiteral(":/toolbar/Resources/toolbar/none.png");
+    QToolButton* tools = addPanelButton(tr("tools"), none, QString());
+    connect(tools, &QToolButton::clicked, optionsDialog, &QWidget::show);
+    QToolButton* userInfo = addPanelButton(tr("userInfo"), none, QString());
+    connect(userInfo, &QToolButton::clicked, this, &MainWindow::slotShowAccountInfo);
+    QToolButton* feedback = addPanelButton(tr("feedback"), none, QString());
+    connect(feedback, &QToolButton::clicked, this, &MainWindow::slotShowFeedBack);
+
+    autoSaveMenu = new QMenu(tr("auto saved"));
+    autoSaveMenu->setObjectName(QStringLiteral("AutoSave"));
+    autoSaveMenu->setEnabled(false);
+    autoSaveButton = addPanelButton(tr("auto saved"), none, QStringLiteral("LeftMenuButton"));
+    autoSaveButton->setMenu(autoSaveMenu);
+    autoSaveButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(autoSaveButton, &QToolButton::clicked, this, &MainWindow::slotautoSaveMenuPop);
+}
+
+void MainWindow::buildHelpMenu()
+{
+    m_helpMenu = new QMenu(tr("Help"), this);
+    m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* showHelp = m_helpMenu->addAction(tr("Show Help"));
+    showHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(showHelp, &QAction::triggered, this, &MainWindow::slotShowHelp);
+    QAction* about = m_helpMenu->addAction(tr("ABout TARVO"));
+    about->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(about, &QAction::triggered, this, &MainWindow::slotShowAbout);
+    clearMemoryAction = m_helpMenu->addAction(tr("clear memory"));
+    if (OperationManager* manager = operationManager())
+        connect(clearMemoryAction, &QAction::triggered, manager, &OperationManager::clearMemory);
+
+    helpButton = addPanelButton(tr("Help"), QStringLiteral(":/toolbar/Resources/toolbar/none.png"),
+                                QStringLiteral("LeftMenuButton"));
+    helpButton->setMenu(m_helpMenu);
+    helpButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(helpButton, &QToolButton::clicked, this, &MainWindow::slotHelpMenuPop);
+}
+
+QAction* MainWindow::toolAction(const QString& name) const
+{
+    for (QAction* action : toolBar->actions()) {
+        if (action->objectName() == name || action->text() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+// --- small interfaces ---
+
+QProgressDialog* MainWindow::booleanProgressDialog() const
+{
+    return booleanProgress;
+}
+
+void MainWindow::hideFileMenuIfOutside(int x)
+{
+    if (!leftPanel)
+        return;
+    const QRect g = leftPanel->geometry();
+    if (x > g.right() - g.left() + 1)
+        leftPanel->hide();
+}
+
+int MainWindow::toolBarSpacing(int windowWidth, int sideBarWidth, int entries)
+{
+    // A tool bar of two entries or fewer leaves nothing to spread.
+    if (entries <= 2)
+        return 0;
+    const int a = (windowWidth - 1 - sideBarWidth - 11) / (entries - 2);
+    return std::max(a - 60, 0);
+}
+
+// --- events ---
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == renderWidget && event->type() == QEvent::MouseButtonPress)
+        hideFileMenuIfOutside(static_cast<QMouseEvent*>(event)->x());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    Q_UNUSED(event);
+    placeFloatingPanels();
+    const int n = toolBar->actions().size();
+    const int spacing = toolBarSpacing(width(), sideBarWidth, n);
+    if (n > 2)
+        qDebug() << "spacing:" << (width() - 1 - sideBarWidth - 11) / (n - 2) - 60;
+    toolBar->setStyleSheet(QStringLiteral("QToolBar{spacing:%1;}").arg(spacing));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    setAttribute(Qt::WA_Mapped);
+    QWidget::showEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+// --- floating panels ---
+
+void MainWindow::placeFloatingPanels()
+{
+    QList<QWidget*> panels{operationPanel, copyDialog, symmetrizeDialog};
+    if (OperationManager* manager = operationManager())
+        panels << manager->alignDialog();
+    panels << colorDialog;
+    for (QWidget* panel : panels) {
+        if (!panel)
+            continue;
+        const QPoint corner(-panel->width() - 10, 0);
+        // A panel that is a window of its own is placed on the screen.
+        if (panel->isWindow())
+            panel->move(sideBar->mapToGlobal(corner));
+        else
+            panel->move(sideBar->mapTo(panel->parentWidget(), corner));
+    }
+}
+
+void MainWindow::closeEditDialogs()
+{
+    OperationManager* manager = operationManager();
+    operationPanel->slotHide();
+    if (manager)
+        manager->setParameterDialogOpen(false);
+    if (copyDialog->isVisible())
+        copyDialog->slotCancel();
+    if (symmetrizeDialog->isVisible())
+        symmetrizeDialog->slotCancel();
+    // An open align dialog is applied, not cancelled.
+    if (manager && manager->alignDialog() && manager->alignDialog()->isVisible())
+        manager->alignDialog()->slotOk();
+}
+
+void MainWindow::release()
+{
+    operationPanel->setSuppressed(false);
+    closeEditDialogs();
+}
+
+// --- tool-bar handlers ---
+
+void MainWindow::slotMoveTool()
+{
+    release();
+    operationPanel->slotElementTypeChanged(2);
+}
+
+void MainWindow::slotRotateTool()
+{
+    release();
+    operationPanel->slotElementTypeChanged(3);
+}
+
+void MainWindow::slotScaleTool()
+{
+    release();
+    operationPanel->slotElementTypeChanged(4);
+}
+
+void MainWindow::slotCopyTool()
+{
+    release();
+    if (OperationManager* manager = operationManager())
+        manager->setParameterDialogOpen(true);
+    slotCopyModes();
+}
+
+void MainWindow::slotSymmetrizeTool()
+{
+    release();
+    if (OperationManager* manager = operationManager())
+        manager->setParameterDialogOpen(true);
+    slotSymmetrizeModes();
+}
+
+void MainWindow::slotAdvancedAlignTool()
+{
+    operationPanel->setSuppressed(true);
+    closeEditDialogs();
+    if (OperationManager* manager = operationManager())
+        manager->slotParameterAlignModels();
+}
+
+void MainWindow::slotRemoveTool(QString text)
+{
+    release();
+    OperationManager* manager = operationManager();
+    if (!manager)
+        return;
+    if (text == tr("Remove"))
+        manager->remove();
+    else if (text == tr("remove all"))
+        manager->removeAllModels();
+}
+
+void MainWindow::slotBooleanTool(QString text)
+{
+    release();
+    OperationManager* manager = operationManager();
+    if (!manager)
+        return;
+    // The entry's text names the operation; the manager takes its kind.
+    if (text == tr("Union"))
+        manager->slotEndBooleanOperation(OperationManager::BooleanUnion, true);
+    else if (text == tr("Substruct"))
+        manager->slotEndBooleanOperation(OperationManager::BooleanSubtraction, true);
+    else if (text == tr("Intersection"))
+        manager->slotEndBooleanOperation(OperationManager::BooleanIntersection, true);
+}
+
+void MainWindow::slotBooleanMinusTool(bool checked)
+{
+    release();
+    if (OperationManager* manager = operationManager())
+        manager->slotBeginBooleanMinusOperation(checked);
+}
+
+void MainWindow::slotGroupTool()
+{
+    release();
+    if (OperationManager* manager = operationManager())
+        manager->slotGroupModels();
+}
+
+void MainWindow::slotUngroupTool(QString text)
+{
+    release();
+    OperationManager* manager = operationManager();
+    if (!manager)
+        return;
+    if (text == tr("UnGroup"))
+        manager->slotUnGroupModels();
+    else if (text == tr("Totally UnGroup"))
+        manager->slotTotalUngroup();
+}
+
+void MainWindow::slotColorTool()
+{
+    release();
+    colorDialog->show();
+    const QPoint corner = mapToGlobal(QPoint(0, 0));
+    colorDialog->execAt(corner.x(), corner.y(), width());
+}
+
+void MainWindow::slotButtonClicked(bool suppress)
+{
+    operationPanel->setSuppressed(suppress);
+    closeEditDialogs();
+}
+
+void MainWindow::slotCopyModes()
+{
+    OperationManager* manager = operationManager();
+    copyDialog->setVisible(true);
+    const AABB box = manager ? manager->selectionBox() : AABB();
+    const Vec3 size = box.max - box.min;
+    copyDialog->slotInit(size);
+    if (scene) {
+        scene->renderCopyPresee = true;
+        scene->slotGetCopyParam(1, 0, 1, size.raw(0) + 5, size.raw(1) + 5, size.raw(2) + 5);
+    }
+}
+
+void MainWindow::slotSymmetrizeModes()
+{
+    OperationManager* manager = operationManager();
+    symmetrizeDialog->setVisible(true);
+    AABB box;
+    if (manager) {
+        for (Model3D* model : manager->selectedModels())
+            box.extend(model->boundingBox());
+    }
+    // An empty box keeps its zero corners: the plane centre is the origin.
+    symmetrizeDialog->setPlaneCenter((box.min + box.max) * 0.5);
+    symmetrizeDialog->resetInputs();
+    symmetrizeDialog->slotPlaneChange(symmetrizeDialog->planeIndex());
+    if (scene) {
+        scene->showSymmPlane = true;
+        scene->slotGetSymmCenter(symmetrizeDialog->center, symmetrizeDialog->axis,
+                                 symmetrizeDialog->distance);
+    }
+}
+
+// --- progress dialogs ---
+
+void MainWindow::slotImportProgressDialog(int sum)
+{
+    if (!importProgress) {
+        importProgress = new QProgressDialog(tr("load models..."), tr("abort"), 0, sum, this,
+                                             Qt::WindowCloseButtonHint);
+        auto* bar = new QProgressBar(importProgress);
+        bar->setTextVisible(false);
+        importProgress->setBar(bar);
+        importProgress->setMinimumDuration(2000);
+        importProgress->setWindowModality(Qt::WindowModal);
+        Parser* projects = (scene && scene->parsers) ? scene->parsers->parserList().value(1)
+                                                     : nullptr;
+        if (projects) {
+            connect(projects, &Parser::signalTransmitImportRate, importProgress,
+                    &QProgressDialog::setValue);
+            connect(importProgress, &QProgressDialog::canceled, this, [this, projects] {
+                projects->abort();
+                importProgress->hide();
+            });
+        }
+        connect(importProgress, &QProgressDialog::finished, importProgress,
+                &QProgressDialog::hide);
+    }
+    importProgress->setMaximum(sum);
+}
+
+void MainWindow::slotBooleanProgressDialog(int sum)
+{
+    // A fresh dialog for every operation, so that the connections its caller
+    // makes never pile up; the previous one goes.
+    if (booleanProgress)
+        booleanProgress->deleteLater();
+    booleanProgress = new QProgressDialog(tr("boolean operation..."), tr("abort"), 0, sum, this);
+    booleanProgress->setMinimumDuration(500);
+    booleanProgress->setWindowModality(Qt::WindowModal);
+    booleanProgress->setMaximum(sum);
+}
+
+// --- colour swatch ---
+
+void MainWindow::slotSetColorDialogInitColor()
+{
+    if (!scene)
+        return;
+    const QList<Model3D*> selected = scene->getModels(true);
+    if (selected.isEmpty())
+        return;
+    const Vec4 c = selected.first()->getColor();
+    colorDialog->setInitColor(QColor(int(c.raw(0) * 255), int(c.raw(1) * 255),
+                                     int(c.raw(2) * 255), int(c.raw(3) * 255)));
+}
+
+void MainWindow::slotSetColorDialogIcon(QColor colorGet)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(QColor(200, 200, 200, 0));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(7, 7, 48 - 15, 48 - 15), 10, 10, Qt::AbsoluteSize);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.fillPath(path, QBrush(colorGet, Qt::SolidPattern));
+    painter.drawPath(path);
+    painter.end();
+    colorAction->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+// --- cursor, pop-ups and toggles ---
+
+void MainWindow::slotSetCursor(int i)
+{
+    setCursor(QCursor(Qt::CursorShape(i)));
+}
+
+void MainWindow::slotHelpMenuPop()
+{
+    const QPoint corner = helpButton->mapToGlobal(QPoint(0, 0));
+    helpButton->menu()->popup(QPoint(corner.x() + helpButton->width(), corner.y()));
+}
+
+void MainWindow::slotautoSaveMenuPop()
+{
+    const QPoint corner = autoSaveButton->mapToGlobal(QPoint(0, 0));
+    autoSaveButton->menu()->popup(QPoint(corner.x() + autoSaveButton->width(), corner.y()));
+}
+
+void MainWindow::slotIsShowWorkPlane(bool t)
+{
+    workPlaneButton->setIcon(QIcon(t ? QStringLiteral(":/toolbar/right2")
+                                     : QStringLiteral(":/toolbar/Resources/toolbar/none.png")));
+}
+
+void MainWindow::slotIsShowCoordinator(bool t)
+{
+    coordinatorButton->setIcon(QIcon(t ? QStringLiteral(":/toolbar/right3")
+                                       : QStringLiteral(":/toolbar/Resources/toolbar/none.png")));
+}
+
+void MainWindow::slotIsShowFeatureEdge(bool t)
+{
+    featureEdgeButton->setIcon(QIcon(t ? QStringLiteral(":/toolbar/right")
+                                       : QStringLiteral(":/toolbar/Resources/toolbar/none.png")));
+}
+
+void MainWindow::slotRightSideBarWidgetStretch()
+{
+    QPushButton* retract = renderWidget->retractButton();
+    if (sideBar->isHidden()) {
+        sideBar->show();
+        retract->setIcon(QIcon(QStringLiteral(":/toolbox/retract")));
+        sideBarWidth = scaled(260);
+    } else {
+        sideBar->hide();
+        retract->setIcon(QIcon(QStringLiteral(":/toolbox/stretch")));
+        sideBarWidth = 0;
+    }
+    // A resize there and back makes the tool bar spread its entries anew.
+    const int w = width();
+    const int h = height();
+    resize(w - 1, h);
+    resize(w, h);
+    retract->setMask(
+        retract->icon().pixmap(retract->iconSize(), QIcon::Normal, QIcon::Off).mask());
+}
+
+bool MainWindow::slotShowMaximizeOrNormalize()
+{
+    if (maximized) {
+        setGeometry(savedGeometry);
+    } else {
+        savedGeometry = geometry();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QSize available = screen->availableGeometry().size();
+            resize(available.width() - 1, available.height() - 1);
+        }
+        move(0, 0);
+    }
+    maximized = !maximized;
+    return maximized;
+}
+
+// --- account and feedback ---
+
+void MainWindow::slotShowAccountInfo()
+{
+    // The account's details as the service last gave them; texts from the
+    // service are shown as plain text.
+    const LoginDlg* login = LoginDlg::instance();
+    const QString user = login ? login->userName() : QString();
+    QString text = tr("current login user") + user;
+    if (userInfoApi) {
+        if (!userInfoApi->nickname().isEmpty())
+            text += QStringLiteral("\n") + tr("nickname: ") + userInfoApi->nickname();
+        text += QStringLiteral("\n") + tr("points: ") + QString::number(userInfoApi->points());
+        text += QStringLiteral("\n") + tr("models: ")
+                + QString::number(userInfoApi->modelCount());
+    }
+    auto* box = new QMessageDialog(1, 1, tr("userInfo"), text, 300, 200, QString());
+    box->layoutButtons();
+    box->exec();
+}
+
+void MainWindow::slotShowFeedBack()
+{
+    auto* box = new QMessageDialog(1, 0, tr("Hint"),
+                                   tr("The feedback form is not available in this version."),
+                                   300, 200, QStringLiteral(":/toolbar/fix"));
+    box->layoutButtons();
+    box->exec();
+}
+
+// --- files, auto-save, closing, help and about ---
+
+void MainWindow::slotShowFileMenu()
+{
+    leftPanel->raise();
+    leftPanel->show();
+    closeEditDialogs();
+    updateAutoSaveMenu();
+}
+
+void MainWindow::updateAutoSaveMenu()
+{
+    // The restore menu is filled by the auto-save ring.
+}
+
+void MainWindow::slotOpenFileDialog()
+{
+    // The import dialog joins with the file handling.
+}
+
+void MainWindow::slotSaveFileDialog()
+{
+    // The export prompts join with the file handling.
+}
+
+void MainWindow::slotSaveAll(QCloseEvent* e)
+{
+    Q_UNUSED(e);
+}
+
+void MainWindow::slotSaveAll()
+{
+    slotSaveAll(nullptr);
+}
+
+void MainWindow::slotSaveSelected()
+{
+}
+
+void MainWindow::autoSave(bool t)
+{
+    Q_UNUSED(t);
+}
+
+void MainWindow::autoSave()
+{
+    autoSave(true);
+}
+
+void MainWindow::slotShowHelp(bool)
+{
+}
+
+void MainWindow::slotShowAbout(bool)
+{
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+}  // namespace ZEL

@@ -1,0 +1,1698 @@
+<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>BasicOperationWidget</name>
+    <message>
+        <source>move</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>scale</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>rotate</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>distance</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>size</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>angle</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>center</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ratio</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ok</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>user defined</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>add user defined</source>
+        <translation>添加到自定义颜色</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>r</source>
+        <translation>红</translation>
+    </message>
+    <message>
+        <source>g</source>
+        <translation>绿</translation>
+    </message>
+    <message>
+        <source>b</source>
+        <translation>蓝</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation>基本</translation>
+    </message>
+    <message>
+        <source>more color set</source>
+        <translation>更多颜色设置</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>设计</translation>
+    </message>
+    <message>
+        <source>scale back</source>
+        <translation>收起</translation>
+    </message>
+</context>
+<context>
+    <name>Config</name>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Layer height (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Height of each printed layer. Thinner layers give smoother surfaces and take longer to print; thicker layers print faster with visible steps. Keep it well below the nozzle size.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Shell thickness (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Horizontal thickness of the outer walls. Together with the nozzle size it decides how many wall lines are printed and how wide each of them is.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enable retraction</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pull the filament back before the nozzle travels across an area that is not printed, so that it does not leave strings. The retraction distances are set in the advanced settings.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bottom/Top thickness (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Thickness of the solid skin at the bottom and the top of the print. The number of solid layers follows from this value and the layer height, so a multiple of the layer height works best.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fill Density (%)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>How much of the inside of the print is filled. 0% leaves it hollow, 100% makes it solid; around 20% is enough for most parts.
+The outer walls are not affected.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Density (kg/m3)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mass of one cubic metre of the filament material, about 1240 for PLA and 1040 for ABS. It is only used to estimate the weight of filament a print needs.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Nozzle size (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Diameter of the nozzle opening. The width of the printed lines and the number of wall lines are derived from it, so it should match the nozzle that is mounted.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed and Temperature</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Print speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed of the nozzle while it extrudes. Lower speeds give cleaner results; how fast a printer can go depends on the machine and the material.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Printing temperature (C)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Temperature used for printing. Set at 0 to pre-heat yourself.
+For PLA a value of 210C is usually used.
+For ABS a value of 230C or higher is required.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bed temperature (C)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Temperature used for the heated printer bed. Set at 0 to pre-heat yourself.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dual extrusion</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wipe&amp;prime tower</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Print a small tower beside the model on which a nozzle is cleaned and primed each time the printer changes nozzles, so the second material starts flowing cleanly.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wipe&amp;prime tower volume per layer (mm3)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Volume of material extruded into the wipe and prime tower on every layer. It is a volume so that priming stays the same whatever the layer height; thinner layers make the tower larger.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Ooze shield</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Print a thin wall a few millimetres around the model that catches material oozing from the nozzle that is not in use.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Filament</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Diameter (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Measured diameter of the filament. A larger value makes the printer extrude less, a smaller value more, so measure it as precisely as you can.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Flow (%)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Correction of the extruded amount: every extrusion is multiplied by this percentage.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed at which the filament is pulled back. Faster retraction reduces oozing, but too fast may let the feeder grind the filament.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Distance (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Length of filament pulled back on each retraction. 0 turns retraction off.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dual extrusion switch amount (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Length of filament pulled back from a nozzle when the printer switches to the other nozzle. 0 turns this retraction off.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Minimum travel (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Shortest travel move that causes a retraction. Shorter moves travel without retracting, which avoids many retractions in a small area.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enable combing</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Keep travel moves inside the printed area where possible, so that the nozzle does not cross holes and needs fewer retractions. Without combing every travel goes straight and retracts.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Minimal extrusion before retracting (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Amount of filament that has to be extruded between two retractions. A retraction asked for earlier is skipped, so the same piece of filament is not worn down by repeated retractions.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Z hop when retracting (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Raise the nozzle by this height after each retraction while it travels, so that it does not touch the printed part. 0 keeps the nozzle at layer height.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Initial layer thickness (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Height of the first layer. A thicker first layer sticks better to the bed. 0 makes it as thick as the other layers.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cut off object bottom (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Lower the model into the bed by this height; the part below the bed is not printed. This gives a model without a flat bottom a larger first layer.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dual extrusion overlap (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Width by which the parts of a two-material print overlap, so that the materials bond to each other.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Travel speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed of moves that do not extrude. Faster travel saves time; too fast may make a printer lose steps.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bottom layer speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed used for the first layer. Printing it slowly helps it stick to the bed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Infill speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed used for the infill. 0 uses the print speed. A faster infill shortens the print, at some cost in strength and quality.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Outer shell speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed used for the outermost wall. 0 uses the print speed. A slower outer wall gives a cleaner surface; keep it close to the inner wall speed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Inner shell speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Speed used for the inner walls. 0 uses the print speed. A value between the outer wall speed and the infill speed works well.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Minimal layer time (sec)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Shortest time spent on one layer. Small layers are printed more slowly so that each layer can cool before the next one is put on top.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enable cooling fan</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Run the part cooling fan while printing. Cooling matters most for fast prints and small details.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skirt</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Line count</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of skirt lines drawn around the model on the first layer. The skirt primes the nozzle and shows whether the model fits on the bed. 0 prints no skirt.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start distance (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Distance between the model and the innermost skirt line. Further skirt lines are placed outside it.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Minimal length (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Least length of filament laid down as skirt; more skirt lines are added until it is reached. Ignored when the line count is 0.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fan full on at height (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Height at which the fan reaches its full speed. Below it the fan speed rises gradually from off at the first layer.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fan speed min (%)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fan speed used for layers that are printed at their normal speed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fan speed max (%)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fan speed used for layers that are slowed down to meet the minimal layer time. Between the two cases the fan speed is interpolated.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Minimum speed (mm/s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Slowest speed that the minimal layer time may slow printing down to, so that the nozzle does not stand still and ooze.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cool head lift</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>When a layer is still too quick at the minimum speed, lift the nozzle away from the print and wait for the rest of the minimal layer time.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Solid infill top</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close the top of the model with solid layers. Turn it off to leave the top open at the fill density, for example for cups and vases.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Solid infill bottom</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close the bottom of the model with solid layers. Turn it off to print the bottom at the fill density.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Infill overlap (%)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>How far the infill reaches into the walls, as a percentage of the line width, so that infill and walls hold together.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Support</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Distance X/Y (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Horizontal gap between the support and the model, so that the support does not fuse with the model's sides.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Distance Z (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Vertical gap between the support and the model above or below it. A larger gap makes the support easier to remove but leaves a rougher surface.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Spiralize</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Spiralize the outer contour</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Print the outer wall as one continuous spiral that rises steadily, without a seam. The model becomes a single-walled shell on a solid bottom.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Brim line amount</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of lines of the brim around the first layer. A wider brim holds the model down better but uses more of the bed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Line spacing (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Distance between the centres of neighbouring lines of the raft.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Base thickness (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Height of the raft's base layer.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Base line width (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Width of the lines of the raft's base layer.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Interface thickness (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Height of the raft's interface layer, between the base and the surface layers.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Interface line width (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Width of the lines of the raft's interface layer.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Airgap (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Gap left between the top of the raft and the whole model.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>First Layer Airgap (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Additional gap between the raft and the first layer of the model, on top of the airgap. A small gap makes the raft much easier to remove.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Surface layers</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of solid layers on top of the raft on which the model is printed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Surface layer thickness (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Height of each surface layer of the raft.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Surface layer line width (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Width of the lines of the raft's surface layers.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fix horrible</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Combine everything (Type-A)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Merge all overlapping parts of each layer into one outline. Cavities inside the model may disappear. This variant follows the face orientation and keeps some inner holes.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Combine everything (Type-B)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Merge all overlapping parts of each layer into one outline and drop every inner hole, keeping only the outer shape of each layer.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Keep open faces</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Keep parts of the model that do not form closed outlines instead of discarding them. Rarely wanted, but it can rescue a badly broken model.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extensive stitching</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Try harder to close holes in the model by joining nearby open outlines. This can take much longer to slice.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>machine</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Maximum width (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Size of the machine in mm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Maximum depth (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Maximum height (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extruder count</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of extruders the printer has.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset_1 X</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>X position of the second nozzle relative to the first.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset_1 Y</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Y position of the second nozzle relative to the first.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset_2 X</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>X position of the third nozzle relative to the first.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset_2 Y</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Y position of the third nozzle relative to the first.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset_3 X</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>X position of the fourth nozzle relative to the first.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset_3 Y</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Y position of the fourth nozzle relative to the first.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>E-Steps per 1mm filament</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Amount of steps per mm filament extrusion. If set to 0 then this value is ignored and the value in your firmware is used.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Heated bed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>If you have an heated bed, this enabled heated bed settings (requires restart)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Marlo Support Algorithm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Simplification Length(mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Simplify the overhang vertices to make sure that the distance between every pair is less than this length.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Optimization Length(mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The max horizontal length from the overhang vertices to their base support pole.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Optimization Height(mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The height from the overhang vertices to their base support pole.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Damage Coefficent</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The coefficent of damage for the support pole base on the model.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Umbels Optimization</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The umbels optimization.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Nearest Base Optimization</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The base of support pole may be on the model.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Support Structure</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Generate Base</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Generate rectangle base.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pole Division</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>More level of Division, more like a circle.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pole Base Radius</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The base radius of support poles.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Platform adhesion</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Helps the first layer stay flat on the bed.
+Brim adds a flat single-layer border around the model that is easy to cut off.
+Raft prints a thick grid under the model with a thin interface on top.
+With a brim or a raft no skirt is printed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Touching buildplate</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Everywhere</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Support type</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Where support structures are built.
+None builds no support.
+Touching buildplate supports only overhangs that have the bed below them.
+Everywhere also builds support on top of the model itself.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Structure type</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Shape of the support structure.
+Grid is strong and tends to come off in one piece.
+Lines are single walls that break off one by one: more work to remove, but gentler on delicate models.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Overhang angle for support (deg)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The minimal angle that overhangs need to have to get support. With 0 degree being horizontal and 90 degree being vertical.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fill amount (%)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Amount of infill structure in the support material, less material gives weaker support which is easier to remove. 15% seems to be a good average.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extra margin (mm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>How far the raft extends beyond the model on every side. A wider raft holds better but uses more material and bed area.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished">颜色</translation>
+    </message>
+    <message>
+        <source>Backgroud Top</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The color on the top of background.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Backgroud Bottom</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The color on the bottom of background.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Printing Bed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The color of the printting bed.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>InitObject</name>
+    <message>
+        <source>KORVI(TARVO)</source>
+        <translation>KORVI(TARVO)</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>adsorb</source>
+        <translation>吸附</translation>
+    </message>
+    <message>
+        <source>project way</source>
+        <translation>投影方式</translation>
+    </message>
+    <message>
+        <source>render way</source>
+        <translation>渲染方式</translation>
+    </message>
+    <message>
+        <source>perspective project</source>
+        <translation>透视投影</translation>
+    </message>
+    <message>
+        <source>ortho project</source>
+        <translation>正交投影</translation>
+    </message>
+    <message>
+        <source>point render</source>
+        <translation>点渲染</translation>
+    </message>
+    <message>
+        <source>face render</source>
+        <translation>面渲染</translation>
+    </message>
+    <message>
+        <source>0.1mm</source>
+        <translation>0.1毫米</translation>
+    </message>
+    <message>
+        <source>0.5mm</source>
+        <translation>0.5毫米</translation>
+    </message>
+    <message>
+        <source>1mm</source>
+        <translation>1毫米</translation>
+    </message>
+    <message>
+        <source>5mm</source>
+        <translation>5毫米</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>back to default value</source>
+        <translation>恢复默认值</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageDialog</name>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::AlignDialog</name>
+    <message>
+        <source>Parameters Align</source>
+        <translation>参数对齐</translation>
+    </message>
+    <message>
+        <source>paraAlign</source>
+        <translation>参数对齐</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>object</source>
+        <translation>参考物体</translation>
+    </message>
+    <message>
+        <source>moving object</source>
+        <translation>移动物体</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::CopyModelsDialog</name>
+    <message>
+        <source>Copies Array</source>
+        <translation>阵列复制</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Offset:</source>
+        <translation>间距：</translation>
+    </message>
+    <message>
+        <source>Array:</source>
+        <translation>数量：</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::LoginDlg</name>
+    <message>
+        <source>Login UI</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation>欢迎</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Record Password</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>No keyring is available to keep the password.</source>
+        <translation>没有可用的密钥环来保存密码。</translation>
+    </message>
+    <message>
+        <source>logining</source>
+        <translation>正在登录</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>name or passward is Wrong!</source>
+        <translation>用户名或密码错误！</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::MainWindow</name>
+    <message>
+        <source>TARVO</source>
+        <translation>TARVO</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>设计</translation>
+    </message>
+    <message>
+        <source> WareHouse</source>
+        <translation> 模型库</translation>
+    </message>
+    <message>
+        <source>3DPrint</source>
+        <translation>3D打印</translation>
+    </message>
+    <message>
+        <source>Import Model...</source>
+        <translation>导入模型...</translation>
+    </message>
+    <message>
+        <source>open tooltip</source>
+        <translation>导入模型文件</translation>
+    </message>
+    <message>
+        <source>Export Model...</source>
+        <translation>导出模型...</translation>
+    </message>
+    <message>
+        <source>save tooltip</source>
+        <translation>导出模型文件</translation>
+    </message>
+    <message>
+        <source>WorkPlane</source>
+        <translation>工作平面</translation>
+    </message>
+    <message>
+        <source>Coordinator</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>FeatureEdge</source>
+        <translation>特征边</translation>
+    </message>
+    <message>
+        <source>menu</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>show menu</source>
+        <translation>显示菜单</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>undo tooltip</source>
+        <translation>撤销上一步操作 (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>redo tooltip</source>
+        <translation>重做上一步操作 (Ctrl+Y)</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>move tooltip</source>
+        <translation>输入数值移动选中的模型</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>rotate tooltip</source>
+        <translation>输入角度旋转选中的模型</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>scale tooltip</source>
+        <translation>输入比例缩放选中的模型</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>copy tooltip</source>
+        <translation>阵列复制选中的模型</translation>
+    </message>
+    <message>
+        <source>Symmetrize</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>symmetrize tooltip</source>
+        <translation>镜像复制选中的模型</translation>
+    </message>
+    <message>
+        <source>Advanced Align</source>
+        <translation>高级对齐</translation>
+    </message>
+    <message>
+        <source>advance tooltip</source>
+        <translation>将选中的模型按参数对齐到另一个模型</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>remove all</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>Union</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>Substruct</source>
+        <translation>相减</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>相交</translation>
+    </message>
+    <message>
+        <source>Click to do Boolean Operation to Selected models, Substract require hole Model</source>
+        <translation>对选中的模型进行布尔运算，相减需要洞模型</translation>
+    </message>
+    <message>
+        <source>Boolean-Minus</source>
+        <translation>布尔减</translation>
+    </message>
+    <message>
+        <source>Minus, after click please select one or More models</source>
+        <translation>布尔减：点击后请选择一个或多个模型</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组合</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>组合 (G)</translation>
+    </message>
+    <message>
+        <source>UnGroup</source>
+        <translation>取消组合</translation>
+    </message>
+    <message>
+        <source>Totally UnGroup</source>
+        <translation>完全取消组合</translation>
+    </message>
+    <message>
+        <source>Shift + G</source>
+        <translation>取消组合 (Shift + G)</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>color tooltip</source>
+        <translation>修改选中模型的颜色</translation>
+    </message>
+    <message>
+        <source>Hole</source>
+        <translation>洞</translation>
+    </message>
+    <message>
+        <source>hole tooltip</source>
+        <translation>把选中的模型设为洞 (H)</translation>
+    </message>
+    <message>
+        <source>tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>userInfo</source>
+        <translation>用户信息</translation>
+    </message>
+    <message>
+        <source>feedback</source>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <source>auto saved</source>
+        <translation>自动保存</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Show Help</source>
+        <translation>显示帮助</translation>
+    </message>
+    <message>
+        <source>ABout TARVO</source>
+        <translation>关于 TARVO</translation>
+    </message>
+    <message>
+        <source>clear memory</source>
+        <translation>清理内存</translation>
+    </message>
+    <message>
+        <source>load models...</source>
+        <translation>正在加载模型...</translation>
+    </message>
+    <message>
+        <source>abort</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>boolean operation...</source>
+        <translation>正在进行布尔运算...</translation>
+    </message>
+    <message>
+        <source>current login user</source>
+        <translation>当前用户：</translation>
+    </message>
+    <message>
+        <source>nickname: </source>
+        <translation>昵称：</translation>
+    </message>
+    <message>
+        <source>points: </source>
+        <translation>积分：</translation>
+    </message>
+    <message>
+        <source>models: </source>
+        <translation>模型数：</translation>
+    </message>
+    <message>
+        <source>Hint</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The feedback form is not available in this version.</source>
+        <translation>此版本暂不提供反馈表。</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::MainwindowTitleBar</name>
+    <message>
+        <source>KORVI</source>
+        <translation>KORVI</translation>
+    </message>
+    <message>
+        <source>EDU Version</source>
+        <translation> 教育版</translation>
+    </message>
+    <message>
+        <source>current login user</source>
+        <translation>当前用户：</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::OperationManager</name>
+    <message>
+        <source>Hint</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>please select moving object!</source>
+        <translation>请选择要移动的模型！</translation>
+    </message>
+    <message>
+        <source>Selected valid Model List is Empty!</source>
+        <translation>没有选中有效的模型！</translation>
+    </message>
+    <message>
+        <source>At least a solid model is required</source>
+        <translation>至少需要一个实体模型</translation>
+    </message>
+    <message>
+        <source>there are at least two selected models</source>
+        <translation>至少需要选中两个模型</translation>
+    </message>
+    <message>
+        <source>unkown boolean type</source>
+        <translation>未知的布尔运算类型</translation>
+    </message>
+    <message>
+        <source>hole model is not permitted</source>
+        <translation>不允许使用洞模型</translation>
+    </message>
+    <message>
+        <source>At least a hole model is required</source>
+        <translation>至少需要一个洞模型</translation>
+    </message>
+    <message>
+        <source>boolean operation failed</source>
+        <translation>布尔运算失败</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::PresetsWidget</name>
+    <message>
+        <source>Box</source>
+        <translation>立方体</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>圆柱</translation>
+    </message>
+    <message>
+        <source>Pyramid</source>
+        <translation>四棱锥</translation>
+    </message>
+    <message>
+        <source>Roof</source>
+        <translation>屋顶</translation>
+    </message>
+    <message>
+        <source>Round Roof</source>
+        <translation>圆屋顶</translation>
+    </message>
+    <message>
+        <source>Sphere</source>
+        <translation>球体</translation>
+    </message>
+    <message>
+        <source>Wedge</source>
+        <translation>楔形</translation>
+    </message>
+    <message>
+        <source>Cone</source>
+        <translation>圆锥</translation>
+    </message>
+    <message>
+        <source>Hexagonal Prism</source>
+        <translation>六棱柱</translation>
+    </message>
+    <message>
+        <source>Parabloid</source>
+        <translation>抛物面</translation>
+    </message>
+    <message>
+        <source>Torus thin</source>
+        <translation>细圆环</translation>
+    </message>
+    <message>
+        <source>Torus</source>
+        <translation>圆环</translation>
+    </message>
+    <message>
+        <source>Tube thin</source>
+        <translation>细圆管</translation>
+    </message>
+    <message>
+        <source>Tube</source>
+        <translation>圆管</translation>
+    </message>
+    <message>
+        <source>plus</source>
+        <translation>加号</translation>
+    </message>
+    <message>
+        <source>minus</source>
+        <translation>减号</translation>
+    </message>
+    <message>
+        <source>multiple</source>
+        <translation>乘号</translation>
+    </message>
+    <message>
+        <source>division</source>
+        <translation>除号</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>等号</translation>
+    </message>
+    <message>
+        <source>Dice</source>
+        <translation>骰子</translation>
+    </message>
+    <message>
+        <source>Diamond</source>
+        <translation>钻石</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>星形</translation>
+    </message>
+    <message>
+        <source>Heart</source>
+        <translation>心形</translation>
+    </message>
+    <message>
+        <source>PenHead</source>
+        <translation>笔头</translation>
+    </message>
+    <message>
+        <source>Round Cube</source>
+        <translation>圆角立方体</translation>
+    </message>
+    <message>
+        <source>Round Cylinder</source>
+        <translation>圆角圆柱</translation>
+    </message>
+    <message>
+        <source>Round Role</source>
+        <translation>圆角滚轴</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::SceneGLWidgets</name>
+    <message>
+        <source>rotate view direction up</source>
+        <translation>向上旋转视角</translation>
+    </message>
+    <message>
+        <source>rotate view direction down</source>
+        <translation>向下旋转视角</translation>
+    </message>
+    <message>
+        <source>rotate view direction left</source>
+        <translation>向左旋转视角</translation>
+    </message>
+    <message>
+        <source>rotate view direction right</source>
+        <translation>向右旋转视角</translation>
+    </message>
+    <message>
+        <source>reset to default view direction</source>
+        <translation>恢复默认视角</translation>
+    </message>
+    <message>
+        <source>align</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>move lay down</source>
+        <translation>平移放到底面</translation>
+    </message>
+    <message>
+        <source>rotate lay down</source>
+        <translation>旋转平放到底面</translation>
+    </message>
+    <message>
+        <source>get camera close to the target point</source>
+        <translation>拉近视角</translation>
+    </message>
+    <message>
+        <source>get camera far away from the target point</source>
+        <translation>拉远视角</translation>
+    </message>
+    <message>
+        <source>get camara focused on seleted models</source>
+        <translation>聚焦到选中的模型</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::SidebarToolBox</name>
+    <message>
+        <source>bmesh tooltip</source>
+        <translation>球体骨架建模</translation>
+    </message>
+    <message>
+        <source>polycube tooltip</source>
+        <translation>方块笼建模</translation>
+    </message>
+    <message>
+        <source>3D text</source>
+        <translation>3D文字</translation>
+    </message>
+    <message>
+        <source>rotate models</source>
+        <translation>旋转体</translation>
+    </message>
+    <message>
+        <source>relief modles</source>
+        <translation>浮雕</translation>
+    </message>
+    <message>
+        <source>2d to 3d</source>
+        <translation>二维转三维</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::SymmetrizeModelDialog</name>
+    <message>
+        <source>XY</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ZX</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>YZ</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Symmetrize</source>
+        <translation type="unfinished">镜像</translation>
+    </message>
+    <message>
+        <source>parallel to plane:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>distance to model center</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,210 @@
+#include "app/shell/InitObject.h"
+
+#include "ShellTestSupport.h"
+#include "support/TestPaths.h"
+
+#include "app/editing/OperationManager.h"
+#include "app/model/Model3D.h"
+#include "app/online/LoginDlg.h"
+#include "app/online/PasswordStore.h"
+#include "app/online/UserInfoApi.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/SceneSetup.h"
+#include "app/view/ModelScene.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The main window holds an OpenGL view; showing it needs an X display
+// (the test command runs under Xvfb).
+#define REQUIRE_DISPLAY()                                                   \
+    do {                                                                    \
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))                         \
+            GTEST_SKIP() << "showing the main window needs a display (Xvfb)"; \
+    } while (0)
+
+class NoPasswordStore : public ZEL::PasswordStore {
+public:
+    bool isAvailable() override { return false; }
+    bool save(const QString&, const QString&) override { return false; }
+    std::optional<QString> load(const QString&) override { return std::nullopt; }
+    void remove(const QString&) override {}
+};
+
+std::unique_ptr<ZEL::ModelScene> makeScene()
+{
+    auto scene = std::make_unique<ZEL::ModelScene>();
+    ZEL::setUpModelScene(scene.get());
+    return scene;
+}
+
+// Nothing else on screen, so that closing a window can be the last one.
+void hideEveryWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+}
+
+// A tetrahedron floating 10 mm above the plate, as an ASCII STL file.
+QString floatingTetra(const QString& dir)
+{
+    const QString path = dir + QStringLiteral("/floating.stl");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    const char* facets[4][3] = {{"0 0 10", "10 0 10", "0 10 10"},
+                                {"0 0 10", "0 0 20", "10 0 10"},
+                                {"0 0 10", "0 10 10", "0 0 20"},
+                                {"10 0 10", "0 0 20", "0 10 10"}};
+    QByteArray text = "solid floating\n";
+    for (const auto& f : facets) {
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (const char* v : f)
+            text += QByteArray("vertex ") + v + "\n";
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid floating\n";
+    file.write(text);
+    return path;
+}
+
+TEST(InitObjectTest, BuildsTitlesAndShowsTheMainWindow)
+{
+    REQUIRE_DISPLAY();
+    auto scene = makeScene();
+    InitObject init(nullptr, {QStringLiteral("Tarvo")}, scene.get());
+    bool boxShown = false;
+    init.setInfoBox([&](QWidget*, const QString&) { boxShown = true; });
+    int finished = 0;
+    QObject::connect(&init, &InitObject::signalFinishInit, [&] {
+        // The window is up before the login dialog is told to close.
+        ASSERT_NE(init.mainWindow(), nullptr);
+        EXPECT_TRUE(init.mainWindow()->isVisible());
+        ++finished;
+    });
+    init.slotBeginInitMainwindow();
+
+    ZEL::MainWindow* window = init.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(scene->mainWindow, window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KORVI(TARVO)"));
+    EXPECT_EQ(window->size(), QSize(1100, 700));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_EQ(window->sideBarWidget()->count(), 3);
+    EXPECT_EQ(window->sideBarWidget()->tabText(0), QStringLiteral("Design"));
+    EXPECT_EQ(window->sideBarWidget()->tabText(1), QStringLiteral(" WareHouse"));
+    EXPECT_EQ(window->sideBarWidget()->tabText(2), QStringLiteral("3DPrint"));
+
+    // No argument: no box, no model. A second report builds nothing new.
+    EXPECT_FALSE(boxShown);
+    EXPECT_TRUE(scene->getModels(false).isEmpty());
+    init.slotBeginInitMainwindow();
+    EXPECT_EQ(init.mainWindow(), window);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST(InitObjectTest, CommandLineModelOpensLaidDownAfterTheBox)
+{
+    REQUIRE_DISPLAY();
+    const QString dir = TestPaths::freshDir(QStringLiteral("cmdline"));
+    floatingTetra(dir);
+    auto scene = makeScene();
+    // Relative to the folder the program was started in; later arguments
+    // are ignored.
+    InitObject init(nullptr,
+                    {QStringLiteral("Tarvo"), QStringLiteral("floating.stl"),
+                     QStringLiteral("other.stl")},
+                    scene.get(), dir);
+    QStringList shown;
+    int modelsWhenShown = -1;
+    init.setInfoBox([&](QWidget* parent, const QString& text) {
+        EXPECT_EQ(parent, init.mainWindow());
+        EXPECT_TRUE(parent->isVisible());
+        shown << text;
+        modelsWhenShown = scene->getModels(false).size();
+    });
+    init.slotBeginInitMainwindow();
+
+    // The box shows the path exactly as given, before anything is opened.
+    EXPECT_EQ(shown, QStringList{QStringLiteral("floating.stl")});
+    EXPECT_EQ(modelsWhenShown, 0);
+
+    const QList<ZEL::Model3D*> models = scene->getModels(false);
+    ASSERT_EQ(models.size(), 1);
+    const ZEL::Vec4 c = models.first()->getColor();
+    EXPECT_NEAR(c.raw(0), 220.0 / 255.0, 1e-6);
+    EXPECT_NEAR(c.raw(1), 220.0 / 255.0, 1e-6);
+    EXPECT_NEAR(c.raw(2), 220.0 / 255.0, 1e-6);
+    // Laid down at once: it rests on the plate and does not follow the
+    // mouse.
+    EXPECT_NEAR(models.first()->boundingBox().min.raw(2), 0.0, 1e-6);
+    EXPECT_NE(scene->operationManager->state, ZEL::OperationManager::ImportPlacement);
+}
+
+TEST(InitObjectTest, AbsoluteCommandLinePathIsKept)
+{
+    REQUIRE_DISPLAY();
+    const QString path = floatingTetra(TestPaths::freshDir(QStringLiteral("abs")));
+    auto scene = makeScene();
+    InitObject init(nullptr, {QStringLiteral("Tarvo"), path}, scene.get(),
+                    TestPaths::freshDir(QStringLiteral("elsewhere")));
+    init.setInfoBox([](QWidget*, const QString&) {});
+    init.slotBeginInitMainwindow();
+    EXPECT_EQ(scene->getModels(false).size(), 1);
+}
+
+// The switch from the login dialog to the main window, inside a running
+// event loop with the quit on the last closed window in force.
+class LoginSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hideEveryWindow();
+        ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
+        dialog = std::make_unique<ZEL::LoginDlg>(nullptr, std::make_shared<NoPasswordStore>());
+        // No service answers there: the window must come up all the same.
+        dialog->accountClient()->setAddresses(
+            ZEL::ServiceAddresses::allAt(QStringLiteral("http://127.0.0.1:1")));
+        dialog->show();
+    }
+
+    // Runs the event loop until something quits it or 400 ms pass (then
+    // the result is 42).
+    int runLoop()
+    {
+        QTimer::singleShot(400, [] { QCoreApplication::exit(42); });
+        return QApplication::exec();
+    }
+
+    std::unique_ptr<ZEL::LoginDlg> dialog;
+};
+
+TEST_F(LoginSwitchTest, ClosingTheOnlyWindowQuits)
+{
+    // The control: this is what the switch must avoid.
+    QTimer::singleShot(0, dialog.get(), [this] { dialog->close(); });
+    EXPECT_EQ(runLoop(), 0);
+}
+
+TEST_F(LoginSwitchTest, FinishedLoginSwitchesWithoutQuitting)
+{
+    REQUIRE_DISPLAY();
+    auto scene = makeScene();
+    InitObject init(dialog.get(), {QStringLiteral("Tarvo")}, scene.get());
+    QTimer::singleShot(0, dialog.get(), [this] { emit dialog->signalFinishLogin(); });
+    EXPECT_EQ(runLoop(), 42);
+    ASSERT_NE(init.mainWindow(), nullptr);
+    EXPECT_TRUE(init.mainWindow()->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
