@@ -811,11 +811,13 @@ void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 co
     glDisable(GL_POLYGON_OFFSET_LINE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, 2.0f);
-    glEnable(GL_TEXTURE_2D);
     glColor4d(color.raw(0), color.raw(1), color.raw(2), color.raw(3));
 
+    // Only the shaded plate samples a texture; the fast plate must not pick
+    // up whatever an overlay left bound.
     const bool useCover = shaded && shadowFbo && shadowCoverReady && shadowCoverFbo;
     if (shaded && shadowFbo) {
+        glEnable(GL_TEXTURE_2D);
         workPlaneShader->bind();
         workPlaneShader->setUniformValue("shadowMap", 0);
         glActiveTexture(GL_TEXTURE0);

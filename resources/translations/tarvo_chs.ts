@@ -5,43 +5,43 @@
     <name>BasicOperationWidget</name>
     <message>
         <source>move</source>
-        <translation type="unfinished" />
+        <translation>移动</translation>
     </message>
     <message>
         <source>scale</source>
-        <translation type="unfinished" />
+        <translation>缩放</translation>
     </message>
     <message>
         <source>rotate</source>
-        <translation type="unfinished" />
+        <translation>旋转</translation>
     </message>
     <message>
         <source>distance</source>
-        <translation type="unfinished" />
+        <translation>距离</translation>
     </message>
     <message>
         <source>size</source>
-        <translation type="unfinished" />
+        <translation>尺寸</translation>
     </message>
     <message>
         <source>angle</source>
-        <translation type="unfinished" />
+        <translation>角度</translation>
     </message>
     <message>
         <source>center</source>
-        <translation type="unfinished" />
+        <translation>中心</translation>
     </message>
     <message>
         <source>ratio</source>
-        <translation type="unfinished" />
+        <translation>比例</translation>
     </message>
     <message>
         <source>ok</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1664,27 +1664,27 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <name>ZEL::SymmetrizeModelDialog</name>
     <message>
         <source>XY</source>
-        <translation type="unfinished" />
+        <translation>XY</translation>
     </message>
     <message>
         <source>ZX</source>
-        <translation type="unfinished" />
+        <translation>ZX</translation>
     </message>
     <message>
         <source>YZ</source>
-        <translation type="unfinished" />
+        <translation>YZ</translation>
     </message>
     <message>
         <source>Symmetrize</source>
-        <translation type="unfinished">镜像</translation>
+        <translation>镜像</translation>
     </message>
     <message>
         <source>parallel to plane:</source>
-        <translation type="unfinished" />
+        <translation>平行于平面：</translation>
     </message>
     <message>
         <source>distance to model center</source>
-        <translation type="unfinished" />
+        <translation>到模型中心的距离</translation>
     </message>
     <message>
         <source>ok</source>

@@ -148,6 +148,8 @@ TEST(InitObjectTest, CommandLineModelOpensLaidDownAfterTheBox)
     // mouse.
     EXPECT_NEAR(models.first()->boundingBox().min.raw(2), 0.0, 1e-6);
     EXPECT_NE(scene->operationManager->state, ZEL::OperationManager::ImportPlacement);
+    // Nothing is being dragged: the view draws in full.
+    EXPECT_EQ(scene->renderMode, 1);
 }
 
 TEST(InitObjectTest, AbsoluteCommandLinePathIsKept)
