@@ -9,6 +9,38 @@
 
 namespace ZEL {
 
+bool encodeRootGroups(const QList<Model3D*>& models, QList<char>& letters, QList<int>& ints)
+{
+    QList<ModelGroupTree*> roots;
+    for (Model3D* m : models) {
+        ModelGroupTree* root = m->rootGroup();
+        if (root && !roots.contains(root))
+            roots.append(root);
+    }
+    for (ModelGroupTree* root : roots)
+        root->encode(letters, ints);
+    return !roots.isEmpty();
+}
+
+void hideMadeModels(const QList<Model3D*>& made)
+{
+    for (Model3D* m : made) {
+        m->setPickExcluded(true);
+        m->setVisible(false);
+        m->setSelected(false);
+    }
+}
+
+void showMadeModels(const QList<Model3D*>& made, bool select)
+{
+    for (Model3D* m : made) {
+        m->setPickExcluded(false);
+        m->setVisible(true);
+        if (select)
+            m->setSelected(true);
+    }
+}
+
 CopyModelsInfo::CopyModelsInfo(ModelScene* scene, Vec3 offsets, Vec3i counts)
     : OperationInfo(scene), offsets(offsets), counts(counts)
 {
@@ -17,10 +49,7 @@ CopyModelsInfo::CopyModelsInfo(ModelScene* scene, Vec3 offsets, Vec3i counts)
 bool CopyModelsInfo::redo()
 {
     if (copiesMade) {
-        for (Model3D* c : copies) {
-            c->setPickExcluded(false);
-            c->setVisible(true);
-        }
+        showMadeModels(copies, false);
         return true;
     }
     copiesMade = true;
@@ -28,16 +57,9 @@ bool CopyModelsInfo::redo()
         return true;
 
     const QList<Model3D*> models = modelList();
-    QList<ModelGroupTree*> roots;
-    for (Model3D* m : models) {
-        ModelGroupTree* root = m->rootGroup();
-        if (root && !roots.contains(root))
-            roots.append(root);
-    }
     QList<char> letters;
     QList<int> ints;
-    for (ModelGroupTree* root : roots)
-        root->encode(letters, ints);
+    const bool grouped = encodeRootGroups(models, letters, ints);
 
     copies.clear();
     qDebug() << "finish record Group";
@@ -61,7 +83,7 @@ bool CopyModelsInfo::redo()
                     c->bbox.max += offset;
                     copies.append(c);
                 }
-                if (!roots.isEmpty() && manager) {
+                if (grouped && manager) {
                     QList<char> cellLetters = letters;
                     QList<int> cellInts = ints;
                     ModelGroupTree::decode(manager->groups, cellLetters, cellInts, idToModel);
@@ -74,11 +96,7 @@ bool CopyModelsInfo::redo()
 
 bool CopyModelsInfo::undo()
 {
-    for (Model3D* c : copies) {
-        c->setPickExcluded(true);
-        c->setVisible(false);
-        c->setSelected(false);
-    }
+    hideMadeModels(copies);
     return true;
 }
 

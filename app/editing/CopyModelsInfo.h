@@ -28,4 +28,16 @@ public:
     bool copiesMade = false;
 };
 
+// Shared by the records whose first redo makes new models (array copies,
+// mirrors), which their undo hides and a later redo shows again.
+
+// Encodes the group trees of the models' root groups, each root once, into
+// letters and ints. False when none of the models is in a group.
+bool encodeRootGroups(const QList<Model3D*>& models, QList<char>& letters, QList<int>& ints);
+// Hides the made models and takes them out of picking and the selection.
+void hideMadeModels(const QList<Model3D*>& made);
+// Shows the made models again and puts them back into picking, selected
+// when select is set.
+void showMadeModels(const QList<Model3D*>& made, bool select);
+
 }  // namespace ZEL

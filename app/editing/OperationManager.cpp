@@ -7,6 +7,7 @@
 
 #include "app/editing/AlignBoundingBox.h"
 #include "app/editing/AlignDialog.h"
+#include "app/editing/BooleanModelsInfo.h"
 #include "app/editing/ColorChangedInfo.h"
 #include "app/editing/EditorWidgetHooks.h"
 #include "app/editing/CopyModelsInfo.h"
@@ -55,6 +56,8 @@ OperationManager::OperationManager(ModelScene* scene) : QObject(nullptr), scene(
 {
     alignBox = std::make_shared<AlignBoundingBox>(scene, nullptr);
     instance = this;
+    if (!booleanRecordFactory)
+        booleanRecordFactory = &BooleanModelsInfo::create;
     if (scene) {
         scene->editor = this;
         hookProjectReader(true);

@@ -88,9 +88,10 @@ public:
     // Makes the undo record of a boolean, not yet applied: operands are
     // sorted into solids and holes by their hole flags, extraHoles are
     // subtracted whatever their flags; type is the record type (7 union,
-    // 6 intersection, 8 subtraction), operation the BooleanKind. The boolean
-    // record installs it; without one a boolean passes its checks and then
-    // does nothing.
+    // 6 intersection, 8 subtraction), operation the BooleanKind. A manager
+    // made while none is set installs the boolean record
+    // (BooleanModelsInfo::create); an empty factory makes a boolean pass its
+    // checks and then do nothing.
     using BooleanRecordFactory = std::function<std::shared_ptr<OperationInfo>(
         ModelScene* scene, const QList<Model3D*>& operands, const QList<Model3D*>& extraHoles,
         int type, int operation)>;

@@ -1,5 +1,6 @@
 #include "app/editing/SymmetrizeModelsInfo.h"
 
+#include "app/editing/CopyModelsInfo.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/ModelGroupTree.h"
 #include "app/view/ModelScene.h"
@@ -11,11 +12,7 @@ SymmetrizeModelsInfo::SymmetrizeModelsInfo(ModelScene* scene) : OperationInfo(sc
 bool SymmetrizeModelsInfo::redo()
 {
     if (mirrorsMade) {
-        for (Model3D* r : mirrors) {
-            r->setPickExcluded(false);
-            r->setVisible(true);
-            r->setSelected(true);
-        }
+        showMadeModels(mirrors, true);
         return true;
     }
     mirrorsMade = true;
@@ -23,16 +20,9 @@ bool SymmetrizeModelsInfo::redo()
         return true;
 
     const QList<Model3D*> models = modelList();
-    QList<ModelGroupTree*> roots;
-    for (Model3D* m : models) {
-        ModelGroupTree* root = m->rootGroup();
-        if (root && !roots.contains(root))
-            roots.append(root);
-    }
     QList<char> letters;
     QList<int> ints;
-    for (ModelGroupTree* root : roots)
-        root->encode(letters, ints);
+    encodeRootGroups(models, letters, ints);
 
     mirrors.clear();
     for (Model3D* m : models) {
@@ -53,11 +43,7 @@ bool SymmetrizeModelsInfo::redo()
 
 bool SymmetrizeModelsInfo::undo()
 {
-    for (Model3D* r : mirrors) {
-        r->setPickExcluded(true);
-        r->setVisible(false);
-        r->setSelected(false);
-    }
+    hideMadeModels(mirrors);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/editing/AlignBoundingBox.h"
 #include "app/editing/BitmapText.h"
 #include "app/editing/OperationManager.h"
+#include "app/editing/TransformerInfo.h"
 #include "app/model/OperationInfo.h"
 #include "app/view/ModelScene.h"
 #include "app/model/Model3D.h"
@@ -274,9 +275,48 @@ bool TransformerElement::snapToSteps(double& t, int& stepCount, double step)
     return changed;
 }
 
+bool TransformerElement::snapDistance(double& t, int& stepCount, bool enabled, double step)
+{
+    if (enabled && step > 1e-7)
+        return snapToSteps(t, stepCount, step);
+    return true;
+}
+
+void TransformerElement::captureSelection(QList<Model3D*>& models,
+                                          std::vector<Vec3>& translations) const
+{
+    models = scene ? scene->getModels(true) : QList<Model3D*>();
+    translations.clear();
+    for (Model3D* m : models)
+        translations.push_back(m->translation);
+}
+
+std::shared_ptr<OperationInfo> TransformerElement::moveRecord(const QList<Model3D*>& models,
+                                                              const Vec3& move) const
+{
+    auto record = std::make_shared<TransformerInfo>(scene);
+    record->setKind(TransformerInfo::KindMove);
+    record->moveVector = move;
+    for (Model3D* m : models)
+        record->addModel(m);
+    return record;
+}
+
 bool TransformerElement::glutReady()
 {
     return glutGet(GLUT_INIT_STATE) != 0;
+}
+
+Vec3 TransformerElement::unitVector(int axis)
+{
+    Vec3 e;
+    e.raw(axis) = 1.0;
+    return e;
+}
+
+void TransformerElement::vertexAt(const Vec3& p)
+{
+    glVertex3d(p.raw(0), p.raw(1), p.raw(2));
 }
 
 void TransformerElement::drawArrowCones(const Vec3& point, int axis) const
@@ -307,6 +347,22 @@ void TransformerElement::drawArrowCones(const Vec3& point, int axis) const
         glPopMatrix();
     }
     glPopMatrix();
+}
+
+void TransformerElement::drawMoveArrow(bool onlyWhenHovered, int axis,
+                                       const std::function<void()>& dimension)
+{
+    if (onlyWhenHovered && !hovered)
+        return;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    Vec3 a;
+    center(a);
+    drawArrowCones(a, axis);
+    if (hovered)
+        dimension();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void TransformerElement::drawTextAt(const Vec3& point, const QString& text)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,9 +132,29 @@ protected:
     // it stepCount becomes t / step truncated. t becomes stepCount steps.
     // Returns whether stepCount changed bands.
     static bool snapToSteps(double& t, int& stepCount, double step);
+    // snapToSteps when snapping is on (enabled, with a step above 1e-7).
+    // Returns whether the models are to follow t: always without snapping.
+    static bool snapDistance(double& t, int& stepCount, bool enabled, double step);
+
+    // What a move drag starts from: the selected models, and each one's
+    // translation in the same order.
+    void captureSelection(QList<Model3D*>& models, std::vector<Vec3>& translations) const;
+    // The record of a move drag (kind move) by move over models.
+    std::shared_ptr<OperationInfo> moveRecord(const QList<Model3D*>& models,
+                                              const Vec3& move) const;
+
+    // The unit vector along axis (0 x, 1 y, 2 z).
+    static Vec3 unitVector(int axis);
+    // Sends p as a vertex. GL.
+    static void vertexAt(const Vec3& p);
     // The double cone of a move arrow at point along the axis (0 x, 1 y,
     // 2 z): black, with a smaller red one over each when hovered. GL.
     void drawArrowCones(const Vec3& point, int axis) const;
+    // A move arrow's draw: nothing when onlyWhenHovered and not hovered;
+    // otherwise, with lighting and depth test off, its cones at the anchor
+    // along axis and, while hovered, its dimension; lighting and depth test
+    // are on again at the end. GL.
+    void drawMoveArrow(bool onlyWhenHovered, int axis, const std::function<void()>& dimension);
     // text in the bitmap font with its raster origin at the world point. GL.
     static void drawTextAt(const Vec3& point, const QString& text);
     // GLUT's shapes and fonts may be used: glutInit has run (the program

@@ -2,8 +2,6 @@
 
 #include "app/editing/TransformerMoveUpElement.h"
 
-#include "app/editing/TransformerInfo.h"
-#include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
@@ -12,15 +10,6 @@
 #include <cmath>
 
 namespace ZEL {
-
-namespace {
-
-void vertex(const Vec3& p)
-{
-    glVertex3d(p.raw(0), p.raw(1), p.raw(2));
-}
-
-}  // namespace
 
 TransformerMoveUpElement::TransformerMoveUpElement(ModelScene* scene, QObject* manager, Vec3 axis)
     : TransformerElement(scene, manager), axis(axis)
@@ -44,10 +33,7 @@ void TransformerMoveUpElement::press(int x, int y, bool controlOnly)
 {
     moveVector = Vec3();
     center(startPoint);
-    models = scene ? scene->getModels(true) : QList<Model3D*>();
-    startTranslations.clear();
-    for (Model3D* m : models)
-        startTranslations.push_back(m->translation);
+    captureSelection(models, startTranslations);
     stepCount = 0;
     TransformerElement::press(x, y, controlOnly);
 }
@@ -61,9 +47,7 @@ void TransformerMoveUpElement::drag(int x, int y)
         return;  // the ray misses the drag plane: this step is skipped
     const Vec3 a(0.0, 0.0, 1.0);
     double t = dot(d - startPoint, a);
-    bool changed = true;
-    if (adsorbEnabled && adsorbStep > 1e-7)
-        changed = snapToSteps(t, stepCount, adsorbStep);
+    const bool changed = snapDistance(t, stepCount, adsorbEnabled, adsorbStep);
     moveVector = a * t;
     if (changed)
         moveModels(models, startTranslations, moveVector);
@@ -75,27 +59,12 @@ void TransformerMoveUpElement::drag(int x, int y)
 std::shared_ptr<OperationInfo> TransformerMoveUpElement::release()
 {
     TransformerElement::release();
-    auto record = std::make_shared<TransformerInfo>(scene);
-    record->setKind(TransformerInfo::KindMove);
-    record->moveVector = moveVector;
-    for (Model3D* m : models)
-        record->addModel(m);
-    return record;
+    return moveRecord(models, moveVector);
 }
 
 void TransformerMoveUpElement::draw(bool onlyWhenHovered)
 {
-    if (onlyWhenHovered && !hovered)
-        return;
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    Vec3 a;
-    center(a);
-    drawArrowCones(a, 2);
-    if (hovered)
-        drawHeight();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
+    drawMoveArrow(onlyWhenHovered, 2, [this] { drawHeight(); });
 }
 
 void TransformerMoveUpElement::drawHeight()
@@ -151,12 +120,12 @@ void TransformerMoveUpElement::drawHeight()
     const Vec3 m2 = (corner + p2) / 2.0;
 
     glBegin(GL_LINES);
-    vertex(foot);
-    vertex(p1);
-    vertex(corner);
-    vertex(p2);
-    vertex(m1);
-    vertex(m2);
+    vertexAt(foot);
+    vertexAt(p1);
+    vertexAt(corner);
+    vertexAt(p2);
+    vertexAt(m1);
+    vertexAt(m2);
     glEnd();
 
     Vec3 along = m2 - m1;
@@ -167,7 +136,7 @@ void TransformerMoveUpElement::drawHeight()
     arrowTriangle(m2, along, normal, head, 0.0, true);
     glBegin(GL_TRIANGLES);
     for (const Vec3& p : head)
-        vertex(p);
+        vertexAt(p);
     glEnd();
 
     const QString text = QStringLiteral("Z:") + QString::number(corner.raw(2), 'f', 2);

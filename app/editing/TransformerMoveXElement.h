@@ -1,51 +1,17 @@
 #pragma once
 
-#include "app/editing/TransformerElement.h"
-
-#include <QList>
-
-#include <vector>
+#include "app/editing/TransformerAxisMoveElement.h"
 
 namespace ZEL {
 
-class Model3D;
-
-// The X move arrow beside the selection box, level with its bottom: on the
-// +X side, or the -X side with a negative axis. Dragging it moves the
-// selection along X, read on the horizontal plane through the arrow (on the
-// vertical plane facing the camera when the view is level). Seen along X it
-// moves nothing. While the selection has moved it shows the distance. With
-// snapping on, the distance moves in whole steps.
-//
-// Release hands back the transform record (kind move) of the drag.
-class TransformerMoveXElement : public TransformerElement {
+// The X move arrow: on the +X side of the selection box, or the -X side
+// with a negative axis. Moves the selection along X.
+class TransformerMoveXElement : public TransformerAxisMoveElement {
 public:
     TransformerMoveXElement(ModelScene* scene, QObject* manager, const Vec3& axis);
-    ~TransformerMoveXElement() override;
 
-    void draw(bool onlyWhenHovered) override;
-    void center(Vec3& out) override;
-    void drag(int x, int y) override;
-    void press(int x, int y, bool controlOnly) override;
-    std::shared_ptr<OperationInfo> release() override;
-
-    void setAdsorbEnabled(bool on) override { adsorbEnabled = on; }
-    void setAdsorbStep(double step) override { adsorbStep = step; }
-
-    Vec3 axis;
-    Vec3 moveVector;
-    QList<Model3D*> models;
-    std::vector<Vec3> startTranslations;
-    Vec3 startPoint;
-    Vec3 labelStart;
-    bool adsorbEnabled = false;
-    double adsorbStep = 1.0;
-    int stepCount = 0;
-
-private:
-    // The mouse point on the drag plane; false when the ray misses it.
-    bool dragPoint(int x, int y, Vec3& out) const;
-    void drawDistance();
+protected:
+    bool onPositiveSide() const override;
 };
 
 }  // namespace ZEL

@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/editing/AlignDialog.h"
+#include "app/editing/BooleanModelsInfo.h"
 #include "app/editing/BasicOperationWidget.h"
 #include "app/editing/CopyModelsDialog.h"
 #include "app/editing/OperationManager.h"
@@ -94,6 +95,11 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral("://tarvo")));
     instance = this;
     mainWindowInstance = this;
+    // Booleans report their progress in the window's own dialog.
+    BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
+        slotBooleanProgressDialog(maximum);
+        return booleanProgressDialog();
+    });
 
     // The account's details and picture. Both requests wait for their
     // replies within the online client's time limit; a service that is down
@@ -212,6 +218,7 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    BooleanModelsInfo::setProgressDialogProvider({});
     delete autoSaveMenu;
     if (instance == this)
         instance = nullptr;
@@ -968,7 +975,7 @@ void MainWindow::slotShowFeedBack()
     box->exec();
 }
 
-// --- files, auto-save, closing, help and about ---
+// --- File panel (files, auto-save, closing, help and about: MainWindowFiles.cpp) ---
 
 void MainWindow::slotShowFileMenu()
 {
@@ -976,68 +983,6 @@ void MainWindow::slotShowFileMenu()
     leftPanel->show();
     closeEditDialogs();
     updateAutoSaveMenu();
-}
-
-void MainWindow::updateAutoSaveMenu()
-{
-    // The restore menu is filled by the auto-save ring.
-}
-
-void MainWindow::slotOpenFileDialog()
-{
-    // The import dialog joins with the file handling.
-}
-
-void MainWindow::slotSaveFileDialog()
-{
-    // The export prompts join with the file handling.
-}
-
-void MainWindow::slotSaveAll(QCloseEvent* e)
-{
-    Q_UNUSED(e);
-}
-
-void MainWindow::slotSaveAll()
-{
-    slotSaveAll(nullptr);
-}
-
-void MainWindow::slotSaveSelected()
-{
-}
-
-void MainWindow::autoSave(bool t)
-{
-    Q_UNUSED(t);
-}
-
-void MainWindow::autoSave()
-{
-    autoSave(true);
-}
-
-void MainWindow::slotShowHelp(bool)
-{
-}
-
-void MainWindow::slotShowAbout(bool)
-{
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    Q_UNUSED(event);
-}
-
-void MainWindow::dropEvent(QDropEvent* event)
-{
-    Q_UNUSED(event);
 }
 
 }  // namespace ZEL

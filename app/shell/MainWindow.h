@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -223,6 +224,10 @@ private:
     QMenu* m_helpMenu = nullptr;
     ColorAction* m_holeAction = nullptr;
     QAction* m_booleanMinusAction = nullptr;
+
+    // Fingerprint of the scene at the last auto-save; empty for an empty,
+    // unedited scene (MainWindowFiles.cpp).
+    QByteArray autoSavedState;
 };
 
 }  // namespace ZEL

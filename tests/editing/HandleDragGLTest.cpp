@@ -17,7 +17,7 @@
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "OffscreenContext.h"
+#include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +66,10 @@ class HandleDragGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!OffscreenContext::shared().valid())
+        if (!sharedGL().valid())
             GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        OffscreenContext::shared().makeCurrent();
-        OffscreenContext::ensureGlut();
+        sharedGL().makeCurrent();
+        OffscreenGL::ensureGlut();
         delete Config::instance();
         Config::initSettings();
 
@@ -80,7 +80,7 @@ protected:
         cube = scene->createModel(MeshGenerate::cube(2));
         cube->translation = Vec3(0, 0, 10);
         cube->computeBoundingBox();
-        OffscreenContext::shared().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kWidth, kHeight));
         scene->initializeGL();
         scene->resizeGL(kWidth, kHeight);
         cube->setSelected(true);
@@ -95,7 +95,7 @@ protected:
     void TearDown() override
     {
         if (scene) {
-            OffscreenContext::shared().makeCurrent();
+            sharedGL().makeCurrent();
             manager.reset();
             scene.reset();
         }
@@ -103,7 +103,7 @@ protected:
 
     void frame()
     {
-        OffscreenContext::shared().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kWidth, kHeight));
         scene->paintGL();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }

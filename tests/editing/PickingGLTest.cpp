@@ -14,7 +14,7 @@
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "OffscreenContext.h"
+#include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,10 @@ class ManagerGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!OffscreenContext::shared().valid())
+        if (!sharedGL().valid())
             GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        OffscreenContext::shared().makeCurrent();
-        OffscreenContext::ensureGlut();
+        sharedGL().makeCurrent();
+        OffscreenGL::ensureGlut();
         delete Config::instance();
         Config::initSettings();
 
@@ -71,7 +71,7 @@ protected:
         scene->operationManager = manager;
         left = addCube(Vec3(0, 0, 10));
         right = addCube(Vec3(60, 0, 10));
-        OffscreenContext::shared().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kWidth, kHeight));
         scene->initializeGL();
         scene->resizeGL(kWidth, kHeight);
         frame();
@@ -80,7 +80,7 @@ protected:
     void TearDown() override
     {
         if (scene) {
-            OffscreenContext::shared().makeCurrent();
+            sharedGL().makeCurrent();
             manager.reset();
             scene.reset();
         }
@@ -96,10 +96,10 @@ protected:
 
     QImage frame()
     {
-        OffscreenContext::shared().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kWidth, kHeight));
         scene->paintGL();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return OffscreenContext::shared().grabTarget();
+        return sharedGL().grabTarget(OffscreenGL::Alpha::AsDrawn);
     }
 
     // Window position (y from the bottom) of a world point in the last
@@ -112,7 +112,7 @@ protected:
 
     void click(const QPoint& p, int modifiers = 0)
     {
-        OffscreenContext::shared().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kWidth, kHeight));
         scene->mousePress(p.x(), p.y(), Qt::LeftButton, modifiers);
         scene->mouseRelease(p.x(), p.y(), Qt::LeftButton, modifiers);
         frame();
@@ -204,7 +204,7 @@ TEST_F(ManagerGL, HandlesAreDrawnEveryFrameAndOnlyHoveredOnesDuringAPress)
 TEST_F(ManagerGL, BitmapTextWritesTheDegreeSignAfterTheDigits)
 {
     auto draw = [&](const char* ascii, const char* wide) {
-        OffscreenContext::shared().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kWidth, kHeight));
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
@@ -217,7 +217,7 @@ TEST_F(ManagerGL, BitmapTextWritesTheDegreeSignAfterTheDigits)
         glColor3f(1, 1, 1);
         drawBitmapTextWide(ascii, wide);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return litPixels(OffscreenContext::shared().grabTarget(), qRgb(0, 0, 0));
+        return litPixels(sharedGL().grabTarget(OffscreenGL::Alpha::AsDrawn), qRgb(0, 0, 0));
     };
     const QByteArray degree = QString(QChar(0x00B0)).toLocal8Bit();
     const int digits = draw("90", "");

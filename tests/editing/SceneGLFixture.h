@@ -14,7 +14,7 @@
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "OffscreenContext.h"
+#include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +62,10 @@ protected:
 
     void SetUp() override
     {
-        if (!OffscreenContext::shared().valid())
+        if (!sharedGL().valid())
             GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        OffscreenContext::shared().makeCurrent();
-        OffscreenContext::ensureGlut();
+        sharedGL().makeCurrent();
+        OffscreenGL::ensureGlut();
         delete Config::instance();
         Config::initSettings();
 
@@ -78,7 +78,7 @@ protected:
 
         manager = std::make_shared<CountingManager>(scene.get());
         scene->operationManager = manager;
-        OffscreenContext::shared().bindTarget(QSize(kW, kH));
+        sharedGL().bindTarget(QSize(kW, kH));
         scene->initializeGL();
         scene->resizeGL(kW, kH);
     }
@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         if (scene) {
-            OffscreenContext::shared().makeCurrent();
+            sharedGL().makeCurrent();
             manager.reset();
             scene->operationManager.reset();
             scene.reset();
@@ -95,11 +95,11 @@ protected:
 
     QImage frame()
     {
-        OffscreenContext::shared().makeCurrent();
-        OffscreenContext::shared().bindTarget(QSize(kW, kH));
+        sharedGL().makeCurrent();
+        sharedGL().bindTarget(QSize(kW, kH));
         scene->paintGL();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return OffscreenContext::shared().grabTarget();
+        return sharedGL().grabTarget(OffscreenGL::Alpha::AsDrawn);
     }
 
     // A cube of edge size with its box minimum at min.

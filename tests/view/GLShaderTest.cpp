@@ -2,7 +2,7 @@
 
 #include "app/view/GLShader.h"
 
-#include "OffscreenGL.h"
+#include "support/OffscreenGL.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "app/model/Model3D.h"
 #include "app/view/GLShader.h"
 
-#include "OffscreenGL.h"
+#include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "OffscreenGL.h"
+#include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "common/view/Camera.h"
 #include "common/view/RenderWidget.h"
 
-#include "OffscreenGL.h"
+#include "support/OffscreenGL.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "GlTestContext.h"
+#include "support/OffscreenGL.h"
 #include "ViewTestUtil.h"
 
 #include "common/view/Camera.h"
@@ -265,7 +265,7 @@ TEST(Camera, StandardViews)
 // The headless maths must describe exactly what OpenGL gets loaded.
 TEST(CameraGl, ApplyLoadsWhatTheHeadlessMathsComputes)
 {
-    GlTestContext gl;
+    OffscreenGL gl;
     REQUIRE_GL(gl);
 
     struct Setup {

@@ -1,6 +1,6 @@
 #include "common/view/RenderWidget.h"
 
-#include "GlTestContext.h"
+#include "support/OffscreenGL.h"
 
 #include "common/view/Camera.h"
 #include "common/view/Scene.h"
@@ -98,7 +98,7 @@ class RenderWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!GlTestContext().valid())
+        if (!OffscreenGL::available())
             GTEST_SKIP() << "no OpenGL context available (run under Xvfb)";
         // Placed in a window as the main window does: the widget's own parent
         // argument is not used, the layout adopts it.

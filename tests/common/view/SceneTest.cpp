@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "GlTestContext.h"
+#include "support/OffscreenGL.h"
 #include "ViewTestUtil.h"
 
 #include "common/view/Camera.h"
@@ -233,7 +233,7 @@ TEST(Scene, SubclassHandlersComeFirstAndMayConsume)
 
 TEST(SceneGl, ResizeUpdatesTheCameraEvenWithTheManipulatorOff)
 {
-    GlTestContext gl;
+    OffscreenGL gl;
     REQUIRE_GL(gl);
     for (bool enabled : {true, false}) {
         TestScene scene;
@@ -254,7 +254,7 @@ TEST(SceneGl, ResizeUpdatesTheCameraEvenWithTheManipulatorOff)
 
 TEST(SceneGl, InitializeSetsTheGlStateAndLights)
 {
-    GlTestContext gl;
+    OffscreenGL gl;
     REQUIRE_GL(gl);
     TestScene scene;
     scene.initializeGL();
@@ -296,13 +296,13 @@ TEST(SceneGl, InitializeSetsTheGlStateAndLights)
 
 TEST(SceneGl, PaintDrawsBackgroundThenContentUnderTheCamera)
 {
-    GlTestContext gl;
+    OffscreenGL gl;
     REQUIRE_GL(gl);
     const QColor pale(241, 255, 243);
 
     for (const QSize size : {QSize(64, 48), QSize(1, 1)}) {
         SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
-        gl.bindFramebuffer(size.width(), size.height());
+        gl.bindTarget(size);
         TestScene scene;
         scene.initializeGL();
         scene.resizeGL(size.width(), size.height());
@@ -318,7 +318,7 @@ TEST(SceneGl, PaintDrawsBackgroundThenContentUnderTheCamera)
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
         EXPECT_EQ(depthAfter, depthBefore);
 
-        const QImage image = gl.image();
+        const QImage image = gl.grabTarget();
         for (const QPoint p : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1),
                                QPoint(size.width() / 2, size.height() / 2)})
             EXPECT_EQ(image.pixelColor(p).name(), pale.name()) << p.x() << "," << p.y();
@@ -328,9 +328,9 @@ TEST(SceneGl, PaintDrawsBackgroundThenContentUnderTheCamera)
 
 TEST(SceneGl, AlternateBackgroundShowsForOneFrame)
 {
-    GlTestContext gl;
+    OffscreenGL gl;
     REQUIRE_GL(gl);
-    gl.bindFramebuffer(40, 100);
+    gl.bindTarget(QSize(40, 100));
     TestScene scene;
     scene.initializeGL();
     scene.resizeGL(40, 100);
@@ -342,7 +342,7 @@ TEST(SceneGl, AlternateBackgroundShowsForOneFrame)
     // coordinates, so the view shows the middle of the gradient: the mean of
     // the bottom (0, 200, 200) and top (51, 51, 51) colours, a shade more of
     // the bottom colour at the bottom edge.
-    QImage image = gl.image();
+    QImage image = gl.grabTarget();
     const QColor bottom = image.pixelColor(20, 99);
     const QColor top = image.pixelColor(20, 0);
     for (const QColor& c : {bottom, top}) {
@@ -354,16 +354,16 @@ TEST(SceneGl, AlternateBackgroundShowsForOneFrame)
     EXPECT_LE(bottom.red(), top.red());
 
     scene.paintGL();
-    image = gl.image();
+    image = gl.grabTarget();
     EXPECT_EQ(image.pixelColor(20, 99).name(), QColor(241, 255, 243).name());
     EXPECT_EQ(image.pixelColor(20, 0).name(), QColor(241, 255, 243).name());
 }
 
 TEST(SceneGl, ContentIsDrawnWithTheCameraOfTheFrame)
 {
-    GlTestContext gl;
+    OffscreenGL gl;
     REQUIRE_GL(gl);
-    gl.bindFramebuffer(100, 80);
+    gl.bindTarget(QSize(100, 80));
     TestScene scene;
     scene.initializeGL();
     scene.resizeGL(100, 80);
@@ -379,7 +379,7 @@ TEST(SceneGl, ContentIsDrawnWithTheCameraOfTheFrame)
         glEnd();
     };
     scene.paintGL();
-    const QImage image = gl.image();
+    const QImage image = gl.grabTarget();
     EXPECT_EQ(image.pixelColor(50, 40).name(), QColor(255, 0, 0).name());
     EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(241, 255, 243).name());
     // The captured copies describe this frame.

@@ -4,7 +4,7 @@
 
 #include "common/view/RenderWidget.h"
 
-#include "GlAvailable.h"
+#include "support/OffscreenGL.h"
 #include "WidgetsTestUtil.h"
 
 #include "common/widgets3d/CubeWidget.h"
@@ -117,7 +117,7 @@ protected:
 
     void open(const QString& file)
     {
-        if (!glAvailable())
+        if (!OffscreenGL::available())
             GTEST_SKIP() << "no OpenGL context available (run under Xvfb)";
         window.reset();
         scene = std::make_unique<OverlayScene>(file);

@@ -1,5 +1,5 @@
 // Qt's GL headers and GLEW do not mix; this file uses Qt's side only.
-#include "OffscreenGL.h"
+#include "support/OffscreenGL.h"
 
 #include "common/view/GlewSupport.h"
 
@@ -64,23 +64,23 @@ void OffscreenGL::bindTarget(const QSize& size)
     context_->functions()->glViewport(0, 0, size.width(), size.height());
 }
 
-QImage OffscreenGL::grabTarget()
+QImage OffscreenGL::grabTarget(Alpha alpha)
 {
     if (!target_)
         return QImage();
     target_->bind();
-    // Read the colour only: the alpha a frame leaves behind depends on the
-    // blending of its last passes and is not part of the picture.
     const int w = target_->width();
     const int h = target_->height();
     QImage image(w, h, QImage::Format_RGBA8888);
     QOpenGLFunctions* f = context_->functions();
     f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     f->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    for (int y = 0; y < h; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            row[4 * x + 3] = 255;
+    if (alpha == Alpha::Opaque) {
+        for (int y = 0; y < h; ++y) {
+            uchar* row = image.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                row[4 * x + 3] = 255;
+        }
     }
     return image.mirrored(false, true);
 }
@@ -95,9 +95,15 @@ void OffscreenGL::ensureGlut()
     if (glutGet(GLUT_INIT_STATE))
         return;
     int argc = 1;
-    char name[] = "view_tests";
+    static char name[] = "tarvo_tests";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
+}
+
+bool OffscreenGL::available()
+{
+    static const bool available = OffscreenGL().valid();
+    return available;
 }
 
 OffscreenGL& sharedGL()

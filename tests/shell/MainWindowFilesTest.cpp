@@ -1,0 +1,794 @@
+#include "app/shell/MainWindow.h"
+
+#include "ShellTestSupport.h"
+#include "support/TestPaths.h"
+
+#include "app/editing/ModelImporter.h"
+#include "app/editing/OperationManager.h"
+#include "app/model/Model3D.h"
+#include "app/shell/AutoSaveRing.h"
+#include "app/shell/ColorAction.h"
+#include "app/shell/ColorDialog.h"
+#include "app/shell/FileDialogs.h"
+#include "app/shell/OptionsDialog.h"
+#include "app/shell/QMessageDialog.h"
+#include "app/shell/SceneSetup.h"
+#include "app/view/ModelScene.h"
+#include "common/view/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using namespace ZEL;
+
+namespace {
+
+// A flat grid of 2 x n x n triangles.
+std::shared_ptr<OMesh> gridMesh(int n)
+{
+    auto mesh = std::make_shared<OMesh>();
+    std::vector<OMesh::VertexHandle> v;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            v.push_back(mesh->add_vertex(Vec3(x, y, 0)));
+    auto at = [&](int x, int y) { return v[size_t(y * (n + 1) + x)]; };
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            mesh->add_face(at(x, y), at(x + 1, y), at(x + 1, y + 1));
+            mesh->add_face(at(x, y), at(x + 1, y + 1), at(x, y + 1));
+        }
+    }
+    return mesh;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+// The model count stored in a project file (after its 80-byte header).
+int projectModelCount(const QString& path)
+{
+    const QByteArray data = readAll(path);
+    if (data.size() < 84 || !data.startsWith("Export By TARVO!"))
+        return -1;
+    qint32 n = 0;
+    memcpy(&n, data.constData() + 80, 4);
+    return n;
+}
+
+QMessageDialog* visibleMessageBox(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageDialog*>(w);
+        if (box && box->isVisible() && (text.isEmpty() || box->messageLabel()->text() == text))
+            return box;
+    }
+    return nullptr;
+}
+
+// Runs action on the message box showing text (any box for an empty text)
+// as soon as it is open; gives up after two seconds.
+void whenShown(const QString& text, std::function<void(QMessageDialog*)> action, int tries = 200)
+{
+    QTimer::singleShot(tries == 200 ? 0 : 10, [text, action, tries] {
+        if (QMessageDialog* box = visibleMessageBox(text)) {
+            action(box);
+            return;
+        }
+        if (tries > 0)
+            whenShown(text, action, tries - 1);
+        else
+            ADD_FAILURE() << "no message box showed " << text.toStdString();
+    });
+}
+
+QPushButton* buttonNamed(QMessageDialog* box, const QString& text)
+{
+    for (QPushButton* b : box->buttons) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+const QString kClosePrompt =
+    QStringLiteral("Do you want to save  Models before closing the window?");
+
+// A scene with its operation manager and a main window around it, without
+// a login (the ring lives in the "admin" folder), with an empty ring and
+// scripted file dialogs.
+class MainWindowFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ringDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                  + QStringLiteral("/TARVO/Warehouse/admin/autosave/");
+        QDir(ringDir).removeRecursively();
+        scene = std::make_unique<ModelScene>();
+        setUpModelScene(scene.get());
+        window = std::make_unique<MainWindow>(scene.get());
+        scene->mainWindow = window.get();
+        FileDialogs::setSaveChooser([this](QWidget*, const QString& caption, const QString& dir,
+                                           const QString& filter) {
+            saveRequests << QStringList{caption, dir, filter};
+            return saveAnswer;
+        });
+        FileDialogs::setOpenChooser([this](QWidget*, const QString& caption, const QString& dir,
+                                           const QString& filter) {
+            openRequests << QStringList{caption, dir, filter};
+            return openAnswer;
+        });
+        work = TestPaths::freshDir();
+    }
+
+    void TearDown() override
+    {
+        FileDialogs::setSaveChooser(FileDialogs::Chooser());
+        FileDialogs::setOpenChooser(FileDialogs::Chooser());
+        window.reset();
+        scene.reset();
+        QDir(ringDir).removeRecursively();
+    }
+
+    OperationManager* manager() const { return scene->operationManager.get(); }
+
+    Model3D* addModel(std::shared_ptr<OMesh> mesh = triangleMesh())
+    {
+        return scene->createModel(mesh);
+    }
+
+    QList<Model3D*> importedModels() const
+    {
+        return manager()->importer ? manager()->importer->getModels() : QList<Model3D*>();
+    }
+
+    // A project file of n one-triangle models, written through the
+    // manager; the models are then removed from view again.
+    QString projectWith(int n, const QString& path)
+    {
+        QList<Model3D*> made;
+        for (int i = 0; i < n; ++i)
+            made << addModel();
+        EXPECT_TRUE(manager()->slot_save_file(path, 0));
+        for (Model3D* m : made)
+            m->setVisible(false);
+        return path;
+    }
+
+    bool sendClose()
+    {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(window.get(), &event);
+        return event.isAccepted();
+    }
+
+    QString ringFile(int slot) const
+    {
+        const QStringList names =
+            QDir(ringDir).entryList({QString::number(slot) + QStringLiteral("_*.tvm")}, QDir::Files);
+        return names.size() == 1 ? ringDir + names.first() : QString();
+    }
+
+    QString ringDir;
+    QString work;
+    std::unique_ptr<ModelScene> scene;
+    std::unique_ptr<MainWindow> window;
+    QString saveAnswer;
+    QString openAnswer;
+    QList<QStringList> saveRequests;
+    QList<QStringList> openRequests;
+};
+
+// --- auto-save ring ---
+
+TEST_F(MainWindowFilesTest, FirstAutoSaveWritesSlotOneAndGrowsTheInterval)
+{
+    Model3D* model = addModel(gridMesh(100));  // 20000 faces
+    ASSERT_EQ(model->faceCount(), 20000);
+    const Vec3 before = model->translation;
+
+    const QDateTime start = QDateTime::currentDateTime();
+    window->autoSave();
+    const QDateTime end = QDateTime::currentDateTime();
+
+    const QString saved = ringFile(1);
+    ASSERT_FALSE(saved.isEmpty());
+    const QString name = QFileInfo(saved).fileName();
+    EXPECT_TRUE(name == AutoSaveRing::fileName(1, start) || name == AutoSaveRing::fileName(1, end))
+        << name.toStdString();
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+    EXPECT_EQ(projectModelCount(saved), 1);
+    // The live model is not touched by the save.
+    EXPECT_EQ(model->translation, before);
+
+    auto* timer = window->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 540000);
+    EXPECT_TRUE(timer->isActive());
+
+    // autoSave(false) does nothing.
+    model->translation = Vec3(1.0, 2.0, 3.0);
+    window->autoSave(false);
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+}
+
+TEST_F(MainWindowFilesTest, UnchangedSceneIsNotSavedAgain)
+{
+    // An idle, empty run leaves an earlier run's ring alone.
+    QDir().mkpath(ringDir);
+    QFile index(ringDir + QStringLiteral("current_index.txt"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("9");
+    index.close();
+    window->autoSave();
+    window->autoSave();
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("9"));
+    EXPECT_TRUE(AutoSaveRing(ringDir).entries().isEmpty());
+    EXPECT_EQ(window->findChild<QTimer*>()->interval(), 300000);
+
+    // A model arrives: saved into slot 0 after 9; then nothing while idle.
+    Model3D* model = addModel();
+    window->autoSave();
+    EXPECT_FALSE(ringFile(0).isEmpty());
+    window->autoSave();
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("0"));
+    EXPECT_EQ(AutoSaveRing(ringDir).entries().size(), 1);
+
+    // An undoable edit changes the scene: the next slot is written.
+    model->setSelected(true);
+    manager()->selectedModels();
+    window->holeAction()->setEnabled(true);
+    window->holeAction()->trigger();
+    window->autoSave();
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+
+    // Undo is a change too.
+    manager()->undo();
+    window->autoSave();
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("2"));
+    EXPECT_EQ(AutoSaveRing(ringDir).entries().size(), 3);
+}
+
+TEST_F(MainWindowFilesTest, FailedAutoSaveKeepsThePreviousSlotAndIsReported)
+{
+    QDir().mkpath(ringDir);
+    QFile index(ringDir + QStringLiteral("current_index.txt"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("0");
+    index.close();
+    const QString previous = ringDir + QStringLiteral("1_2020_01_01_00_00.tvm");
+    QFile old(previous);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous work");
+    old.close();
+    addModel();
+
+    // Folders where this minute's and the next minute's slot-1 files
+    // belong make the project writer fail.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList blockers;
+    for (int m = 0; m < 3; ++m) {
+        blockers << ringDir + AutoSaveRing::fileName(1, now.addSecs(60 * m));
+        ASSERT_TRUE(QDir().mkpath(blockers.last()));
+    }
+
+    window->autoSave();
+    EXPECT_EQ(readAll(previous), QByteArray("previous work"));
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("0"));
+    // The failure is reported once, without a modal loop, however often
+    // it happens.
+    QList<QMessageDialog*> reports = window->findChildren<QMessageDialog*>(
+        QStringLiteral("AutoSaveFailed"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first()->isVisible());
+    EXPECT_TRUE(reports.first()->messageLabel()->text().contains(QStringLiteral("1_")));
+    window->autoSave();
+    EXPECT_EQ(window->findChildren<QMessageDialog*>(QStringLiteral("AutoSaveFailed")).size(), 1);
+
+    // Once the folder is writable again the same scene is saved after all.
+    for (const QString& b : blockers)
+        QDir(b).removeRecursively();
+    window->autoSave();
+    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+    EXPECT_FALSE(QFile::exists(previous));
+    EXPECT_EQ(projectModelCount(ringFile(1)), 1);
+}
+
+TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensItsOwnFile)
+{
+    window->slotShowFileMenu();
+    EXPECT_FALSE(window->autoSaveEntries()->isEnabled());
+    EXPECT_TRUE(window->autoSaveEntries()->actions().isEmpty());
+
+    QDir().mkpath(ringDir);
+    // Two files of slot 3 (one of them left over), one of slot 7, and
+    // files that are not the ring's.
+    const QString newer = projectWith(2, ringDir + QStringLiteral("3_2019_05_20_11_45.tvm"));
+    const QString older = projectWith(1, ringDir + QStringLiteral("3_2019_05_20_10_30.tvm"));
+    const QString other = projectWith(3, ringDir + QStringLiteral("7_2018_12_31_23_05.tvm"));
+    projectWith(1, ringDir + QStringLiteral("3_notes.tvm"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<QPair<QString, int>> ages = {{newer, 10}, {older, 300}, {other, 100}};
+    for (const auto& age : ages) {
+        QFile file(age.first);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-age.second), QFileDevice::FileModificationTime));
+    }
+
+    window->slotShowFileMenu();
+    QMenu* menu = window->autoSaveEntries();
+    EXPECT_TRUE(menu->isEnabled());
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.at(0)->text(), QStringLiteral("2019year05month20day11:45"));
+    EXPECT_EQ(entries.at(1)->text(), QStringLiteral("2018year12month31day23:05"));
+    EXPECT_EQ(entries.at(2)->text(), QStringLiteral("2019year05month20day10:30"));
+    EXPECT_EQ(entries.at(0)->property("index").toInt(), 3);
+    EXPECT_EQ(entries.at(2)->property("index").toInt(), 3);
+
+    // The older file of slot 3 opens itself, not its newer namesake.
+    entries.at(2)->trigger();
+    EXPECT_EQ(manager()->state, OperationManager::ImportPlacement);
+    EXPECT_EQ(importedModels().size(), 1);
+    entries.at(0)->trigger();
+    EXPECT_EQ(importedModels().size(), 2);
+    entries.at(1)->trigger();
+    EXPECT_EQ(importedModels().size(), 3);
+
+    // The menu is rebuilt each time, not appended to.
+    window->slotShowFileMenu();
+    EXPECT_EQ(window->autoSaveEntries()->actions().size(), 3);
+}
+
+// --- drag and drop ---
+
+struct DropOutcome {
+    bool entered = false;
+    bool dropped = false;
+};
+
+DropOutcome dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool asUriList = true)
+{
+    QMimeData mime;
+    if (asUriList)
+        mime.setUrls(urls);
+    else
+        mime.setText(urls.value(0).toString());
+    DropOutcome out;
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(target, &enter);
+    out.entered = enter.isAccepted();
+    if (out.entered) {
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(target, &drop);
+        out.dropped = drop.isAccepted();
+    }
+    return out;
+}
+
+const char kOneTriangleStl[] =
+    "solid one\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"
+    "   vertex 0 1 0\n  endloop\n endfacet\nendsolid one\n";
+
+TEST_F(MainWindowFilesTest, DroppedModelFilesWithOddNamesOpenThroughTheManager)
+{
+    const QStringList names = {
+        QStringLiteral("plain.stl"),
+        QStringLiteral("with space #1 %41 &?.stl"),
+        QStringLiteral("ünïcødé 模型.stl"),
+        QStringLiteral("dots.in.name.obj"),
+        QStringLiteral(".stl"),
+    };
+    for (const QString& name : names) {
+        const QString path = work + QLatin1Char('/') + name;
+        const QString source = name.endsWith(QLatin1String("obj"))
+                                   ? TestPaths::data(QStringLiteral("meshes/cube_quads.obj"))
+                                   : TestPaths::data(QStringLiteral("meshes/cube_ascii.stl"));
+        ASSERT_TRUE(QFile::copy(source, path)) << name.toStdString();
+
+        const DropOutcome out = dragAndDrop(window.get(), {QUrl::fromLocalFile(path)});
+        EXPECT_TRUE(out.entered) << name.toStdString();
+        EXPECT_TRUE(out.dropped) << name.toStdString();
+        const QList<Model3D*> models = importedModels();
+        ASSERT_EQ(models.size(), 1) << name.toStdString();
+        // Dropped models come in grey and follow the mouse until placed.
+        EXPECT_NEAR(models.first()->getColor().raw(0), 150.0 / 255.0, 1e-9);
+        EXPECT_EQ(manager()->state, OperationManager::ImportPlacement);
+        manager()->mouseRelease(0, 0, 0, 0);
+    }
+
+    // A project file brings all of its models.
+    for (Model3D* m : scene->getModels(false))
+        m->setVisible(false);
+    const QString project = projectWith(2, work + QStringLiteral("/two models.tvm"));
+    EXPECT_TRUE(dragAndDrop(window.get(), {QUrl::fromLocalFile(project)}).dropped);
+    EXPECT_EQ(importedModels().size(), 2);
+}
+
+TEST_F(MainWindowFilesTest, TheFirstModelUrlOfADropCountsAndOnlyExactSuffixes)
+{
+    const QString one = work + QStringLiteral("/one.stl");
+    QFile file(one);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kOneTriangleStl);
+    file.close();
+    const QString cube = work + QStringLiteral("/cube.stl");
+    ASSERT_TRUE(QFile::copy(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")), cube));
+
+    // Several files: only the first opens.
+    EXPECT_TRUE(dragAndDrop(window.get(),
+                            {QUrl::fromLocalFile(one), QUrl::fromLocalFile(cube)})
+                    .dropped);
+    ASSERT_EQ(importedModels().size(), 1);
+    EXPECT_EQ(importedModels().first()->faceCount(), 1);
+    manager()->mouseRelease(0, 0, 0, 0);
+
+    // A first URL that is no model file is passed over for the next one.
+    EXPECT_TRUE(dragAndDrop(window.get(), {QUrl::fromLocalFile(work + QStringLiteral("/notes.txt")),
+                                           QUrl::fromLocalFile(cube)})
+                    .dropped);
+    ASSERT_EQ(importedModels().size(), 1);
+    EXPECT_EQ(importedModels().first()->faceCount(), 12);
+    manager()->mouseRelease(0, 0, 0, 0);
+    const int modelsBefore = scene->getModels(false).size();
+
+    struct Refused {
+        QList<QUrl> urls;
+        const char* why;
+    };
+    const QString upper = work + QStringLiteral("/upper.STL");
+    QFile::copy(cube, upper);
+    const QList<Refused> refused = {
+        {{QUrl::fromLocalFile(upper)}, "upper-case suffix"},
+        {{QUrl::fromLocalFile(work + QStringLiteral("/model.stl.zip"))}, "other suffix"},
+        {{QUrl::fromLocalFile(work + QStringLiteral("/stl"))}, "no suffix"},
+        {{QUrl::fromLocalFile(work + QStringLiteral("/model.stlb"))}, "stlb is not dropped"},
+        {{QUrl::fromLocalFile(work + QStringLiteral("/notes.txt"))}, "no model file at all"},
+        {{QUrl(QStringLiteral("http://example.com/remote.stl"))}, "not a local file"},
+        {{}, "no files"},
+    };
+    for (const Refused& r : refused) {
+        const DropOutcome out = dragAndDrop(window.get(), r.urls);
+        EXPECT_FALSE(out.entered) << r.why;
+    }
+    // Plain text that looks like a path is no file drop.
+    EXPECT_FALSE(dragAndDrop(window.get(), {QUrl::fromLocalFile(cube)}, false).entered);
+
+    // A drop that arrives without an accepted enter is checked as well.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(upper)});
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+
+    EXPECT_EQ(manager()->importer, nullptr);
+    EXPECT_EQ(scene->getModels(false).size(), modelsBefore);
+}
+
+// --- closing ---
+
+TEST_F(MainWindowFilesTest, EmptySceneClosesWithoutAQuestion)
+{
+    EXPECT_TRUE(sendClose());
+    EXPECT_TRUE(saveRequests.isEmpty());
+}
+
+TEST_F(MainWindowFilesTest, CloseQuestionTextAndButtons)
+{
+    addModel();
+    QStringList texts;
+    QStringList names;
+    QString title;
+    whenShown(kClosePrompt, [&](QMessageDialog* box) {
+        for (QPushButton* b : box->buttons) {
+            texts << b->text();
+            names << b->objectName();
+        }
+        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+        buttonNamed(box, QStringLiteral("Cancel"))->click();
+    });
+    EXPECT_FALSE(sendClose());
+    EXPECT_EQ(title, QStringLiteral("Hint"));
+    EXPECT_EQ(texts, (QStringList{"Cancel", "Yes", "No"}));
+    EXPECT_EQ(names, (QStringList{"DEFAULT", "OK", "CANCEL"}));
+}
+
+TEST_F(MainWindowFilesTest, CloseQuestionAnswers)
+{
+    addModel();
+    addModel();
+    struct Case {
+        const char* name;
+        std::function<void(QMessageDialog*)> answer;
+        QString chosenFile;  // the export dialog's answer
+        bool closes;
+        bool saved;
+    };
+    const QString target = work + QStringLiteral("/closing.tvm");
+    const QString unwritable = work + QStringLiteral("/no such folder/closing.tvm");
+    auto click = [](const char* text) {
+        return [text](QMessageDialog* box) { buttonNamed(box, QString::fromUtf8(text))->click(); };
+    };
+    const QList<Case> cases = {
+        {"Cancel", click("Cancel"), QString(), false, false},
+        {"No", click("No"), QString(), true, false},
+        {"Yes, export cancelled", click("Yes"), QString(), false, false},
+        {"Yes, file chosen", click("Yes"), target, true, true},
+        {"Escape", [](QMessageDialog* box) { QTest::keyClick(box, Qt::Key_Escape); }, QString(),
+         false, false},
+        {"title-bar close",
+         [](QMessageDialog* box) {
+             box->findChild<QPushButton*>(QStringLiteral("CLOSE"))->click();
+         },
+         QString(), false, false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(target);
+        saveRequests.clear();
+        saveAnswer = c.chosenFile;
+        whenShown(kClosePrompt, c.answer);
+        EXPECT_EQ(sendClose(), c.closes) << c.name;
+        EXPECT_EQ(QFile::exists(target), c.saved) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(projectModelCount(target), 2) << c.name;
+        }
+        // Only "Yes" asks for a file.
+        EXPECT_EQ(saveRequests.size(), QString::fromUtf8(c.name).startsWith("Yes") ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(visibleMessageBox(QString()), nullptr) << c.name;
+    }
+
+    // A save that fails is reported and the window stays.
+    saveAnswer = unwritable;
+    bool reported = false;
+    whenShown(kClosePrompt, [&](QMessageDialog* box) {
+        whenShown(QStringLiteral("The models could not be saved to %1.")
+                      .arg(QDir::toNativeSeparators(unwritable)),
+                  [&](QMessageDialog* report) {
+                      reported = true;
+                      report->buttons.first()->click();
+                  });
+        buttonNamed(box, QStringLiteral("Yes"))->click();
+    });
+    EXPECT_FALSE(sendClose());
+    EXPECT_TRUE(reported);
+}
+
+// --- import and export ---
+
+TEST_F(MainWindowFilesTest, ImportDialogOpensTheChosenFileInWhite)
+{
+    QSignalSpy buttonClicked(manager(), &OperationManager::signalButtonClicked);
+    const QString documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    // Cancelled: nothing happens.
+    window->slotOpenFileDialog();
+    ASSERT_EQ(openRequests.size(), 1);
+    EXPECT_EQ(openRequests.at(0),
+              (QStringList{"Import Model...", documents, "3d model (*tvm *stl *stlb *obj)"}));
+    EXPECT_EQ(manager()->importer, nullptr);
+    ASSERT_GE(buttonClicked.size(), 1);
+    EXPECT_FALSE(buttonClicked.first().at(0).toBool());
+
+    const QString sub = work + QStringLiteral("/models");
+    QDir().mkpath(sub);
+    openAnswer = sub + QStringLiteral("/cube.stl");
+    ASSERT_TRUE(QFile::copy(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")), openAnswer));
+    window->slotOpenFileDialog();
+    ASSERT_EQ(importedModels().size(), 1);
+    EXPECT_NEAR(importedModels().first()->getColor().raw(1), 1.0, 1e-9);
+    EXPECT_EQ(manager()->state, OperationManager::ImportPlacement);
+    // The next dialog starts in the file's folder.
+    manager()->mouseRelease(0, 0, 0, 0);
+    openAnswer.clear();
+    window->slotOpenFileDialog();
+    EXPECT_EQ(openRequests.last().at(1), sub);
+}
+
+TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
+{
+    // No models: a hint, and no file dialog.
+    bool hinted = false;
+    whenShown(QStringLiteral("Please Load Models..."), [&](QMessageDialog* box) {
+        hinted = true;
+        QStringList names;
+        for (QPushButton* b : box->buttons)
+            names << b->text() + QLatin1Char('/') + b->objectName();
+        EXPECT_EQ(names, (QStringList{"OK/OK", "Cancel/CANCEL"}));
+        buttonNamed(box, QStringLiteral("OK"))->click();
+    });
+    window->slotSaveFileDialog();
+    EXPECT_TRUE(hinted);
+    EXPECT_TRUE(saveRequests.isEmpty());
+
+    // Models, none selected: all are saved at once.
+    Model3D* a = addModel();
+    addModel();
+    const QString sub = work + QStringLiteral("/exports");
+    QDir().mkpath(sub);
+    saveAnswer = sub + QStringLiteral("/all.tvm");
+    window->slotSaveFileDialog();
+    ASSERT_EQ(saveRequests.size(), 1);
+    EXPECT_EQ(saveRequests.at(0).at(0), QStringLiteral("Export Model..."));
+    EXPECT_EQ(saveRequests.at(0).at(2),
+              QStringLiteral("TVM Files (*.tvm);;OBJ Files (*.obj);;STL Files (*.stl);;"));
+    EXPECT_EQ(projectModelCount(saveAnswer), 2);
+
+    // With a selection the user chooses; the dialog then starts where the
+    // last export went.
+    a->setSelected(true);
+    struct Choice {
+        const char* button;
+        const char* file;
+        int savedModels;  // -1: no file
+    };
+    const Choice choices[] = {
+        {"Cancel,Only save selected", "selected.tvm", 1},
+        {"OK", "everything.tvm", 2},
+        {"Cancel", "nothing.tvm", -1},
+    };
+    for (const Choice& c : choices) {
+        saveAnswer = sub + QLatin1Char('/') + QLatin1String(c.file);
+        const int requests = saveRequests.size();
+        whenShown(QStringLiteral("Do you want to save all?"), [&](QMessageDialog* box) {
+            QStringList names;
+            for (QPushButton* b : box->buttons)
+                names << b->objectName();
+            EXPECT_EQ(names, (QStringList{"DEFAULT", "OK", "CANCEL"}));
+            buttonNamed(box, QString::fromUtf8(c.button))->click();
+        });
+        window->slotSaveFileDialog();
+        EXPECT_EQ(projectModelCount(saveAnswer), c.savedModels) << c.button;
+        if (c.savedModels >= 0) {
+            ASSERT_EQ(saveRequests.size(), requests + 1);
+            EXPECT_EQ(saveRequests.last().at(1), sub) << c.button;
+        } else {
+            EXPECT_EQ(saveRequests.size(), requests);
+        }
+    }
+}
+
+// --- help and about ---
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    window->helpMenu()->actions().at(0)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_TRUE(catcher.urls.first().toString().endsWith(
+        QStringLiteral("/index.php?s=/Home/Software/index.html")))
+        << catcher.urls.first().toString().toStdString();
+
+    QString title;
+    QString text;
+    whenShown(QString(), [&](QMessageDialog* box) {
+        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+        text = box->messageLabel()->text();
+        EXPECT_EQ(box->messageLabel()->textFormat(), Qt::RichText);
+        box->buttons.first()->click();
+    });
+    window->helpMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(title, QStringLiteral("About TARVO"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Version:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>2019.05.20</b>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<a href=")));
+}
+
+// --- hole action, colour picker and view options ---
+
+TEST_F(MainWindowFilesTest, HoleActionMakesOneUndoableRecordPerUse)
+{
+    Model3D* solid = addModel();
+    Model3D* hole = addModel();
+    Model3D* untouched = addModel();
+    solid->setColor(Vec4(0.1, 0.2, 0.3, 1.0));
+    hole->setHole(true);
+    solid->setSelected(true);
+    hole->setSelected(true);
+    manager()->selectedModels();
+    QAction* action = window->holeAction();
+    action->setEnabled(true);
+
+    const int before = manager()->undoList.size();
+    action->trigger();
+    EXPECT_EQ(manager()->undoList.size(), before + 1);
+    EXPECT_TRUE(manager()->redoList.isEmpty());
+    EXPECT_TRUE(solid->isHole());
+    EXPECT_TRUE(hole->isHole());
+    EXPECT_FALSE(untouched->isHole());
+    // Making a hole keeps the colour.
+    EXPECT_EQ(solid->getColor(), Vec4(0.1, 0.2, 0.3, 1.0));
+
+    // Twice on the same selection: two records, still holes.
+    action->trigger();
+    EXPECT_EQ(manager()->undoList.size(), before + 2);
+    EXPECT_TRUE(solid->isHole());
+
+    manager()->undo();
+    manager()->undo();
+    EXPECT_FALSE(solid->isHole());
+    EXPECT_TRUE(hole->isHole());
+    EXPECT_EQ(solid->getColor(), Vec4(0.1, 0.2, 0.3, 1.0));
+    manager()->redo();
+    EXPECT_TRUE(solid->isHole());
+}
+
+TEST_F(MainWindowFilesTest, ViewOptionsAndColourPickerReachTheSceneAndTheManager)
+{
+    OptionsDialog* options = window->viewOptions();
+    emit options->signalProjectView(true);
+    EXPECT_TRUE(scene->camera->orthographic);
+    emit options->signalProjectView(false);
+    EXPECT_FALSE(scene->camera->orthographic);
+    emit options->signalRenderView(0);
+    EXPECT_EQ(scene->renderType, 0);
+    emit options->signalAdsorbEnabled(true);
+    EXPECT_TRUE(manager()->adsorbEnabled);
+    emit options->signalAdsorbStep(5.0);
+    EXPECT_EQ(manager()->adsorbStep, 5.0);
+    EXPECT_TRUE(ModelImporter::isAdsorb());
+    // The placement snap is process-wide: back to the defaults.
+    emit options->signalAdsorbEnabled(false);
+    emit options->signalAdsorbStep(1.0);
+    EXPECT_FALSE(ModelImporter::isAdsorb());
+
+    Model3D* model = addModel();
+    model->setColor(Vec4(0.0, 0.0, 1.0, 1.0));
+    model->setSelected(true);
+    manager()->selectedModels();
+    scene->slotInitChangeColor();
+    const int before = manager()->undoList.size();
+    emit window->colorPicker()->signalCurrentColor(QColor(255, 0, 0));
+    EXPECT_EQ(model->getColor(), Vec4(1.0, 0.0, 0.0, 1.0));
+    EXPECT_EQ(manager()->undoList.size(), before + 1);
+    emit window->colorPicker()->signalCancelChange();
+    EXPECT_EQ(model->getColor(), Vec4(0.0, 0.0, 1.0, 1.0));
+}
+
+}  // namespace
+
+#include "MainWindowFilesTest.moc"
