@@ -144,6 +144,20 @@ AlignDialog::AlignDialog(QWidget* parent, OperationManager* manager)
     layout->addSpacing(10);
 }
 
+// The choice keys are built from a plane word and an axis suffix; listed
+// here so that the translation tools see every one of them.
+[[maybe_unused]] static const char* const kChoiceKeys[] = {
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Min_ax"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Middle_ax"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Max_ax"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Min_ay"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Middle_ay"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Max_ay"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Min_az"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Middle_az"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Max_az"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Min_mx"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Middle_mx"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Max_mx"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Min_my"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Middle_my"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Max_my"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Min_mz"),
+    QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Middle_mz"), QT_TRANSLATE_NOOP("ZEL::AlignDialog", "Max_mz"),
+};
+
 QComboBox* AlignDialog::makeChoiceBox(const QString& suffix, QString& choice)
 {
     auto* box = new QComboBox(this);

@@ -16,10 +16,6 @@ namespace {
 
 const QString kIndexFileName = QStringLiteral("current_index.txt");
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("ZEL::AutoSaveRing", text);
-}
 
 }  // namespace
 
@@ -84,7 +80,7 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
     Result result;
     const QDir dir(m_folder);
     if (!QDir().mkpath(m_folder)) {
-        result.error = translate("The auto-save folder %1 could not be made.")
+        result.error = QCoreApplication::translate("ZEL::AutoSaveRing", "The auto-save folder %1 could not be made.")
                            .arg(QDir::toNativeSeparators(m_folder));
         return result;
     }
@@ -94,7 +90,7 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
     result.path = dir.filePath(name);
     result.written = writer && writer(result.path) && QFileInfo(result.path).isFile();
     if (!result.written) {
-        result.error = translate("The auto-save could not write %1; the earlier auto-saves are "
+        result.error = QCoreApplication::translate("ZEL::AutoSaveRing", "The auto-save could not write %1; the earlier auto-saves are "
                                  "kept.")
                            .arg(QDir::toNativeSeparators(result.path));
         return result;
@@ -111,7 +107,7 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
     QSaveFile index(indexFilePath());
     if (!index.open(QIODevice::WriteOnly | QIODevice::Text)
         || index.write(QByteArray::number(result.slot)) < 0 || !index.commit()) {
-        result.error = translate("The auto-save was written to %1, but %2 could not be updated.")
+        result.error = QCoreApplication::translate("ZEL::AutoSaveRing", "The auto-save was written to %1, but %2 could not be updated.")
                            .arg(QDir::toNativeSeparators(result.path),
                                 QDir::toNativeSeparators(indexFilePath()));
         return result;

@@ -1,4 +1,4 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
@@ -115,834 +115,834 @@
     <name>Config</name>
     <message>
         <source>Quality</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Layer height (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Height of each printed layer. Thinner layers give smoother surfaces and take longer to print; thicker layers print faster with visible steps. Keep it well below the nozzle size.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Shell thickness (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Horizontal thickness of the outer walls. Together with the nozzle size it decides how many wall lines are printed and how wide each of them is.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enable retraction</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pull the filament back before the nozzle travels across an area that is not printed, so that it does not leave strings. The retraction distances are set in the advanced settings.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bottom/Top thickness (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Thickness of the solid skin at the bottom and the top of the print. The number of solid layers follows from this value and the layer height, so a multiple of the layer height works best.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fill Density (%)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>How much of the inside of the print is filled. 0% leaves it hollow, 100% makes it solid; around 20% is enough for most parts.
 The outer walls are not affected.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Machine</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Density (kg/m3)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mass of one cubic metre of the filament material, about 1240 for PLA and 1040 for ABS. It is only used to estimate the weight of filament a print needs.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nozzle size (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Diameter of the nozzle opening. The width of the printed lines and the number of wall lines are derived from it, so it should match the nozzle that is mounted.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed and Temperature</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Print speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed of the nozzle while it extrudes. Lower speeds give cleaner results; how fast a printer can go depends on the machine and the material.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Printing temperature (C)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Temperature used for printing. Set at 0 to pre-heat yourself.
 For PLA a value of 210C is usually used.
 For ABS a value of 230C or higher is required.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bed temperature (C)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Temperature used for the heated printer bed. Set at 0 to pre-heat yourself.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dual extrusion</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Wipe&amp;prime tower</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Print a small tower beside the model on which a nozzle is cleaned and primed each time the printer changes nozzles, so the second material starts flowing cleanly.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Wipe&amp;prime tower volume per layer (mm3)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Volume of material extruded into the wipe and prime tower on every layer. It is a volume so that priming stays the same whatever the layer height; thinner layers make the tower larger.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ooze shield</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Print a thin wall a few millimetres around the model that catches material oozing from the nozzle that is not in use.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Filament</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Diameter (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Measured diameter of the filament. A larger value makes the printer extrude less, a smaller value more, so measure it as precisely as you can.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Flow (%)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Correction of the extruded amount: every extrusion is multiplied by this percentage.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Retraction</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed at which the filament is pulled back. Faster retraction reduces oozing, but too fast may let the feeder grind the filament.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Distance (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Length of filament pulled back on each retraction. 0 turns retraction off.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dual extrusion switch amount (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Length of filament pulled back from a nozzle when the printer switches to the other nozzle. 0 turns this retraction off.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minimum travel (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Shortest travel move that causes a retraction. Shorter moves travel without retracting, which avoids many retractions in a small area.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enable combing</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep travel moves inside the printed area where possible, so that the nozzle does not cross holes and needs fewer retractions. Without combing every travel goes straight and retracts.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minimal extrusion before retracting (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount of filament that has to be extruded between two retractions. A retraction asked for earlier is skipped, so the same piece of filament is not worn down by repeated retractions.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Z hop when retracting (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Raise the nozzle by this height after each retraction while it travels, so that it does not touch the printed part. 0 keeps the nozzle at layer height.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Initial layer thickness (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Height of the first layer. A thicker first layer sticks better to the bed. 0 makes it as thick as the other layers.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cut off object bottom (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lower the model into the bed by this height; the part below the bed is not printed. This gives a model without a flat bottom a larger first layer.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dual extrusion overlap (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Width by which the parts of a two-material print overlap, so that the materials bond to each other.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Travel speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed of moves that do not extrude. Faster travel saves time; too fast may make a printer lose steps.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bottom layer speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed used for the first layer. Printing it slowly helps it stick to the bed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Infill speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed used for the infill. 0 uses the print speed. A faster infill shortens the print, at some cost in strength and quality.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Outer shell speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed used for the outermost wall. 0 uses the print speed. A slower outer wall gives a cleaner surface; keep it close to the inner wall speed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Inner shell speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Speed used for the inner walls. 0 uses the print speed. A value between the outer wall speed and the infill speed works well.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cool</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minimal layer time (sec)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Shortest time spent on one layer. Small layers are printed more slowly so that each layer can cool before the next one is put on top.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enable cooling fan</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Run the part cooling fan while printing. Cooling matters most for fast prints and small details.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Skirt</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Line count</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Number of skirt lines drawn around the model on the first layer. The skirt primes the nozzle and shows whether the model fits on the bed. 0 prints no skirt.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start distance (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Distance between the model and the innermost skirt line. Further skirt lines are placed outside it.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minimal length (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Least length of filament laid down as skirt; more skirt lines are added until it is reached. Ignored when the line count is 0.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fan full on at height (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Height at which the fan reaches its full speed. Below it the fan speed rises gradually from off at the first layer.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fan speed min (%)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fan speed used for layers that are printed at their normal speed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fan speed max (%)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fan speed used for layers that are slowed down to meet the minimal layer time. Between the two cases the fan speed is interpolated.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minimum speed (mm/s)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Slowest speed that the minimal layer time may slow printing down to, so that the nozzle does not stand still and ooze.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cool head lift</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>When a layer is still too quick at the minimum speed, lift the nozzle away from the print and wait for the rest of the minimal layer time.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Infill</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Solid infill top</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close the top of the model with solid layers. Turn it off to leave the top open at the fill density, for example for cups and vases.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Solid infill bottom</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close the bottom of the model with solid layers. Turn it off to print the bottom at the fill density.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Infill overlap (%)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>How far the infill reaches into the walls, as a percentage of the line width, so that infill and walls hold together.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Support</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Distance X/Y (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Horizontal gap between the support and the model, so that the support does not fuse with the model's sides.</source>
-        <translation type="unfinished" />
+        <source>Horizontal gap between the support and the model, so that the support does not fuse with the model&apos;s sides.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Distance Z (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Vertical gap between the support and the model above or below it. A larger gap makes the support easier to remove but leaves a rougher surface.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Spiralize</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Spiralize the outer contour</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Print the outer wall as one continuous spiral that rises steadily, without a seam. The model becomes a single-walled shell on a solid bottom.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Brim</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Brim line amount</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Number of lines of the brim around the first layer. A wider brim holds the model down better but uses more of the bed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Raft</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Line spacing (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Distance between the centres of neighbouring lines of the raft.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Base thickness (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Height of the raft's base layer.</source>
-        <translation type="unfinished" />
+        <source>Height of the raft&apos;s base layer.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Base line width (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Width of the lines of the raft's base layer.</source>
-        <translation type="unfinished" />
+        <source>Width of the lines of the raft&apos;s base layer.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Interface thickness (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Height of the raft's interface layer, between the base and the surface layers.</source>
-        <translation type="unfinished" />
+        <source>Height of the raft&apos;s interface layer, between the base and the surface layers.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Interface line width (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Width of the lines of the raft's interface layer.</source>
-        <translation type="unfinished" />
+        <source>Width of the lines of the raft&apos;s interface layer.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Airgap (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Gap left between the top of the raft and the whole model.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>First Layer Airgap (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Additional gap between the raft and the first layer of the model, on top of the airgap. A small gap makes the raft much easier to remove.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Surface layers</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Number of solid layers on top of the raft on which the model is printed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Surface layer thickness (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Height of each surface layer of the raft.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Surface layer line width (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Width of the lines of the raft's surface layers.</source>
-        <translation type="unfinished" />
+        <source>Width of the lines of the raft&apos;s surface layers.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fix horrible</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Combine everything (Type-A)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Merge all overlapping parts of each layer into one outline. Cavities inside the model may disappear. This variant follows the face orientation and keeps some inner holes.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Combine everything (Type-B)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Merge all overlapping parts of each layer into one outline and drop every inner hole, keeping only the outer shape of each layer.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep open faces</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep parts of the model that do not form closed outlines instead of discarding them. Rarely wanted, but it can rescue a badly broken model.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Extensive stitching</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try harder to close holes in the model by joining nearby open outlines. This can take much longer to slice.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>machine</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Maximum width (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Size of the machine in mm</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Maximum depth (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Maximum height (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Extruder count</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Number of extruders the printer has.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offset_1 X</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>X position of the second nozzle relative to the first.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offset_1 Y</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Y position of the second nozzle relative to the first.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offset_2 X</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>X position of the third nozzle relative to the first.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offset_2 Y</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Y position of the third nozzle relative to the first.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offset_3 X</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>X position of the fourth nozzle relative to the first.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offset_3 Y</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Y position of the fourth nozzle relative to the first.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>E-Steps per 1mm filament</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount of steps per mm filament extrusion. If set to 0 then this value is ignored and the value in your firmware is used.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Heated bed</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>If you have an heated bed, this enabled heated bed settings (requires restart)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Marlo Support Algorithm</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Simplification Length(mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Simplify the overhang vertices to make sure that the distance between every pair is less than this length.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimization Length(mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The max horizontal length from the overhang vertices to their base support pole.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimization Height(mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The height from the overhang vertices to their base support pole.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Damage Coefficent</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The coefficent of damage for the support pole base on the model.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Umbels Optimization</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The umbels optimization.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nearest Base Optimization</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The base of support pole may be on the model.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Support Structure</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate Base</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate rectangle base.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pole Division</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>More level of Division, more like a circle.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pole Base Radius</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The base radius of support poles.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Platform adhesion</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Helps the first layer stay flat on the bed.
 Brim adds a flat single-layer border around the model that is easy to cut off.
 Raft prints a thick grid under the model with a thin interface on top.
 With a brim or a raft no skirt is printed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Touching buildplate</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Everywhere</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Support type</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Where support structures are built.
 None builds no support.
 Touching buildplate supports only overhangs that have the bed below them.
 Everywhere also builds support on top of the model itself.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Grid</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lines</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Structure type</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Shape of the support structure.
 Grid is strong and tends to come off in one piece.
 Lines are single walls that break off one by one: more work to remove, but gentler on delicate models.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Overhang angle for support (deg)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The minimal angle that overhangs need to have to get support. With 0 degree being horizontal and 90 degree being vertical.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fill amount (%)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount of infill structure in the support material, less material gives weaker support which is easier to remove. 15% seems to be a good average.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Extra margin (mm)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>How far the raft extends beyond the model on every side. A wider raft holds better but uses more material and bed area.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished">颜色</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Backgroud Top</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The color on the top of background.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Backgroud Bottom</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The color on the bottom of background.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Printing Bed</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The color of the printting bed.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1078,6 +1078,112 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Min_ax</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Middle_ax</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Max_ax</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Min_ay</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Middle_ay</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Max_ay</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Min_az</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Middle_az</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Max_az</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Min_mx</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Middle_mx</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Max_mx</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Min_my</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Middle_my</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Max_my</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Min_mz</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Middle_mz</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Max_mz</source>
+        <translation>最大</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::AutoSaveRing</name>
+    <message>
+        <source>The auto-save folder %1 could not be made.</source>
+        <translation>无法创建自动保存文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>The auto-save could not write %1; the earlier auto-saves are kept.</source>
+        <translation>自动保存无法写入 %1，之前的自动保存已保留。</translation>
+    </message>
+    <message>
+        <source>The auto-save was written to %1, but %2 could not be updated.</source>
+        <translation>自动保存已写入 %1，但无法更新 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::BooleanModelsInfo</name>
+    <message>
+        <source>boolean operation...</source>
+        <translation>正在进行布尔运算...</translation>
+    </message>
+    <message>
+        <source>abort</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>The result is empty; the models are kept.</source>
+        <translation>运算结果为空，已保留原模型。</translation>
+    </message>
+    <message>
+        <source>The result may have holes.</source>
+        <translation>运算结果可能有破洞。</translation>
     </message>
 </context>
 <context>
@@ -1411,6 +1517,70 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>The feedback form is not available in this version.</source>
         <translation>此版本暂不提供反馈表。</translation>
+    </message>
+    <message>
+        <source>The models could not be saved to %1.</source>
+        <translation>无法将模型保存到 %1。</translation>
+    </message>
+    <message>
+        <source>Please Load Models...</source>
+        <translation>请先导入模型...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Do you want to save all?</source>
+        <translation>是否保存全部模型？</translation>
+    </message>
+    <message>
+        <source>Cancel,Only save selected</source>
+        <translation>否，仅保存选中的模型</translation>
+    </message>
+    <message>
+        <source>year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Do you want to save  Models before closing the window?</source>
+        <translation>关闭窗口前是否保存模型？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>TARVO is made by the TARVO team.</source>
+        <translation>TARVO 由 TARVO 团队开发。</translation>
+    </message>
+    <message>
+        <source>follow:</source>
+        <translation>关注：</translation>
+    </message>
+    <message>
+        <source>About TARVO</source>
+        <translation>关于 TARVO</translation>
     </message>
 </context>
 <context>
