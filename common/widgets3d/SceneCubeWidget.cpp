@@ -27,11 +27,11 @@ void SceneCubeWidget::makeLabels()
     const struct {
         const char* image;
         int face;
-    } specs[] = {
+    } overlays[] = {
         {":/scene/text/qian", 1}, {":/scene/text/hou", 0},   {":/scene/text/zuo", 3},
         {":/scene/text/you", 2},  {":/scene/text/shang", 5}, {":/scene/text/xia", 4},
     };
-    for (const auto& s : specs) {
+    for (const auto& s : overlays) {
         auto label = std::make_shared<TextTextureWidget>(scene, cube.get());
         label->setImage(QString::fromLatin1(s.image), s.face);
         labels.append(label);

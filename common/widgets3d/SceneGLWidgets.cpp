@@ -26,7 +26,7 @@ constexpr int kFocusInterval = 30;  // ms
 
 SceneGLWidgets::SceneGLWidgets(Scene* scene) : QObject(nullptr), scene(scene)
 {
-    struct Spec {
+    struct ButtonLayout {
         const char* normal;
         const char* hover;
         int x, y, w, h;
@@ -35,7 +35,7 @@ SceneGLWidgets::SceneGLWidgets(Scene* scene) : QObject(nullptr), scene(scene)
     };
     // Positions in pixels from the top-left corner of the view, before
     // scaling. The focus button (last) drives the focus timer instead.
-    const Spec specs[] = {
+    const ButtonLayout layouts[] = {
         {":/scene/background", ":/scene/background", 10, 10, 64, 64, nullptr, nullptr},
         {":/scene/up", ":/scene/h_up", 34, 10, 16, 16,
          QT_TR_NOOP("rotate view direction up"), SLOT(slotUp())},
@@ -60,10 +60,10 @@ SceneGLWidgets::SceneGLWidgets(Scene* scene) : QObject(nullptr), scene(scene)
         {":/scene/focus", ":/scene/h_focus", 26, 84, 32, 32,
          QT_TR_NOOP("get camara focused on seleted models"), nullptr},
     };
-    const int count = static_cast<int>(sizeof specs / sizeof specs[0]);
+    const int count = static_cast<int>(sizeof layouts / sizeof layouts[0]);
 
     for (int i = 0; i < count; ++i) {
-        const Spec& s = specs[i];
+        const ButtonLayout& s = layouts[i];
         auto button = std::make_shared<GLWidget>(scene, nullptr, QStringLiteral("TEXT"));
         button->setImages(QString::fromLatin1(s.normal), QString::fromLatin1(s.hover));
         button->setGeometry(WidgetScale::scaled(s.x), WidgetScale::scaled(s.y),

@@ -75,14 +75,14 @@ StaticFiles::Range StaticFiles::parseRange(const std::string& header, std::uint6
     const std::string unit = "bytes=";
     if (header.compare(0, unit.size(), unit) != 0)
         return whole;
-    const std::string spec = header.substr(unit.size());
-    if (spec.find(',') != std::string::npos)
+    const std::string rangeText = header.substr(unit.size());
+    if (rangeText.find(',') != std::string::npos)
         return whole;  // several ranges: the whole file is a valid answer
-    const std::size_t dash = spec.find('-');
+    const std::size_t dash = rangeText.find('-');
     if (dash == std::string::npos)
         return whole;
-    const std::string from = spec.substr(0, dash);
-    const std::string to = spec.substr(dash + 1);
+    const std::string from = rangeText.substr(0, dash);
+    const std::string to = rangeText.substr(dash + 1);
 
     Range r;
     r.kind = Range::Part;
