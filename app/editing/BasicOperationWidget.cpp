@@ -121,8 +121,11 @@ QWidget* BasicOperationWidget::buildPage(int kind)
     page->setFixedSize(pageSize);
     page->hide();
 
+    // The page is 198 pixels high, so the four grid rows have to share what
+    // the title and button strips leave: tight vertical gaps keep the number
+    // boxes tall enough to show their text.
     auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(10);
+    layout->setSpacing(4);
     layout->setContentsMargins(0, 0, 0, 0);
 
     const QString caption =
@@ -133,9 +136,9 @@ QWidget* BasicOperationWidget::buildPage(int kind)
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* grid = new QGridLayout;
-    grid->setSpacing(10);
+    grid->setVerticalSpacing(4);
     grid->setHorizontalSpacing(20);
-    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setContentsMargins(10, 4, 10, 4);
     const Qt::Alignment centred = Qt::AlignCenter;
 
     const QString firstCaption =

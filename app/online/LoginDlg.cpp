@@ -164,7 +164,8 @@ void LoginDlg::buildForm(QHBoxLayout* mainLayout)
     auto* nameLabel = new QLabel(tr("Name:"), this);
     nameLabel->setBuddy(m_nameBox);
     grid->addWidget(nameLabel, 1, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(m_nameBox, 1, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+    // Only the vertical alignment: the name box spans the row like the password field.
+    grid->addWidget(m_nameBox, 1, 1, 1, 2, Qt::AlignTop);
 
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));

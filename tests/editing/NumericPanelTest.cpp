@@ -11,6 +11,8 @@
 
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFont>
+#include <QLayout>
 #include <QPushButton>
 
 #include <cmath>
@@ -355,6 +357,32 @@ TEST_F(NumericPanelTest, HandleDragValuesBecomeTheNewBaseline)
     EXPECT_TRUE(panel->angleBoxes[1]->isEnabled());
     EXPECT_FALSE(panel->angleBoxes[0]->isEnabled());
     EXPECT_DOUBLE_EQ(panel->startAngle, 25.0);
+}
+
+// The panel has a fixed height, so its grid rows only get what the title and
+// button strips leave; every number box must still be tall enough for a line
+// of text in the program's 14 pixel font.
+TEST_F(NumericPanelTest, NumberBoxesKeepRoomForTheirTextOnEveryPage)
+{
+    QFont font = panel->font();
+    font.setPixelSize(14);
+    panel->setFont(font);
+    Model3D* cube = addCube(10, 20);
+    select({cube});
+
+    const int kinds[3] = {2, 4, 3};  // move, scale and rotate handles
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        panel->slotElementTypeChanged(kinds[page]);
+        ASSERT_TRUE(panel->pages[page]->isVisible());
+        panel->pages[page]->layout()->activate();
+        const auto boxes = panel->pages[page]->findChildren<QDoubleSpinBox*>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (QDoubleSpinBox* box : boxes) {
+            EXPECT_GE(box->height(), box->fontMetrics().height() + 2);
+            EXPECT_LE(box->geometry().bottom(), panel->height());
+        }
+    }
 }
 
 }  // namespace
