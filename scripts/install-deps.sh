@@ -61,7 +61,8 @@ DEFS=/usr/share/tarvo/cura-definitions
 if [ ! -f "$DEFS/fdmprinter.def.json" ] || [ ! -f "$DEFS/fdmextruder.def.json" ]; then
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
-    ( cd "$tmp" && apt-get download -qq cura >/dev/null )
+    ( cd "$tmp" && { apt-get download -qq cura >/dev/null 2>&1 \
+        || { apt-get update -qq && apt-get download -qq cura >/dev/null; }; } )
     dpkg -x "$tmp"/cura_*.deb "$tmp/x"
     mkdir -p "$DEFS"
     find "$tmp/x" -name 'fdmprinter.def.json' -exec cp {} "$DEFS/" \;
