@@ -5,6 +5,8 @@
 
 #include "app/editing/OperationManager.h"
 
+#include <functional>
+
 #include "app/editing/AlignBoundingBox.h"
 #include "app/editing/AlignDialog.h"
 #include "app/editing/BooleanModelsInfo.h"
@@ -193,24 +195,25 @@ QList<Model3D*> OperationManager::selectedModels()
     return selection;
 }
 
+void OperationManager::forEachSnappingElement(const std::function<void(TransformerElement&)>& apply)
+{
+    // Scale handles and move handles snap; the rotate rings (9 to 11) do not.
+    for (int i = 0; i < elements.size(); ++i)
+        if ((i <= 8 || i >= 12) && elements.at(i))
+            apply(*elements.at(i));
+}
+
 void OperationManager::setAdsorbEnabled(bool on)
 {
     adsorbEnabled = on;
-    for (int i = 0; i < elements.size(); ++i) {
-        // Scale handles and move handles snap; the rotate rings do not.
-        if ((i <= 8 || i >= 12) && elements.at(i))
-            elements.at(i)->setAdsorbEnabled(on);
-    }
+    forEachSnappingElement([on](TransformerElement& e) { e.setAdsorbEnabled(on); });
     ModelImporter::setAdsorb(on);
 }
 
 void OperationManager::setAdsorbStep(double step)
 {
     adsorbStep = step;
-    for (int i = 0; i < elements.size(); ++i) {
-        if ((i <= 8 || i >= 12) && elements.at(i))
-            elements.at(i)->setAdsorbStep(step);
-    }
+    forEachSnappingElement([step](TransformerElement& e) { e.setAdsorbStep(step); });
     ModelImporter::setAdsorbStep(step);
 }
 

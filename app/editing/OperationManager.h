@@ -319,6 +319,7 @@ protected:
     virtual void renderPickPass();
 
 private:
+    void forEachSnappingElement(const std::function<void(TransformerElement&)>& apply);
     void emitGroupEnables();
     void clearRedoList();
     void positionText(TransformerElement* element);
