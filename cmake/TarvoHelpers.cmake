@@ -54,3 +54,39 @@ function(tarvo_add_subfolders)
         add_subdirectory(${_dir})
     endforeach()
 endfunction()
+
+# tarvo_plugin(<target> OUTPUT <file name> [LINKS <libs>...])
+# A plug-in library that the program loads at run time: one MODULE from every
+# source file of the calling folder, written as bin/plugins/<file name>.so
+# (no "lib" prefix, as the plug-in host asks for it by base name). Symbols are
+# hidden, those of linked static libraries too, so only Qt's two plug-in entry
+# points are exported and two plug-ins never bind to each other's classes.
+function(tarvo_plugin target)
+    cmake_parse_arguments(ARG "" "OUTPUT" "LINKS" ${ARGN})
+    file(GLOB _all CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${target} MODULE ${_all})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME ${ARG_OUTPUT}
+        LIBRARY_OUTPUT_DIRECTORY ${TARVO_APP_DIR}/plugins
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# tarvo_translation(<target> <ts file> <output folder>)
+# Compiles <ts file> with lrelease into <output folder>/<base name>.qm
+# whenever <target> is built.
+function(tarvo_translation target ts outdir)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS LinguistTools)
+    get_filename_component(_ts ${ts} ABSOLUTE)
+    set_source_files_properties(${_ts} PROPERTIES OUTPUT_LOCATION ${outdir})
+    qt5_add_translation(_qm ${_ts})
+    add_custom_target(${target}_translation DEPENDS ${_qm})
+    add_dependencies(${target} ${target}_translation)
+endfunction()

@@ -14,5 +14,8 @@ fi
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
 GEN=()
 command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
-cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# ccache makes rebuilds in fresh build folders and worktrees cheap.
+LAUNCH=()
+command -v ccache >/dev/null 2>&1 && LAUNCH=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake --build "$BUILD_DIR" --parallel "${TARVO_JOBS:-$(nproc)}"

@@ -18,6 +18,12 @@ PACKAGES=(
     libtriangle-dev libcgal-dev
     libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev
     xvfb xauth mesa-utils fonts-dejavu-core fonts-wqy-microhei p7zip-full cura-engine
+    ccache qttranslations5-l10n
+    # Triangle's command-line program and OpenVDB: reference timings in bench/ only.
+    triangle-bin libopenvdb-dev
+    # Font files the lettering plug-in ships as its stand-in fonts.
+    fonts-lxgw-wenkai fonts-wqy-zenhei fonts-arphic-ukai fonts-comic-neue fonts-lobster
+    fonts-leckerli-one
 )
 
 missing=()
