@@ -85,6 +85,25 @@ public:
     // Registers the three colour settings.
     static void initColorSettings();
 
+    // --- what the slicer and saved G-code files need (ConfigGCode.cpp) ---
+    // All computed from the current values on every call; nothing cached.
+
+    // The engine settings for the slicer's command line, one element per
+    // setting, each "-s name=value" (for example "-s layerThickness=200").
+    // Lengths go out in micrometres; reals are written as printf's %g.
+    static QStringList slicerArguments();
+    // Extrusion line width in mm, from the wall thickness and nozzle size.
+    static float lineWidth();
+    // Number of wall lines.
+    static int lineCount();
+    // Number of solid top or bottom layers.
+    static int solidLayerCount();
+    // The G-code put in front of a saved file; every line ends in "\n".
+    // Its fourth line carries the current local date and time.
+    static QString startGCode();
+    // The fixed G-code put behind a saved file (580 characters).
+    static QString endGCode();
+
     // --- persistence ---
 
     // Name of the settings file.
