@@ -51,23 +51,11 @@ public:
     // Faces of more than three corners are fanned into triangles.
     static void meshToPolygons(const OMesh& mesh, CSG::PolygonList& out);
 
-    // A triangle mesh of the polygons, with corners welded by weldVertex.
-    // The clipping keeps polygons whole where nothing is cut away, so a
-    // polygon's edge often runs past corners of the polygons across it (a
-    // T-junction); those corners are added to it, corners the clipping
-    // cannot tell apart are made one, and slivers it left doubled or open
-    // at the scale of its tolerance are tidied, so that a closed polygon
-    // surface gives a closed mesh. Where sheets of the surface touch at a
-    // corner or an edge, each sheet gets its own copies of the corners
-    // there. A triangle the mesh still cannot take gets its own copies of
-    // all its corners; none is dropped. detachedFaces() and openEdges()
-    // report what could not be joined.
+    // A triangle mesh of the polygons (see PolygonSoupMesher::build);
+    // detachedFaces() and openEdges() report what could not be joined.
     std::shared_ptr<OMesh> polygonsToMesh(const CSG::PolygonList& polygons);
 
-    // The vertex for point p: points whose coordinates truncate to the
-    // same thousandths of a millimetre share one vertex, the first one's
-    // position winning. Adds a vertex at p when its key is new. Returns the
-    // vertex index.
+    // See PolygonSoupMesher::weldVertex.
     static int weldVertex(const Vec3& p, OMesh& mesh, std::map<Vec<3, int>, int>& keys);
 
     // Emits signalProgressRate with the value truncated to an int, but only
@@ -75,7 +63,7 @@ public:
     void reportProgress(double value);
 
     // Triangles of the last result that the mesh could take only with their
-    // own copies of corners it shares with neighbours (see polygonsToMesh).
+    // own copies of corners it shares with neighbours (see PolygonSoupMesher).
     int detachedFaces() const { return detachedFaces_; }
 
     // Edges of the last result with a face on one side only: 0 when the

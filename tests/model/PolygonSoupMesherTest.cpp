@@ -1,0 +1,145 @@
+#include "BooleanTestMeshes.h"
+
+#include "app/model/MeshBoolean.h"
+#include "app/model/PolygonLoops.h"
+#include "app/model/PolygonSoupMesher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace ZEL;
+using BooleanTestMeshes::boundaryHalfedges;
+using BooleanTestMeshes::cube;
+using BooleanTestMeshes::signedVolume;
+
+namespace {
+
+CSG::PolygonPtr tri(const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    return std::make_shared<CSG::Polygon>(std::vector<Vec3>{a, b, c});
+}
+
+CSG::PolygonList cubeSoup()
+{
+    CSG::PolygonList list;
+    MeshBoolean::meshToPolygons(*cube(), list);
+    return list;
+}
+
+PolygonLoops loopsOf(const std::vector<std::vector<int>>& loops)
+{
+    PolygonLoops out;
+    for (const auto& l : loops) {
+        out.ids.insert(out.ids.end(), l.begin(), l.end());
+        out.start.push_back(out.ids.size());
+    }
+    out.flat.assign(out.ids.size(), 0);
+    return out;
+}
+
+std::vector<std::vector<int>> asLists(const PolygonLoops& loops)
+{
+    std::vector<std::vector<int>> out;
+    for (size_t l = 0; l < loops.count(); ++l)
+        out.emplace_back(loops.ids.begin() + static_cast<std::ptrdiff_t>(loops.start[l]),
+                         loops.ids.begin() + static_cast<std::ptrdiff_t>(loops.start[l + 1]));
+    return out;
+}
+
+}  // namespace
+
+TEST(PolygonLoops, CompactAndCancelFinsTidyDegenerateLoops)
+{
+    using Lists = std::vector<std::vector<int>>;
+    struct Case {
+        const char* name;
+        Lists in;
+        bool fins;  // also cancel fins
+        Lists out;
+    };
+    const Case cases[] = {
+        {"repeated neighbours and wrap", {{1, 1, 2, 3, 1}}, false, {{1, 2, 3}}},
+        {"too few corners", {{1, 2, 1}, {4, 5, 6}}, false, {{4, 5, 6}}},
+        {"figure eight splits", {{1, 2, 3, 1, 4, 5}}, false, {{1, 2, 3}, {1, 4, 5}}},
+        {"opposite pair cancels", {{1, 2, 3}, {3, 2, 1}, {7, 8, 9}}, true, {{7, 8, 9}}},
+        {"rotated opposite pair cancels", {{1, 2, 3, 4}, {2, 1, 4, 3}}, true, {}},
+        {"same direction stays", {{1, 2, 3}, {2, 3, 1}}, true, {{1, 2, 3}, {2, 3, 1}}},
+    };
+    for (const Case& c : cases) {
+        PolygonLoops loops = loopsOf(c.in);
+        loops.compact();
+        if (c.fins)
+            loops.cancelFins();
+        EXPECT_EQ(asLists(loops), c.out) << c.name;
+    }
+}
+
+TEST(PolygonLoops, OpenEdgesAreThoseWithoutAPartner)
+{
+    // Two triangles sharing the edge 1-2: the four outer edges are open.
+    const PolygonLoops loops = loopsOf({{0, 1, 2}, {2, 1, 3}});
+    const std::vector<size_t> open = loops.openEdges(4);
+    EXPECT_EQ(open, (std::vector<size_t>{0, 2, 4, 5}));
+    EXPECT_EQ(loops.loopsOf(open), (std::vector<size_t>{0, 0, 1, 1}));
+}
+
+TEST(PolygonSoupMesher, SoupsLeftByTheClippingCloseIntoOneSolid)
+{
+    // A closed cube soup, damaged the ways the clipping damages it: each
+    // must come back closed, with the cube's volume, and no triangle lost.
+    struct Case {
+        const char* name;
+        std::function<void(CSG::PolygonList&)> damage;
+    };
+    const double noise = 4e-6;  // below the clipping's plane tolerance
+    const Case cases[] = {
+        {"untouched", [](CSG::PolygonList&) {}},
+        {"corner computed twice a little apart",
+         [&](CSG::PolygonList& l) {
+             for (Vec3& v : l.front()->vertices)
+                 if (v == Vec3(10, 10, 10))
+                     v = Vec3(10 + noise, 10 - noise, 10 + noise);
+         }},
+        {"a doubled sliver on a face",
+         [](CSG::PolygonList& l) {
+             // Two copies of one tiny triangle the same way round: the
+             // surplus one goes.
+             const Vec3 a(10, 0, 0), b(10, 0.001, 0), c(10, 0, 0.001);
+             l.push_back(tri(a, b, c));
+             l.push_back(tri(a, b, c));
+             l.push_back(tri(a, c, b));
+         }},
+        {"a fin of no volume",
+         [](CSG::PolygonList& l) {
+             const Vec3 a(0, 0, 10), b(1, 0, 10), c(0, 1, 10);
+             l.push_back(tri(a, b, c));
+             l.push_back(tri(a, c, b));
+         }},
+    };
+    for (const Case& c : cases) {
+        CSG::PolygonList soup = cubeSoup();
+        c.damage(soup);
+        const PolygonSoupMesher::Result r = PolygonSoupMesher::build(std::move(soup));
+        ASSERT_TRUE(r.mesh) << c.name;
+        EXPECT_TRUE(soup.empty()) << c.name;
+        EXPECT_EQ(r.openEdges, 0) << c.name;
+        EXPECT_EQ(r.openEdges, boundaryHalfedges(*r.mesh)) << c.name;
+        EXPECT_EQ(r.detachedFaces, 0) << c.name;
+        EXPECT_EQ(r.mesh->n_vertices(), 8u) << c.name;
+        EXPECT_NEAR(signedVolume(*r.mesh), 8000.0, 1e-3) << c.name;
+    }
+}
+
+TEST(PolygonSoupMesher, OpenSoupsAreReportedNotHidden)
+{
+    // A cube without one of its sides is open far beyond any tolerance:
+    // nothing is invented to close it.
+    CSG::PolygonList soup = cubeSoup();
+    soup.erase(soup.begin(), soup.begin() + 2);
+    const PolygonSoupMesher::Result r = PolygonSoupMesher::build(std::move(soup));
+    EXPECT_EQ(r.mesh->n_faces(), 10u);
+    EXPECT_GT(r.openEdges, 0);
+    EXPECT_EQ(r.openEdges, boundaryHalfedges(*r.mesh));
+}
