@@ -1,0 +1,128 @@
+#include "plugins/scenegraph/MainRenderWidget.h"
+
+#include "common/view/GlewSupport.h"
+#include "common/widgets3d/GlutSupport.h"
+#include "common/widgets3d/SceneCubeWidget.h"
+#include "plugins/scenegraph/SceneGraphNode.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+namespace ZEL {
+namespace GUI {
+
+MainRenderWidget::MainRenderWidget(SceneGraph::SceneGraphNode* node, QWidget* parent)
+    : QOpenGLWidget(parent), node(node)
+{
+    connect(node, &SceneGraph::SceneGraphNode::onUpdate, this,
+            static_cast<void (QWidget::*)()>(&QWidget::update));
+    setMouseTracking(true);
+    QSurfaceFormat fmt = format();
+    fmt.setSamples(4);
+    setFormat(fmt);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+MainRenderWidget::~MainRenderWidget() = default;
+
+bool MainRenderWidget::saveViewImage(const QString& path)
+{
+    // grabFramebuffer makes the context current and reads the widget's own
+    // framebuffer, whatever its row padding.
+    const QImage picture = grabFramebuffer();
+    if (picture.isNull())
+        return false;
+    return picture.convertToFormat(QImage::Format_RGB888).save(path);
+}
+
+void MainRenderWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (cubeOverlay && e->button() == Qt::LeftButton)
+        cubeOverlay->mousePress(e->x(), e->y());
+    node->dispatchMousePress(e->x(), height() - e->y(), static_cast<int>(e->button()),
+                             static_cast<int>(e->modifiers()));
+    update();
+}
+
+void MainRenderWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (cubeOverlay && e->button() == Qt::LeftButton)
+        cubeOverlay->mouseRelease(e->x(), e->y());
+    node->dispatchMouseRelease(e->x(), height() - e->y(), static_cast<int>(e->button()),
+                               static_cast<int>(e->modifiers()));
+    update();
+}
+
+void MainRenderWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    if (cubeOverlay)
+        cubeOverlay->mouseMove(e->x(), e->y());
+    node->dispatchMouseMove(e->x(), height() - e->y());
+    update();
+}
+
+void MainRenderWidget::wheelEvent(QWheelEvent* e)
+{
+    float delta = static_cast<float>(e->angleDelta().y());
+    node->dispatchWheel(&delta);
+    update();
+}
+
+void MainRenderWidget::keyPressEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    node->dispatchKeyPress(key, static_cast<int>(e->modifiers()));
+    update();
+}
+
+void MainRenderWidget::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Space)
+        emit signalDofocus();
+    int key = e->key();
+    node->dispatchKeyRelease(key, static_cast<int>(e->modifiers()));
+    // Let the dialog see the key as well.
+    e->ignore();
+    update();
+}
+
+void MainRenderWidget::leaveEvent(QEvent*)
+{
+    node->dispatchLeave();
+    update();
+}
+
+void MainRenderWidget::showEvent(QShowEvent*)
+{
+    update();
+}
+
+void MainRenderWidget::hideEvent(QHideEvent*)
+{
+}
+
+void MainRenderWidget::initializeGL()
+{
+    ensureGlew();
+    ensureGlut();
+    node->initializeGL();
+}
+
+void MainRenderWidget::resizeGL(int w, int h)
+{
+    node->dispatchResize(w, h);
+}
+
+void MainRenderWidget::paintGL()
+{
+    node->paint();
+    if (cubeOverlay)
+        cubeOverlay->draw();
+}
+
+}  // namespace GUI
+}  // namespace ZEL
