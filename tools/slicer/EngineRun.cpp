@@ -1,0 +1,253 @@
+#include "tools/slicer/EngineRun.h"
+
+#include "tools/slicer/ProgressTranslator.h"
+#include "tools/slicer/SettingMapper.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+namespace ZEL::Slicer {
+
+namespace {
+
+// Shared with the signal handler: the engine's pid and the temporary file.
+volatile sig_atomic_t runningEngine = 0;
+char temporaryPath[4096] = {0};
+
+void forwardSignal(int sig)
+{
+    const pid_t pid = runningEngine;
+    if (pid > 0)
+        kill(pid, SIGTERM);
+    if (temporaryPath[0])
+        unlink(temporaryPath);
+    _exit(128 + sig);
+}
+
+bool readable(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+bool endsWithStl(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".stl";
+}
+
+std::string fail(const std::function<void(const std::string&)>& emit, const std::string& why)
+{
+    emit("CuraEngine: " + why);
+    return why;
+}
+
+}  // namespace
+
+EngineLocation EngineLocation::fromEnvironment()
+{
+    EngineLocation location{"/usr/bin/CuraEngine", "/usr/share/tarvo/cura-definitions"};
+    if (const char* p = std::getenv("TARVO_SLICER_ENGINE"); p && *p)
+        location.program = p;
+    if (const char* d = std::getenv("TARVO_SLICER_DEFINITIONS"); d && *d)
+        location.definitions = d;
+    return location;
+}
+
+std::vector<std::string> engineArguments(const LegacyCommandLine& command,
+                                         const EngineLocation& engine,
+                                         const EngineSettings& settings,
+                                         const std::string& output)
+{
+    std::vector<std::string> args = {engine.program, "slice", "-v", "-p", "-j",
+                                     engine.definitions + "/fdmprinter.def.json"};
+    for (const auto& [name, value] : settings.global) {
+        args.push_back("-s");
+        args.push_back(name + "=" + value);
+    }
+    args.push_back("-e0");
+    for (const auto& [name, value] : settings.extruder) {
+        args.push_back("-s");
+        args.push_back(name + "=" + value);
+    }
+    for (const std::string& input : command.inputs) {
+        args.push_back("-l");
+        args.push_back(input);
+    }
+    args.push_back("-o");
+    args.push_back(output);
+    return args;
+}
+
+void installSignalForwarding()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+
+int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
+               const std::function<void(const std::string&)>& emit)
+{
+    EngineSettings settings;
+    std::string error;
+    if (!mapSettings(command.settings, settings, error)) {
+        fail(emit, error);
+        return 1;
+    }
+    if (access(engine.program.c_str(), X_OK) != 0) {
+        fail(emit, "slicer engine not found: " + engine.program);
+        return 1;
+    }
+    const std::string printer = engine.definitions + "/fdmprinter.def.json";
+    for (const std::string& file : {printer, engine.definitions + "/fdmextruder.def.json"}) {
+        if (!readable(file)) {
+            fail(emit, "printer definition missing: " + file);
+            return 1;
+        }
+    }
+    for (const std::string& input : command.inputs) {
+        if (!readable(input)) {
+            fail(emit, "cannot read input file " + input);
+            return 1;
+        }
+        if (!endsWithStl(input)) {
+            fail(emit, "only STL files can be sliced: " + input);
+            return 1;
+        }
+    }
+
+    // The engine writes beside the requested file; the result is renamed
+    // into place only after a successful run.
+    std::string temporary = command.output + ".XXXXXX";
+    std::vector<char> pattern(temporary.begin(), temporary.end());
+    pattern.push_back('\0');
+    const int tmpFd = mkstemp(pattern.data());
+    if (tmpFd < 0) {
+        fail(emit, "cannot write beside " + command.output + ": " + std::strerror(errno));
+        return 1;
+    }
+    close(tmpFd);
+    temporary = pattern.data();
+    if (temporary.size() < sizeof temporaryPath)
+        std::memcpy(temporaryPath, temporary.c_str(), temporary.size() + 1);
+
+    std::vector<std::string> args = engineArguments(command, engine, settings, temporary);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    auto cleanUp = [&]() {
+        unlink(temporary.c_str());
+        temporaryPath[0] = 0;
+    };
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        cleanUp();
+        fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(errno));
+        return 1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, engine.program.c_str(), &actions, nullptr, argv.data(),
+                                    environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        cleanUp();
+        fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(spawned));
+        return 1;
+    }
+    runningEngine = pid;
+
+    ProgressTranslator translator(settings.filamentDiameter, command.progress);
+    std::string lastMessage;  // the engine's last line that was no progress
+    std::string pending;
+    char buffer[65536];
+    auto handleLine = [&](const std::string& line) {
+        for (const std::string& out : translator.feed(line))
+            emit(out);
+        if (!line.empty() && line.compare(0, 9, "Progress:") != 0 && line.size() < 2000)
+            lastMessage = line;
+    };
+    for (;;) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pending.append(buffer, size_t(n));
+        size_t start = 0;
+        for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1)
+            handleLine(pending.substr(start, nl - start));
+        pending.erase(0, start);
+        // The engine's settings dump is one very long line: keep memory
+        // bounded by dropping what cannot be a line of interest.
+        if (pending.size() > (1u << 20))
+            pending.clear();
+    }
+    if (!pending.empty())
+        handleLine(pending);
+    close(pipeFds[0]);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    runningEngine = 0;
+
+    if (WIFSIGNALED(status)) {
+        cleanUp();
+        fail(emit, "slicer engine was stopped by signal " + std::to_string(WTERMSIG(status)));
+        return 128 + WTERMSIG(status);
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (code != 0) {
+        cleanUp();
+        fail(emit, "slicing failed (engine exit " + std::to_string(code) + ")"
+                       + (lastMessage.empty() ? std::string() : ": " + lastMessage));
+        return code;
+    }
+    struct stat st;
+    if (stat(temporary.c_str(), &st) != 0 || st.st_size == 0) {
+        cleanUp();
+        fail(emit, "slicer engine wrote no G-code");
+        return 1;
+    }
+    for (const std::string& out : translator.finish())
+        emit(out);
+    if (std::rename(temporary.c_str(), command.output.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        cleanUp();
+        fail(emit, "cannot write " + command.output + ": " + why);
+        return 1;
+    }
+    temporaryPath[0] = 0;
+    return 0;
+}
+
+}  // namespace ZEL::Slicer

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tools/slicer/LegacyCommandLine.h"
+#include "tools/slicer/SettingMapper.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ZEL::Slicer {
+
+// Where the engine and its printer definitions are. The defaults are the
+// Debian engine and the definitions the install script places; the
+// environment variables TARVO_SLICER_ENGINE and TARVO_SLICER_DEFINITIONS
+// override them (the tests use this).
+struct EngineLocation {
+    std::string program;
+    std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
+    static EngineLocation fromEnvironment();
+};
+
+// One slicing: checks the inputs, maps the settings, runs the engine with
+// its output going to a temporary file beside the requested one, sends the
+// translated progress lines to `emit` as they come, and renames the result
+// into place only when the engine succeeded. Returns the exit status for
+// the adapter: the engine's own, 1 for a failure found here, 128 + n when
+// the engine died of signal n. On failure `emit` has received one line
+// starting with "CuraEngine: " that says why, and no file is left under the
+// output name or beside it.
+int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
+               const std::function<void(const std::string&)>& emit);
+
+// The engine's full argument list (program first) for the mapped settings,
+// the inputs of command and the given output file.
+std::vector<std::string> engineArguments(const LegacyCommandLine& command,
+                                         const EngineLocation& engine,
+                                         const EngineSettings& settings,
+                                         const std::string& output);
+
+// Forwards SIGTERM, SIGINT and SIGHUP to a running engine and removes the
+// temporary output before the adapter ends. Call once from main.
+void installSignalForwarding();
+
+}  // namespace ZEL::Slicer
