@@ -5,10 +5,9 @@
 // Each iteration first tilts the model again (not timed), so that every
 // lay down really turns it.
 
-#include "app/editing/OperationManager.h"
+#include "app/model/LayDownGeometry.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
-#include "app/view/ModelScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,20 +26,33 @@ void tilt(ZEL::Model3D* m)
     m->computeBoundingBox();
 }
 
+std::unique_ptr<ZEL::Model3D> makeModel()
+{
+    auto model = std::make_unique<ZEL::Model3D>();
+    model->setMesh(ZEL::MeshGenerate::cube(289), 50.0);
+    model->computeBoundingBox();
+    return model;
+}
+
 void BM_RotateLayDown(benchmark::State& state)
 {
-    ZEL::ModelScene scene;
-    auto manager = std::make_shared<ZEL::OperationManager>(&scene);
     QRandomGenerator random(42);
-    manager->setRandomSource(&random);
     // 6 sides x 289 x 289 cells x 2 triangles = 1,002,252 faces.
-    ZEL::Model3D* model = scene.createModelSized(ZEL::MeshGenerate::cube(289), 50.0, -1);
+    auto owner = makeModel();
+    ZEL::Model3D* model = owner.get();
     for (auto _ : state) {
         state.PauseTiming();
         tilt(model);
-        manager->undoList.clear();
         state.ResumeTiming();
-        manager->slotRotateLayDownModelList({model});
+        // What the manager does: choose the turn, then the rotate record
+        // turns and bakes the model.
+        ZEL::Vec3 centre, axis;
+        double angle = 0.0;
+        if (ZEL::LayDownGeometry::downTurn({model}, random, centre, axis, angle)) {
+            model->rotate(centre, axis, angle);
+            model->bakeTransform();
+            model->computeBoundingBox();
+        }
     }
     state.counters["faces"] = model->faceCount();
 }
@@ -49,13 +61,13 @@ BENCHMARK(BM_RotateLayDown)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The histogram alone, which is what grows with the number of faces.
 void BM_NormalHistogram(benchmark::State& state)
 {
-    ZEL::ModelScene scene;
-    ZEL::Model3D* model = scene.createModelSized(ZEL::MeshGenerate::cube(289), 50.0, -1);
+    auto owner = makeModel();
+    ZEL::Model3D* model = owner.get();
     tilt(model);
     for (auto _ : state) {
         std::vector<int> counts;
         ZEL::AABB box;
-        ZEL::OperationManager::normalHistogram(model, counts, box);
+        ZEL::LayDownGeometry::normalHistogram(model, counts, box);
         benchmark::DoNotOptimize(counts.data());
     }
     state.counters["faces"] = model->faceCount();

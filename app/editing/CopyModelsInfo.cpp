@@ -78,9 +78,7 @@ bool CopyModelsInfo::redo()
                     if (!c)
                         continue;
                     idToModel[m->getId()] = c;
-                    c->translation += offset;
-                    c->bbox.min += offset;
-                    c->bbox.max += offset;
+                    c->moveBy(offset);
                     copies.append(c);
                 }
                 if (grouped && manager) {

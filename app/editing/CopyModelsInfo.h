@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/OperationInfo.h"
+#include "app/editing/OperationInfo.h"
 #include "common/Vec.h"
 
 #include <QList>

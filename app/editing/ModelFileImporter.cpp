@@ -1,7 +1,7 @@
 #include "app/editing/ModelFileImporter.h"
 
 #include "app/model/Model3D.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/view/ModelScene.h"
 
 namespace ZEL {

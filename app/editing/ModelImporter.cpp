@@ -2,7 +2,7 @@
 
 #include "app/model/Model3D.h"
 #include "app/editing/ModelFileImporter.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/editing/ModelListImporter.h"
 #include "app/view/ModelScene.h"
 #include "common/Geometry.h"
@@ -133,11 +133,7 @@ void ModelImporter::follow(int x, int y)
         if (!model)
             continue;
         model->setVisible(true);
-        const Vec3 t = p + offsets.value(i);
-        const Vec3 shift = t - model->translation;
-        model->bbox.min = model->bbox.min + shift;
-        model->bbox.max = model->bbox.max + shift;
-        model->translation = t;
+        model->moveTo(p + offsets.value(i));
     }
 }
 

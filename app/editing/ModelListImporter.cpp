@@ -1,7 +1,7 @@
 #include "app/editing/ModelListImporter.h"
 
 #include "app/model/Model3D.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/model/Parsers.h"
 #include "app/view/ModelScene.h"
 

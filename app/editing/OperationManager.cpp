@@ -28,9 +28,9 @@
 #include "app/editing/MeshModelImporter.h"
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/editing/ModelImporter.h"
-#include "app/model/OperationInfo.h"
+#include "app/editing/OperationInfo.h"
 #include "app/model/Parser.h"
 #include "app/model/ParserTvm.h"
 #include "app/model/Parsers.h"
@@ -767,11 +767,8 @@ void OperationManager::slotTransformerScale(QList<Model3D*> model_list, Vec3 fix
 
 void OperationManager::applyMove(QList<Model3D*> models, Vec3 v)
 {
-    for (Model3D* m : models) {
-        m->translation += v;
-        m->bbox.min += v;
-        m->bbox.max += v;
-    }
+    for (Model3D* m : models)
+        m->moveBy(v);
 }
 
 void OperationManager::applyRotate(QList<Model3D*> models, Vec3 center, Vec3 axis, double angle)

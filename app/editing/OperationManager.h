@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/LayDownGeometry.h"
 #include "app/view/SceneEditor.h"
 #include "common/AABB.h"
 #include "common/ModelPluginInfo.h"
@@ -101,17 +102,12 @@ public:
     // common face normals is taken); not owned. Null: the global generator.
     void setRandomSource(QRandomGenerator* source) { randomSource = source; }
 
-    // Histogram key of a unit face normal: its x and y quantised in steps of
-    // 1/20, x major, so that different quantised directions never share a
-    // key. Nearly vertical normals, up or down, all get key 0.
+    // The lay-down histogram (see LayDownGeometry, which does the work).
     static int normalKey(double nx, double ny);
-    // Counts the world face normals of model by key into counts (indexed by
-    // key + kNormalKeyOffset, kNormalKeyCount entries) and extends box by
-    // the model's box.
     static void normalHistogram(Model3D* model, std::vector<int>& counts, AABB& box);
-    static constexpr int kNormalKeySteps = 20;
-    static constexpr int kNormalKeyCount = (2 * kNormalKeySteps + 1) * (2 * kNormalKeySteps + 1);
-    static constexpr int kNormalKeyOffset = kNormalKeyCount / 2;
+    static constexpr int kNormalKeySteps = LayDownGeometry::kNormalKeySteps;
+    static constexpr int kNormalKeyCount = LayDownGeometry::kNormalKeyCount;
+    static constexpr int kNormalKeyOffset = LayDownGeometry::kNormalKeyOffset;
 
     // --- event handler (pointer and key interaction) ---
 

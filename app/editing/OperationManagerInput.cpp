@@ -8,9 +8,9 @@
 #include "app/editing/AlignBoundingBox.h"
 #include "app/editing/TransformerElement.h"
 #include "app/model/Model3D.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/editing/ModelImporter.h"
-#include "app/model/OperationInfo.h"
+#include "app/editing/OperationInfo.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 

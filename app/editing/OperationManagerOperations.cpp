@@ -6,10 +6,11 @@
 #include "app/editing/OperationManager.h"
 
 #include "app/editing/AlignDialog.h"
+#include "app/model/LayDownGeometry.h"
 #include "app/model/MeshRepair.h"
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
-#include "app/model/OperationInfo.h"
+#include "app/editing/OperationInfo.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/plugin/ModelingPluginInterface.h"
@@ -34,40 +35,6 @@ namespace {
 
 // The longest a vector may be and still count as no move.
 constexpr double kTiny = 1e-7;
-
-// Calls fn(normal) with the unit world normal of every face of model, in
-// face order. The stored face normals are in model coordinates; the model's
-// rotation and scale are applied (normals transform with the inverse
-// scale). A face whose normal vanishes passes the zero vector.
-template <typename Fn>
-void forEachWorldNormal(const Model3D* model, Fn&& fn)
-{
-    const OMesh* mesh = model->mesh.get();
-    if (!mesh || !mesh->has_face_normals())
-        return;
-    const Matrix& r = model->rotation;
-    double inv[3];
-    for (int i = 0; i < 3; ++i) {
-        const double s = model->scale.raw(i);
-        inv[i] = std::fabs(s) > 1e-12 ? 1.0 / s : 0.0;
-    }
-    const double r00 = r.at(0, 0), r01 = r.at(0, 1), r02 = r.at(0, 2);
-    const double r10 = r.at(1, 0), r11 = r.at(1, 1), r12 = r.at(1, 2);
-    const double r20 = r.at(2, 0), r21 = r.at(2, 1), r22 = r.at(2, 2);
-    const int faces = static_cast<int>(mesh->n_faces());
-    for (int f = 0; f < faces; ++f) {
-        const Vec3& n = mesh->normal(OMesh::FaceHandle(f));
-        const double x = n.raw(0), y = n.raw(1), z = n.raw(2);
-        const double wx = (r00 * x + r01 * y + r02 * z) * inv[0];
-        const double wy = (r10 * x + r11 * y + r12 * z) * inv[1];
-        const double wz = (r20 * x + r21 * y + r22 * z) * inv[2];
-        const double len = std::sqrt(wx * wx + wy * wy + wz * wz);
-        if (len > kTiny && std::isfinite(len))
-            fn(Vec3(wx / len, wy / len, wz / len));
-        else
-            fn(Vec3());
-    }
-}
 
 // Removes an installed translator when the edit ends, however it ends.
 class ScopedTranslator {
@@ -250,26 +217,12 @@ void OperationManager::openAlignPanel()
 
 int OperationManager::normalKey(double nx, double ny)
 {
-    auto step = [](double v) {
-        if (!std::isfinite(v))
-            return 0;
-        const double t = std::trunc(v * kNormalKeySteps);
-        return static_cast<int>(std::clamp(t, double(-kNormalKeySteps), double(kNormalKeySteps)));
-    };
-    return step(nx) * (2 * kNormalKeySteps + 1) + step(ny);
+    return LayDownGeometry::normalKey(nx, ny);
 }
 
 void OperationManager::normalHistogram(Model3D* model, std::vector<int>& counts, AABB& box)
 {
-    if (!model)
-        return;
-    counts.resize(kNormalKeyCount, 0);
-    forEachWorldNormal(model, [&counts](const Vec3& n) {
-        ++counts[normalKey(n.raw(0), n.raw(1)) + kNormalKeyOffset];
-    });
-    const AABB b = model->boundingBox();
-    if (!b.empty)
-        box.extend(b);
+    LayDownGeometry::normalHistogram(model, counts, box);
 }
 
 void OperationManager::slotRotateLaydown()
@@ -295,52 +248,11 @@ void OperationManager::slotRotateLayDownModelList(QList<Model3D*> list)
     if (list.isEmpty())
         return;
 
-    // 1-2: the most common key; on a tie the smaller key.
-    std::vector<int> counts(kNormalKeyCount, 0);
-    AABB box;
-    for (Model3D* m : list)
-        normalHistogram(m, counts, box);
-    int winner = -1;
-    int most = 0;
-    for (int k = 0; k < kNormalKeyCount; ++k) {
-        if (counts[k] > most) {
-            most = counts[k];
-            winner = k;
-        }
-    }
-    if (winner < 0 || box.empty)
-        return;
-
-    // 3: one normal of the winning key, chosen at random in face order.
     QRandomGenerator* random = randomSource ? randomSource : QRandomGenerator::global();
-    int index = static_cast<int>(random->bounded(static_cast<quint32>(most)));
-    Vec3 n;
-    bool found = false;
-    for (Model3D* m : list) {
-        forEachWorldNormal(m, [&](const Vec3& v) {
-            if (found || normalKey(v.raw(0), v.raw(1)) + kNormalKeyOffset != winner)
-                return;
-            if (index-- == 0) {
-                n = v;
-                found = true;
-            }
-        });
-        if (found)
-            break;
-    }
-
-    // 4-6: turn that normal to (0, 0, -1) about the centre of the body.
-    const Vec3 c = (box.min + box.max) / 2.0;
-    if (!found || n.length() == 0.0)
+    Vec3 c, axis;
+    double angle = 0.0;
+    if (!LayDownGeometry::downTurn(list, *random, c, axis, angle))
         return;
-    double angle = std::acos(std::clamp(-n.raw(2), -1.0, 1.0));
-    Vec3 axis(-n.raw(1), n.raw(0), 0.0);
-    if (axis.length() < 1e-6) {
-        axis = Vec3(0.0, 0.0, 1.0);
-        angle = 0.0;
-    } else {
-        axis.normalize();
-    }
     slotTransformerRotate(list, c, axis, angle);
 }
 

@@ -6,7 +6,7 @@
 #include "app/editing/BitmapText.h"
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerInfo.h"
-#include "app/model/OperationInfo.h"
+#include "app/editing/OperationInfo.h"
 #include "app/view/ModelScene.h"
 #include "app/model/Model3D.h"
 #include "common/view/Camera.h"
@@ -253,12 +253,7 @@ void TransformerElement::moveModels(const QList<Model3D*>& models, const std::ve
 {
     const int n = std::min(models.size(), static_cast<int>(start.size()));
     for (int k = 0; k < n; ++k) {
-        Model3D* m = models.at(k);
-        const Vec3 t = start[k] + v;
-        const Vec3 shift = t - m->translation;
-        m->bbox.min += shift;
-        m->bbox.max += shift;
-        m->translation = t;
+        models.at(k)->moveTo(start[k] + v);
     }
 }
 

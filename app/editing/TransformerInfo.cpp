@@ -8,13 +8,6 @@ namespace ZEL {
 
 namespace {
 
-void moveModel(Model3D* m, const Vec3& v)
-{
-    m->translation += v;
-    m->bbox.min += v;
-    m->bbox.max += v;
-}
-
 QString num(double v)
 {
     return QString::number(v, 'g', 6);
@@ -68,7 +61,7 @@ bool TransformerInfo::redo()
     for (Model3D* m : modelList()) {
         switch (kind) {
         case KindMove:
-            moveModel(m, moveVector);
+            m->moveBy(moveVector);
             break;
         case KindScale:
             m->scaleAbout(center, scaleVector);
@@ -94,7 +87,7 @@ bool TransformerInfo::undo()
     for (Model3D* m : modelList()) {
         switch (kind) {
         case KindMove:
-            moveModel(m, -moveVector);
+            m->moveBy(-moveVector);
             break;
         case KindScale:
             m->scaleAbout(center, Vec3(1.0 / scaleVector.raw(0), 1.0 / scaleVector.raw(1),

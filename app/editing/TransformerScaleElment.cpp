@@ -185,16 +185,8 @@ void TransformerScaleElment::drag(int x, int y)
     if (directions.size() == 1) {
         const Vec3 dir = isTopHandle() ? Vec3(0.0, 0.0, 1.0) : directions.front();
         const int t = dominantAxis(dir);
-        if (snapping()) {
-            const int n = std::abs(stepCounts.raw(t));
-            const double size = std::fabs(d.raw(t));
-            if (n * step <= size && size < (n + 1) * step) {
-                changed = false;
-            } else {
-                stepCounts.raw(t) = wholeSteps(d.raw(t), step);
-                d.raw(t) = stepCounts.raw(t) * step;
-            }
-        }
+        if (snapping())
+            changed = snapToSteps(d.raw(t), stepCounts.raw(t), step);
         if (changed) {
             double v = dot(d, dir) / dot(lever, dir);
             if (!(v >= minFactor))
@@ -208,13 +200,8 @@ void TransformerScaleElment::drag(int x, int y)
         const int i = rx > ry ? 1 : 0;
         double ratio = i == 1 ? ry : rx;
         if (snapping()) {
-            const int n = std::abs(stepCounts.raw(i));
-            const double size = std::fabs(d.raw(i));
-            if (n * step <= size && size < (n + 1) * step) {
-                changed = false;
-            } else {
-                stepCounts.raw(i) = wholeSteps(d.raw(i), step);
-                d.raw(i) = stepCounts.raw(i) * step;
+            changed = snapToSteps(d.raw(i), stepCounts.raw(i), step);
+            if (changed) {
                 ratio = d.raw(i) / lever.raw(i);
                 const int j = 1 - i;
                 stepCounts.raw(j) = wholeSteps(lever.raw(j) * ratio, step);
@@ -237,11 +224,7 @@ void TransformerScaleElment::applyFactors()
     for (int k = 0; k < n; ++k) {
         Model3D* m = models.at(k);
         m->scale = product(startScales[k], factors);
-        const Vec3 t = fixedPoint + product(startTranslations[k] - fixedPoint, factors);
-        const Vec3 shift = t - m->translation;
-        m->bbox.min += shift;
-        m->bbox.max += shift;
-        m->translation = t;
+        m->moveTo(fixedPoint + product(startTranslations[k] - fixedPoint, factors));
         m->computeBoundingBox();
     }
     OperationManager* manager = operationManager();

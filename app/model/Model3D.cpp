@@ -123,14 +123,12 @@ void Model3D::rotate(const Vec3& centre, const Vec3& axis, double angle)
 
 void Model3D::scaleAbout(const Vec3& point, const Vec3& factors)
 {
-    const Vec3 old = translation;
+    Vec3 target = translation;
     for (int i = 0; i < 3; ++i) {
-        translation.raw(i) = point.raw(i) + factors.raw(i) * (translation.raw(i) - point.raw(i));
+        target.raw(i) = point.raw(i) + factors.raw(i) * (translation.raw(i) - point.raw(i));
         scale.raw(i) *= factors.raw(i);
     }
-    const Vec3 shift = translation - old;
-    bbox.min += shift;
-    bbox.max += shift;
+    moveTo(target);
 }
 
 Vec3 Model3D::worldVertex(int i) const
@@ -159,12 +157,16 @@ int Model3D::computeBoundingBox()
     return n;
 }
 
+void Model3D::moveBy(const Vec3& v)
+{
+    translation += v;
+    bbox.min += v;
+    bbox.max += v;
+}
+
 void Model3D::dropToPlate()
 {
-    const Vec3 d(0.0, 0.0, -bbox.min.raw(2));
-    translation += d;
-    bbox.min += d;
-    bbox.max += d;
+    moveBy(Vec3(0.0, 0.0, -bbox.min.raw(2)));
 }
 
 void Model3D::setMesh(std::shared_ptr<OMesh> newMesh, double size)

@@ -55,6 +55,11 @@ public:
     // World box of all vertices; returns the vertex count.
     int computeBoundingBox();
     AABB boundingBox() const { return bbox; }
+    // Moves the model by v; its world box moves with it (nothing is
+    // recomputed).
+    void moveBy(const Vec3& v);
+    // Moves the model to translation t, its world box with it.
+    void moveTo(const Vec3& t) { moveBy(t - translation); }
     // Moves the model so that its box stands on z = 0 (the box must be
     // current).
     void dropToPlate();

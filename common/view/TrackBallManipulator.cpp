@@ -1,7 +1,7 @@
 #include "common/view/TrackBallManipulator.h"
 
 #include "common/Geometry.h"
-#include "common/Quaternion.h"
+#include "common/view/ViewMath.h"
 #include "common/view/Camera.h"
 
 #include <cmath>
@@ -18,7 +18,6 @@ constexpr int kMiddle = 4;
 constexpr double kPi = 3.14159;
 // |z of screen-up x screen-right| beyond which the view looks straight
 // down (or up) on the scene.
-constexpr double kPoleLimit = 0.995;
 
 }  // namespace
 
@@ -114,31 +113,11 @@ void TrackBallManipulator::rotate(int x, int y)
 {
     Vec3 a, c;
     screenAxes(a, c);
-    const Vec3 v = camera->viewDirection();
-
     const int dx = x - lastX;
     const int dy = y - lastY;
     // Whole steps of 3 pixels; the remainder is dropped.
     const double turnAngle = rotationFactor * kPi * (dx / 3);
-
-    const Vec3 t = a * dy;
-    const double tLength = t.length();
-    const Vec3 n = tLength > 1e-7 ? t / tLength : t;
-
-    // Horizontal part of v x n.
-    Vec3 tiltAxis(v.raw(1) * n.raw(2) - v.raw(2) * n.raw(1),
-                  v.raw(2) * n.raw(0) - v.raw(0) * n.raw(2), 0.0);
-    tiltAxis.normalize();
-    const double tiltAngle = rotationFactor * tLength;
-
-    // z of a x c: near -1 looking straight down, near +1 straight up.
-    const double pole = a.raw(0) * c.raw(1) - c.raw(0) * a.raw(1);
-    const bool overTop = pole < -kPoleLimit && dy < 0;
-    const bool overBottom = pole > kPoleLimit && dy > 0;
-    if (!overTop && !overBottom)
-        camera->rotation *= Quaternion::fromAxisAngle(tiltAxis, tiltAngle).toMatrix();
-
-    camera->rotation *= Quaternion::fromAxisAngle(Vec3(0.0, 0.0, 1.0), turnAngle).toMatrix();
+    orbitRotation(camera->rotation, camera->viewDirection(), a, c, dy, rotationFactor, turnAngle);
 }
 
 bool TrackBallManipulator::planeHit(int x, int y, Vec3& point)

@@ -1,5 +1,7 @@
 #include "common/view/ViewMath.h"
 
+#include "common/Quaternion.h"
+
 #include <cmath>
 
 namespace ZEL {
@@ -70,6 +72,30 @@ Matrix translationMatrix(const Vec3& t)
     m.at(1, 3) = t.raw(1);
     m.at(2, 3) = t.raw(2);
     return m;
+}
+
+void orbitRotation(Matrix& rotation, const Vec3& viewDirection, const Vec3& upAxis,
+                   const Vec3& rightAxis, double dy, double tiltFactor, double turnAngle)
+{
+    constexpr double kPoleLimit = 0.995;
+    const Vec3& v = viewDirection;
+    const Vec3 t = upAxis * dy;
+    const double tLength = t.length();
+    const Vec3 n = tLength > 1e-7 ? t / tLength : t;
+
+    // Horizontal part of v x n.
+    Vec3 tiltAxis(v.raw(1) * n.raw(2) - v.raw(2) * n.raw(1),
+                  v.raw(2) * n.raw(0) - v.raw(0) * n.raw(2), 0.0);
+    tiltAxis.normalize();
+    const double tiltAngle = tiltFactor * tLength;
+
+    // z of up x right: near -1 looking straight down, near +1 straight up.
+    const double pole = upAxis.raw(0) * rightAxis.raw(1) - rightAxis.raw(0) * upAxis.raw(1);
+    const bool overTop = pole < -kPoleLimit && dy < 0;
+    const bool overBottom = pole > kPoleLimit && dy > 0;
+    if (!overTop && !overBottom)
+        rotation *= Quaternion::fromAxisAngle(tiltAxis, tiltAngle).toMatrix();
+    rotation *= Quaternion::fromAxisAngle(Vec3(0.0, 0.0, 1.0), turnAngle).toMatrix();
 }
 
 }  // namespace ZEL

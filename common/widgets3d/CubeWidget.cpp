@@ -12,6 +12,7 @@
 #include "common/view/GlewSupport.h"
 #include "common/view/Scene.h"
 #include "common/view/TrackBallManipulator.h"
+#include "common/view/ViewMath.h"
 #include "common/widgets3d/WidgetScale.h"
 
 #include <GL/glew.h>
@@ -35,7 +36,6 @@ constexpr double kThreeQuarters = 2.356194490192345;  // 3 pi / 4
 constexpr double kNone = 100.0;
 // Drags use this value of pi.
 constexpr double kDragPi = 3.141592653;
-constexpr double kPoleLimit = 0.995;
 
 const Vec3 kX(1.0, 0.0, 0.0);
 const Vec3 kY(0.0, 1.0, 0.0);
@@ -496,28 +496,10 @@ void CubeWidget::dragRotate(int x, int y)
     Camera* camera = scene->getCamera();
     Vec3 a, c;
     TrackBallManipulator(camera).screenAxes(a, c);
-    const Vec3 v = camera->viewDirection();
-
     const double dx = x - lastX;
     const double dy = y - lastY;
     const double turnAngle = dragFactor * kDragPi * dx / 3.0;
-
-    const Vec3 t = a * dy;
-    const double tLength = t.length();
-    const Vec3 n = tLength > 1e-7 ? t / tLength : t;
-    // Horizontal part of v x n.
-    Vec3 tiltAxis(v.raw(1) * n.raw(2) - v.raw(2) * n.raw(1),
-                  v.raw(2) * n.raw(0) - v.raw(0) * n.raw(2), 0.0);
-    tiltAxis.normalize();
-    const double tiltAngle = dragFactor * tLength;
-
-    // Do not tip over the top or the bottom.
-    const double pole = a.raw(0) * c.raw(1) - c.raw(0) * a.raw(1);
-    const bool overTop = pole < -kPoleLimit && dy < 0;
-    const bool overBottom = pole > kPoleLimit && dy > 0;
-    if (!overTop && !overBottom)
-        camera->rotation *= rotationMatrix(tiltAxis, tiltAngle);
-    camera->rotation *= rotationMatrix(kZ, turnAngle);
+    orbitRotation(camera->rotation, camera->viewDirection(), a, c, dy, dragFactor, turnAngle);
 }
 
 }  // namespace ZEL

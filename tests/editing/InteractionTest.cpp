@@ -4,7 +4,7 @@
 
 #include "EditingFixture.h"
 
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/editing/ModelImporter.h"
 #include "support/TestPaths.h"
 

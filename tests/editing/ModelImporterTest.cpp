@@ -6,7 +6,7 @@
 #include "app/model/Model3D.h"
 #include "app/editing/ModelFileImporter.h"
 #include "app/model/ModelGroupTree.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 #include "app/editing/ModelImporter.h"
 #include "app/editing/ModelListImporter.h"
 #include "app/model/Parsers.h"

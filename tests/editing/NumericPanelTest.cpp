@@ -7,7 +7,7 @@
 #include "PanelTestSupport.h"
 
 #include "app/editing/BasicOperationWidget.h"
-#include "app/model/OperationInfo.h"
+#include "app/editing/OperationInfo.h"
 
 #include <QDoubleSpinBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 
 namespace ZEL {
 

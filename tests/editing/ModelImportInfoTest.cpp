@@ -1,5 +1,5 @@
 #include "app/model/Model3D.h"
-#include "app/model/ModelImportInfo.h"
+#include "app/editing/ModelImportInfo.h"
 
 #include <gtest/gtest.h>
 
