@@ -145,6 +145,25 @@ void StaticFiles::serve(const httplib::Request& request, httplib::Response& resp
         return;
     }
 
+    send(request, response, relative);
+}
+
+void StaticFiles::serveFixed(const httplib::Request& request, httplib::Response& response,
+                             const std::string& name) const
+{
+    const_cast<httplib::Request&>(request).ranges.clear();
+    response.set_header("X-Content-Type-Options", "nosniff");
+    if (!isSafeRelativePath(name)) {
+        response.status = 404;
+        response.set_content("not found", "text/plain");
+        return;
+    }
+    send(request, response, name);
+}
+
+void StaticFiles::send(const httplib::Request& request, httplib::Response& response,
+                       const std::string& relative) const
+{
     std::error_code ec;
     const fs::path base = fs::weakly_canonical(fs::path(root), ec);
     const fs::path file = fs::weakly_canonical(fs::path(root) / relative, ec);

@@ -38,7 +38,15 @@ public:
     // compressed on the way, so byte ranges stay byte ranges.
     static std::string contentType(const std::string& fileName);
 
+    // Answers a GET or HEAD of one fixed file name of the folder, given by
+    // the caller (not taken from the address), with the same ranges.
+    void serveFixed(const httplib::Request& request, httplib::Response& response,
+                    const std::string& name) const;
+
 private:
+    void send(const httplib::Request& request, httplib::Response& response,
+              const std::string& relative) const;
+
     std::string root;
 };
 

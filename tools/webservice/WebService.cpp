@@ -131,13 +131,15 @@ WebService::WebService(const std::string& dir)
     : dataDir(dir),
       filesDir((fs::path(dir) / "files").string()),
       stagingDir((fs::path(dir) / "staging").string()),
-      staticFiles(filesDir)
+      updatesDir((fs::path(dir) / "updates").string()),
+      staticFiles(filesDir),
+      updateFiles(updatesDir)
 {
     if (!PasswordHash::initialise())
         throw std::runtime_error("the crypto library cannot start");
     std::error_code ec;
     for (const fs::path& p : {fs::path(filesDir) / "models", fs::path(filesDir) / "avatars",
-                             fs::path(stagingDir)}) {
+                             fs::path(stagingDir), fs::path(updatesDir)}) {
         fs::create_directories(p, ec);
         if (ec)
             throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
@@ -305,6 +307,17 @@ void WebService::install(httplib::Server& server)
     server.Get(R"(/files/.*)", [this](const httplib::Request& q, httplib::Response& r) {
         staticFiles.serve(q, r);
     });
+    // The update and its signature, by these two names only.
+    const std::pair<const char*, const char*> updates[] = {
+        {R"(/tarvo2_updater\.7z)", "tarvo2_updater.7z"},
+        {R"(/tarvo2_updater\.7z\.sig)", "tarvo2_updater.7z.sig"},
+    };
+    for (const auto& u : updates) {
+        const std::string name = u.second;
+        server.Get(u.first, [this, name](const httplib::Request& q, httplib::Response& r) {
+            updateFiles.serveFixed(q, r, name);
+        });
+    }
 }
 
 void WebService::dispatchIndex(const httplib::Request& req, httplib::Response& res, bool post)

@@ -26,7 +26,9 @@ class ServiceRoute;
 //
 // Everything lives in one data folder: the database "tarvo.db", the served
 // files under "files/" (models/<id>/ and avatars/) and uploads that wait for
-// their design form under "staging/<user id>/".
+// their design form under "staging/<user id>/". The program's update, the
+// archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig", is
+// served from "updates/" under those two names only.
 class WebService {
 public:
     // Limits on what the service accepts.
@@ -98,8 +100,10 @@ private:
     std::string dataDir;
     std::string filesDir;
     std::string stagingDir;
+    std::string updatesDir;
     std::unique_ptr<Database> db;
     StaticFiles staticFiles;
+    StaticFiles updateFiles;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
 };

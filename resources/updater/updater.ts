@@ -1,0 +1,163 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>TarvoUpdater</name>
+    <message>
+        <source>The update holds a file with an unusable name.</source>
+        <translation>更新中有文件名不可用的文件。</translation>
+    </message>
+    <message>
+        <source>The update holds an absolute path.</source>
+        <translation>更新中含有绝对路径。</translation>
+    </message>
+    <message>
+        <source>The update holds a path leading outside.</source>
+        <translation>更新中含有指向外部的路径。</translation>
+    </message>
+    <message>
+        <source>The update holds a link.</source>
+        <translation>更新中含有链接。</translation>
+    </message>
+    <message>
+        <source>7-Zip cannot be started.</source>
+        <translation>无法启动 7-Zip。</translation>
+    </message>
+    <message>
+        <source>TARVO 2 Version:</source>
+        <translation>TARVO 2 版本：</translation>
+    </message>
+    <message>
+        <source>Download...</source>
+        <translation>下载中...</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>The update key &quot;update-key.pub&quot; is unusable.</source>
+        <translation>更新密钥 "update-key.pub" 不可用。</translation>
+    </message>
+    <message>
+        <source>The update key &quot;update-key.pub&quot; is missing.</source>
+        <translation>缺少更新密钥 "update-key.pub"。</translation>
+    </message>
+    <message>
+        <source>The update server must be this machine or use https.</source>
+        <translation>更新服务器必须是本机或使用 https。</translation>
+    </message>
+    <message>
+        <source>The archive cannot be written to %1.</source>
+        <translation>无法将更新包写入 %1。</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>服务器返回 %1</translation>
+    </message>
+    <message>
+        <source>the connection was cut</source>
+        <translation>连接已中断</translation>
+    </message>
+    <message>
+        <source>The download was stopped.</source>
+        <translation>下载已停止。</translation>
+    </message>
+    <message>
+        <source>The download failed: %1.</source>
+        <translation>下载失败：%1。</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>校验中...</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature could not be downloaded: %1.</source>
+        <translation>无法下载更新的签名：%1。</translation>
+    </message>
+    <message>
+        <source>The downloaded archive cannot be read.</source>
+        <translation>无法读取下载的更新包。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature does not match; it was not installed.</source>
+        <translation>更新的签名不匹配，未安装。</translation>
+    </message>
+    <message>
+        <source>Uncompressing...</source>
+        <translation>解压中...</translation>
+    </message>
+    <message>
+        <source>7-Zip (7z) was not found.</source>
+        <translation>找不到 7-Zip (7z)。</translation>
+    </message>
+    <message>
+        <source>No folder for unpacking can be made in %1.</source>
+        <translation>无法在 %1 中创建解压文件夹。</translation>
+    </message>
+    <message>
+        <source>7-Zip cannot read the archive (exit code %1).</source>
+        <translation>7-Zip 无法读取更新包（退出码 %1）。</translation>
+    </message>
+    <message>
+        <source>The update holds no files.</source>
+        <translation>更新中没有文件。</translation>
+    </message>
+    <message>
+        <source>7-Zip failed (exit code %1); nothing was installed.</source>
+        <translation>7-Zip 解压失败（退出码 %1），未安装任何文件。</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>安装中...</translation>
+    </message>
+    <message>
+        <source>Nothing was changed.</source>
+        <translation>没有做任何更改。</translation>
+    </message>
+    <message>
+        <source>The unpacked update is missing.</source>
+        <translation>找不到解压后的更新。</translation>
+    </message>
+    <message>
+        <source>The unpacked update holds a link.</source>
+        <translation>解压后的更新中含有链接。</translation>
+    </message>
+    <message>
+        <source>The unpacked update holds something other than files and folders.</source>
+        <translation>解压后的更新中含有文件和文件夹以外的内容。</translation>
+    </message>
+    <message>
+        <source>The unpacked update cannot be read.</source>
+        <translation>无法读取解压后的更新。</translation>
+    </message>
+    <message>
+        <source>A file is in the way of the folder %1.</source>
+        <translation>文件夹 %1 的位置上已有一个文件。</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>无法创建文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>A folder is in the way of the file %1.</source>
+        <translation>文件 %1 的位置上已有一个文件夹。</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written.</source>
+        <translation>无法写入文件 %1。</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be replaced.</source>
+        <translation>无法替换文件 %1。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Publishes a build of Tarvo as the update the updater downloads.
+#
+#   scripts/publish-update.sh [APP_DIR [SERVICE_DATA_DIR]]
+#
+# APP_DIR is the application folder to pack (default: build-release/bin, the
+# run command's build); SERVICE_DATA_DIR the local web service's data folder
+# (default: the run command's, ${XDG_DATA_HOME:-~/.local/share}/tarvo-webservice).
+# The archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig"
+# go into its updates/ folder, from where the service serves them.
+#
+# The publisher's key pair lives in ${XDG_DATA_HOME:-~/.local/share}/tarvo-publisher
+# (TARVO_PUBLISHER_DIR chooses another folder): "update-key.secret", readable
+# by its owner only and made on first use, and "update-key.pub". The public
+# key is copied into APP_DIR before packing, so the published program's own
+# updater trusts the next update signed with the same key. Keep the secret
+# key out of the repository and out of any served folder; the script refuses
+# a key folder inside either.
+set -euo pipefail
+
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
+APP_DIR=${1:-$REPO/build-release/bin}
+SERVICE_DIR=${2:-$DATA_HOME/tarvo-webservice}
+KEY_DIR=${TARVO_PUBLISHER_DIR:-$DATA_HOME/tarvo-publisher}
+SIGNER=${TARVO_UPDATE_SIGN:-$APP_DIR/tarvo-update-sign}
+
+die() { echo "publish-update.sh: $*" >&2; exit 1; }
+
+[ -d "$APP_DIR" ] || die "no application folder at $APP_DIR (build it first: scripts/run.sh or scripts/build.sh)"
+[ -x "$APP_DIR/Tarvo" ] || die "$APP_DIR holds no Tarvo program"
+[ -x "$SIGNER" ] || die "the signing tool $SIGNER is missing (it is built with the program)"
+command -v 7z >/dev/null 2>&1 || die "7z is missing (Debian package p7zip-full)"
+
+APP_DIR=$(realpath "$APP_DIR")
+mkdir -p "$SERVICE_DIR/updates"
+SERVICE_DIR=$(realpath "$SERVICE_DIR")
+KEY_REAL=$(realpath -m "$KEY_DIR")
+inside() { case "$1/" in "$2"/*) return 0 ;; *) return 1 ;; esac; }
+for served in "$REPO" "$APP_DIR" "$SERVICE_DIR"; do
+    if inside "$KEY_REAL" "$served"; then
+        die "the key folder $KEY_REAL lies inside $served; choose another TARVO_PUBLISHER_DIR"
+    fi
+done
+
+# The updater refuses archives holding links; say so before packing.
+if [ -n "$(find "$APP_DIR" -type l -print -quit)" ]; then
+    die "$APP_DIR holds symbolic links, which an update cannot carry"
+fi
+
+SECRET=$KEY_DIR/update-key.secret
+PUBLIC=$KEY_DIR/update-key.pub
+if [ ! -f "$SECRET" ]; then
+    (umask 077 && mkdir -p "$KEY_DIR")
+    "$SIGNER" keygen "$SECRET" "$PUBLIC"
+    echo "publish-update.sh: made a new key pair in $KEY_DIR"
+elif [ ! -f "$PUBLIC" ]; then
+    "$SIGNER" public "$SECRET" "$PUBLIC"
+fi
+cp "$PUBLIC" "$APP_DIR/update-key.pub"
+
+WORK=$(mktemp -d "$SERVICE_DIR/updates/.publish.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+ARCHIVE=$WORK/tarvo2_updater.7z
+# The service and the signing tool are the publisher's, not the user's.
+(cd "$APP_DIR" && 7z a -t7z -bd -y "$ARCHIVE" . '-x!tarvo-webservice' '-x!tarvo-update-sign' >/dev/null)
+"$SIGNER" sign "$SECRET" "$ARCHIVE" "$ARCHIVE.sig"
+"$SIGNER" verify "$PUBLIC" "$ARCHIVE" "$ARCHIVE.sig"
+
+mv -f "$ARCHIVE" "$SERVICE_DIR/updates/tarvo2_updater.7z"
+mv -f "$ARCHIVE.sig" "$SERVICE_DIR/updates/tarvo2_updater.7z.sig"
+echo "publish-update.sh: published $APP_DIR as $SERVICE_DIR/updates/tarvo2_updater.7z ($(stat -c %s "$SERVICE_DIR/updates/tarvo2_updater.7z") bytes)"

@@ -1,0 +1,46 @@
+#include "FakeUpdateServer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+FakeUpdateServer::FakeUpdateServer()
+{
+    server.listen(QHostAddress::LocalHost, 0);
+    connect(&server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+QString FakeUpdateServer::base() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+}
+
+void FakeUpdateServer::answer(QTcpSocket* socket)
+{
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
+        return;
+    socket->setProperty("answered", true);
+
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+    Answer a;
+    if (answers.contains(path)) {
+        a = answers.value(path);
+    } else {
+        a.status = 404;
+        a.body = "not found";
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
+    head += "Content-Type: application/octet-stream\r\n";
+    head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    socket->write(a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body);
+    socket->disconnectFromHost();
+}

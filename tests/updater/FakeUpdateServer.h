@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+// A scripted HTTP server on a free loopback port for the updater's
+// failure cases: each path answers with a fixed status and body, or sends
+// the full length in its header and then only the first bytes of the body
+// before closing the connection.
+class FakeUpdateServer : public QObject {
+    Q_OBJECT
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        int cutAfter = -1;  // bytes of the body sent before the connection is cut
+    };
+
+    FakeUpdateServer();
+    bool listening() const { return server.isListening(); }
+    QString base() const;
+
+    // Paths without an answer get 404.
+    void setAnswer(const QString& path, const Answer& answer) { answers[path] = answer; }
+
+private:
+    void answer(QTcpSocket* socket);
+
+    QTcpServer server;
+    QHash<QString, Answer> answers;
+};

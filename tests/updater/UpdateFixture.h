@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Small helpers for the updater's tests: key pairs and signatures, archives
+// made with the real 7z, scripts and snapshots of folders.
+namespace UpdateFixture {
+
+struct KeyPair {
+    QByteArray publicKey;  // 32 bytes
+    QByteArray secretKey;  // 64 bytes
+};
+
+KeyPair makeKeyPair();
+// The detached signature of a file's contents (over its SHA-512 digest).
+QByteArray sign(const QByteArray& contents, const KeyPair& key);
+// Writes "update-key.pub" (hexadecimal text) into folder.
+void writePublicKey(const QString& folder, const KeyPair& key);
+
+void writeFile(const QString& path, const QByteArray& contents);
+QByteArray readFile(const QString& path);
+// A shell script at path, executable.
+void writeScript(const QString& path, const QByteArray& body);
+
+// Packs the contents of folder (not the folder itself) into archive with
+// "7z a"; extra arguments go after the folder's entries.
+bool pack(const QString& folder, const QString& archive, const QStringList& extra = {});
+
+// Every entry below folder by relative path: "d" for a folder, "l:<target>"
+// for a link, else the file's bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder);
+
+// An application folder with an old program: "Tarvo" (a script that adds a
+// line to "marker" beside it), "data/changed.txt" ("old") and "keep.txt".
+void makeOldAppFolder(const QString& appDir);
+// The contents of a new version: a new "Tarvo" (the same marker script with
+// a version line), "data/changed.txt" ("new") and "newdir/f.txt".
+void makeNewVersion(const QString& folder);
+
+}  // namespace UpdateFixture

@@ -1,0 +1,113 @@
+// Installing a staged update: all files or none.
+
+#include "UpdateFixture.h"
+#include "support/TestPaths.h"
+
+#include "updater/UpdateInstaller.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace UpdateFixture;
+
+namespace {
+
+struct Folders {
+    QString app;
+    QString staging;
+};
+
+Folders makeFolders(const char* hint)
+{
+    const QString dir = TestPaths::freshDir(QString::fromLatin1(hint));
+    Folders f{dir + QStringLiteral("/app"), dir + QStringLiteral("/staging")};
+    makeOldAppFolder(f.app);
+    makeNewVersion(f.staging);
+    return f;
+}
+
+}  // namespace
+
+TEST(UpdateInstaller, ReplacesAddsAndKeeps)
+{
+    const Folders f = makeFolders("install");
+    ASSERT_TRUE(UpdateInstaller::install(f.staging, f.app).isEmpty());
+
+    const auto after = snapshot(f.app);
+    EXPECT_EQ(after.value(QStringLiteral("data/changed.txt")), QByteArray("new"));
+    EXPECT_EQ(after.value(QStringLiteral("newdir/f.txt")), QByteArray("fresh"));
+    EXPECT_EQ(after.value(QStringLiteral("keep.txt")), QByteArray("keep"));
+    EXPECT_TRUE(after.value(QStringLiteral("Tarvo")).contains("started"));
+    EXPECT_TRUE(QFileInfo(f.app + QStringLiteral("/Tarvo")).isExecutable());
+    // No temporary names are left behind.
+    for (const QString& name : after.keys())
+        EXPECT_FALSE(name.endsWith(QLatin1String(".tarvo-new")) ||
+                     name.endsWith(QLatin1String(".tarvo-old")))
+            << name.toStdString();
+    EXPECT_EQ(after.size(), 6);  // Tarvo, data, data/changed.txt, keep.txt, newdir, newdir/f.txt
+}
+
+// Whatever step fails, the application folder is as it was.
+TEST(UpdateInstaller, PutsEverythingBackWhenAStepFails)
+{
+    struct Case {
+        const char* name;
+        int failAtMove;             // 1-based; 0: no forced failure
+        const char* blockingFolder; // a folder where the update has a file
+        const char* blockingFile;   // a file where the update has a folder
+    };
+    const Case cases[] = {
+        {"first move", 1, nullptr, nullptr},
+        {"second move", 2, nullptr, nullptr},
+        {"last move", 3, nullptr, nullptr},
+        {"folder in the way", 0, "newdir/f.txt", nullptr},
+        {"file in the way", 0, nullptr, "newdir"},
+    };
+    for (const Case& c : cases) {
+        const Folders f = makeFolders("rollback");
+        if (c.blockingFolder)
+            QDir().mkpath(f.app + QLatin1Char('/') + QLatin1String(c.blockingFolder));
+        if (c.blockingFile)
+            writeFile(f.app + QLatin1Char('/') + QLatin1String(c.blockingFile), "in the way");
+        const auto before = snapshot(f.app);
+
+        int moves = 0;
+        const QString reason = UpdateInstaller::install(
+            f.staging, f.app, [&](const QString&) { return ++moves != c.failAtMove; });
+        EXPECT_FALSE(reason.isEmpty()) << c.name;
+        EXPECT_EQ(snapshot(f.app), before) << c.name;
+    }
+}
+
+TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("staged"));
+    const QString plain = dir + QStringLiteral("/plain");
+    makeNewVersion(plain);
+    EXPECT_TRUE(UpdateInstaller::checkStagedTree(plain).isEmpty());
+
+    const QString linked = dir + QStringLiteral("/linked");
+    makeNewVersion(linked);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), linked + QStringLiteral("/data/l")));
+    EXPECT_FALSE(UpdateInstaller::checkStagedTree(linked).isEmpty());
+
+    const QString fifo = dir + QStringLiteral("/fifo");
+    makeNewVersion(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo + QStringLiteral("/pipe")).constData(), 0600), 0);
+    EXPECT_FALSE(UpdateInstaller::checkStagedTree(fifo).isEmpty());
+
+    const QString empty = dir + QStringLiteral("/empty");
+    QDir().mkpath(empty + QStringLiteral("/only/folders"));
+    EXPECT_FALSE(UpdateInstaller::checkStagedTree(empty).isEmpty());
+
+    // A refused tree is never installed.
+    const QString app = dir + QStringLiteral("/app");
+    makeOldAppFolder(app);
+    const auto before = snapshot(app);
+    EXPECT_FALSE(UpdateInstaller::install(linked, app).isEmpty());
+    EXPECT_EQ(snapshot(app), before);
+}

@@ -1,0 +1,115 @@
+// The updater program itself, copied into a scratch application folder and
+// run against the real web service.
+
+#include "UpdateFixture.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace UpdateFixture;
+
+#ifdef TARVO_WEBSERVICE_EXE
+
+namespace {
+
+// The service on a free loopback port with its own data folder.
+class Service {
+public:
+    explicit Service(const QString& dataDir) : data(dataDir)
+    {
+        process.start(QStringLiteral(TARVO_WEBSERVICE_EXE),
+                      {QStringLiteral("--data"), dataDir, QStringLiteral("--port"),
+                       QStringLiteral("0")});
+        if (!process.waitForStarted(20000))
+            return;
+        QByteArray line;
+        (void)QTest::qWaitFor([&] {
+            line += process.readAllStandardOutput();
+            return line.contains('\n') || process.state() == QProcess::NotRunning;
+        }, 20000);
+        if (line.startsWith("listening on "))
+            port = line.mid(13).trimmed().toInt();
+    }
+    ~Service()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString updatesDir() const { return data + QStringLiteral("/updates"); }
+
+    int port = 0;
+
+private:
+    QString data;
+    QProcess process;
+};
+
+}  // namespace
+
+// Run from a folder holding a decoy "Tarvo" and "7-Zip/7z": the update
+// comes from the server, lands in the program's own folder, and only the
+// program's own Tarvo runs.
+TEST(UpdaterProgram, UpdatesItsOwnFolderFromTheService)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("program"));
+    Service service(dir + QStringLiteral("/service"));
+    ASSERT_GT(service.port, 0);
+
+    const KeyPair key = makeKeyPair();
+    const QString src = dir + QStringLiteral("/src");
+    makeNewVersion(src);
+    writePublicKey(src, key);
+    const QString archive = service.updatesDir() + QStringLiteral("/tarvo2_updater.7z");
+    ASSERT_TRUE(pack(src, archive));
+    writeFile(archive + QStringLiteral(".sig"), sign(readFile(archive), key));
+
+    const QString app = dir + QStringLiteral("/app");
+    makeOldAppFolder(app);
+    writePublicKey(app, key);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVO_UPDATER_EXE), app + QStringLiteral("/updater")));
+
+    const QString decoy = dir + QStringLiteral("/decoy");
+    writeScript(decoy + QStringLiteral("/Tarvo"), "echo decoy >> \"$(dirname \"$0\")/ran\"\n");
+    writeScript(decoy + QStringLiteral("/7-Zip/7z"),
+                "echo decoy >> \"$(dirname \"$0\")/../ran\"\nexit 1\n");
+
+    const QString home = dir + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    env.insert(QStringLiteral("TARVO_UPDATE_URL"), service.base());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A PATH whose first entry is the current folder must not reach the decoy.
+    env.insert(QStringLiteral("PATH"), QStringLiteral(".:") + env.value(QStringLiteral("PATH")));
+
+    QProcess updater;
+    updater.setProcessEnvironment(env);
+    updater.setWorkingDirectory(decoy);
+    updater.start(app + QStringLiteral("/updater"), {QStringLiteral("1.2.3")});
+    ASSERT_TRUE(updater.waitForFinished(60000));
+    const QByteArray log = updater.readAllStandardError();
+    EXPECT_EQ(updater.exitCode(), 0) << log.constData();
+    EXPECT_TRUE(log.contains("TARVO 2 Version:1.2.3")) << log.constData();
+
+    EXPECT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+    EXPECT_EQ(readFile(app + QStringLiteral("/newdir/f.txt")), QByteArray("fresh"));
+    EXPECT_EQ(readFile(app + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    EXPECT_TRUE(QFile::exists(app + QStringLiteral("/updater")));
+    EXPECT_TRUE(snapshot(home + QStringLiteral("/Documents/TARVO/Updates")).isEmpty());
+
+    const QString marker = app + QStringLiteral("/marker");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20000));
+    EXPECT_EQ(readFile(marker), QByteArray("started\n"));
+    EXPECT_FALSE(QFile::exists(decoy + QStringLiteral("/ran")));
+}
+
+#endif

@@ -1,0 +1,537 @@
+#include "updater/TarvoUpdater.h"
+
+#include "updater/ArchiveListing.h"
+#include "updater/ArchiveSignature.h"
+#include "updater/UpdateInstaller.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTemporaryDir>
+
+#include <climits>
+
+namespace {
+
+// A server that stops sending for this long ends the download with an error.
+constexpr int kTransferTimeoutMs = 30000;
+// A detached signature is 64 bytes; anything much longer is not one.
+constexpr qint64 kMaxSignatureBytes = 4096;
+
+QNetworkRequest plainGet(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    return request;
+}
+
+}  // namespace
+
+TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& config,
+                           QWidget* parent)
+    : QDialog(parent)
+    , config(config)
+    , versionText(versionText)
+{
+    archiveFile = new QFile(this);
+    QDir().mkpath(config.updatesDir);
+    archivePath = config.archivePath();
+
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(600, 200);
+    setObjectName(QStringLiteral("UPDATER"));
+    buildWidgets();
+    qInfo().noquote() << "updater:" << versionLabel->text();
+
+    unpackProcess = new QProcess(this);
+    connect(unpackProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int exitCode, QProcess::ExitStatus) { slot_replace_new_version(exitCode); });
+    connect(unpackProcess, &QProcess::readyRead, this, [this] { slot_uncompress_progress(); });
+    connect(unpackProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart && !closing)
+            fail(tr("7-Zip cannot be started."));
+    });
+
+    networkManager = new QNetworkAccessManager(this);
+    connect(networkManager, &QNetworkAccessManager::finished, this, &TarvoUpdater::replyFinished);
+
+    run();
+}
+
+TarvoUpdater::~TarvoUpdater()
+{
+    closing = true;
+    if (unpackProcess->state() != QProcess::NotRunning) {
+        unpackProcess->kill();
+        unpackProcess->waitForFinished(5000);
+    }
+    delete staging;
+}
+
+void TarvoUpdater::buildWidgets()
+{
+    logoButton = new QPushButton(this);
+    logoButton->setObjectName(QStringLiteral("TARVO"));
+    logoButton->setGeometry(0, 0, 40, 40);
+    logoButton->setIcon(QIcon(QStringLiteral(":images/tarvo")));
+    logoButton->setIconSize(QSize(20, 20));
+
+    versionLabel = new QLabel(this);
+    versionLabel->setGeometry(40, 0, 200, 40);
+    versionLabel->setTextFormat(Qt::PlainText);
+    versionLabel->setText(tr("TARVO 2 Version:") + versionText);
+
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("CLOSE"));
+    closeButton->setGeometry(560, 0, 40, 40);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    statusLabel = new QLabel(this);
+    statusLabel->setTextFormat(Qt::PlainText);
+    statusLabel->setText(tr("Download..."));
+    statusLabel->setGeometry(40, 160, 100, 30);
+
+    percentLabel = new QLabel(this);
+    percentLabel->setTextFormat(Qt::PlainText);
+    percentLabel->setGeometry(140, 160, 100, 30);
+
+    downloadBar = new QProgressBar(this);
+    downloadBar->setGeometry(0, 157, 600, 3);
+    downloadBar->setTextVisible(false);
+    downloadBar->setRange(0, 100);
+    downloadBar->setValue(0);
+
+    startStopButton = new QPushButton(tr("Start"), this);
+    startStopButton->setObjectName(QStringLiteral("STOP"));
+    startStopButton->setGeometry(500, 165, 80, 30);
+    connect(startStopButton, &QPushButton::clicked, this, &TarvoUpdater::run);
+
+    unpackBar = new QProgressBar(this);
+    unpackBar->setGeometry(0, 157, 600, 3);
+    unpackBar->setTextVisible(false);
+    unpackBar->setValue(0);
+    unpackBar->hide();
+}
+
+QString TarvoUpdater::statusText() const
+{
+    return statusLabel->text();
+}
+
+QString TarvoUpdater::buttonText() const
+{
+    return startStopButton->text();
+}
+
+QString TarvoUpdater::versionLabelText() const
+{
+    return versionLabel->text();
+}
+
+void TarvoUpdater::showStatus(const QString& text, bool wide)
+{
+    statusLabel->setText(text);
+    statusLabel->setToolTip(wide ? text : QString());
+    // A reason needs the room up to the button; progress texts keep the
+    // narrow place beside the percentage.
+    statusLabel->setGeometry(40, 160, wide ? 450 : 100, 30);
+    percentLabel->setVisible(!wide);
+}
+
+// ---------------------------------------------------------------- download
+
+void TarvoUpdater::run()
+{
+    if (idle) {
+        if (!httpDownload())
+            return;
+        idle = false;
+        startStopButton->setText(tr("stop"));
+        return;
+    }
+    if (reply) {
+        stoppedByUser = true;
+        reply->abort();  // finishes the reply with an error: see replyFinished
+    }
+    idle = true;
+    startStopButton->setText(tr("start"));
+}
+
+bool TarvoUpdater::httpDownload()
+{
+    bool keyInvalid = false;
+    if (ArchiveSignature::readPublicKey(config.publicKeyPath(), &keyInvalid).isEmpty()) {
+        fail(keyInvalid ? tr("The update key \"update-key.pub\" is unusable.")
+                        : tr("The update key \"update-key.pub\" is missing."));
+        return false;
+    }
+    const QUrl url = config.archiveUrl();
+    if (!UpdaterConfig::isAllowedSource(url)) {
+        fail(tr("The update server must be this machine or use https."));
+        return false;
+    }
+    archiveFile->setFileName(archivePath);
+    if (!archiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qDebug() << "OpenFileFailed";
+        fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(archivePath)));
+        return false;
+    }
+
+    stoppedByUser = false;
+    writeFailed = false;
+    signature.clear();
+    currentPhase = Phase::Downloading;
+    showStatus(tr("Download..."), false);
+    percentLabel->clear();
+    downloadBar->setRange(0, 100);
+    downloadBar->setValue(0);
+
+    reply = networkManager->get(plainGet(url));
+    connect(reply, &QNetworkReply::downloadProgress, this, &TarvoUpdater::onDownloadProgress);
+    connect(reply, &QNetworkReply::readyRead, this, &TarvoUpdater::onReadyRead);
+    return true;
+}
+
+void TarvoUpdater::onReadyRead()
+{
+    if (!reply)
+        return;
+    const QByteArray data = reply->readAll();
+    // An error page is no part of the archive.
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        return;
+    if (!writeFailed && archiveFile->write(data) != data.size()) {
+        writeFailed = true;
+        reply->abort();
+    }
+}
+
+void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
+{
+    if (bytesTotal <= 0) {
+        // No length: a busy bar and the bytes so far.
+        downloadBar->setRange(0, 0);
+        percentLabel->setText(
+            QLocale().formattedDataSize(bytesSent, 1, QLocale::DataSizeTraditionalFormat));
+        return;
+    }
+    // The bar counts in int; very large archives are counted in coarser steps.
+    int shift = 0;
+    while ((bytesTotal >> shift) > INT_MAX)
+        ++shift;
+    downloadBar->setRange(0, static_cast<int>(bytesTotal >> shift));
+    downloadBar->setValue(static_cast<int>(qMin(bytesSent, bytesTotal) >> shift));
+    percentLabel->setText(QString::number(bytesSent * 100 / bytesTotal) + QLatin1Char('%'));
+}
+
+QString TarvoUpdater::replyProblem(QNetworkReply* r) const
+{
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (r->error() != QNetworkReply::NoError) {
+        if (status != 0 && status != 200)
+            return tr("the server answered %1").arg(status);
+        return r->errorString();
+    }
+    if (status != 200)
+        return tr("the server answered %1").arg(status);
+    const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && r == reply && archiveFile->size() != length.toLongLong())
+        return tr("the connection was cut");
+    return {};
+}
+
+void TarvoUpdater::replyFinished(QNetworkReply* r)
+{
+    r->deleteLater();
+    if (closing)
+        return;
+    if (r == reply)
+        archiveFinished(r);
+    else if (r == signatureReply)
+        signatureFinished(r);
+}
+
+void TarvoUpdater::archiveFinished(QNetworkReply* r)
+{
+    if (r->error() == QNetworkReply::NoError)
+        onReadyRead();
+    archiveFile->flush();
+    const QString problem = replyProblem(r);
+    reply = nullptr;
+    archiveFile->close();
+
+    if (stoppedByUser) {
+        fail(tr("The download was stopped."));
+        return;
+    }
+    if (writeFailed) {
+        fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(archivePath)));
+        return;
+    }
+    if (!problem.isEmpty()) {
+        qDebug() << "updater: download failed:" << problem;
+        fail(tr("The download failed: %1.").arg(problem));
+        return;
+    }
+
+    idle = true;
+    startStopButton->hide();
+    downloadBar->hide();
+    unpackBar->setValue(0);
+    unpackBar->show();
+    showStatus(tr("Checking..."), false);
+    currentPhase = Phase::FetchingSignature;
+    signatureReply = networkManager->get(plainGet(config.signatureUrl()));
+    connect(signatureReply, &QNetworkReply::readyRead, this, [this] {
+        if (!signatureReply)
+            return;
+        signature += signatureReply->readAll();
+        if (signature.size() > kMaxSignatureBytes)
+            signatureReply->abort();
+    });
+}
+
+void TarvoUpdater::signatureFinished(QNetworkReply* r)
+{
+    signature += r->readAll();
+    signatureReply = nullptr;
+    const QString problem = replyProblem(r);
+    if (!problem.isEmpty()) {
+        fail(tr("The update's signature could not be downloaded: %1.").arg(problem));
+        return;
+    }
+    switch (ArchiveSignature::verifyFile(archivePath, signature, config.publicKeyPath())) {
+    case ArchiveSignature::Result::Valid:
+        break;
+    case ArchiveSignature::Result::KeyMissing:
+        fail(tr("The update key \"update-key.pub\" is missing."));
+        return;
+    case ArchiveSignature::Result::KeyInvalid:
+        fail(tr("The update key \"update-key.pub\" is unusable."));
+        return;
+    case ArchiveSignature::Result::FileUnreadable:
+        fail(tr("The downloaded archive cannot be read."));
+        return;
+    case ArchiveSignature::Result::SignatureInvalid:
+    case ArchiveSignature::Result::Mismatch:
+        fail(tr("The update's signature does not match; it was not installed."));
+        return;
+    }
+    showStatus(tr("Uncompressing..."), false);
+    slot_uncompress_new_version();
+}
+
+// ---------------------------------------------------------------- unpack
+
+void TarvoUpdater::slot_uncompress_new_version()
+{
+    const QString program = config.sevenZipProgram();
+    if (program.isEmpty()) {
+        fail(tr("7-Zip (7z) was not found."));
+        return;
+    }
+    removeStaging();
+    staging = new QTemporaryDir(config.updatesDir + QStringLiteral("/staging-XXXXXX"));
+    if (!staging->isValid()) {
+        fail(tr("No folder for unpacking can be made in %1.")
+                 .arg(QDir::toNativeSeparators(config.updatesDir)));
+        return;
+    }
+    // 7-Zip works inside the staging folder; the application folder is
+    // touched only by the install after every check has passed.
+    unpackProcess->setWorkingDirectory(staging->path());
+    currentPhase = Phase::Listing;
+    unpackProcess->start(program, ArchiveListing::arguments(archivePath), QIODevice::ReadWrite);
+}
+
+void TarvoUpdater::slot_uncompress_progress(qint64 n)
+{
+    if (currentPhase == Phase::Unpacking && n == 0) {
+        // "  42% 7 - name" lines, when 7-Zip reports progress.
+        static const QRegularExpression percent(QStringLiteral("(\\d{1,3})%"));
+        const QString text = QString::fromLocal8Bit(unpackProcess->readAllStandardOutput());
+        auto it = percent.globalMatch(text);
+        while (it.hasNext())
+            n = it.next().captured(1).toLongLong();
+    }
+    // 100 belongs to a finished install.
+    if (currentPhase != Phase::Done)
+        n = qMin<qint64>(n, 99);
+    unpackBar->setValue(static_cast<int>(n));
+}
+
+void TarvoUpdater::slot_replace_new_version(int exitCode)
+{
+    if (closing)
+        return;
+    if (currentPhase == Phase::Listing)
+        listingFinished(exitCode);
+    else if (currentPhase == Phase::Unpacking)
+        unpackFinished(exitCode);
+}
+
+void TarvoUpdater::listingFinished(int exitCode)
+{
+    if (unpackProcess->exitStatus() != QProcess::NormalExit || exitCode != 0) {
+        fail(tr("7-Zip cannot read the archive (exit code %1).").arg(exitCode));
+        return;
+    }
+    const QList<ArchiveListing::Entry> entries =
+        ArchiveListing::parse(unpackProcess->readAllStandardOutput());
+    if (entries.isEmpty()) {
+        fail(tr("The update holds no files."));
+        return;
+    }
+    const QString refusal = ArchiveListing::refusal(entries);
+    if (!refusal.isEmpty()) {
+        fail(refusal);
+        return;
+    }
+    currentPhase = Phase::Unpacking;
+    unpackProcess->start(unpackProcess->program(),
+                         {QStringLiteral("x"), QStringLiteral("-y"), archivePath,
+                          QStringLiteral("-o") + staging->path()},
+                         QIODevice::ReadWrite);
+}
+
+void TarvoUpdater::unpackFinished(int exitCode)
+{
+    unpackProcess->readAll();
+    if (unpackProcess->exitStatus() != QProcess::NormalExit || exitCode != 0) {
+        fail(tr("7-Zip failed (exit code %1); nothing was installed.").arg(exitCode));
+        return;
+    }
+    const QString refusal = UpdateInstaller::checkStagedTree(staging->path());
+    if (!refusal.isEmpty()) {
+        fail(refusal);
+        return;
+    }
+    showStatus(tr("Installing..."), false);
+    const QString problem = UpdateInstaller::install(staging->path(), config.appDir);
+    if (!problem.isEmpty()) {
+        fail(problem + QLatin1Char(' ') + tr("Nothing was changed."));
+        return;
+    }
+
+    currentPhase = Phase::Done;
+    slot_uncompress_progress(100);
+    removeStaging();
+    QFile::remove(archivePath);
+    const QString mainProgram = config.mainProgram();
+    if (!QProcess::startDetached(mainProgram, {}, config.appDir))
+        qWarning().noquote() << "updater: cannot start" << mainProgram;
+    emit updateFinished(true, QString());
+    close();
+}
+
+// ---------------------------------------------------------------- failure
+
+void TarvoUpdater::fail(const QString& reason)
+{
+    qWarning().noquote() << "updater:" << reason;
+    if (unpackProcess->state() != QProcess::NotRunning) {
+        closing = true;  // its finished signal belongs to this failure
+        unpackProcess->kill();
+        unpackProcess->waitForFinished(5000);
+        closing = false;
+    }
+    if (archiveFile->isOpen())
+        archiveFile->close();
+    QFile::remove(archivePath);
+    removeStaging();
+
+    currentPhase = Phase::Idle;
+    idle = true;
+    stoppedByUser = false;
+    unpackBar->hide();
+    downloadBar->setRange(0, 100);
+    downloadBar->setValue(0);
+    downloadBar->show();
+    percentLabel->clear();
+    showStatus(reason, true);
+    startStopButton->setText(tr("start"));
+    startStopButton->show();
+    emit updateFinished(false, reason);
+}
+
+void TarvoUpdater::removeStaging()
+{
+    delete staging;  // removes the folder with everything in it
+    staging = nullptr;
+}
+
+// ---------------------------------------------------------------- window
+
+void TarvoUpdater::closeEvent(QCloseEvent* event)
+{
+    // The install itself runs to its end (or is put back) before a close
+    // can be handled; a running 7-Zip only ever wrote into the staging
+    // folder, which goes with it.
+    closing = true;
+    if (reply)
+        reply->abort();
+    if (signatureReply)
+        signatureReply->abort();
+    if (unpackProcess->state() != QProcess::NotRunning) {
+        unpackProcess->kill();
+        unpackProcess->waitForFinished(5000);
+    }
+    removeStaging();
+    QDialog::closeEvent(event);
+}
+
+void TarvoUpdater::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    // The top-right corner around the close button closes the window.
+    if (event->x() > 515 && event->y() < 90) {
+        close();
+        return;
+    }
+    dragOrigin = event->globalPos();
+    dragging = true;
+}
+
+void TarvoUpdater::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging)
+        return;
+    const QPoint now = event->globalPos();
+    move(pos() + (now - dragOrigin));
+    dragOrigin = now;
+}
+
+void TarvoUpdater::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void TarvoUpdater::paintEvent(QPaintEvent*)
+{
+    // The style sheet draws the dialog's background and border.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

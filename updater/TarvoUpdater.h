@@ -1,0 +1,109 @@
+#pragma once
+
+#include "updater/UpdaterConfig.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+class QFile;
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QProcess;
+class QProgressBar;
+class QPushButton;
+class QTemporaryDir;
+
+// The updater's window: downloads the update archive and its signature,
+// checks the signature against the application folder's public key, unpacks
+// the archive with 7-Zip into a fresh staging folder, checks what came out,
+// installs it into the application folder (all files or none), deletes the
+// archive and starts the main program.
+//
+// Any failure shows its reason in the status text, leaves the application
+// folder as it was, starts nothing and brings the button back to "start",
+// which tries again.
+class TarvoUpdater : public QDialog {
+    Q_OBJECT
+public:
+    // The steps of one update. Idle covers both "not started" and "failed".
+    enum class Phase { Idle, Downloading, FetchingSignature, Listing, Unpacking, Done };
+
+    // Builds the window and starts the download at once (as the button
+    // would).
+    TarvoUpdater(const QString& versionText, const UpdaterConfig& config,
+                 QWidget* parent = nullptr);
+    ~TarvoUpdater() override;
+
+    Phase phase() const { return currentPhase; }
+    bool isIdle() const { return idle; }
+    bool isDragging() const { return dragging; }
+    QString statusText() const;
+    QString buttonText() const;
+    QString versionLabelText() const;
+
+signals:
+    // The update is installed (the main program has been started) or it
+    // failed with reason; emitted once per attempt.
+    void updateFinished(bool installed, const QString& reason);
+
+public slots:
+    bool httpDownload();
+    void replyFinished(QNetworkReply* reply);
+    void onDownloadProgress(qint64 bytesSent, qint64 bytesTotal);
+    void onReadyRead();
+    void run();
+    void slot_uncompress_new_version();
+    void slot_replace_new_version(int exitCode);
+    void slot_uncompress_progress(qint64 n = 0);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWidgets();
+    void archiveFinished(QNetworkReply* r);
+    void signatureFinished(QNetworkReply* r);
+    void listingFinished(int exitCode);
+    void unpackFinished(int exitCode);
+    // Shows reason, removes the archive and the staging folder and goes
+    // back to idle with the button "start".
+    void fail(const QString& reason);
+    void showStatus(const QString& text, bool wide);
+    void removeStaging();
+    // The network error or HTTP status of a finished reply as a reason;
+    // empty when it succeeded with status 200.
+    QString replyProblem(QNetworkReply* r) const;
+
+    UpdaterConfig config;
+    QString versionText;
+    QString archivePath;
+    QFile* archiveFile = nullptr;
+    QNetworkAccessManager* networkManager = nullptr;
+    QNetworkReply* reply = nullptr;
+    QNetworkReply* signatureReply = nullptr;
+    bool idle = true;
+    bool stoppedByUser = false;
+    bool writeFailed = false;
+    bool closing = false;  // the window is closing: late signals are ignored
+    QProcess* unpackProcess = nullptr;
+    QTemporaryDir* staging = nullptr;
+    QByteArray signature;
+    Phase currentPhase = Phase::Idle;
+    bool dragging = false;
+    QPoint dragOrigin;
+
+    QPushButton* logoButton = nullptr;
+    QLabel* versionLabel = nullptr;
+    QPushButton* closeButton = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* percentLabel = nullptr;
+    QProgressBar* downloadBar = nullptr;
+    QPushButton* startStopButton = nullptr;
+    QProgressBar* unpackBar = nullptr;
+};

@@ -1,0 +1,92 @@
+#include "updater/UpdaterConfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace {
+
+const char kArchiveName[] = "tarvo2_updater.7z";
+
+}  // namespace
+
+QString UpdaterConfig::defaultServer()
+{
+    return QStringLiteral("http://127.0.0.1:8765");
+}
+
+UpdaterConfig UpdaterConfig::fromEnvironment()
+{
+    UpdaterConfig c;
+    c.appDir = QCoreApplication::applicationDirPath();
+    c.updatesDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                   QStringLiteral("/TARVO/Updates");
+    QString server = qEnvironmentVariable("TARVO_UPDATE_URL").trimmed();
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    c.server = server.isEmpty() ? defaultServer() : server;
+    return c;
+}
+
+QUrl UpdaterConfig::archiveUrl() const
+{
+    return QUrl(server + QLatin1Char('/') + QLatin1String(kArchiveName), QUrl::StrictMode);
+}
+
+QUrl UpdaterConfig::signatureUrl() const
+{
+    return QUrl(server + QLatin1Char('/') + QLatin1String(kArchiveName) + QStringLiteral(".sig"),
+                QUrl::StrictMode);
+}
+
+bool UpdaterConfig::isAllowedSource(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString UpdaterConfig::sevenZipProgram() const
+{
+    const QFileInfo bundled(appDir + QStringLiteral("/7-Zip/7z"));
+    if (bundled.isFile() && bundled.isExecutable())
+        return bundled.absoluteFilePath();
+    // Relative entries of PATH would resolve against the current folder.
+    QStringList folders;
+    const QStringList path =
+        qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : path) {
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    }
+    if (folders.isEmpty())
+        return {};
+    return QStandardPaths::findExecutable(QStringLiteral("7z"), folders);
+}
+
+QString UpdaterConfig::mainProgram() const
+{
+    return appDir + QStringLiteral("/Tarvo");
+}
+
+QString UpdaterConfig::publicKeyPath() const
+{
+    return appDir + QStringLiteral("/update-key.pub");
+}
+
+QString UpdaterConfig::archivePath() const
+{
+    return updatesDir + QLatin1Char('/') + QLatin1String(kArchiveName);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Where the updater finds and puts things. Every program it starts and every
+// file it trusts comes from the application folder (the folder holding the
+// updater), never from the folder the user started it in.
+struct UpdaterConfig {
+    // The application folder: where the update goes and where "Tarvo",
+    // "7-Zip/7z", "update-key.pub" and "updater.qm" are looked up.
+    QString appDir;
+    // The folder the archive is downloaded into (Documents/TARVO/Updates/).
+    QString updatesDir;
+    // The update server's base address, without a trailing slash.
+    QString server;
+
+    // The server's address when none is set (the program's local service).
+    static QString defaultServer();
+
+    // The running program's folders; the server from the environment
+    // variable TARVO_UPDATE_URL (blank or unset: the default).
+    static UpdaterConfig fromEnvironment();
+
+    // The archive's and its signature's addresses on the server.
+    QUrl archiveUrl() const;
+    QUrl signatureUrl() const;
+
+    // Whether a download from url is allowed: https anywhere, plain http only
+    // to this machine (localhost or a loopback address).
+    static bool isAllowedSource(const QUrl& url);
+
+    // The 7-Zip program: "7-Zip/7z" in the application folder when it is an
+    // executable file there, else "7z" from the absolute folders of PATH.
+    // Empty when there is none.
+    QString sevenZipProgram() const;
+
+    // The main program, "Tarvo" in the application folder.
+    QString mainProgram() const;
+    // The public key the archive's signature must verify against.
+    QString publicKeyPath() const;
+    // Documents/TARVO/Updates/tarvo2_updater.7z
+    QString archivePath() const;
+};
