@@ -2,6 +2,8 @@
 // every failure path with a stand-in engine or missing files.
 
 #include "app/print/Config.h"
+#include "app/print/GCodeParser.h"
+#include "app/print/GCodePath.h"
 #include "app/print/Setting.h"
 #include "tests/support/StlBoxes.h"
 #include "tests/support/TestPaths.h"
@@ -125,6 +127,17 @@ TEST_F(SlicerRun, SlicesACubeWithTheLegacyCommandLine)
     const QString filament = r.lines.filter("Filament: ").value(0).mid(10);
     EXPECT_GT(filament.toInt(), 500);
     EXPECT_LT(filament.toInt(), 20000);
+
+    // The preview's parser reads the engine's file with its layer count.
+    ZEL::GCodePath path(160, 160);
+    ZEL::GCodeParser parser(path);
+    int stated = -1;
+    parser.onLayerCount = [&](int n) { stated = n; };
+    ASSERT_TRUE(parser.parseFile(output));
+    EXPECT_EQ(stated, layers);
+    EXPECT_EQ(path.minLayer, 0);
+    EXPECT_EQ(path.maxLayer, layers - 1);
+    EXPECT_GT(path.size(), 1000);
 }
 
 TEST_F(SlicerRun, SettingsChangeTheGCodeAsExpected)

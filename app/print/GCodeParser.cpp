@@ -1,0 +1,280 @@
+#include "app/print/GCodeParser.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace ZEL {
+
+namespace {
+
+bool startsWith(const char* begin, const char* end, const char* prefix, size_t length)
+{
+    return size_t(end - begin) >= length && std::memcmp(begin, prefix, length) == 0;
+}
+
+#define STARTS_WITH(b, e, literal) startsWith(b, e, literal, sizeof(literal) - 1)
+
+// A decimal number filling [begin, end) exactly; a leading "+" is allowed.
+bool toDouble(const char* begin, const char* end, double& out)
+{
+    if (begin < end && *begin == '+')
+        ++begin;
+    // Fast path for the plain numbers G-code is made of ("-12.345"): with
+    // at most 15 digits both the digits and the power of ten are exact
+    // doubles, so one division gives the correctly rounded value, the same
+    // as the general conversion below.
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    long long digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; p < end && count <= 15; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == end && count > 0 && count <= 15) {
+        const double v = double(digits) / powers[decimals < 0 ? 0 : decimals];
+        out = negative ? -v : v;
+        return true;
+    }
+    double v = 0;
+    const auto r = std::from_chars(begin, end, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+// A decimal integer filling [begin, end) apart from blanks around it.
+bool toInt(const char* begin, const char* end, int& out)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    int v = 0;
+    const auto r = std::from_chars(begin, end, v, 10);
+    if (r.ec != std::errc() || r.ptr != end || begin == end)
+        return false;
+    out = v;
+    return true;
+}
+
+struct TypeComment {
+    const char* text;
+    size_t length;
+    int type;
+    Vec<4, double> colour;
+};
+
+const TypeComment typeComments[] = {
+    {";TYPE:SKIRT", 11, GCodePoint3D::Skirt, {0.5, 0.5, 1.0, 1.0}},
+    {";TYPE:SUPPORT", 13, GCodePoint3D::Support, {0.5, 0.5, 1.0, 1.0}},
+    {";TYPE:WALL-INNER", 16, GCodePoint3D::InnerWall, {0.0, 1.0, 0.0, 1.0}},
+    {";TYPE:WALL-OUTER", 16, GCodePoint3D::OuterWall, {1.0, 0.0, 0.0, 1.0}},
+    {";TYPE:FILL", 10, GCodePoint3D::Fill, {1.0, 1.0, 0.0, 1.0}},
+};
+
+const Vec<4, double> travelColour{0.0, 0.0, 1.0, 0.5};
+
+}  // namespace
+
+GCodeParser::GCodeParser(GCodePath& path) : path(path) {}
+
+void GCodeParser::parseLine(const char* begin, const char* end)
+{
+    ++lines;
+    if (end > begin && end[-1] == '\r')
+        --end;
+    if (begin == end)
+        return;
+    if (*begin == ';') {
+        comment(begin, end);
+        return;
+    }
+    if (*begin != 'G' || end - begin < 2)
+        return;
+    // The command word: G0, G00, G1 or G01, ended by a blank, a comment or
+    // the line end (so G10, G11, G2 ... are not moves).
+    const char* p = begin + 1;
+    if (*p == '0' && p + 1 < end && (p[1] == '0' || p[1] == '1'))
+        ++p;
+    if (*p != '0' && *p != '1')
+        return;
+    const bool extrusion = *p == '1';
+    ++p;
+    if (p < end && *p != ' ' && *p != ';')
+        return;
+    move(p, end, extrusion);
+}
+
+void GCodeParser::comment(const char* begin, const char* end)
+{
+    if (STARTS_WITH(begin, end, ";TYPE:")) {
+        for (const TypeComment& t : typeComments) {
+            if (startsWith(begin, end, t.text, t.length)) {
+                colour = t.colour;
+                type = t.type;
+                return;
+            }
+        }
+        return;
+    }
+    int n = 0;
+    if (STARTS_WITH(begin, end, ";LAYER:")) {
+        if (toInt(begin + 7, end, n)) {
+            layer = n;
+            lowest = std::min(lowest, n);
+            highest = std::max(highest, n);
+            if (onLayer)
+                onLayer(n);
+        }
+    } else if (STARTS_WITH(begin, end, ";Layer count: ")) {
+        if (toInt(begin + 14, end, n) && onLayerCount)
+            onLayerCount(n);
+    } else if (STARTS_WITH(begin, end, ";LAYER_COUNT:")) {
+        if (toInt(begin + 13, end, n) && onLayerCount)
+            onLayerCount(n);
+    }
+}
+
+void GCodeParser::move(const char* p, const char* end, bool extrusion)
+{
+    if (const void* semicolon = std::memchr(p, ';', size_t(end - p)))
+        end = static_cast<const char*>(semicolon);
+    bool xyConverted = false;
+    bool any = false;
+    while (p < end) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        const char* wordEnd = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
+        if (!wordEnd)
+            wordEnd = end;
+        double v = 0;
+        switch (*p) {
+        case 'X':
+            any = true;
+            xyConverted = toDouble(p + 1, wordEnd, v);
+            if (xyConverted)
+                x = v;
+            break;
+        case 'Y':
+            any = true;
+            xyConverted = toDouble(p + 1, wordEnd, v);
+            if (xyConverted)
+                y = v;
+            break;
+        case 'Z':
+            if (toDouble(p + 1, wordEnd, v))
+                z = v;
+            break;
+        default:
+            break;
+        }
+        p = wordEnd;
+    }
+    if (!any || !xyConverted)
+        return;
+    if (extrusion)
+        path.addPoint(Vec3(x, y, z), colour, layer, type);
+    else
+        path.addPoint(Vec3(x, y, z), travelColour, layer, GCodePoint3D::Travel);
+}
+
+void GCodeParser::parseBuffer(const char* begin, const char* end, const std::atomic<bool>* stop)
+{
+    const char* line = begin;
+    long long sinceCheck = 0;
+    while (line < end) {
+        const char* nl = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        if (!nl)
+            nl = end;
+        if (nl - line <= maxLineLength)
+            parseLine(line, nl);
+        line = nl + 1;
+        if (++sinceCheck == 65536) {
+            sinceCheck = 0;
+            if (stop && stop->load(std::memory_order_relaxed))
+                return;
+        }
+    }
+}
+
+void GCodeParser::finish()
+{
+    path.minLayer = lowest;
+    path.maxLayer = highest;
+}
+
+bool GCodeParser::parseFile(const QString& fileName, const std::atomic<bool>* stop)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A regular file is read through a mapping, without copying it.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size())) {
+            const char* data = reinterpret_cast<const char*>(mapped);
+            parseBuffer(data, data + file.size(), stop);
+            finish();
+            return true;
+        }
+    }
+    constexpr qint64 chunk = 4 * 1024 * 1024;
+    std::vector<char> buffer(size_t(chunk) + maxLineLength);
+    size_t carried = 0;      // bytes of an unfinished line at the buffer's start
+    bool skipping = false;   // inside a line that is too long to keep
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
+        const qint64 n = file.read(buffer.data() + carried, chunk);
+        if (n <= 0)
+            break;
+        const char* data = buffer.data();
+        const char* end = data + carried + size_t(n);
+        const char* line = data;
+        while (const void* found = std::memchr(line, '\n', size_t(end - line))) {
+            const char* nl = static_cast<const char*>(found);
+            if (skipping)
+                skipping = false;
+            else
+                parseLine(line, nl);
+            line = nl + 1;
+        }
+        carried = size_t(end - line);
+        if (skipping || carried > size_t(maxLineLength)) {
+            // The rest of an overlong line: dropped up to its line end.
+            skipping = true;
+            carried = 0;
+        } else if (carried > 0) {
+            std::memmove(buffer.data(), line, carried);
+        }
+    }
+    if (carried > 0 && !skipping)
+        parseLine(buffer.data(), buffer.data() + carried);
+    finish();
+    return true;
+}
+
+}  // namespace ZEL

@@ -1,0 +1,246 @@
+// The G-code parser: colours and types, layers, modal coordinates, the
+// command words that are moves, hostile files, and the parser thread.
+
+#include "app/print/Config.h"
+#include "app/print/GCodeParser.h"
+#include "app/print/GCodeParserThread.h"
+#include "app/print/Setting.h"
+#include "app/print/GCodePath.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace ZEL;
+
+namespace {
+
+// Parses text on a 160 x 160 bed; layerCounts and layers collect the
+// numbers the parser reports.
+struct Parsed {
+    std::unique_ptr<GCodePath> path = std::make_unique<GCodePath>(160.0, 160.0);
+    std::vector<int> layerCounts;
+    std::vector<int> layers;
+};
+
+Parsed parse(const std::string& text)
+{
+    Parsed r;
+    GCodeParser parser(*r.path);
+    parser.onLayerCount = [&](int n) { r.layerCounts.push_back(n); };
+    parser.onLayer = [&](int n) { r.layers.push_back(n); };
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos)
+            nl = text.size();
+        if (nl > start)
+            parser.parseLine(text.data() + start, text.data() + nl);
+        start = nl + 1;
+    }
+    parser.finish();
+    return r;
+}
+
+// Scene position of point i relative to the bed corner (G-code coordinates).
+Vec3 gcodePos(const GCodePath& path, int i)
+{
+    const Vec3& p = path.at(i).position;
+    return Vec3(p.raw(0) + 80.0, p.raw(1) + 80.0, p.raw(2));
+}
+
+const Vec<4, double> red{1.0, 0.0, 0.0, 1.0};
+const Vec<4, double> white{1.0, 1.0, 1.0, 1.0};
+const Vec<4, double> blue{0.0, 0.0, 1.0, 0.5};
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+}  // namespace
+
+TEST(GCodeParser, TypesColourUntilTheNextTypeAcrossLayers)
+{
+    const Parsed r = parse(
+        "G1 X1 Y1 E1\n"
+        "G0 X2 Y2\n"
+        ";TYPE:WALL-OUTER\n"
+        "G1 X3 Y3 E2\n"
+        ";LAYER:1\n"
+        "G1 X4 Y4 E3\n"
+        ";TYPE:FILL\n"
+        "G1 X5 Y5 E4\n"
+        ";TYPE:SKIN\n"  // not a type of the preview: the fill colour stays
+        "G1 X6 Y6 E5\n");
+    const GCodePath& p = *r.path;
+    ASSERT_EQ(p.size(), 6);
+    EXPECT_EQ(p.at(0).colour, white);
+    EXPECT_EQ(p.at(0).type, GCodePoint3D::Travel);
+    EXPECT_EQ(p.at(1).colour, blue);
+    EXPECT_EQ(p.at(2).colour, red);
+    EXPECT_EQ(p.at(2).type, GCodePoint3D::OuterWall);
+    EXPECT_EQ(p.at(3).colour, red);
+    EXPECT_EQ(p.at(3).layer, 1);
+    EXPECT_EQ(p.at(4).type, GCodePoint3D::Fill);
+    EXPECT_EQ(p.at(5).type, GCodePoint3D::Fill);
+}
+
+TEST(GCodeParser, LayerRangeAndStatedCount)
+{
+    const Parsed r = parse(";Layer count: 12\n;LAYER:-2\n;LAYER:-1\n;LAYER:0\n;LAYER:5\n"
+                           ";LAYER:x\n;LAYER_COUNT:7\n;LAYER:1e400\n");
+    EXPECT_EQ(r.path->minLayer, -2);
+    EXPECT_EQ(r.path->maxLayer, 5);
+    EXPECT_EQ(r.layers, std::vector<int>({-2, -1, 0, 5}));
+    EXPECT_EQ(r.layerCounts, std::vector<int>({12, 7}));
+
+    const Parsed none = parse("G1 X1 Y1\n");
+    EXPECT_EQ(none.path->minLayer, 0);
+    EXPECT_EQ(none.path->maxLayer, 0);
+}
+
+TEST(GCodeParser, MovesAndModalCoordinates)
+{
+    struct Case {
+        const char* text;
+        int points;
+        Vec3 last;  // G-code coordinates of the last point
+    };
+    const Case cases[] = {
+        {"G0 Z0.3\n", 0, {}},
+        {"G0 Z0.3\nG1 X10 Y20 E1\n", 1, {10, 20, 0.3}},
+        {"G1 X10 Y20\nG1 X15 E5\n", 2, {15, 20, 0}},        // Y kept
+        {"G1 X10 Y20\nG1 Y25\n", 2, {10, 25, 0}},           // X kept
+        {"G1 X10 Y\n", 0, {}},                               // last X/Y did not convert
+        {"G1 F1500 E-1\n", 0, {}},                           // retraction
+        {"G10\nG11\nG1X5 Y5\nG2 X1 Y1\nG28 X0 Y0\n", 0, {}},  // not moves
+        {"G00 X1 Y2\nG01 X3 Y4 E1\n", 2, {3, 4, 0}},
+        {"G1 X1 Y2 ;Z9 X7\n", 1, {1, 2, 0}},                // comment ignored
+        {"G1 X1 Y2\r\n", 1, {1, 2, 0}},
+        {"G1 Z+0.5 X-20 Y-20\n", 1, {-20, -20, 0.5}},
+        {"G1 X1e400 Y2\n", 1, {0, 2, 0}},                   // out of range: X unchanged
+        {"G1 Xnan Yinf\n", 0, {}},
+        {"G1  X1  Y2\n", 1, {1, 2, 0}},                      // empty parts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Parsed r = parse(c.text);
+        ASSERT_EQ(r.path->size(), c.points);
+        if (c.points > 0) {
+            EXPECT_EQ(gcodePos(*r.path, c.points - 1), c.last);
+        }
+    }
+}
+
+TEST(GCodeParser, BedCornerBecomesTheSceneOrigin)
+{
+    const Parsed r = parse("G1 X80 Y80 Z1\n");
+    ASSERT_EQ(r.path->size(), 1);
+    EXPECT_EQ(r.path->at(0).position, Vec3(0, 0, 1));
+
+    Config::instance();
+    Config::initSettings();
+    Config::getSetting("machine_width")->setFloat(200.0f);
+    GCodePath fromSettings;
+    fromSettings.addPoint(Vec3(100, 80, 0), white, 0, 0);
+    EXPECT_EQ(fromSettings.at(0).position, Vec3(0, 0, 0));
+    delete Config::instance();
+}
+
+TEST(GCodeParser, ManyPointsKeepTheirPlaces)
+{
+    GCodePath path(0, 0);
+    for (int i = 0; i < 10000; ++i)
+        path.addPoint(Vec3(i, 0, 0), white, i, 0);
+    const GCodePoint3D* first = &path.at(0);
+    path.addPoint(Vec3(1, 1, 1), white, 0, 0);
+    EXPECT_EQ(&path.at(0), first);
+    EXPECT_EQ(path.at(9999).position, Vec3(9999, 0, 0));
+    EXPECT_EQ(path.size(), 10001);
+    path.clear();
+    EXPECT_TRUE(path.isEmpty());
+}
+
+TEST(GCodeParser, HostileFilesEndCleanly)
+{
+    const QString dir = TestPaths::freshDir("gcode");
+    QByteArray random(1 << 20, '\0');
+    auto* gen = QRandomGenerator::global();
+    for (char& c : random)
+        c = char(gen->generate() & 0xff);
+    QByteArray longLine = "G1 X1 Y1\n";
+    longLine += "G1 X2 Y" + QByteArray(10 * 1024 * 1024, '9') + "\n";  // one 10 MB line
+    longLine += "G1 X3 Y3\n";
+    QByteArray longLast = "G1 X1 Y1\n;" + QByteArray(200 * 1024, 'x');  // no line end
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int minPoints, maxPoints;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), 0, 0},
+        {"random", random, 0, 100000},
+        {"long line", longLine, 2, 2},
+        {"long last line", longLast, 1, 1},
+        {"huge numbers", "G1 X1e400 Y-1e999\nG1 X1e308 Y1\n;LAYER:99999999999\n", 1, 1},
+        {"no line end", "G1 X5 Y6", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir + "/" + c.name + ".gcode";
+        writeFile(file, c.data);
+        GCodePath path(160, 160);
+        GCodeParser parser(path);
+        ASSERT_TRUE(parser.parseFile(file));
+        EXPECT_GE(path.size(), c.minPoints);
+        EXPECT_LE(path.size(), c.maxPoints);
+    }
+    GCodePath path(160, 160);
+    GCodeParser parser(path);
+    EXPECT_FALSE(parser.parseFile(dir + "/missing.gcode"));
+}
+
+TEST(GCodeParserThread, ReportsLayersAndHandsOverTheResult)
+{
+    Config::instance();
+    Config::initSettings();
+    const QString file = TestPaths::freshDir("gcode") + "/a.gcode";
+    writeFile(file, ";LAYER_COUNT:3\n;LAYER:0\nG1 X1 Y1\n;LAYER:1\nG1 X2 Y2\n;LAYER:2\n");
+    GCodeParserThread thread;
+    QSignalSpy count(&thread, &GCodeParserThread::ReadyLoading);
+    QSignalSpy layers(&thread, &GCodeParserThread::LoadingProgress);
+    thread.startParsing(file);
+    ASSERT_TRUE(thread.wait(10000));
+    QCoreApplication::processEvents();
+    ASSERT_NE(thread.result, nullptr);
+    EXPECT_EQ(thread.result->size(), 2);
+    EXPECT_EQ(thread.result->maxLayer, 2);
+    ASSERT_EQ(count.size(), 1);
+    EXPECT_EQ(count.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(layers.size(), 3);
+
+    // A stop request before the next run does not carry over.
+    std::unique_ptr<GCodePath> taken(thread.result);
+    thread.result = nullptr;
+    thread.stop();
+    thread.startParsing(file);
+    ASSERT_TRUE(thread.wait(10000));
+    ASSERT_NE(thread.result, nullptr);
+    EXPECT_EQ(thread.result->size(), 2);
+
+    // A missing file leaves no result (the old one is kept for deletion).
+    GCodeParserThread missing;
+    missing.startParsing(file + ".none");
+    ASSERT_TRUE(missing.wait(10000));
+    EXPECT_EQ(missing.result, nullptr);
+    delete Config::instance();
+}
