@@ -5,24 +5,18 @@
 #include "app/model/Model3D.h"
 #include "app/model/ParserTvm.h"
 #include "app/model/Parsers.h"
-#include "app/view/GLShader.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
-#include "app/view/PlateGrid.h"
-#include "app/view/PrintVolume.h"
 #include "app/view/SceneEditor.h"
-#include "common/Quaternion.h"
+#include "app/view/SceneGLHelpers.h"
 #include "common/view/Camera.h"
 #include "common/widgets3d/SceneCubeWidget.h"
 #include "common/widgets3d/SceneGLWidgets.h"
 #include "common/widgets3d/SceneWidgetHooks.h"
 
 #include <QDebug>
-#include <QGLFramebufferObject>
 #include <QGLShaderProgram>
 #include <QWidget>
-
-#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,45 +32,9 @@ namespace ZEL {
 
 namespace {
 
-constexpr double kEpsilon = 1e-7;
-constexpr int kShadowSize = 1024;
-// One texel of the cover texture per 16 x 16 block of the shadow picture.
-constexpr int kShadowCoverSize = kShadowSize / 16;
 // The focus loop converges in a few steps for any sensible box; the limit
 // only guards against boxes behind or at the eye.
 constexpr int kMaxFocusSteps = 64;
-
-Vec3 unitOrZero(const Vec3& v)
-{
-    const double n = norm(v);
-    return n > kEpsilon ? v / n : v;
-}
-
-void setTextureSampling(GLuint texture)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-GLint boundFramebuffer()
-{
-    GLint fbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    return fbo;
-}
-
-// Releases fbo and goes back to the framebuffer that was bound before it
-// (the widget's, or whatever target the frame is drawn into).
-void releaseTo(QGLFramebufferObject& fbo, GLint previous)
-{
-    fbo.release();
-    if (previous != 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-}
 
 }  // namespace
 
@@ -281,7 +239,7 @@ bool ModelScene::focusOnModels()
     focusCenter = (lo + hi) / 2.0;
     camera->pan = -focusCenter;
 
-    const Vec3 dir = unitOrZero(snapshotEye - snapshotCenter);
+    const Vec3 dir = SceneGL::unitOrZero(snapshotEye - snapshotCenter);
     focusDistance = 200.0;
     camera->eye = dir * focusDistance;
     refreshCamera();
@@ -299,7 +257,7 @@ bool ModelScene::focusOnModels()
 void ModelScene::focusStep(double t)
 {
     const Vec3 d = snapshotEye - snapshotCenter;
-    const Vec3 target = unitOrZero(d) * focusDistance;
+    const Vec3 target = SceneGL::unitOrZero(d) * focusDistance;
     camera->eye = target * (1.0 - t) + d * t;
     camera->pan = (-focusCenter) * (1.0 - t) + snapshotPan * t;
     camera->up = snapshotUp;
@@ -496,8 +454,8 @@ void ModelScene::mouseMove(int x, int y)
 void ModelScene::mousePress(int x, int y, int button, int modifiers)
 {
     renderMode = 0;
-    // Before anything else the main window (when there is one) folds its
-    // file-menu panel away for a press right of it.
+    // (The main window folds its file panel away on presses right of it
+    // through an event filter on the view, before the press arrives here.)
     if (overlaysTakePress(x, y, button))
         return;
     if (editor)
@@ -609,105 +567,6 @@ void ModelScene::draw()
     glDisable(GL_MULTISAMPLE);
 }
 
-void ModelScene::renderShadowMap()
-{
-    const PrintVolume volume = PrintVolume::read();
-    const int hw = volume.widthInt() / 2;
-    const int hd = volume.depthInt() / 2;
-
-    if (!shadowFbo) {
-        shadowFbo = std::make_shared<QGLFramebufferObject>(
-            kShadowSize, kShadowSize, QGLFramebufferObject::Depth, GL_TEXTURE_2D, 0);
-        setTextureSampling(shadowFbo->texture());
-    }
-
-    const GLint previous = boundFramebuffer();
-    shadowFbo->bind();
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The plate only asks whether a texel is covered (any colour above 0),
-    // so the models are drawn unlit in plain white: every covered texel
-    // counts, whatever colour the last frame left current, and the pass
-    // skips the per-vertex lighting that would cost as much as the rest of
-    // it under software GL.
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_LIGHTING);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-hw, hw, -hd, hd, -1000, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    for (Model3D* m : allModels())
-        ModelDrawer::draw(*m, renderType);
-
-    shadowFbo->release();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-
-    shadowCoverReady = false;
-    if (showWorkPlane && renderMode != 0 && useShadowCover)
-        renderShadowCover();
-
-    if (previous != 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void ModelScene::renderShadowCover()
-{
-    shadowCoverReady = false;
-    if (!shadowCoverShader) {
-        shadowCoverShader = std::make_shared<GLShader>();
-        shadowCoverShader->load(":/shader/shadowcover.vert", ":/shader/shadowcover.frag");
-    }
-    if (shadowCoverShader->program == 0 || !shadowFbo)
-        return;
-    if (!shadowCoverFbo) {
-        shadowCoverFbo = std::make_shared<QGLFramebufferObject>(
-            kShadowCoverSize, kShadowCoverSize, QGLFramebufferObject::NoAttachment, GL_TEXTURE_2D,
-            0);
-        setTextureSampling(shadowCoverFbo->texture());
-    }
-    if (!shadowCoverFbo->isValid())
-        return;
-
-    const GLint previous = boundFramebuffer();
-    glPushAttrib(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
-    shadowCoverFbo->bind();
-    glViewport(0, 0, kShadowCoverSize, kShadowCoverSize);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
-    shadowCoverShader->setUniform("shadowMap", GLShader::Sampler2D,
-                                  static_cast<int>(shadowFbo->texture()), Vec4());
-    shadowCoverShader->bind();
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
-    shadowCoverShader->release();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    releaseTo(*shadowCoverFbo, previous);
-    glPopAttrib();
-    shadowCoverReady = true;
-}
-
 void ModelScene::drawFeatureEdges(const QList<Model3D*>& models)
 {
     glEnable(GL_COLOR_MATERIAL);
@@ -721,361 +580,6 @@ void ModelScene::drawFeatureEdges(const QList<Model3D*>& models)
         ModelDrawer::drawEdges(*m);
     glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_LIGHTING);
-}
-
-void ModelScene::initWorkPlaneShader()
-{
-    workPlaneShader = new QGLShaderProgram();
-    workPlaneShader->addShaderFromSourceFile(QGLShader::Vertex, QStringLiteral(":/shader/workplane.vert"));
-    workPlaneShader->addShaderFromSourceFile(QGLShader::Fragment,
-                                             QStringLiteral(":/shader/workplane.frag"));
-    workPlaneShader->link();
-}
-
-void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 color)
-{
-    // Plate axes: X and Y turned so that Z becomes the normal.
-    normal = unitOrZero(normal);
-    const Vec3 z(0.0, 0.0, 1.0);
-    const Vec3 axis = cross(z, normal);
-    Matrix rotation;
-    if (norm(axis) > kEpsilon) {
-        const double angle = std::acos(std::max(-1.0, std::min(1.0, dot(normal, z))));
-        rotation = Quaternion::fromAxisAngle(axis / norm(axis), angle).toMatrix();
-    }
-    const Vec3 u = rotation.rotateVector(Vec3(1.0, 0.0, 0.0));
-    const Vec3 v = rotation.rotateVector(Vec3(0.0, 1.0, 0.0));
-    auto vertex = [&](double a, double b) {
-        const Vec3 p = center + u * a + v * b;
-        glVertex3d(p.raw(0), p.raw(1), p.raw(2));
-    };
-
-    if (!workPlaneShader)
-        initWorkPlaneShader();
-
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_LIGHTING);
-
-    const PrintVolume volume = PrintVolume::read();
-    const int w = volume.widthInt();
-    const int d = volume.depthInt();
-    if (d != plateDepth || w != plateWidth) {
-        plateDepth = d;
-        plateWidth = w;
-    }
-    const PlateGrid grid = PlateGrid::build(w, d);
-    const double hw = grid.halfWidth;
-    const double hd = grid.halfDepth;
-
-    // Border.
-    glLineWidth(1.1f);
-    glColor4f(0.4f, 0.65f, 0.8f, 0.98f);
-    glBegin(GL_LINE_LOOP);
-    vertex(-hw, -hd);
-    vertex(hw, -hd);
-    vertex(hw, hd);
-    vertex(-hw, hd);
-    glEnd();
-
-    // Grid: strips drawn as outlines.
-    glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(0.0f, 5.0f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    auto strip = [&](const PlateGrid::Rect& r) {
-        vertex(r.x0, r.y0);
-        vertex(r.x1, r.y0);
-        vertex(r.x1, r.y1);
-        vertex(r.x0, r.y1);
-    };
-    glBegin(GL_QUADS);
-    glColor4f(0.4f, 0.65f, 0.8f, 0.98f);
-    for (const PlateGrid::Rect& r : grid.coarse)
-        strip(r);
-    glColor4f(0.5f, 0.7f, 0.9f, 0.3f);
-    for (const PlateGrid::Rect& r : grid.fine)
-        strip(r);
-    glEnd();
-
-    // Border band, 2.5 mm inside the border.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColor4f(0.4f, 0.7f, 1.0f, 0.5f);
-    glBegin(GL_QUADS);
-    strip({-hw, -hd, hw, -hd + 2.5});
-    strip({-hw, hd - 2.5, hw, hd});
-    strip({hw - 2.5, -hd, hw, hd});
-    strip({-hw, -hd, -hw + 2.5, hd});
-    glEnd();
-
-    glDisable(GL_POLYGON_OFFSET_LINE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, 2.0f);
-    glColor4d(color.raw(0), color.raw(1), color.raw(2), color.raw(3));
-
-    // Only the shaded plate samples a texture; the fast plate must not pick
-    // up whatever an overlay left bound.
-    const bool useCover = shaded && shadowFbo && shadowCoverReady && shadowCoverFbo;
-    if (shaded && shadowFbo) {
-        glEnable(GL_TEXTURE_2D);
-        workPlaneShader->bind();
-        workPlaneShader->setUniformValue("shadowMap", 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadowFbo->texture());
-        workPlaneShader->setUniformValue("width", static_cast<GLfloat>(w));
-        workPlaneShader->setUniformValue("height", static_cast<GLfloat>(d));
-        workPlaneShader->setUniformValue("shadowCover", 1);
-        workPlaneShader->setUniformValue("coverReady", useCover ? 1.0f : 0.0f);
-        if (useCover) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadowCoverFbo->texture());
-            glActiveTexture(GL_TEXTURE0);
-        }
-    }
-
-    glBegin(GL_QUADS);
-    glTexCoord2d(0.0, 0.0);
-    vertex(-hw, -hd);
-    glTexCoord2d(1.0, 0.0);
-    vertex(hw, -hd);
-    glTexCoord2d(1.0, 1.0);
-    vertex(hw, hd);
-    glTexCoord2d(0.0, 1.0);
-    vertex(-hw, hd);
-    glEnd();
-
-    workPlaneShader->release();
-    if (useCover) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPolygonOffset(0.0f, 0.0f);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-}
-
-void ModelScene::drawBitmapText(const char* text)
-{
-    // GLUT's fonts abort the process unless glutInit ran; the program does
-    // that at start. Without it the labels are left out.
-    if (!glutGet(GLUT_INIT_STATE))
-        return;
-    glRasterPos2f(0.0f, 0.0f);
-    for (const char* c = text; *c; ++c)
-        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
-}
-
-void ModelScene::drawAxes()
-{
-    glEnable(GL_BLEND);
-    glEnable(GL_COLOR_MATERIAL);
-
-    const PrintVolume volume = PrintVolume::read();
-    const double hw = static_cast<double>(volume.width * 0.5f);
-    const double hd = static_cast<double>(volume.depth * 0.5f);
-    const double hh = static_cast<double>(volume.height * 0.5f);
-    const double s = camera->distance() * 3.6 / 320.0 / 1.2;
-
-    glDisable(GL_LIGHTING);
-    glLineWidth(2.0f);
-
-    struct Axis {
-        float color[3];
-        Vec3 tip;
-        double angle;
-        Vec3 turnAxis;
-        Vec3 labelOffset;
-        const char* label;
-    };
-    const Axis axes[3] = {
-        {{0.86f, 0.2f, 0.2f}, Vec3(hw, 0, 0), 90.0, Vec3(0, 1, 0), Vec3(12, 0, 0), "X"},
-        {{0.3f, 0.86f, 0.3f}, Vec3(0, hd, 0), -90.0, Vec3(1, 0, 0), Vec3(0, 12, 0), "Y"},
-        {{0.3f, 0.47f, 0.9f}, Vec3(0, 0, hh), 90.0, Vec3(0, 0, 1), Vec3(0, 0, 8), "Z"},
-    };
-
-    glBegin(GL_LINES);
-    glColor4f(axes[0].color[0], axes[0].color[1], axes[0].color[2], 1.0f);
-    glVertex3d(-hw, 0, 0);
-    glVertex3d(hw, 0, 0);
-    glColor4f(axes[1].color[0], axes[1].color[1], axes[1].color[2], 1.0f);
-    glVertex3d(0, -hd, 0);
-    glVertex3d(0, hd, 0);
-    glColor4f(axes[2].color[0], axes[2].color[1], axes[2].color[2], 1.0f);
-    glVertex3d(0, 0, 0);
-    glVertex3d(0, 0, hh);
-    glEnd();
-
-    const bool glutReady = glutGet(GLUT_INIT_STATE) != 0;
-    for (const Axis& a : axes) {
-        glColor4f(a.color[0], a.color[1], a.color[2], 1.0f);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glTranslated(a.tip.raw(0), a.tip.raw(1), a.tip.raw(2));
-        glPushMatrix();
-        glRotated(a.angle, a.turnAxis.raw(0), a.turnAxis.raw(1), a.turnAxis.raw(2));
-        if (glutReady)
-            glutSolidCone(s, 2.0 * s, 30, 30);
-        glPopMatrix();
-        glColor4f(a.color[0] * 0.5f, a.color[1] * 0.5f, a.color[2] * 0.5f, 1.0f);
-        glTranslated(a.labelOffset.raw(0), a.labelOffset.raw(1), a.labelOffset.raw(2));
-        drawBitmapText(a.label);
-        glPopMatrix();
-    }
-
-    glLineWidth(1.0f);
-    glEnable(GL_LIGHTING);
-}
-
-// --- outline and previews ---
-
-void ModelScene::renderSelectionOutline()
-{
-    if (!selectionShader) {
-        selectionShader = std::make_shared<GLShader>();
-        selectionShader->load(":/shader/selected.vert", ":/shader/selected.frag");
-    }
-
-    glEnable(GL_STENCIL_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glStencilFunc(GL_EQUAL, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-
-    const QList<Model3D*> models = getModels(false);
-    if (!models.isEmpty()) {
-        glEnable(GL_COLOR_MATERIAL);
-        const Vec3 dir = camera->viewDirection();
-        selectionShader->setUniform("camDir", GLShader::Vec3, 0,
-                                    Vec4(dir.raw(0), dir.raw(1), dir.raw(2), 0.0));
-        selectionShader->setUniform("camDist", GLShader::Float, 0,
-                                    Vec4(camera->distance(), 0.0, 0.0, 0.0));
-        for (Model3D* m : models) {
-            double pen = 0.002;
-            Vec4 color(0.1, 0.1, 0.1, 1.0);
-            if (m->isSelected()) {
-                pen = 0.0025;
-                color = Vec4(0.2, 0.5, 0.9, 0.7);
-            }
-            selectionShader->setUniform("penWidth", GLShader::Float, 0, Vec4(pen, 0.0, 0.0, 0.0));
-            selectionShader->setUniform("selected_color", GLShader::Vec4, 0, color);
-            m->setShader(selectionShader);
-            ModelDrawer::draw(*m, ModelDrawer::Shaded);
-        }
-    }
-
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_DEPTH_TEST);
-}
-
-void ModelScene::renderSymmPreview()
-{
-    for (Model3D* m : getModels(true)) {
-        if (!m->isVisible())
-            continue;
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        switch (symmPlane) {
-        case 2:
-            glScaled(1, 1, -1);
-            glTranslated(0, 0, -2.0 * (symmDistance + symmCenter.raw(2)));
-            break;
-        case 1:
-            glScaled(1, -1, 1);
-            glTranslated(0, -2.0 * (symmDistance + symmCenter.raw(1)), 0);
-            break;
-        case 0:
-            glScaled(-1, 1, 1);
-            glTranslated(-2.0 * (symmDistance + symmCenter.raw(0)), 0, 0);
-            break;
-        default:
-            break;
-        }
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        glDisable(GL_COLOR_MATERIAL);
-        if (m->isHole()) {
-            glEnable(GL_BLEND);
-            ModelMaterial::applyHole();
-        } else {
-            ModelMaterial::preview(m->getColor(), 0.95f, 0.95f, 0.855f).apply();
-        }
-        ModelDrawer::draw(*m, renderType);
-        glDisable(GL_CULL_FACE);
-        glPopMatrix();
-    }
-}
-
-void ModelScene::drawSymmPlane()
-{
-    const Vec3 p = symmPoint;
-    const double x = p.raw(0);
-    const double y = p.raw(1);
-    const double z = p.raw(2);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(0.0f, 5.0f);
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_LIGHTING);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColor4f(0.3f, 0.8f, 1.0f, 0.3f);
-    glBegin(GL_QUADS);
-    switch (symmPlane) {
-    case 0:
-        glVertex3d(x, y - 60, z - 60);
-        glVertex3d(x, y - 60, z + 60);
-        glVertex3d(x, y + 60, z + 60);
-        glVertex3d(x, y + 60, z - 60);
-        break;
-    case 1:
-        glVertex3d(x - 60, y, z - 60);
-        glVertex3d(x - 60, y, z + 60);
-        glVertex3d(x + 60, y, z + 60);
-        glVertex3d(x + 60, y, z - 60);
-        break;
-    case 2:
-        glVertex3d(x - 60, y - 60, z);
-        glVertex3d(x - 60, y + 60, z);
-        glVertex3d(x + 60, y + 60, z);
-        glVertex3d(x + 60, y - 60, z);
-        break;
-    default:
-        break;
-    }
-    glEnd();
-}
-
-void ModelScene::renderCopyPreview()
-{
-    for (Model3D* m : allModels()) {
-        if (!m->isSelected() || !m->isVisible())
-            continue;
-        for (int i = 0; i <= copyCounts.raw(0); ++i) {
-            for (int j = 0; j <= copyCounts.raw(1); ++j) {
-                for (int k = 0; k < copyCounts.raw(2); ++k) {
-                    glMatrixMode(GL_MODELVIEW);
-                    glPushMatrix();
-                    glTranslated(i * copyOffsets.raw(0), j * copyOffsets.raw(1),
-                                 k * copyOffsets.raw(2));
-                    glEnable(GL_CULL_FACE);
-                    glCullFace(GL_BACK);
-                    glDisable(GL_COLOR_MATERIAL);
-                    if (m->isHole()) {
-                        glEnable(GL_BLEND);
-                        ModelMaterial::applyHole();
-                    } else {
-                        ModelMaterial::preview(m->getColor(), 0.8f, 0.8f, 0.72f).apply();
-                    }
-                    ModelDrawer::draw(*m, renderType);
-                    glDisable(GL_CULL_FACE);
-                    glPopMatrix();
-                }
-            }
-        }
-    }
 }
 
 }  // namespace ZEL

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "app/model/Model3D.h"
+#include "app/view/FramebufferGuard.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
@@ -13,25 +14,6 @@
 #include <algorithm>
 
 namespace ZEL {
-
-namespace {
-
-GLint currentFramebuffer()
-{
-    GLint fbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    return fbo;
-}
-
-// Releases fbo and binds again the framebuffer that was bound before it
-// (the view's own, or whatever target the frame is drawn into).
-void releaseTo(QGLFramebufferObject& fbo, GLint previous)
-{
-    fbo.release();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-}
-
-}  // namespace
 
 void ModelScene::pickColor(int id, unsigned char rgb[3])
 {
@@ -49,10 +31,10 @@ void ModelScene::renderPickBuffer()
 {
     if (width <= 0 || height <= 0)
         return;
-    const GLint previous = currentFramebuffer();
+    FramebufferGuard target;
     if (!pickFbo || pickFbo->size() != QSize(width, height)) {
         if (pickFbo && pickFbo->isBound())
-            releaseTo(*pickFbo, previous);
+            pickFbo->release();
         pickFbo = std::make_shared<QGLFramebufferObject>(width, height,
                                                          QGLFramebufferObject::Depth,
                                                          GL_TEXTURE_2D, 0);
@@ -60,7 +42,7 @@ void ModelScene::renderPickBuffer()
 
     const QList<Model3D*> models = allModels();
 
-    pickFbo->bind();
+    target.bind(*pickFbo);
     camera->apply();
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
     glClearDepth(1.0);
@@ -90,7 +72,6 @@ void ModelScene::renderPickBuffer()
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_DITHER);
-    releaseTo(*pickFbo, previous);
     camera->popMatrix();
 }
 
@@ -103,15 +84,14 @@ int ModelScene::pickIdAt(int x, int y)
     x = std::clamp(x, 0, pickFbo->width() - 1);
     y = std::clamp(y, 0, pickFbo->height() - 1);
 
-    const GLint previous = currentFramebuffer();
-    pickFbo->bind();
+    FramebufferGuard target;
+    target.bind(*pickFbo);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     unsigned char pixel[4] = {255, 255, 255, 255};
     glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    releaseTo(*pickFbo, previous);
     return pickIdFromColor(pixel[0], pixel[1], pixel[2]);
 }
 

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include "app/model/Model3D.h"
+#include "app/view/FramebufferGuard.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
 #include "app/view/ModelScene.h"
@@ -13,6 +14,8 @@
 #include <QGLFramebufferObject>
 #include <QGLWidget>
 #include <QImage>
+
+#include <memory>
 
 namespace ZEL {
 
@@ -50,31 +53,32 @@ bool ModelScene::saveThumbnails(const QString& dir)
     showCoordinator = false;
     showFeatureEdge = false;
 
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     // The pictures never touch the view's own framebuffer, so the picture
     // on screen stays as it is.
-    QGLFramebufferObject target(width, height, QGLFramebufferObject::CombinedDepthStencil,
-                                GL_TEXTURE_2D, GL_RGBA8);
-    bool written = target.isValid() && target.bind();
-    if (written) {
-        frameModelsForThumbnail();
-        renderThumbnailPass();
-        written = saveViewImage(dir + QStringLiteral("/tempPic0.png"));
+    bool written = false;
+    {
+        // The target outlives the guard, which releases it.
+        std::unique_ptr<QGLFramebufferObject> target;
+        FramebufferGuard bound;
+        target = std::make_unique<QGLFramebufferObject>(
+            width, height, QGLFramebufferObject::CombinedDepthStencil, GL_TEXTURE_2D, GL_RGBA8);
+        written = target->isValid() && bound.bind(*target);
+        if (written) {
+            frameModelsForThumbnail();
+            renderThumbnailPass();
+            written = saveViewImage(dir + QStringLiteral("/tempPic0.png"));
 
-        camera->turn(-kQuarterPi);
-        frameModelsForThumbnail();
-        renderThumbnailPass();
-        written = saveViewImage(dir + QStringLiteral("/tempPic1.png")) && written;
+            camera->turn(-kQuarterPi);
+            frameModelsForThumbnail();
+            renderThumbnailPass();
+            written = saveViewImage(dir + QStringLiteral("/tempPic1.png")) && written;
 
-        camera->turn(2.0 * kQuarterPi);
-        frameModelsForThumbnail();
-        renderThumbnailPass();
-        written = saveViewImage(dir + QStringLiteral("/tempPic2.png")) && written;
-
-        target.release();
+            camera->turn(2.0 * kQuarterPi);
+            frameModelsForThumbnail();
+            renderThumbnailPass();
+            written = saveViewImage(dir + QStringLiteral("/tempPic2.png")) && written;
+        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
     camera->center = kept.center;
     camera->up = kept.up;

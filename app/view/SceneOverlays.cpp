@@ -1,0 +1,240 @@
+// The model scene's overlays drawn with the models: the axes with their
+// cones and labels, the selection outline, and the mirror and copy previews.
+
+#include <GL/glew.h>
+
+#include "app/model/Model3D.h"
+#include "app/view/GLShader.h"
+#include "app/view/ModelDrawer.h"
+#include "app/view/ModelMaterial.h"
+#include "app/view/ModelScene.h"
+#include "app/view/PrintVolume.h"
+#include "app/view/SceneGLHelpers.h"
+#include "common/view/Camera.h"
+
+#include <GL/freeglut.h>
+
+#include <cmath>
+
+namespace ZEL {
+
+void ModelScene::drawBitmapText(const char* text)
+{
+    // GLUT's fonts abort the process unless glutInit ran; the program does
+    // that at start. Without it the labels are left out.
+    if (!glutGet(GLUT_INIT_STATE))
+        return;
+    glRasterPos2f(0.0f, 0.0f);
+    for (const char* c = text; *c; ++c)
+        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
+}
+
+void ModelScene::drawAxes()
+{
+    glEnable(GL_BLEND);
+    glEnable(GL_COLOR_MATERIAL);
+
+    const PrintVolume volume = PrintVolume::read();
+    const double hw = static_cast<double>(volume.width * 0.5f);
+    const double hd = static_cast<double>(volume.depth * 0.5f);
+    const double hh = static_cast<double>(volume.height * 0.5f);
+    const double s = camera->distance() * 3.6 / 320.0 / 1.2;
+
+    glDisable(GL_LIGHTING);
+    glLineWidth(2.0f);
+
+    struct Axis {
+        float color[3];
+        Vec3 tip;
+        double angle;
+        Vec3 turnAxis;
+        Vec3 labelOffset;
+        const char* label;
+    };
+    const Axis axes[3] = {
+        {{0.86f, 0.2f, 0.2f}, Vec3(hw, 0, 0), 90.0, Vec3(0, 1, 0), Vec3(12, 0, 0), "X"},
+        {{0.3f, 0.86f, 0.3f}, Vec3(0, hd, 0), -90.0, Vec3(1, 0, 0), Vec3(0, 12, 0), "Y"},
+        {{0.3f, 0.47f, 0.9f}, Vec3(0, 0, hh), 90.0, Vec3(0, 0, 1), Vec3(0, 0, 8), "Z"},
+    };
+
+    glBegin(GL_LINES);
+    glColor4f(axes[0].color[0], axes[0].color[1], axes[0].color[2], 1.0f);
+    glVertex3d(-hw, 0, 0);
+    glVertex3d(hw, 0, 0);
+    glColor4f(axes[1].color[0], axes[1].color[1], axes[1].color[2], 1.0f);
+    glVertex3d(0, -hd, 0);
+    glVertex3d(0, hd, 0);
+    glColor4f(axes[2].color[0], axes[2].color[1], axes[2].color[2], 1.0f);
+    glVertex3d(0, 0, 0);
+    glVertex3d(0, 0, hh);
+    glEnd();
+
+    const bool glutReady = glutGet(GLUT_INIT_STATE) != 0;
+    for (const Axis& a : axes) {
+        glColor4f(a.color[0], a.color[1], a.color[2], 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslated(a.tip.raw(0), a.tip.raw(1), a.tip.raw(2));
+        glPushMatrix();
+        glRotated(a.angle, a.turnAxis.raw(0), a.turnAxis.raw(1), a.turnAxis.raw(2));
+        if (glutReady)
+            glutSolidCone(s, 2.0 * s, 30, 30);
+        glPopMatrix();
+        glColor4f(a.color[0] * 0.5f, a.color[1] * 0.5f, a.color[2] * 0.5f, 1.0f);
+        glTranslated(a.labelOffset.raw(0), a.labelOffset.raw(1), a.labelOffset.raw(2));
+        drawBitmapText(a.label);
+        glPopMatrix();
+    }
+
+    glLineWidth(1.0f);
+    glEnable(GL_LIGHTING);
+}
+
+void ModelScene::renderSelectionOutline()
+{
+    if (!selectionShader) {
+        selectionShader = std::make_shared<GLShader>();
+        selectionShader->load(":/shader/selected.vert", ":/shader/selected.frag");
+    }
+
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+
+    const QList<Model3D*> models = getModels(false);
+    if (!models.isEmpty()) {
+        glEnable(GL_COLOR_MATERIAL);
+        const Vec3 dir = camera->viewDirection();
+        selectionShader->setUniform("camDir", GLShader::Vec3, 0,
+                                    Vec4(dir.raw(0), dir.raw(1), dir.raw(2), 0.0));
+        selectionShader->setUniform("camDist", GLShader::Float, 0,
+                                    Vec4(camera->distance(), 0.0, 0.0, 0.0));
+        for (Model3D* m : models) {
+            double pen = 0.002;
+            Vec4 color(0.1, 0.1, 0.1, 1.0);
+            if (m->isSelected()) {
+                pen = 0.0025;
+                color = Vec4(0.2, 0.5, 0.9, 0.7);
+            }
+            selectionShader->setUniform("penWidth", GLShader::Float, 0, Vec4(pen, 0.0, 0.0, 0.0));
+            selectionShader->setUniform("selected_color", GLShader::Vec4, 0, color);
+            m->setShader(selectionShader);
+            ModelDrawer::draw(*m, ModelDrawer::Shaded);
+        }
+    }
+
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void ModelScene::renderSymmPreview()
+{
+    for (Model3D* m : getModels(true)) {
+        if (!m->isVisible())
+            continue;
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        switch (symmPlane) {
+        case 2:
+            glScaled(1, 1, -1);
+            glTranslated(0, 0, -2.0 * (symmDistance + symmCenter.raw(2)));
+            break;
+        case 1:
+            glScaled(1, -1, 1);
+            glTranslated(0, -2.0 * (symmDistance + symmCenter.raw(1)), 0);
+            break;
+        case 0:
+            glScaled(-1, 1, 1);
+            glTranslated(-2.0 * (symmDistance + symmCenter.raw(0)), 0, 0);
+            break;
+        default:
+            break;
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glDisable(GL_COLOR_MATERIAL);
+        if (m->isHole()) {
+            glEnable(GL_BLEND);
+            ModelMaterial::applyHole();
+        } else {
+            ModelMaterial::preview(m->getColor(), 0.95f, 0.95f, 0.855f).apply();
+        }
+        ModelDrawer::draw(*m, renderType);
+        glDisable(GL_CULL_FACE);
+        glPopMatrix();
+    }
+}
+
+void ModelScene::drawSymmPlane()
+{
+    const Vec3 p = symmPoint;
+    const double x = p.raw(0);
+    const double y = p.raw(1);
+    const double z = p.raw(2);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glPolygonOffset(0.0f, 5.0f);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColor4f(0.3f, 0.8f, 1.0f, 0.3f);
+    glBegin(GL_QUADS);
+    switch (symmPlane) {
+    case 0:
+        glVertex3d(x, y - 60, z - 60);
+        glVertex3d(x, y - 60, z + 60);
+        glVertex3d(x, y + 60, z + 60);
+        glVertex3d(x, y + 60, z - 60);
+        break;
+    case 1:
+        glVertex3d(x - 60, y, z - 60);
+        glVertex3d(x - 60, y, z + 60);
+        glVertex3d(x + 60, y, z + 60);
+        glVertex3d(x + 60, y, z - 60);
+        break;
+    case 2:
+        glVertex3d(x - 60, y - 60, z);
+        glVertex3d(x - 60, y + 60, z);
+        glVertex3d(x + 60, y + 60, z);
+        glVertex3d(x + 60, y - 60, z);
+        break;
+    default:
+        break;
+    }
+    glEnd();
+}
+
+void ModelScene::renderCopyPreview()
+{
+    for (Model3D* m : allModels()) {
+        if (!m->isSelected() || !m->isVisible())
+            continue;
+        for (int i = 0; i <= copyCounts.raw(0); ++i) {
+            for (int j = 0; j <= copyCounts.raw(1); ++j) {
+                for (int k = 0; k < copyCounts.raw(2); ++k) {
+                    glMatrixMode(GL_MODELVIEW);
+                    glPushMatrix();
+                    glTranslated(i * copyOffsets.raw(0), j * copyOffsets.raw(1),
+                                 k * copyOffsets.raw(2));
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                    glDisable(GL_COLOR_MATERIAL);
+                    if (m->isHole()) {
+                        glEnable(GL_BLEND);
+                        ModelMaterial::applyHole();
+                    } else {
+                        ModelMaterial::preview(m->getColor(), 0.8f, 0.8f, 0.72f).apply();
+                    }
+                    ModelDrawer::draw(*m, renderType);
+                    glDisable(GL_CULL_FACE);
+                    glPopMatrix();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace ZEL
