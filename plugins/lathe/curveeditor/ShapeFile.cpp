@@ -1,0 +1,37 @@
+#include "plugins/lathe/curveeditor/ShapeFile.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace ZEL {
+namespace Curvalio {
+
+QString shapeFilePath(int typeId)
+{
+    return QStringLiteral("./plugins/Tarvo/Vase/curvalio_res/%1.txt").arg(typeId, 0, 10);
+}
+
+bool readShapeFile(const QString& path, QList<QPointF>& outline)
+{
+    outline.clear();
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "r");
+    if (!file) {
+        std::printf("Failed to open %s\n", path.toLocal8Bit().constData());
+        std::fflush(stdout);
+        return false;
+    }
+    int count = 0;
+    if (std::fscanf(file, "%d", &count) == 1) {
+        if (count < 0 || count > kMaxShapePoints)
+            count = kMaxShapePoints;
+        double x = 0.0, y = 0.0;
+        for (int i = 0; i < count && std::fscanf(file, "%lf%lf", &x, &y) == 2; ++i)
+            outline.append(QPointF(x, -y));
+    }
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace Curvalio
+}  // namespace ZEL
