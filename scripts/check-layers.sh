@@ -5,7 +5,8 @@
 #   common < app/model, app/online, app/print < app/view < app/editing
 #          < app/shell < app/program
 # app/model, app/online and app/print are peers and do not use each other.
-# Plug-ins use common/ and plugins/ only; tools/ uses common/ and tools/;
+# Plug-ins use common/ and plugins/ only; tools/ uses common/, plugins/ (a
+# generator of plug-in data) and tools/;
 # updater/ uses nothing but itself. Tests may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +33,8 @@ function rank(k) {
 }
 function allowed(from, to) {
     if (from == to) return 1
-    if (from == "plugins" || from == "tools") return to == "common"
+    if (from == "plugins") return to == "common"
+    if (from == "tools") return to == "common" || to == "plugins"
     if (from == "updater") return 0
     return rank(to) >= 0 && rank(to) < rank(from)
 }
