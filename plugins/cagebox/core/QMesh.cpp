@@ -1,0 +1,144 @@
+#include "plugins/cagebox/core/QMesh.h"
+
+#include <iostream>
+
+namespace ZEL {
+
+QMesh::QMesh()
+{
+    // The names repeat; each property is reached through its own handle.
+    add_property(vertexAssocH, "<vprop>");
+    add_property(edgeAssocH, "<hprop>");
+    add_property(faceAssocH, "<fprop>");
+    add_property(vertexSmoothH, "<vprop>");
+    add_property(edgeSmoothH, "<hprop>");
+    add_property(faceSmoothH, "<fprop>");
+}
+
+QMesh::~QMesh() = default;
+
+void QMesh::resetAssoc()
+{
+    for (auto v : vertices())
+        property(vertexAssocH, v) = -1;
+    for (auto h : halfedges())
+        property(edgeAssocH, h) = -1;
+    for (auto f : faces())
+        property(faceAssocH, f) = -1;
+}
+
+void QMesh::resetSmoothFlags()
+{
+    for (auto v : vertices())
+        property(vertexSmoothH, v) = -1;
+    for (auto h : halfedges())
+        property(edgeSmoothH, h) = -1;
+    for (auto f : faces())
+        property(faceSmoothH, f) = -1;
+}
+
+void QMesh::copy_mesh(const QMesh& source)
+{
+    if (&source == this)
+        return;
+    clear();
+    for (auto sv : source.vertices()) {
+        const VertexHandle v = add_vertex(source.point(sv));
+        property(vertexSmoothH, v) = source.property(source.vertexSmoothH, sv);
+        property(vertexAssocH, v) = source.property(source.vertexAssocH, sv);
+        if (v.idx() != sv.idx())
+            std::cout << "Error: QMesh::copy_mesh fh != *itr " << std::endl;
+    }
+    std::vector<VertexHandle> corners;
+    for (auto sf : source.faces()) {
+        corners.clear();
+        for (auto h : source.fh_range(sf))
+            corners.push_back(VertexHandle(source.to_vertex_handle(h).idx()));
+        const FaceHandle f = addFaceChecked(corners);
+        if (f.idx() != sf.idx())
+            std::cout << "Error: QMesh::copy_mesh fh != *itr " << std::endl;
+        if (!f.is_valid())
+            continue;
+        property(faceSmoothH, f) = source.property(source.faceSmoothH, sf);
+        property(faceAssocH, f) = source.property(source.faceAssocH, sf);
+    }
+    for (auto sv : source.vertices()) {
+        if (sv.idx() >= static_cast<int>(n_vertices()))
+            continue;
+        for (auto sh : source.voh_range(sv)) {
+            const VertexHandle from(sv.idx());
+            const VertexHandle to(source.to_vertex_handle(sh).idx());
+            if (to.idx() >= static_cast<int>(n_vertices()))
+                continue;
+            const HalfedgeHandle h = find_halfedge(from, to);
+            if (h.is_valid())
+                setEdgeSmooth(h.idx(), source.property(source.edgeSmoothH, sh));
+        }
+    }
+}
+
+Vec3 QMesh::faceCentroid(int f) const
+{
+    Vec3 sum;
+    int n = 0;
+    for (auto v : fv_range(FaceHandle(f))) {
+        sum += point(v);
+        ++n;
+    }
+    return n > 0 ? sum / n : Vec3();
+}
+
+Vec3 QMesh::edgeMidpoint(int h) const
+{
+    const HalfedgeHandle hh(h);
+    return (point(from_vertex_handle(hh)) + point(to_vertex_handle(hh))) * 0.5;
+}
+
+Vec3 QMesh::neighbourAverage(int v) const
+{
+    Vec3 sum;
+    int n = 0;
+    for (auto w : vv_range(VertexHandle(v))) {
+        sum += point(w);
+        ++n;
+    }
+    return n > 0 ? sum / n : Vec3();
+}
+
+bool QMesh::hasNeighbour(int v, int w) const
+{
+    for (auto h : voh_range(VertexHandle(v)))
+        if (to_vertex_handle(h).idx() == w)
+            return true;
+    return false;
+}
+
+void QMesh::setVertexPosition(int v, const Vec3& p)
+{
+    if (v >= 0 && v < static_cast<int>(n_vertices()))
+        set_point(VertexHandle(v), p);
+}
+
+QMesh::FaceHandle QMesh::addFaceChecked(const std::vector<VertexHandle>& corners)
+{
+    if (corners.size() < 3)
+        return FaceHandle();
+    const int n = static_cast<int>(n_vertices());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (!corners[i].is_valid() || corners[i].idx() >= n) {
+            std::cout << "add_face: Face contains invalid vertex index" << std::endl;
+            return FaceHandle();
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (corners[j] == corners[i])
+                return FaceHandle();
+    }
+    return add_face(corners);
+}
+
+void QMesh::updateNormalsAsOpenMesh()
+{
+    update_normals();
+}
+
+}  // namespace ZEL

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/OMesh.h"
+
+#include <memory>
+
+namespace ZEL {
+
+// The mesh of the cage plug-in, for the editable cage and its subdivided
+// surface: an OMesh with six int properties.
+//
+// Flags, read by the subdivision and set by the cage operations:
+// - vertexSmooth: > 0 the vertex moves under subdivision; <= 0 it is pinned;
+// - edgeSmooth (per half-edge, both halves always equal): 1 smooth,
+//   0 sharp (a crease), -1 unset;
+// - faceSmooth: 1 smooth, 0 not (kept for the operations only).
+// Scratch maps filled by the subdivision while it builds the next level
+// (-1 unset): vertexAssoc, edgeAssoc (per half-edge, both halves equal),
+// faceAssoc: the index of the new vertex made for the element.
+//
+// Elements added by plain mesh calls start with 0 in all six properties;
+// whoever adds elements sets their flags. Getters and setters take raw
+// indices and do not check them.
+class QMesh : public OMesh {
+public:
+    QMesh();
+    // Copies keep the six properties (their handles stay valid).
+    QMesh(const QMesh& other) = default;
+    QMesh& operator=(const QMesh& other) = default;
+    ~QMesh() override;
+
+    int vertexAssoc(int v) const { return property(vertexAssocH, VertexHandle(v)); }
+    int edgeAssoc(int h) const { return property(edgeAssocH, HalfedgeHandle(h)); }
+    int faceAssoc(int f) const { return property(faceAssocH, FaceHandle(f)); }
+    int vertexSmooth(int v) const { return property(vertexSmoothH, VertexHandle(v)); }
+    int edgeSmooth(int h) const { return property(edgeSmoothH, HalfedgeHandle(h)); }
+    int faceSmooth(int f) const { return property(faceSmoothH, FaceHandle(f)); }
+
+    void setVertexAssoc(int v, int value) { property(vertexAssocH, VertexHandle(v)) = value; }
+    // Writes h and its opposite half-edge.
+    void setEdgeAssoc(int h, int value)
+    {
+        property(edgeAssocH, HalfedgeHandle(h)) = value;
+        property(edgeAssocH, HalfedgeHandle(h ^ 1)) = value;
+    }
+    void setFaceAssoc(int f, int value) { property(faceAssocH, FaceHandle(f)) = value; }
+    void setVertexSmooth(int v, int value) { property(vertexSmoothH, VertexHandle(v)) = value; }
+    // Writes h and its opposite half-edge.
+    void setEdgeSmooth(int h, int value)
+    {
+        property(edgeSmoothH, HalfedgeHandle(h)) = value;
+        property(edgeSmoothH, HalfedgeHandle(h ^ 1)) = value;
+    }
+    void setFaceSmooth(int f, int value) { property(faceSmoothH, FaceHandle(f)) = value; }
+
+    // The three maps of every live element to -1.
+    void resetAssoc();
+    // The three flags of every live element to -1.
+    void resetSmoothFlags();
+
+    // Makes this mesh a copy of source: live elements in index order with
+    // positions, connectivity, the three flags and the vertex and face maps
+    // (edgeAssoc is scratch and not copied). With a garbage-free source the
+    // numbering is the same; a mismatch is written to standard output.
+    void copy_mesh(const QMesh& source);
+
+    // Average position of the face's corners; zero for a face without any.
+    Vec3 faceCentroid(int f) const;
+    // Midpoint of the edge of half-edge h.
+    Vec3 edgeMidpoint(int h) const;
+    // Average position of the one-ring neighbours; zero without any.
+    Vec3 neighbourAverage(int v) const;
+    // Whether some outgoing half-edge of v ends at w.
+    bool hasNeighbour(int v, int w) const;
+    // Moves vertex v; an index outside the mesh is ignored.
+    void setVertexPosition(int v, const Vec3& p);
+
+    // OpenMesh's add_face with checks: fewer than three corners, an
+    // invalid vertex index (reported on standard output) or a repeated
+    // vertex add nothing and give the invalid handle.
+    FaceHandle addFaceChecked(const std::vector<VertexHandle>& corners);
+
+    // Face normals, then vertex normals (OpenMesh's update).
+    void updateNormalsAsOpenMesh();
+
+private:
+    void registerProperties();
+
+    OpenMesh::VPropHandleT<int> vertexAssocH;
+    OpenMesh::HPropHandleT<int> edgeAssocH;
+    OpenMesh::FPropHandleT<int> faceAssocH;
+    OpenMesh::VPropHandleT<int> vertexSmoothH;
+    OpenMesh::HPropHandleT<int> edgeSmoothH;
+    OpenMesh::FPropHandleT<int> faceSmoothH;
+};
+
+using QMeshPtr = std::shared_ptr<QMesh>;
+
+}  // namespace ZEL

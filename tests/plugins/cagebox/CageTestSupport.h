@@ -1,0 +1,45 @@
+#pragma once
+
+#include "plugins/cagebox/core/QMesh.h"
+
+#include <vector>
+
+// Bounding box of the live vertices of a mesh.
+struct MeshBox {
+    ZEL::Vec3 lower;
+    ZEL::Vec3 upper;
+};
+
+inline MeshBox boxOf(const ZEL::QMesh& mesh)
+{
+    MeshBox b;
+    bool first = true;
+    for (auto v : mesh.vertices()) {
+        const ZEL::Vec3& p = mesh.point(v);
+        if (first) {
+            b.lower = b.upper = p;
+            first = false;
+        } else {
+            b.lower.minimize(p);
+            b.upper.maximize(p);
+        }
+    }
+    return b;
+}
+
+// Corner counts of the live faces.
+inline std::vector<int> faceValences(const ZEL::QMesh& mesh)
+{
+    std::vector<int> out;
+    for (auto f : mesh.faces())
+        out.push_back(static_cast<int>(mesh.valence(f)));
+    return out;
+}
+
+#define EXPECT_VEC_NEAR(a, b, tol)                                                                 \
+    do {                                                                                           \
+        const ZEL::Vec3 _a = (a);                                                                  \
+        const ZEL::Vec3 _b = (b);                                                                  \
+        for (int _i = 0; _i < 3; ++_i)                                                             \
+            EXPECT_NEAR(_a[_i], _b[_i], tol) << _i;                                                \
+    } while (0)

@@ -1,0 +1,175 @@
+#include "CageTestSupport.h"
+
+#include "plugins/cagebox/core/BoxCageGenerator.h"
+#include "plugins/cagebox/core/CylinderCageGenerator.h"
+#include "plugins/cagebox/core/SphereCageGenerator.h"
+#include "plugins/cagebox/core/Subdivision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace ZEL;
+using namespace ZEL::CageModeling;
+
+namespace {
+
+struct Primitive {
+    const char* name;
+    std::unique_ptr<InitCageGenerator> (*make)();
+};
+
+const Primitive primitives[] = {
+    {"box", [] { return std::unique_ptr<InitCageGenerator>(new BoxCageGenerator); }},
+    {"sphere", [] { return std::unique_ptr<InitCageGenerator>(new SphereCageGenerator); }},
+    {"cylinder", [] { return std::unique_ptr<InitCageGenerator>(new CylinderCageGenerator); }},
+};
+
+QMesh generated(const Primitive& p)
+{
+    QMesh mesh;
+    p.make()->generate(&mesh);
+    return mesh;
+}
+
+}  // namespace
+
+TEST(CagePrimitives, EveryPrimitiveIsTheUnitCubeCageWithDefinedFlags)
+{
+    for (const Primitive& p : primitives) {
+        SCOPED_TRACE(p.name);
+        QMesh mesh;
+        // Generating over an existing cage replaces it.
+        for (int i = 0; i < 3; ++i)
+            mesh.add_vertex(Vec3(9, 9, 9));
+        p.make()->generate(&mesh);
+        ASSERT_EQ(mesh.n_vertices(), 8u);
+        ASSERT_EQ(mesh.n_faces(), 6u);
+        EXPECT_EQ(faceValences(mesh), std::vector<int>(6, 4));
+        const MeshBox box = boxOf(mesh);
+        EXPECT_EQ(box.lower, Vec3(-0.5, -0.5, -0.5));
+        EXPECT_EQ(box.upper, Vec3(0.5, 0.5, 0.5));
+        // Face 0 is the top, with an outward normal.
+        EXPECT_VEC_NEAR(mesh.normal(QMesh::FaceHandle(0)), Vec3(0, 0, 1), 1e-12);
+        EXPECT_VEC_NEAR(mesh.normal(QMesh::FaceHandle(3)), Vec3(1, 0, 0), 1e-12);
+        for (auto v : mesh.vertices()) {
+            EXPECT_NE(mesh.vertexSmooth(v.idx()), -1);
+            EXPECT_EQ(mesh.vertexAssoc(v.idx()), -1);
+        }
+        for (auto h : mesh.halfedges()) {
+            EXPECT_NE(mesh.edgeSmooth(h.idx()), -1);
+            EXPECT_EQ(mesh.edgeAssoc(h.idx()), -1);
+        }
+        for (auto f : mesh.faces()) {
+            EXPECT_NE(mesh.faceSmooth(f.idx()), -1);
+            EXPECT_EQ(mesh.faceAssoc(f.idx()), -1);
+        }
+    }
+    // The cylinder's creases are the rims of top and bottom.
+    const QMesh cylinder = generated(primitives[2]);
+    int sharp = 0;
+    for (auto e : cylinder.edges())
+        sharp += cylinder.edgeSmooth(2 * e.idx()) == 0;
+    EXPECT_EQ(sharp, 8);
+}
+
+TEST(CageSubdivision, ThreeLevelsOfAnyPrimitiveGive384Quads)
+{
+    for (const Primitive& p : primitives) {
+        SCOPED_TRACE(p.name);
+        QMesh mesh = generated(p);
+        Subdivision().subdivide(&mesh, 3);
+        EXPECT_EQ(mesh.n_faces(), 384u);
+        EXPECT_EQ(faceValences(mesh), std::vector<int>(384, 4));
+        EXPECT_EQ(mesh.n_vertices(), 386u);
+        for (auto f : mesh.faces())
+            EXPECT_EQ(mesh.faceSmooth(f.idx()), 1);
+    }
+}
+
+TEST(CageSubdivision, TheBoxOnlySplitsItsFaces)
+{
+    QMesh mesh = generated(primitives[0]);
+    Subdivision().subdivide(&mesh, 1);
+    EXPECT_EQ(mesh.n_faces(), 24u);
+    const MeshBox box = boxOf(mesh);
+    EXPECT_EQ(box.lower, Vec3(-0.5, -0.5, -0.5));
+    EXPECT_EQ(box.upper, Vec3(0.5, 0.5, 0.5));
+    // Face points, edge points (midpoints), then the unmoved corners.
+    EXPECT_EQ(mesh.point(QMesh::VertexHandle(0)), Vec3(0, 0, 0.5));
+    EXPECT_EQ(mesh.point(QMesh::VertexHandle(6 + 12 + 2)), Vec3(0.5, 0.5, 0.5));
+    for (auto v : mesh.vertices()) {
+        const Vec3& q = mesh.point(v);
+        EXPECT_NEAR(std::max({std::fabs(q[0]), std::fabs(q[1]), std::fabs(q[2])}), 0.5, 1e-15);
+    }
+}
+
+TEST(CageSubdivision, SphereCornersMoveByTheVertexRule)
+{
+    QMesh mesh = generated(primitives[1]);
+    Subdivision().subdivide(&mesh, 1);
+    // Corner 2 at (0.5, 0.5, 0.5): P/3 + 2/3 of its neighbours' average.
+    const double k = 5.0 / 18.0;
+    EXPECT_VEC_NEAR(mesh.point(QMesh::VertexHandle(6 + 12 + 2)), Vec3(k, k, k), 1e-12);
+}
+
+TEST(CageSubdivision, CylinderRimsStayInTheirPlanes)
+{
+    QMesh mesh = generated(primitives[2]);
+    Subdivision().subdivide(&mesh, 3);
+    double maxZ = 0.0;
+    for (auto v : mesh.vertices())
+        maxZ = std::max(maxZ, std::fabs(mesh.point(v)[2]));
+    EXPECT_NEAR(maxZ, 0.5, 1e-12);
+}
+
+TEST(CageSubdivision, ZeroLevelsAndPinnedVerticesKeepTheirPlace)
+{
+    QMesh mesh = generated(primitives[1]);
+    const QMesh before = mesh;
+    Subdivision().subdivide(&mesh, 0);
+    EXPECT_EQ(mesh.n_faces(), before.n_faces());
+    EXPECT_EQ(mesh.vertexSmooth(0), before.vertexSmooth(0));
+
+    mesh.setVertexSmooth(2, 0);
+    Subdivision().subdivide(&mesh, 2);
+    bool found = false;
+    for (auto v : mesh.vertices())
+        found = found || mesh.point(v) == Vec3(0.5, 0.5, 0.5);
+    EXPECT_TRUE(found);
+}
+
+TEST(CageSubdivision, OpenBoundaryFollowsTheCurveRule)
+{
+    QMesh mesh = generated(primitives[1]);
+    mesh.delete_face(QMesh::FaceHandle(0), false);  // the top
+    mesh.garbage_collection();
+    ASSERT_EQ(mesh.n_vertices(), 8u);
+    const Vec3 p = mesh.point(QMesh::VertexHandle(2));
+    const Vec3 a = mesh.point(QMesh::VertexHandle(1));
+    const Vec3 b = mesh.point(QMesh::VertexHandle(3));
+    const int nf = static_cast<int>(mesh.n_faces());
+    const int ne = static_cast<int>(mesh.n_edges());
+    Subdivision().subdivide(&mesh, 1);
+    EXPECT_VEC_NEAR(mesh.point(QMesh::VertexHandle(nf + ne + 2)), (p * 6.0 + a + b) / 8.0, 1e-12);
+}
+
+TEST(CageSubdivision, ALevelThatMeetsAFacelessEdgeIsAbandoned)
+{
+    QMesh mesh = generated(primitives[1]);
+    Subdivision().subdivide(&mesh, 1);
+    const auto v0 = mesh.add_vertex(Vec3(2, 0, 0));
+    const auto v1 = mesh.add_vertex(Vec3(3, 0, 0));
+    mesh.new_edge(v0, v1);
+    const std::size_t faces = mesh.n_faces();
+    const Vec3 corner = mesh.point(QMesh::VertexHandle(20));
+
+    testing::internal::CaptureStdout();
+    Subdivision().subdivide(&mesh, 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(out.find("Isolated Edge!"), std::string::npos);
+    EXPECT_EQ(mesh.n_faces(), faces);
+    EXPECT_EQ(mesh.point(QMesh::VertexHandle(20)), corner);
+}
