@@ -323,63 +323,89 @@ void MainWindow::buildFilePanel()
     toolBar->addAction(saveAction);
 }
 
+namespace {
+
+// A tool-bar action that works on the selection: enabled while models are
+// selected, it runs its handler when triggered.
+struct SelectionTool {
+    const char* icon;
+    const char* text;
+    const char* tip;
+    void (MainWindow::*handler)();
+};
+
+}  // namespace
+
+QAction* MainWindow::addToolAction(const QString& icon, const QString& text, const QString& tip)
+{
+    auto* action = new QAction(QIcon(icon), text, this);
+    action->setToolTip(tip);
+    toolBar->addAction(action);
+    return action;
+}
+
+void MainWindow::followSelection(QAction* action)
+{
+    action->setEnabled(false);
+    if (OperationManager* manager = operationManager())
+        connect(manager, &OperationManager::signalModelsSelected, action, &QAction::setEnabled);
+}
+
 void MainWindow::buildEditingTools()
 {
-    OperationManager* manager = operationManager();
-    // Every selection-bound tool follows the manager's selection signal.
-    auto followSelection = [this, manager](QAction* action) {
-        action->setEnabled(false);
-        if (manager)
-            connect(manager, &OperationManager::signalModelsSelected, action,
-                    &QAction::setEnabled);
-    };
-    auto makeAction = [this](const QString& icon, const QString& text, const QString& tip) {
-        auto* action = new QAction(QIcon(icon), text, this);
-        action->setToolTip(tip);
-        toolBar->addAction(action);
-        return action;
-    };
-
     toolBar->addSeparator();
+    addUndoRedoActions();
+    // In tool-bar order, after Undo and Redo.
+    static const SelectionTool kSelectionTools[] = {
+        {":/toolbar/move", QT_TRANSLATE_NOOP("ZEL::MainWindow", "Move"),
+         QT_TRANSLATE_NOOP("ZEL::MainWindow", "move tooltip"), &MainWindow::slotMoveTool},
+        {":/toolbar/rotate", QT_TRANSLATE_NOOP("ZEL::MainWindow", "Rotate"),
+         QT_TRANSLATE_NOOP("ZEL::MainWindow", "rotate tooltip"), &MainWindow::slotRotateTool},
+        {":/toolbar/scale", QT_TRANSLATE_NOOP("ZEL::MainWindow", "Scale"),
+         QT_TRANSLATE_NOOP("ZEL::MainWindow", "scale tooltip"), &MainWindow::slotScaleTool},
+        {":/toolbar/copy", QT_TRANSLATE_NOOP("ZEL::MainWindow", "Copy"),
+         QT_TRANSLATE_NOOP("ZEL::MainWindow", "copy tooltip"), &MainWindow::slotCopyTool},
+        {":/toolbar/symmetry", QT_TRANSLATE_NOOP("ZEL::MainWindow", "Symmetrize"),
+         QT_TRANSLATE_NOOP("ZEL::MainWindow", "symmetrize tooltip"),
+         &MainWindow::slotSymmetrizeTool},
+        {":/toolbar/advanced_align", QT_TRANSLATE_NOOP("ZEL::MainWindow", "Advanced Align"),
+         QT_TRANSLATE_NOOP("ZEL::MainWindow", "advance tooltip"),
+         &MainWindow::slotAdvancedAlignTool},
+    };
+    for (const SelectionTool& tool : kSelectionTools) {
+        QAction* action = addToolAction(QLatin1String(tool.icon), tr(tool.text), tr(tool.tip));
+        followSelection(action);
+        connect(action, &QAction::triggered, this, tool.handler);
+    }
+    addSelectionButtons();
+    toolBar->addSeparator();
+    addColorActions();
+    buildFloatingPanels();
+    connectImportProgress();
+    addPanelEntries();
+}
 
-    QAction* undo = makeAction(QStringLiteral(":/toolbar/undo"), tr("Undo"), tr("undo tooltip"));
+void MainWindow::addUndoRedoActions()
+{
+    QAction* undo = addToolAction(QStringLiteral(":/toolbar/undo"), tr("Undo"), tr("undo tooltip"));
     undo->setObjectName(QStringLiteral("undo"));
     undo->setShortcut(QKeySequence::Undo);
     undo->setEnabled(false);
-    QAction* redo = makeAction(QStringLiteral(":/toolbar/redo"), tr("Redo"), tr("redo tooltip"));
+    QAction* redo = addToolAction(QStringLiteral(":/toolbar/redo"), tr("Redo"), tr("redo tooltip"));
     redo->setObjectName(QStringLiteral("redo"));
     redo->setShortcut(QKeySequence::Redo);
     redo->setEnabled(false);
-    if (manager) {
+    if (OperationManager* manager = operationManager()) {
         connect(manager, &OperationManager::signalUndoable, undo, &QAction::setEnabled);
         connect(manager, &OperationManager::signalRedoable, redo, &QAction::setEnabled);
         connect(undo, &QAction::triggered, manager, &OperationManager::undo);
         connect(redo, &QAction::triggered, manager, &OperationManager::redo);
     }
+}
 
-    QAction* move = makeAction(QStringLiteral(":/toolbar/move"), tr("Move"), tr("move tooltip"));
-    followSelection(move);
-    connect(move, &QAction::triggered, this, &MainWindow::slotMoveTool);
-    QAction* rotate =
-        makeAction(QStringLiteral(":/toolbar/rotate"), tr("Rotate"), tr("rotate tooltip"));
-    followSelection(rotate);
-    connect(rotate, &QAction::triggered, this, &MainWindow::slotRotateTool);
-    QAction* scale =
-        makeAction(QStringLiteral(":/toolbar/scale"), tr("Scale"), tr("scale tooltip"));
-    followSelection(scale);
-    connect(scale, &QAction::triggered, this, &MainWindow::slotScaleTool);
-    QAction* copy = makeAction(QStringLiteral(":/toolbar/copy"), tr("Copy"), tr("copy tooltip"));
-    followSelection(copy);
-    connect(copy, &QAction::triggered, this, &MainWindow::slotCopyTool);
-    QAction* symmetrize = makeAction(QStringLiteral(":/toolbar/symmetry"), tr("Symmetrize"),
-                                     tr("symmetrize tooltip"));
-    followSelection(symmetrize);
-    connect(symmetrize, &QAction::triggered, this, &MainWindow::slotSymmetrizeTool);
-    QAction* align = makeAction(QStringLiteral(":/toolbar/advanced_align"), tr("Advanced Align"),
-                                tr("advance tooltip"));
-    followSelection(align);
-    connect(align, &QAction::triggered, this, &MainWindow::slotAdvancedAlignTool);
-
+void MainWindow::addSelectionButtons()
+{
+    OperationManager* manager = operationManager();
     const QSize buttonSize(58, 74);
     removeButton = new PopupToolButton(this, {tr("Remove"), tr("remove all")},
                                        {QStringLiteral(":/toolbar/delete"),
@@ -402,15 +428,15 @@ void MainWindow::buildEditingTools()
     connect(booleanButton, &PopupToolButton::triggered, this, &MainWindow::slotBooleanTool);
 
     m_booleanMinusAction =
-        makeAction(QStringLiteral(":/toolbar/boolean-minus"), tr("Boolean-Minus"),
-                   tr("Minus, after click please select one or More models"));
+        addToolAction(QStringLiteral(":/toolbar/boolean-minus"), tr("Boolean-Minus"),
+                      tr("Minus, after click please select one or More models"));
     m_booleanMinusAction->setObjectName(QStringLiteral("booleanMinus"));
     m_booleanMinusAction->setCheckable(true);
     m_booleanMinusAction->setChecked(false);
     followSelection(m_booleanMinusAction);
     connect(m_booleanMinusAction, &QAction::triggered, this, &MainWindow::slotBooleanMinusTool);
 
-    QAction* group = makeAction(QStringLiteral(":/toolbar/group"), tr("Group"), tr("G"));
+    QAction* group = addToolAction(QStringLiteral(":/toolbar/group"), tr("Group"), tr("G"));
     group->setShortcut(QKeySequence(QStringLiteral("G")));
     group->setEnabled(false);
     connect(group, &QAction::triggered, this, &MainWindow::slotGroupTool);
@@ -437,10 +463,11 @@ void MainWindow::buildEditingTools()
         connect(manager, &OperationManager::signalBooleanOperationEnd, m_booleanMinusAction,
                 &QAction::setChecked);
     }
+}
 
-    toolBar->addSeparator();
-
-    colorAction = makeAction(QString(), tr("Color"), tr("color tooltip"));
+void MainWindow::addColorActions()
+{
+    colorAction = addToolAction(QString(), tr("Color"), tr("color tooltip"));
     colorAction->setObjectName(QStringLiteral("color"));
     followSelection(colorAction);
     m_holeAction = new ColorAction(true, this);
@@ -450,10 +477,14 @@ void MainWindow::buildEditingTools()
     m_holeAction->setObjectName(QStringLiteral("hole"));
     toolBar->addAction(m_holeAction);
     followSelection(m_holeAction);
-    if (manager)
+    if (OperationManager* manager = operationManager())
         connect(m_holeAction, &ColorAction::signalColorChanged, manager,
                 &OperationManager::slotColorChanged);
+}
 
+void MainWindow::buildFloatingPanels()
+{
+    OperationManager* manager = operationManager();
     // The floating dialogs, children of the window, hidden until asked for.
     operationPanel = new BasicOperationWidget(scene, this);
     operationPanel->hide();
@@ -494,7 +525,11 @@ void MainWindow::buildEditingTools()
     connect(colorDialog, &ColorDialog::signalCurrentColor, this,
             &MainWindow::slotSetColorDialogIcon);
     slotSetColorDialogIcon(QColor(85, 160, 250));
+}
 
+void MainWindow::connectImportProgress()
+{
+    OperationManager* manager = operationManager();
     if (manager) {
         connect(manager, &OperationManager::signalButtonClicked, this,
                 &MainWindow::slotButtonClicked);
@@ -506,7 +541,10 @@ void MainWindow::buildEditingTools()
             connect(projects, &Parser::signalTransmitImportSum, this,
                     &MainWindow::slotImportProgressDialog);
     }
+}
 
+void MainWindow::addPanelEntries()
+{
     // The File panel's tools, account, feedback and restore entries.
     const QString none = QStringLiteral(":/toolbar/Resources/toolbar/none.png");
     QToolButton* tools = addPanelButton(tr("tools"), none, QString());

@@ -171,6 +171,17 @@ private slots:
 private:
     void buildFilePanel();
     void buildEditingTools();
+    void addUndoRedoActions();
+    // Remove, the booleans, boolean minus, group and ungroup.
+    void addSelectionButtons();
+    void addColorActions();
+    void buildFloatingPanels();
+    void connectImportProgress();
+    // The File panel's tools, account, feedback and restore entries.
+    void addPanelEntries();
+    QAction* addToolAction(const QString& icon, const QString& text, const QString& tip);
+    // Enabled only while models are selected.
+    void followSelection(QAction* action);
     void buildHelpMenu();
     QToolButton* addPanelButton(const QString& text, const QString& iconPath,
                                 const QString& objectName);
