@@ -4,7 +4,8 @@
 // - the whole download and check from the local web service, with the
 //   growth of the peak resident memory as a counter (the archive is written
 //   as it arrives and hashed in chunks, so it must stay small);
-// - installing 2,000 small staged files against `cp -a` of the same tree.
+// - installing 2,000 small staged files over their old versions against
+//   `cp -a` of the same tree into a fresh folder.
 
 #include "updater/ArchiveSignature.h"
 #include "updater/TarvoUpdater.h"
@@ -100,7 +101,7 @@ void BM_VerifySignature(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kArchiveBytes);
 }
-BENCHMARK(BM_VerifySignature)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VerifySignature)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_Sha512sumReference(benchmark::State& state)
 {
@@ -113,7 +114,7 @@ void BM_Sha512sumReference(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kArchiveBytes);
 }
-BENCHMARK(BM_Sha512sumReference)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sha512sumReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Peak resident memory in kB (VmHWM), after resetting the peak.
 long peakKb()
@@ -167,6 +168,7 @@ void BM_DownloadAndVerify(benchmark::State& state)
         key.write(publicKey().toHex());
     }
     // No 7-Zip: the run ends right after the signature check.
+    const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
 
     long growth = 0;
@@ -184,10 +186,11 @@ void BM_DownloadAndVerify(benchmark::State& state)
         state.SkipWithError("the download did not reach the unpacking step");
     state.SetBytesProcessed(state.iterations() * kArchiveBytes);
     state.counters["peak_rss_growth_MB"] = static_cast<double>(growth) / 1024.0;
+    qputenv("PATH", path);
     service.terminate();
     service.waitForFinished(10000);
 }
-BENCHMARK(BM_DownloadAndVerify)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DownloadAndVerify)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 #endif
 
 // A staged tree of 2,000 small files in 20 folders, and an application
@@ -220,22 +223,24 @@ void BM_Install2000Files(benchmark::State& state)
     }
     state.counters["files"] = kSmallFiles;
 }
-BENCHMARK(BM_Install2000Files)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Install2000Files)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void BM_CopyTreeReference(benchmark::State& state)
 {
     const QString staging = smallTree();
     const QString target = work().path() + QStringLiteral("/copy2000");
-    QDir().mkpath(target);
     for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        state.ResumeTiming();
         QProcess p;
-        p.start(QStringLiteral("cp"), {QStringLiteral("-a"), staging + QStringLiteral("/."), target});
+        p.start(QStringLiteral("cp"), {QStringLiteral("-a"), staging, target});
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             state.SkipWithError("cp failed");
     }
     state.counters["files"] = kSmallFiles;
 }
-BENCHMARK(BM_CopyTreeReference)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CopyTreeReference)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

@@ -32,6 +32,7 @@ namespace {
 constexpr int kTransferTimeoutMs = 30000;
 // A detached signature is 64 bytes; anything much longer is not one.
 constexpr qint64 kMaxSignatureBytes = 4096;
+constexpr qint64 kReadBufferBytes = 4 << 20;
 
 QNetworkRequest plainGet(const QUrl& url)
 {
@@ -204,6 +205,9 @@ bool TarvoUpdater::httpDownload()
     downloadBar->setValue(0);
 
     reply = networkManager->get(plainGet(url));
+    // The network side stops reading while this much waits unwritten, so
+    // memory stays flat however large the archive is.
+    reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::downloadProgress, this, &TarvoUpdater::onDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, &TarvoUpdater::onReadyRead);
     return true;
