@@ -1,0 +1,232 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>ZEL::Curvalio::ColorWidget</name>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>line color</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>fill color</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>user defined color</source>
+        <translation>自定义颜色</translation>
+    </message>
+    <message>
+        <source>Get Color</source>
+        <translation>选择颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Curvalio::ExternalButtonsWidget</name>
+    <message>
+        <source>Functions</source>
+        <translation>功能</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Curvalio::FiguresManager</name>
+    <message>
+        <source>Line</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Polylines</source>
+        <translation>折线</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Astroid</source>
+        <translation>星形线</translation>
+    </message>
+    <message>
+        <source>ArchimedesSpin</source>
+        <translation>阿基米德螺线</translation>
+    </message>
+    <message>
+        <source>ButterFly</source>
+        <translation>蝴蝶线</translation>
+    </message>
+    <message>
+        <source>Epicycloid</source>
+        <translation>外摆线</translation>
+    </message>
+    <message>
+        <source>Hypocycloid</source>
+        <translation>内摆线</translation>
+    </message>
+    <message>
+        <source>FermatSpin</source>
+        <translation>费马螺线</translation>
+    </message>
+    <message>
+        <source>Heart</source>
+        <translation>心形线</translation>
+    </message>
+    <message>
+        <source>Lemniscate</source>
+        <translation>双纽线</translation>
+    </message>
+    <message>
+        <source>Lissajous</source>
+        <translation>李萨如曲线</translation>
+    </message>
+    <message>
+        <source>Nephroid</source>
+        <translation>肾形线</translation>
+    </message>
+    <message>
+        <source>Pear</source>
+        <translation>梨形线</translation>
+    </message>
+    <message>
+        <source>Rhodonea</source>
+        <translation>玫瑰线</translation>
+    </message>
+    <message>
+        <source>Strophoid</source>
+        <translation>环索线</translation>
+    </message>
+    <message>
+        <source>Ring</source>
+        <translation>椭圆</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Curvalio::ShapesWidget</name>
+    <message>
+        <source>Shapes</source>
+        <translation>形状</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Curvalio::penWidthWidget</name>
+    <message>
+        <source>openpenwidth</source>
+        <translation>开放线宽</translation>
+    </message>
+    <message>
+        <source>closepenwidth</source>
+        <translation>封闭线宽</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Curvalio::sideWidget</name>
+    <message>
+        <source>modeR</source>
+        <translation>旋转模式</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>descibeRotate</source>
+        <translation>将轮廓绕中心线旋转成花瓶</translation>
+    </message>
+    <message>
+        <source>Rotate1</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>实体</translation>
+    </message>
+    <message>
+        <source>descibeSolid</source>
+        <translation>将填充的图形拉伸成实体</translation>
+    </message>
+    <message>
+        <source>Solid2</source>
+        <translation>实体</translation>
+    </message>
+    <message>
+        <source>modeS</source>
+        <translation>实体模式</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Plugins::VasePlugins</name>
+    <message>
+        <source>TARVO</source>
+        <translation>TARVO</translation>
+    </message>
+    <message>
+        <source>Vase</source>
+        <translation>花瓶</translation>
+    </message>
+    <message>
+        <source>The stored design of this model cannot be read.</source>
+        <translation>无法读取此模型保存的设计。</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Plugins::VaseWidget</name>
+    <message>
+        <source>select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Selector(A)</source>
+        <translation>选择(A)</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Open image(O)</source>
+        <translation>打开图片(O)</translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Undo(Z)</source>
+        <translation>撤销(Z)</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Remove(Delete)</source>
+        <translation>删除(Delete)</translation>
+    </message>
+    <message>
+        <source>free draw</source>
+        <translation>自由绘制</translation>
+    </message>
+    <message>
+        <source>fill draw</source>
+        <translation>填充绘制</translation>
+    </message>
+    <message>
+        <source>Get Image</source>
+        <translation>选择图片</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,294 @@
+#include "LatheTestSupport.h"
+
+#include "plugins/lathe/VasePlugins.h"
+#include "plugins/lathe/VaseWidget.h"
+#include "plugins/lathe/curveeditor/CanvasWidget.h"
+#include "plugins/lathe/curveeditor/CurvalioWidget.h"
+#include "plugins/lathe/curveeditor/FiguresManager.h"
+#include "plugins/lathe/curveeditor/sideWidget.h"
+
+#include <QLayout>
+#include <QPluginLoader>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace LatheTest;
+using namespace ZEL;
+using namespace ZEL::Plugins;
+
+namespace {
+
+// A dialog shown at a size whose canvas is 1040 x 698.
+void showDialog(VaseWidget& dialog)
+{
+    dialog.resize(1105, 800);
+    dialog.show();
+    dialog.layout()->activate();
+}
+
+VaseDesign strokeDesign(int mode)
+{
+    VaseDesign design;
+    // An open vertical stroke 600 px high, left of the centre line.
+    design.figures << figure(0, {pt(300, 50), pt(300, 650)}, 0, 1);
+    design.mode = mode;
+    return design;
+}
+
+}  // namespace
+
+TEST(VasePlugin, LoadsThroughQtsPluginLoader)
+{
+    QPluginLoader loader(QStringLiteral(TARVO_APP_DIR "/plugins/7_lathe_plugin"));
+    ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
+    EXPECT_EQ(loader.metaData().value("className").toString(), QStringLiteral("VasePlugins"));
+    auto* plugin = qobject_cast<ModelingPluginInterface*>(loader.instance());
+    ASSERT_TRUE(plugin);
+    plugin->retranslate();
+    const PluginDescriptor info = plugin->pluginInfo();
+    EXPECT_EQ(info.author, QStringLiteral("TARVO"));
+    EXPECT_EQ(info.displayName, QStringLiteral("Vase"));
+    EXPECT_EQ(info.key, QStringLiteral("Vase"));
+    EXPECT_EQ(info.category, 2);
+    EXPECT_EQ(info.id, 7);
+    EXPECT_EQ(plugin->modelColor(), QColor(36, 163, 0, 255));
+    EXPECT_EQ(plugin->modelSize(), 0.0);
+    EXPECT_EQ(plugin->pluginFlag(), 0);
+    // The translation and the icon lie in the plug-in's folder.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(TARVO_APP_DIR "/plugins/Tarvo/Vase/Vase.qm")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(TARVO_APP_DIR "/plugins/Tarvo/Vase/Vase.png")));
+}
+
+TEST(VaseDialog, StartsInSolidModeWithFillDraw)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    EXPECT_EQ(dialog.mode(), 2);
+    EXPECT_EQ(dialog.editor()->mode(), 2);
+    EXPECT_EQ(dialog.lineConstraint(), 1);
+    EXPECT_TRUE(dialog.fillDrawButton()->isChecked());
+    EXPECT_FALSE(dialog.freeDrawButton()->isChecked());
+    EXPECT_FALSE(dialog.selectButton()->isChecked());
+    EXPECT_TRUE(dialog.sidePanel()->solidButton()->isChecked());
+    EXPECT_EQ(dialog.editor()->figuresManager()->closedMode(), 1);
+    EXPECT_EQ(dialog.editor()->figuresManager()->mode(), 0);
+
+    dialog.selectButton()->click();
+    EXPECT_EQ(dialog.editor()->figuresManager()->mode(), 1);
+    EXPECT_FALSE(dialog.fillDrawButton()->isChecked());
+    dialog.freeDrawButton()->click();
+    EXPECT_EQ(dialog.editor()->figuresManager()->mode(), 0);
+    EXPECT_EQ(dialog.editor()->figuresManager()->closedMode(), 0);
+    EXPECT_FALSE(dialog.selectButton()->isChecked());
+    dialog.sidePanel()->rotateButton()->click();
+    EXPECT_EQ(dialog.mode(), 1);
+    EXPECT_EQ(dialog.editor()->mode(), 1);
+}
+
+TEST(VaseDialog, OkOnAnEmptyDrawingGivesNoResult)
+{
+    AppDirScope appDir;
+    for (int mode : {1, 2}) {
+        VaseWidget dialog;
+        showDialog(dialog);
+        if (mode == 1)
+            dialog.slotRotate();
+        dialog.slotOk();
+        EXPECT_FALSE(dialog.isVisible());
+        OMesh mesh;
+        EXPECT_FALSE(dialog.resultMesh(mesh)) << mode;
+    }
+}
+
+TEST(VaseDialog, RotateModeRevolvesAStrokeAtAThirdOfItsSize)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    showDialog(dialog);
+    ASSERT_GE(dialog.editor()->canvasWidget()->height(), 660);
+    VasePlugins::applyDesign(strokeDesign(1), dialog);
+    int maximum = 0, values = 0, finished = 0;
+    QObject::connect(&dialog, &VaseWidget::signalAddMaximun, [&](int n) { maximum += n; });
+    QObject::connect(&dialog, &VaseWidget::signalAddValue, [&](int n) { values += n; });
+    QObject::connect(&dialog, &VaseWidget::signalFinish, [&] { ++finished; });
+    dialog.slotOk();
+    OMesh mesh;
+    ASSERT_TRUE(dialog.resultMesh(mesh));
+    const AABB box = boxOf(mesh);
+    // The revolution axis (the canvas's y) ends up along z, a third of the size.
+    EXPECT_NEAR(box.size().z(), 200.0, 2.0);
+    const double radius = (dialog.editor()->canvasWidget()->width() / 2 - 300) / 3.0;
+    EXPECT_NEAR(box.size().x(), 2 * radius, 4.0);
+    EXPECT_GT(maximum, 0);
+    EXPECT_GT(values, 0);
+    EXPECT_LE(values, maximum);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST(VaseDialog, RightHalfDrawingMirrorsTheLeftHalf)
+{
+    AppDirScope appDir;
+    VaseWidget left, right;
+    showDialog(left);
+    showDialog(right);
+    const int w = left.editor()->canvasWidget()->width();
+    VaseDesign l = strokeDesign(1), r = strokeDesign(1);
+    // A 6-px stroke on x = 300 covers pixels 297 to 302; its mirror lies on w - 300.
+    r.figures[0].points = {pt(w - 300, 50), pt(w - 300, 650)};
+    r.figures[0].pressSide = 2;
+    VasePlugins::applyDesign(l, left);
+    VasePlugins::applyDesign(r, right);
+    EXPECT_EQ(VaseWidget::foldOntoLeftHalf(left.renderFigures()),
+              VaseWidget::foldOntoLeftHalf(right.renderFigures()));
+}
+
+TEST(VaseDialog, SolidModeExtrudesTheFilledShape)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    showDialog(dialog);
+    VaseDesign design;
+    design.figures << figure(1, {pt(100, 100), pt(300, 250)}, 1, 1);
+    design.mode = 2;
+    VasePlugins::applyDesign(design, dialog);
+    dialog.slotOk();
+    OMesh mesh;
+    ASSERT_TRUE(dialog.resultMesh(mesh));
+    const AABB box = boxOf(mesh);
+    // Turned upright: the slab's 50 units of depth lie along y.
+    EXPECT_NEAR(box.size().y(), 50.0, 1e-6);
+    EXPECT_NEAR(box.size().x(), 200.0, 6.0);
+    EXPECT_NEAR(box.size().z(), 150.0, 6.0);
+    // A closed solid: every edge has two faces.
+    for (auto e : mesh.edges())
+        ASSERT_FALSE(mesh.is_boundary(e));
+}
+
+TEST(VasePlugin, CreateStoresTheDesignAndSizesTheModel)
+{
+    AppDirScope appDir;
+    VasePlugins plugin;
+    int runs = 0;
+    plugin.runDialog = [&](VaseWidget& dialog) {
+        ++runs;
+        showDialog(dialog);
+        dialog.slotRotate();
+        auto* manager = dialog.editor()->figuresManager();
+        manager->setClosedMode(0);
+        manager->setFigureType(0);
+        // Draw the stroke with the mouse gestures the canvas passes on.
+        dialog.editor()->canvasWidget()->setPressSide(1);
+        manager->mousePress(300, 50, Qt::LeftButton, 0);
+        manager->mouseMove(300, 650);
+        manager->mouseRelease(300, 650, Qt::LeftButton, 0);
+        dialog.slotOk();
+    };
+    auto info = std::make_shared<ModelPluginInfo>();
+    std::shared_ptr<OMesh> mesh = plugin.createModel(info);
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(mesh);
+    ASSERT_GT(mesh->n_faces(), 0u);
+    EXPECT_EQ(info->pluginId, 7);
+    EXPECT_EQ(info->parameters.join(','), QStringLiteral("1,0,2,300,50,0,300,650,0,1,0,6,2,1"));
+    const Vec3 size = boxOf(*mesh).size();
+    EXPECT_DOUBLE_EQ(plugin.modelSize(), std::max({size.x(), size.y(), size.z()}) * 0.25);
+
+    // Closed without a result: an empty mesh, the design written all the same.
+    plugin.runDialog = [](VaseWidget& dialog) { dialog.slotCancel(); };
+    auto second = std::make_shared<ModelPluginInfo>();
+    std::shared_ptr<OMesh> none = plugin.createModel(second);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->n_vertices(), 0u);
+    EXPECT_EQ(second->pluginId, 7);
+    EXPECT_EQ(second->parameters, (QStringList{"0", "2"}));
+}
+
+TEST(VasePlugin, EditRebuildsTheDesignAndReplacesTheMeshInPlace)
+{
+    AppDirScope appDir;
+    VasePlugins plugin;
+    auto info = std::make_shared<ModelPluginInfo>();
+    info->pluginId = 7;
+    info->parameters = writeVaseDesign(strokeDesign(1));
+    auto mesh = std::make_shared<OMesh>();
+    OMesh* sameObject = mesh.get();
+    int figuresSeen = -1, modeSeen = 0;
+    plugin.runDialog = [&](VaseWidget& dialog) {
+        showDialog(dialog);
+        figuresSeen = dialog.editor()->figuresManager()->figures().size();
+        modeSeen = dialog.mode();
+        EXPECT_TRUE(dialog.selectButton()->isChecked());
+        EXPECT_EQ(dialog.editor()->canvasWidget()->pressSide(), 1);
+        dialog.slotOk();
+    };
+    plugin.editModel(mesh, info);
+    EXPECT_EQ(figuresSeen, 1);
+    EXPECT_EQ(modeSeen, 1);
+    EXPECT_EQ(mesh.get(), sameObject);
+    ASSERT_GT(mesh->n_faces(), 0u);
+    const AABB box = boxOf(*mesh);
+    const Vec3 size = box.size();
+    EXPECT_NEAR(std::max({size.x(), size.y(), size.z()}), plugin.modelSize(), 1e-9);
+    EXPECT_NEAR(plugin.modelSize() * 4, 200.0, 2.0);
+    EXPECT_NEAR(box.center().length(), 0.0, 1e-9);
+    EXPECT_EQ(info->parameters, writeVaseDesign(strokeDesign(1)));
+}
+
+TEST(VasePlugin, EditLeavesOtherAndUnreadableDesignsAlone)
+{
+    VasePlugins plugin;
+    int runs = 0;
+    QStringList messages;
+    plugin.runDialog = [&](VaseWidget&) { ++runs; };
+    plugin.showMessage = [&](const QString& text) { messages << text; };
+    auto mesh = std::make_shared<OMesh>();
+    mesh->add_vertex(Vec3(1, 2, 3));
+
+    auto other = std::make_shared<ModelPluginInfo>();
+    other->pluginId = 5;
+    other->parameters = QStringList{"0", "1"};
+    plugin.editModel(mesh, other);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(messages.isEmpty());
+
+    auto broken = std::make_shared<ModelPluginInfo>();
+    broken->pluginId = 7;
+    broken->parameters = QStringList{"3", "0", "2"};
+    plugin.editModel(mesh, broken);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(broken->parameters, (QStringList{"3", "0", "2"}));
+    EXPECT_EQ(mesh->n_vertices(), 1u);
+
+    // A dialog closed without a result leaves mesh, list and size alone.
+    auto kept = std::make_shared<ModelPluginInfo>();
+    kept->pluginId = 7;
+    kept->parameters = writeVaseDesign(strokeDesign(2));
+    plugin.runDialog = [&](VaseWidget& dialog) { ++runs; dialog.slotCancel(); };
+    plugin.editModel(mesh, kept);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(mesh->n_vertices(), 1u);
+    EXPECT_EQ(kept->parameters, writeVaseDesign(strokeDesign(2)));
+    EXPECT_EQ(plugin.modelSize(), 0.0);
+}
+
+// Saves a picture of the dialog with a drawn profile for review
+// (build/tests/screenshots/vase_dialog.png).
+TEST(VaseDialog, Screenshot)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    dialog.resize(1105, 760);
+    dialog.show();
+    VaseDesign design;
+    design.figures << figure(3, {pt(430, 60), pt(330, 220), pt(400, 450), pt(380, 620)}, 0, 1)
+                   << figure(17, {pt(700, 300), pt(900, 420)}, 1, 1);
+    design.mode = 1;
+    VasePlugins::applyDesign(design, dialog);
+    dialog.slotOpenLineConstraint();
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_EQ(shot.height(), 760);
+    QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/vase_dialog.png")));
+}
