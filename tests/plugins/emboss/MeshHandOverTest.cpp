@@ -71,8 +71,9 @@ TEST(MeshHandOver, EqualsABinaryStlWriteAndRead)
         for (int f = 0; f < static_cast<int>(expected.n_faces()); ++f)
             ASSERT_EQ(target.faceVertexIndices(f), expected.faceVertexIndices(f)) << f;
         // The plaque's corner copies came back as single vertices.
-        if (!c.cylinder)
+        if (!c.cylinder) {
             EXPECT_EQ(target.n_vertices(), source->n_vertices() - 4);
+        }
     }
 }
 

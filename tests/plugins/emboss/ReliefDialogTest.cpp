@@ -102,8 +102,9 @@ TEST_F(ReliefDialog, RefusesPicturesTheLimitsCannotHold)
         EXPECT_EQ(fresh.imagePath(), c.accepted ? path : QString());
         EXPECT_EQ(fresh.canvas()->imagePath(), c.accepted ? path : QString());
         EXPECT_EQ(warnings, c.accepted ? QStringList() : QStringList{"Too Narrow Picture!"});
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(fresh.widthMaximum(), 2000);  // limits unchanged
+        }
     }
     // A file that is no picture is ignored without a word.
     warnings.clear();

@@ -158,8 +158,9 @@ TEST(ReliefModel, EveryShapeIsClosedAndFacesOutward)
                     ASSERT_TRUE(mesh.is_manifold(v)) << v.idx();
                 // Three columns make a triangular wall that the round floor
                 // pokes through: closed, but no volume to speak of.
-                if (!cylinder || w > 3)
+                if (!cylinder || w > 3) {
                     EXPECT_GT(ReliefFixtures::signedVolume(mesh), 0.0);
+                }
             }
         }
     }
