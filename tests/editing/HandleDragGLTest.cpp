@@ -13,11 +13,10 @@
 #include "app/editing/TransformerScaleElment.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
-#include "app/print/Config.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "support/OffscreenGL.h"
+#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,27 +61,21 @@ std::vector<Vec3> mapped(const std::vector<Vec3>& points, F f)
     return out;
 }
 
-class HandleDragGL : public ::testing::Test {
+class HandleDragGL : public GLSceneFixture {
 protected:
+    HandleDragGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+
     void SetUp() override
     {
-        if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        sharedGL().makeCurrent();
-        OffscreenGL::ensureGlut();
-        delete Config::instance();
-        Config::initSettings();
-
-        scene = std::make_unique<ModelScene>();
-        manager = std::make_shared<OperationManager>(scene.get());
-        scene->operationManager = manager;
+        GLSceneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        attachManager(std::make_shared<OperationManager>(scene.get()));
         // A 20 mm cube standing on the bed around the z axis.
         cube = scene->createModel(MeshGenerate::cube(2));
         cube->translation = Vec3(0, 0, 10);
         cube->computeBoundingBox();
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
-        scene->initializeGL();
-        scene->resizeGL(kWidth, kHeight);
+        startView();
         cube->setSelected(true);
         frame();
         QObject::connect(manager.get(), &OperationManager::signalElementValueChanged,
@@ -90,22 +83,6 @@ protected:
                                 double sy, double sz) {
                              lastValue = {double(type), double(axis), x, y, z, sx, sy, sz};
                          });
-    }
-
-    void TearDown() override
-    {
-        if (scene) {
-            sharedGL().makeCurrent();
-            manager.reset();
-            scene.reset();
-        }
-    }
-
-    void frame()
-    {
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
-        scene->paintGL();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     // Window position (y from the bottom) of a world point in the last frame.
@@ -170,8 +147,6 @@ protected:
         }
     }
 
-    std::unique_ptr<ModelScene> scene;
-    std::shared_ptr<OperationManager> manager;
     Model3D* cube = nullptr;
     std::vector<double> lastValue;
 };

@@ -10,11 +10,10 @@
 #include "app/editing/TransformerElement.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
-#include "app/print/Config.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "support/OffscreenGL.h"
+#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,35 +54,20 @@ int litPixels(const QImage& image, QRgb background)
     return n;
 }
 
-class ManagerGL : public ::testing::Test {
+class ManagerGL : public GLSceneFixture {
 protected:
+    ManagerGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+
     void SetUp() override
     {
-        if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        sharedGL().makeCurrent();
-        OffscreenGL::ensureGlut();
-        delete Config::instance();
-        Config::initSettings();
-
-        scene = std::make_unique<ModelScene>();
-        manager = std::make_shared<OperationManager>(scene.get());
-        scene->operationManager = manager;
+        GLSceneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        attachManager(std::make_shared<OperationManager>(scene.get()));
         left = addCube(Vec3(0, 0, 10));
         right = addCube(Vec3(60, 0, 10));
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
-        scene->initializeGL();
-        scene->resizeGL(kWidth, kHeight);
+        startView();
         frame();
-    }
-
-    void TearDown() override
-    {
-        if (scene) {
-            sharedGL().makeCurrent();
-            manager.reset();
-            scene.reset();
-        }
     }
 
     Model3D* addCube(const Vec3& at)
@@ -94,13 +78,7 @@ protected:
         return m;
     }
 
-    QImage frame()
-    {
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
-        scene->paintGL();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return sharedGL().grabTarget(OffscreenGL::Alpha::AsDrawn);
-    }
+    QImage frame() { return GLSceneFixture::frame(OffscreenGL::Alpha::AsDrawn); }
 
     // Window position (y from the bottom) of a world point in the last
     // frame.
@@ -118,8 +96,6 @@ protected:
         frame();
     }
 
-    std::unique_ptr<ModelScene> scene;
-    std::shared_ptr<OperationManager> manager;
     Model3D* left = nullptr;
     Model3D* right = nullptr;
 };

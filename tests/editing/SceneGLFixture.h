@@ -1,25 +1,22 @@
 #pragma once
 
-// A model scene drawn into an offscreen framebuffer (needs an X display:
-// run under xvfb-run), made in the application folder so that it finds the
-// orientation cube's mesh, with an operation manager that counts the
-// pointer events it is offered and draws no handles.
+// The editing tests' model scene: drawn off screen at 1000 x 700, made in
+// the application folder so that it shows the orientation cube, with an
+// operation manager that counts the pointer events it is offered and draws
+// no handles.
 
 #include <GL/glew.h>
 
 #include "app/editing/OperationManager.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
-#include "app/print/Config.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "support/OffscreenGL.h"
+#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <QRect>
 
@@ -55,52 +52,30 @@ public:
     int releases = 0;
 };
 
-class SceneGLTest : public ::testing::Test {
+class SceneGLTest : public GLSceneFixture {
 protected:
     static constexpr int kW = 1000;
     static constexpr int kH = 700;
 
+    SceneGLTest() : GLSceneFixture(QSize(kW, kH), true) {}
+
     void SetUp() override
     {
-        if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        sharedGL().makeCurrent();
-        OffscreenGL::ensureGlut();
-        delete Config::instance();
-        Config::initSettings();
-
-        // The program runs in its application folder, beside data/.
-        const QString appDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(appDir);
-        scene = std::make_unique<ModelScene>();
-        QDir::setCurrent(previous);
-
-        manager = std::make_shared<CountingManager>(scene.get());
-        scene->operationManager = manager;
-        sharedGL().bindTarget(QSize(kW, kH));
-        scene->initializeGL();
-        scene->resizeGL(kW, kH);
+        GLSceneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        counting = std::make_shared<CountingManager>(scene.get());
+        attachManager(counting);
+        startView();
     }
 
     void TearDown() override
     {
-        if (scene) {
-            sharedGL().makeCurrent();
-            manager.reset();
-            scene->operationManager.reset();
-            scene.reset();
-        }
+        counting.reset();
+        GLSceneFixture::TearDown();
     }
 
-    QImage frame()
-    {
-        sharedGL().makeCurrent();
-        sharedGL().bindTarget(QSize(kW, kH));
-        scene->paintGL();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return sharedGL().grabTarget(OffscreenGL::Alpha::AsDrawn);
-    }
+    QImage frame() { return GLSceneFixture::frame(OffscreenGL::Alpha::AsDrawn); }
 
     // A cube of edge size with its box minimum at min.
     Model3D* addCube(double size, const Vec3& min)
@@ -112,8 +87,8 @@ protected:
         return m;
     }
 
-    std::unique_ptr<ModelScene> scene;
-    std::shared_ptr<CountingManager> manager;
+    // The manager, as the counting kind.
+    std::shared_ptr<CountingManager> counting;
 };
 
 // Pixels that differ from the view's background (a mask).

@@ -77,9 +77,9 @@ TEST_F(SceneOverlaysGLTest, ClicksOnTheButtonsAndTheCubeNeverReachTheManagerOrTh
     EXPECT_EQ(scene->manipulator->button, 0);
     scene->mouseMove(500, 300);
     scene->mouseRelease(500, 300, Qt::LeftButton, 0);
-    EXPECT_EQ(manager->presses, 0);
-    EXPECT_EQ(manager->moves, 0);
-    EXPECT_EQ(manager->releases, 0);
+    EXPECT_EQ(counting->presses, 0);
+    EXPECT_EQ(counting->moves, 0);
+    EXPECT_EQ(counting->releases, 0);
     EXPECT_EQ(scene->manipulator->lastX, lastX);
     scene->camera->computeFrame(kW, kH);
     // The view tilted up by 15 degrees, from 45 to 30 above the plate.
@@ -89,13 +89,13 @@ TEST_F(SceneOverlaysGLTest, ClicksOnTheButtonsAndTheCubeNeverReachTheManagerOrTh
     frame();
     int fx = 0, fy = 0;
     ASSERT_TRUE(findRegion(1, fx, fy)) << "the front face is not in sight";
-    const int moves = manager->moves;  // hovering the cube reaches the others
+    const int moves = counting->moves;  // hovering the cube reaches the others
     EXPECT_GT(moves, 0);
     scene->mousePress(fx, fy, Qt::LeftButton, 0);
     EXPECT_EQ(scene->manipulator->button, 0);
     scene->mouseRelease(fx, fy, Qt::LeftButton, 0);
-    EXPECT_EQ(manager->presses, 0);
-    EXPECT_EQ(manager->releases, 0);
+    EXPECT_EQ(counting->presses, 0);
+    EXPECT_EQ(counting->releases, 0);
     scene->camera->computeFrame(kW, kH);
     const Vec3 dir = scene->camera->viewDirection();
     EXPECT_NEAR(dir.raw(0), 0.0, 1e-6);
@@ -106,16 +106,16 @@ TEST_F(SceneOverlaysGLTest, ClicksOnTheButtonsAndTheCubeNeverReachTheManagerOrTh
     frame();
     ASSERT_TRUE(findRegion(1, fx, fy));
     scene->mousePress(fx, fy, Qt::RightButton, 0);
-    EXPECT_EQ(manager->presses, 1);
+    EXPECT_EQ(counting->presses, 1);
     EXPECT_EQ(scene->manipulator->button, int(Qt::RightButton));
     scene->mouseRelease(fx, fy, Qt::RightButton, 0);
-    EXPECT_EQ(manager->releases, 1);
+    EXPECT_EQ(counting->releases, 1);
 
     // Nor is a click in the open view.
     scene->mousePress(600, 350, Qt::LeftButton, 0);
     scene->mouseRelease(600, 350, Qt::LeftButton, 0);
-    EXPECT_EQ(manager->presses, 2);
-    EXPECT_EQ(manager->releases, 2);
+    EXPECT_EQ(counting->presses, 2);
+    EXPECT_EQ(counting->releases, 2);
 }
 
 TEST_F(SceneOverlaysGLTest, ButtonsAndCubeAreDrawnOverTheDocument)

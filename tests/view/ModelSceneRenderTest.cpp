@@ -13,7 +13,7 @@
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 
-#include "support/OffscreenGL.h"
+#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +34,15 @@ constexpr int kHeight = 240;
 // A 20 mm cube standing on the bed at the origin (red) and one floating
 // 20 mm above the bed at x = 40 (green). The camera looks from the front
 // and above, so the bed under the floating cube is in sight.
-class SceneRenderTest : public ::testing::Test {
+class SceneRenderTest : public GLSceneFixture {
 protected:
+    SceneRenderTest() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+
     void SetUp() override
     {
-        if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        sharedGL().makeCurrent();
-        OffscreenGL::ensureGlut();
-        delete Config::instance();
-        Config::initSettings();
-
-        scene = std::make_unique<ModelScene>();
+        GLSceneFixture::SetUp();
+        if (IsSkipped())
+            return;
         standing = scene->createModel(MeshGenerate::cube(1));
         standing->translation = Vec3(0, 0, 10);
         standing->setColor(Vec4(0.9, 0.1, 0.1, 1.0));
@@ -55,27 +52,10 @@ protected:
         floating->setColor(Vec4(0.1, 0.8, 0.1, 1.0));
         floating->computeBoundingBox();
         scene->renderMode = 1;
-
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
-        scene->initializeGL();
-        scene->resizeGL(kWidth, kHeight);
+        startView();
     }
 
-    void TearDown() override
-    {
-        if (scene) {
-            sharedGL().makeCurrent();
-            scene.reset();
-        }
-    }
-
-    QImage render()
-    {
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
-        scene->paintGL();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return sharedGL().grabTarget();
-    }
+    QImage render() { return frame(); }
 
     // The pixel where a model point shows (camera of the last frame).
     QColor at(const QImage& image, const Vec3& p)
@@ -87,7 +67,6 @@ protected:
         return image.pixelColor(x, y);
     }
 
-    std::unique_ptr<ModelScene> scene;
     Model3D* standing = nullptr;
     Model3D* floating = nullptr;
 

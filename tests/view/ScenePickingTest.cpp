@@ -6,13 +6,12 @@
 
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
-#include "app/print/Config.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
 #include "common/view/RenderWidget.h"
 
-#include "support/OffscreenGL.h"
+#include "support/GLSceneFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -35,30 +34,19 @@ constexpr int kHeight = 240;
 
 // A red 20 mm cube standing at the origin and a green one floating 20 mm
 // above the bed at x = 40, seen from the start view.
-class ScenePicking : public ::testing::Test {
+class ScenePicking : public GLSceneFixture {
 protected:
+    ScenePicking() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+
     void SetUp() override
     {
-        if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
-        sharedGL().makeCurrent();
-        OffscreenGL::ensureGlut();
-        delete Config::instance();
-        Config::initSettings();
-
-        scene = std::make_unique<ModelScene>();
+        GLSceneFixture::SetUp();
+        if (IsSkipped())
+            return;
         standing = addCube(Vec3(0, 0, 10), Vec4(0.9, 0.1, 0.1, 1.0));
         floating = addCube(Vec3(40, 0, 30), Vec4(0.1, 0.8, 0.1, 1.0));
         scene->renderMode = 1;
         resize(kWidth, kHeight);
-    }
-
-    void TearDown() override
-    {
-        if (scene) {
-            sharedGL().makeCurrent();
-            scene.reset();
-        }
     }
 
     Model3D* addCube(const Vec3& at, const Vec4& color)
@@ -70,21 +58,9 @@ protected:
         return m;
     }
 
-    void resize(int w, int h)
-    {
-        size = QSize(w, h);
-        sharedGL().bindTarget(size);
-        scene->initializeGL();
-        scene->resizeGL(w, h);
-    }
+    void resize(int w, int h) { startView(QSize(w, h)); }
 
-    QImage render()
-    {
-        sharedGL().bindTarget(size);
-        scene->paintGL();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return sharedGL().grabTarget();
-    }
+    QImage render() { return frame(); }
 
     // A frame, then the pick pass, as a press in the view does.
     void pickPass()
@@ -115,10 +91,8 @@ protected:
         return fbo;
     }
 
-    std::unique_ptr<ModelScene> scene;
     Model3D* standing = nullptr;
     Model3D* floating = nullptr;
-    QSize size;
 
     // Points on the front faces of the cubes.
     const Vec3 onStanding{0, -10, 10};
