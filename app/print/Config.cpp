@@ -6,7 +6,9 @@
 #include "app/print/SettingInt.h"
 #include "app/print/SettingStringList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -309,16 +311,33 @@ bool Config::saveToFile(const QString& path)
     return file.commit();
 }
 
+namespace {
+
+QByteArray supportConfigText()
+{
+    // QString::asprintf formats in the C locale whatever the process locale.
+    QString text;
+    for (const char* key : {"support_angle", "opt_len_naive", "opt_len", "opt_height"})
+        text += QString::asprintf("%f\n", double(Config::getNumber(QLatin1String(key))));
+    for (const char* key : {"opt_step_1", "opt_step_2", "opt_generate_base"})
+        text += QString::asprintf("%d\n", Config::getBool(QLatin1String(key)) ? 1 : 0);
+    return text.toLatin1();
+}
+
+}  // namespace
+
 void Config::saveSupportConfig()
 {
     QFile file(QStringLiteral("support/configs.txt"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    // QString::asprintf formats in the C locale whatever the process locale.
-    QString text;
-    for (const char* key : {"support_angle", "opt_len_naive", "opt_len", "opt_height"})
-        text += QString::asprintf("%f\n", double(getNumber(QLatin1String(key))));
-    for (const char* key : {"opt_step_1", "opt_step_2", "opt_generate_base"})
-        text += QString::asprintf("%d\n", getBool(QLatin1String(key)) ? 1 : 0);
-    file.write(text.toLatin1());
+    file.write(supportConfigText());
+}
+
+bool Config::saveSupportConfig(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(supportConfigText()) >= 0
+           && file.commit();
 }

@@ -126,6 +126,9 @@ public:
     // Writes "support/configs.txt" (relative to the working directory) for
     // the support generator. Silently does nothing when it cannot be opened.
     static void saveSupportConfig();
+    // The same parameters written to path, its folder created when
+    // missing. Returns false when the file cannot be written.
+    static bool saveSupportConfig(const QString& path);
 
     // The text a setting's value is written as in the settings file.
     static QString valueText(const Setting* setting);

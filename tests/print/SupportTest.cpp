@@ -1,0 +1,226 @@
+// The support generator: which models get poles, the written file, the
+// bounded cell width, progress, and what a failed or stopped run leaves.
+
+#include "app/print/Config.h"
+#include "app/print/Setting.h"
+#include "app/print/Support.h"
+#include "tests/support/StlBoxes.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+using namespace ZEL;
+
+namespace {
+
+struct Facet {
+    float normal[3];
+    float corner[3][3];
+};
+
+class SupportRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Config::instance();
+        Config::initSettings();
+        dir = TestPaths::freshDir("support");
+        support.inputPath = dir + "/for_support_tmp.stl";
+        support.outputPath = dir + "/s.stl";
+    }
+    void TearDown() override { delete Config::instance(); }
+
+    static void set(const char* key, bool v) { Config::getSetting(key)->setBool(v); }
+
+    void box(float x0, float y0, float z0, float x1, float y1, float z1)
+    {
+        ASSERT_TRUE(TestStl::writeBox(support.inputPath.toStdString(), x0, y0, z0, x1, y1, z1));
+    }
+    void floatingPlate() { box(-10, -10, 20, 10, 10, 22); }
+
+    QByteArray output() const
+    {
+        QFile f(support.outputPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static std::vector<Facet> facets(const QByteArray& data)
+    {
+        std::vector<Facet> out;
+        for (int at = 84; at + 50 <= data.size(); at += 50) {
+            Facet f;
+            std::memcpy(&f, data.constData() + at, 48);
+            out.push_back(f);
+        }
+        return out;
+    }
+
+    // Pole count of a file written with division 8 and the base on.
+    static int poles(const QByteArray& data) { return (int(data.size()) - 84 - 16 * 50) / (50 * 64); }
+
+    QString dir;
+    Support support;
+};
+
+TEST_F(SupportRun, CubeOnTheBedGetsOnlyTheBase)
+{
+    box(-10, -10, 0, 10, 10, 20);
+    ASSERT_TRUE(support.generate()) << support.message().toStdString();
+    QByteArray data = output();
+    ASSERT_EQ(data.size(), 884);
+    EXPECT_EQ(data.left(80), QByteArray(80, '-'));
+    EXPECT_EQ(qFromLittleEndian<quint32>(data.constData() + 80), 16u);
+    // The slab covers the model's rectangle, 1.25 mm high.
+    for (const Facet& f : facets(data))
+        for (const auto& c : f.corner) {
+            EXPECT_LE(std::fabs(c[0]), 10.0f);
+            EXPECT_GE(c[2], 0.0f);
+            EXPECT_LE(c[2], 1.25f);
+        }
+
+    set("opt_generate_base", false);
+    ASSERT_TRUE(support.generate());
+    EXPECT_EQ(output().size(), 84);
+}
+
+TEST_F(SupportRun, FloatingPlateGetsThinnedPoles)
+{
+    floatingPlate();
+    ASSERT_TRUE(support.generate()) << support.message().toStdString();
+    const QByteArray data = output();
+    const int P = poles(data);
+    ASSERT_GT(P, 0);
+    EXPECT_EQ(data.size(), 84 + 50 * (64 * P + 16));
+    EXPECT_EQ(data.left(80), QByteArray(80, '-'));
+    EXPECT_EQ(qFromLittleEndian<quint32>(data.constData() + 80), quint32(64 * P + 16));
+
+    // The tip of each shaft (first corner of its first top-cap facet) is one
+    // layer above its top cell; no two tips are closer than 7.5 mm.
+    const std::vector<Facet> all = facets(data);
+    std::vector<std::array<float, 3>> tips;
+    for (int i = 0; i < P; ++i) {
+        const Facet& cap = all[size_t(i) * 64 + 3];
+        EXPECT_EQ(cap.normal[2], 1.0f);
+        tips.push_back({cap.corner[0][0], cap.corner[0][1], cap.corner[0][2]});
+        EXPECT_NEAR(cap.corner[0][2], 20.25f, 1e-4);  // underside cell 80, one layer up
+    }
+    for (size_t i = 0; i < tips.size(); ++i)
+        for (size_t j = i + 1; j < tips.size(); ++j) {
+            const float dx = tips[i][0] - tips[j][0], dy = tips[i][1] - tips[j][1];
+            EXPECT_GE(std::sqrt(dx * dx + dy * dy), 7.5f - 1e-4f);
+        }
+}
+
+TEST_F(SupportRun, StraightPolesWithoutOptimisation)
+{
+    floatingPlate();
+    set("opt_step_1", false);
+    set("opt_step_2", false);
+    set("opt_generate_base", false);
+    QSignalSpy steps(&support, &Support::signal_init);
+    QSignalSpy positions(&support, &Support::signal_set_pos);
+    QSignalSpy finished(&support, &Support::signal_finish);
+    ASSERT_TRUE(support.generate());
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps.at(0).at(1).toString(), "Init_VoxelMap");
+    EXPECT_EQ(steps.at(0).at(0).toInt(), 12);
+    EXPECT_EQ(steps.at(1).at(1).toString(), "Init_Overhang_Voxels");
+    EXPECT_EQ(finished.size(), 2);
+    EXPECT_LE(positions.size(), 2 * 101);
+
+    const std::vector<Facet> all = facets(output());
+    ASSERT_EQ(all.size() % 64, 0u);
+    for (size_t i = 0; i < all.size(); i += 64) {
+        // Shaft bottom cap: centre on the bed, a 20 mm pole drawn 1.5 times
+        // as thick as the 0.75 mm setting.
+        const Facet& bottom = all[i];
+        EXPECT_EQ(bottom.corner[0][2], 0.0f);
+        const float dx = bottom.corner[1][0] - bottom.corner[0][0];
+        const float dy = bottom.corner[1][1] - bottom.corner[0][1];
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 1.125f, 1e-4);
+        // The foot segment below the knee is one layer high, flat.
+        const Facet& footTop = all[i + 32 + 3];
+        EXPECT_NEAR(footTop.corner[0][2], 0.25f, 1e-6);
+    }
+}
+
+TEST_F(SupportRun, CellWidthFollowsTheAngleWithinBounds)
+{
+    box(-2, -2, 0, 2, 2, 2);
+    struct Case {
+        float angle;
+        double width;
+    };
+    for (const Case c : {Case{45, 0.25}, Case{0, 0.25}, Case{1, Support::minCellWidth},
+                         Case{90, Support::maxCellWidth}, Case{120, 0.25}, Case{60, 0.25 * std::sqrt(3.0)}}) {
+        SCOPED_TRACE(c.angle);
+        Config::getSetting("support_angle")->setFloat(c.angle);
+        ASSERT_TRUE(support.generate());
+        EXPECT_NEAR(support.cellWidth(), c.width, 1e-9);
+    }
+}
+
+TEST_F(SupportRun, BadInputOrStopWritesNothing)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;  // null: no file at all
+    };
+    QByteArray empty(80, ' ');
+    empty.append(4, '\0');
+    const Case cases[] = {
+        {"missing", QByteArray()},
+        {"empty stl", empty},
+        {"garbage", QByteArray("this is not a mesh\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(support.inputPath);
+        if (!c.content.isNull()) {
+            QFile f(support.inputPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        // A result of an earlier run must not survive a failed one.
+        QFile stale(support.outputPath);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("old");
+        stale.close();
+        EXPECT_FALSE(support.generate());
+        EXPECT_FALSE(support.message().isEmpty());
+        EXPECT_FALSE(QFile::exists(support.outputPath));
+    }
+
+    floatingPlate();
+    support.abort();
+    EXPECT_FALSE(support.generate());
+    EXPECT_FALSE(QFile::exists(support.outputPath));
+    support.clearAbort();
+    EXPECT_TRUE(support.generate());
+}
+
+TEST(SupportScratch, FilesLiveInAUserFolder)
+{
+    const QString dir = Support::scratchDir();
+    EXPECT_TRUE(dir.endsWith("/support/"));
+    EXPECT_TRUE(dir.startsWith(TestPaths::home())) << dir.toStdString();
+    EXPECT_EQ(Support::defaultInputPath(), dir + "for_support_tmp.stl");
+    EXPECT_EQ(Support::defaultOutputPath(), dir + "s.stl");
+
+    Config::instance();
+    Config::initSettings();
+    EXPECT_TRUE(Config::saveSupportConfig(dir + "configs.txt"));
+    QFile f(dir + "configs.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("45.000000\n7.500000\n15.000000\n7.500000\n1\n1\n1\n"));
+    delete Config::instance();
+}
+
+}  // namespace
