@@ -540,6 +540,20 @@ void OperationManager::startImport(const std::shared_ptr<ModelImporter>& newImpo
     importer = newImporter;
 }
 
+void OperationManager::reportReadProblem(const QString& filename)
+{
+    if (!importer || !scene || !scene->parsers)
+        return;
+    ReadProblem::Kind problem = scene->parsers->lastProblem();
+    if (importer->getModels().isEmpty()) {
+        if (problem == ReadProblem::None || problem == ReadProblem::PartlyRead)
+            problem = ReadProblem::NoFaces;
+    } else if (problem != ReadProblem::PartlyRead) {
+        return;
+    }
+    emit signalFileProblem(ReadProblem::message(filename, problem));
+}
+
 void OperationManager::slotOpenFile(QString filename, QColor color, int from)
 {
     emit signalModelImoprt();
@@ -550,6 +564,7 @@ void OperationManager::slotOpenFile(QString filename, QColor color, int from)
     if (!importer)
         return;
     importer->load();
+    reportReadProblem(filename);
     if (from == 0) {
         state = ImportPlacement;
     } else if (from == 1) {
@@ -574,6 +589,7 @@ void OperationManager::slot_load_file(QString filename, QColor color)
         return;
     importer->setRecenter(true);
     importer->load();
+    reportReadProblem(filename);
     importer->showModels();
     if (std::shared_ptr<ModelImportInfo> record = importer->finish())
         pushRecord(record, false);

@@ -237,6 +237,9 @@ signals:
     void signalAlignButtonClicked(bool pressed);
     void signalBeginImport(int);
     void signalImportProgress(int);
+    // A file to open could not be read, or only in part: message names the
+    // file and the reason, in words for the user.
+    void signalFileProblem(QString message);
 
 public slots:
     void slotAlignModels(bool t);
@@ -325,6 +328,9 @@ private:
     static void drawDashedLine(const Vec3& a, const Vec3& b, double dash);
     void hookProjectReader(bool install);
     void startImport(const std::shared_ptr<ModelImporter>& newImporter);
+    // Emits signalFileProblem when the importer's load read nothing from
+    // the file, or only part of it.
+    void reportReadProblem(const QString& filename);
 
     // Seams of components that join later: the snapping align box, the
     // align panel, the boolean-minus operation and re-editing in a plug-in.

@@ -5,11 +5,13 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZEL {
@@ -190,6 +192,112 @@ std::size_t afterFirstLine(const char* data, std::size_t size)
     return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1 : size;
 }
 
+// A coordinate token of a text format: Ok when it is a finite number
+// written in full, NotFinite for NaN, infinities and values beyond the float
+// range, Damaged for anything else.
+ReadProblem::Kind coordinate(const char* t, std::size_t n)
+{
+    if (matches(t, n, Syntax::Real))
+        return ReadProblem::None;
+    std::size_t i = (n > 0 && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    auto startsWith = [&](const char* word) {
+        for (std::size_t k = 0; word[k]; ++k)
+            if (i + k >= n || (t[i + k] | 0x20) != word[k])
+                return false;
+        return true;
+    };
+    if (startsWith("nan") || startsWith("inf"))
+        return ReadProblem::NotFinite;
+    // Number syntax, but not finite as a float: too large.
+    std::string text(t, n);
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (n > 0 && end == text.c_str() + n && (d != 0.0 || std::isinf(d)))
+        return ReadProblem::NotFinite;
+    return ReadProblem::Damaged;
+}
+
+// The lines of text data, trimmed of spaces, tabs and line ends at both
+// ends, as the OBJ and STL readers trim them.
+class Lines {
+public:
+    Lines(const char* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool next(const char*& begin, std::size_t& length)
+    {
+        if (pos_ >= size_)
+            return false;
+        const void* nl = std::memchr(data_ + pos_, '\n', size_ - pos_);
+        std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data_) : size_;
+        std::size_t b = pos_;
+        pos_ = nl ? end + 1 : size_;
+        auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        while (b < end && trimmed(data_[b]))
+            ++b;
+        while (end > b && trimmed(data_[end - 1]))
+            --end;
+        begin = data_ + b;
+        length = end - b;
+        return true;
+    }
+
+private:
+    const char* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// Whitespace-separated words of one line.
+std::vector<std::pair<const char*, std::size_t>> wordsOf(const char* line, std::size_t length)
+{
+    std::vector<std::pair<const char*, std::size_t>> out;
+    std::size_t i = 0;
+    while (i < length) {
+        while (i < length && isSpace(line[i]))
+            ++i;
+        const std::size_t b = i;
+        while (i < length && !isSpace(line[i]))
+            ++i;
+        if (i > b)
+            out.emplace_back(line + b, i - b);
+    }
+    return out;
+}
+
+bool sameWord(const std::pair<const char*, std::size_t>& w, const char* text)
+{
+    return std::strlen(text) == w.second && std::memcmp(w.first, text, w.second) == 0;
+}
+
+// The words of the next OBJ line that is neither empty nor a comment; false
+// at the end of the data.
+bool nextStatement(Lines& lines, std::vector<std::pair<const char*, std::size_t>>& words)
+{
+    const char* line;
+    std::size_t length;
+    while (lines.next(line, length)) {
+        if (length == 0 || line[0] == '#')
+            continue;
+        words = wordsOf(line, length);
+        if (!words.empty())
+            return true;
+    }
+    return false;
+}
+
+// Words 1 to 3 of a vertex line (after its keyword) as coordinates.
+ReadProblem::Kind threeCoordinates(const std::vector<std::pair<const char*, std::size_t>>& words)
+{
+    if (words.size() < 4)
+        return ReadProblem::Damaged;
+    for (int k = 1; k <= 3; ++k) {
+        const ReadProblem::Kind c = coordinate(words[k].first, words[k].second);
+        if (c != ReadProblem::None)
+            return c;
+    }
+    return ReadProblem::None;
+}
+
 // ---------------------------------------------------------------- PLY
 
 struct PlyType {
@@ -250,7 +358,157 @@ bool MeshFileCheck::plausible(const QString& suffix, const char* data, std::size
         return plausiblePly(data, size);
     if (suffix == QLatin1String("om") || suffix == QLatin1String("omw"))
         return plausibleOm(data, size);
+    if (suffix == QLatin1String("obj"))
+        return plausibleObj(data, size);
     return true;
+}
+
+bool MeshFileCheck::plausibleObj(const char* data, std::size_t size)
+{
+    return checkObj(data, size) == ReadProblem::None;
+}
+
+ReadProblem::Kind MeshFileCheck::checkObj(const char* data, std::size_t size)
+{
+    if (!data)
+        return ReadProblem::Damaged;
+    // First pass, as the reader's: the vertices it keeps are the "v" lines
+    // whose three coordinates it can read. Every one must be, so that the
+    // numbering below is the reader's.
+    std::int64_t vertices = 0;
+    std::vector<std::pair<const char*, std::size_t>> words;
+    {
+        Lines lines(data, size);
+        while (nextStatement(lines, words)) {
+            if (!sameWord(words[0], "v"))
+                continue;
+            const ReadProblem::Kind c = threeCoordinates(words);
+            if (c != ReadProblem::None)
+                return c;
+            ++vertices;
+        }
+    }
+
+    // Second pass: every corner of every face. A corner is
+    // vertex[/texture[/normal]]; its vertex number counts from 1, or from
+    // the end of the vertices read so far when negative, and must name a
+    // vertex of the file. A word without '/' that is no number is passed
+    // over by the reader (a trailing comment); every other part must be a
+    // whole number, as the reader would otherwise use the last number it
+    // read, or none at all.
+    std::int64_t seen = 0;
+    Lines lines(data, size);
+    while (nextStatement(lines, words)) {
+        if (sameWord(words[0], "v")) {
+            ++seen;
+            continue;
+        }
+        if (!sameWord(words[0], "f"))
+            continue;
+        for (std::size_t w = 1; w < words.size(); ++w) {
+            const char* t = words[w].first;
+            const std::size_t n = words[w].second;
+            const char* slash = static_cast<const char*>(std::memchr(t, '/', n));
+            if (!slash && !matches(t, n, Syntax::Integer))
+                continue;
+            std::size_t begin = 0;
+            int part = 0;
+            while (begin <= n) {
+                const char* next = static_cast<const char*>(std::memchr(t + begin, '/', n - begin));
+                const std::size_t end = next ? static_cast<std::size_t>(next - t) : n;
+                std::uint64_t magnitude = 0;
+                if (end > begin) {
+                    if (!matches(t + begin, end - begin, Syntax::Integer, &magnitude))
+                        return ReadProblem::Damaged;
+                } else if (part == 0) {
+                    return ReadProblem::Damaged;  // a corner without its vertex
+                }
+                if (part == 0) {
+                    if (magnitude == 0)
+                        return ReadProblem::Damaged;  // read as no vertex at all
+                    const bool negative = t[0] == '-';
+                    const std::int64_t index = negative ? seen - static_cast<std::int64_t>(magnitude)
+                                                        : static_cast<std::int64_t>(magnitude) - 1;
+                    if (index < 0 || index >= vertices)
+                        return ReadProblem::Damaged;
+                }
+                ++part;
+                if (!next)
+                    break;
+                begin = end + 1;
+            }
+        }
+    }
+    return ReadProblem::None;
+}
+
+ReadProblem::Kind MeshFileCheck::checkAsciiStl(const char* data, std::size_t size)
+{
+    if (!data)
+        return ReadProblem::Damaged;
+    // As the reader: a line holding "outer" starts a triangle, and the next
+    // three lines are its corners, a keyword and three numbers each.
+    Lines lines(data, size);
+    const char* line;
+    std::size_t length;
+    bool endAfterLast = true;
+    auto contains = [](const char* text, std::size_t n, const char* word) {
+        const std::size_t k = std::strlen(word);
+        for (std::size_t i = 0; i + k <= n; ++i)
+            if (std::memcmp(text + i, word, k) == 0)
+                return true;
+        return false;
+    };
+    while (lines.next(line, length)) {
+        if (contains(line, length, "outer") || contains(line, length, "OUTER")) {
+            for (int corner = 0; corner < 3; ++corner) {
+                if (!lines.next(line, length))
+                    return ReadProblem::Damaged;
+                const ReadProblem::Kind c = threeCoordinates(wordsOf(line, length));
+                if (c != ReadProblem::None)
+                    return c;
+            }
+            endAfterLast = false;
+            continue;
+        }
+        const auto words = wordsOf(line, length);
+        if (!words.empty()) {
+            std::string first(words[0].first, words[0].second);
+            for (char& c : first)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (first == "endsolid")
+                endAfterLast = true;
+        }
+    }
+    return endAfterLast ? ReadProblem::None : ReadProblem::Damaged;
+}
+
+bool MeshFileCheck::hasOffFaceColours(const char* data, std::size_t size)
+{
+    if (!data || size == 0)
+        return false;
+    const std::size_t bodyStart = afterFirstLine(data, size);
+    Tokens in(data, size, bodyStart);
+    std::uint64_t nV = 0, nF = 0, unused = 0;
+    if (!in.next(Syntax::Unsigned, &nV) || !in.next(Syntax::Unsigned, &nF)
+        || !in.next(Syntax::Unsigned, &unused) || nV > size)
+        return false;
+    in.skipLine();
+    for (std::uint64_t v = 0; v < nV; ++v)
+        in.skipLine();
+    // The face lines: a count, that many corners and more values after.
+    Lines lines(data + (size - in.remaining()), in.remaining());
+    const char* line;
+    std::size_t length;
+    while (lines.next(line, length)) {
+        const auto words = wordsOf(line, length);
+        std::uint64_t k = 0;
+        if (words.empty() || !matches(words[0].first, words[0].second, Syntax::Unsigned, &k))
+            continue;
+        if (words.size() > k + 1)
+            return true;
+    }
+    return false;
 }
 
 bool MeshFileCheck::plausibleOff(const char* data, std::size_t size)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/ReadProblem.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -20,6 +22,11 @@ class OMesh;
 // matched by its entries, and the library would not lose its place in the
 // data. Files the library cannot read for other reasons may still pass; the
 // library refuses those itself. Other formats always pass.
+//
+// OBJ and ASCII STL carry no counts, but their readers index with the
+// numbers of a face line and keep the last good value where a number cannot
+// be read: those files pass only when every face names vertices that exist
+// and every coordinate is a finite number written in full.
 class MeshFileCheck {
 public:
     // suffix is lower-case without the dot ("off", "ply", "om", ...).
@@ -28,6 +35,21 @@ public:
     static bool plausibleOff(const char* data, std::size_t size);
     static bool plausiblePly(const char* data, std::size_t size);
     static bool plausibleOm(const char* data, std::size_t size);
+    static bool plausibleObj(const char* data, std::size_t size);
+
+    // The same checks with the reason of a refusal: NotFinite for a NaN or
+    // infinite coordinate, Damaged for anything else, None when the file
+    // passes.
+    static ReadProblem::Kind checkObj(const char* data, std::size_t size);
+    // ASCII STL: every triangle ("outer loop") followed by three vertex
+    // lines of three finite numbers each, and "endsolid" after the last
+    // triangle, so that a file cut short is not taken for a smaller model.
+    static ReadProblem::Kind checkAsciiStl(const char* data, std::size_t size);
+
+    // True when an OFF file without the colour keyword has face lines with
+    // more values than corners: per-face colours that the library would
+    // read as the start of the next face.
+    static bool hasOffFaceColours(const char* data, std::size_t size);
 
     // True when the connectivity a file set directly (OM files hold it
     // explicitly) is sound: every index inside the mesh, next links a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/ReadProblem.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,9 @@ public:
     // True when the file's suffix (lower-cased) is one this parser handles;
     // the same test chooses the parser for writing.
     virtual bool canRead(const QString& path) const = 0;
-    // Appends the models read from the file to out; true on success.
+    // Appends the models read from the file to out; true on success. Sets
+    // problem: why a read failed, PartlyRead when it succeeded but left
+    // damaged models out, None otherwise.
     virtual bool read(const QString& path, QList<Model3D*>& out) = 0;
     // Writes the models to the file; true on success.
     virtual bool write(const QString& path, const QList<Model3D*>& models) = 0;
@@ -31,6 +35,8 @@ public:
 
     QObject* scene;               // parent of the models made; not owned
     bool abortRequested = false;  // set by abort(); cleared by the reader
+    ReadProblem::Kind problem = ReadProblem::None;  // of the last read
+    int leftOut = 0;  // models the last write did not write (hole models in mesh files)
 
 signals:
     void signalTransmitImportSum(int);

@@ -1,5 +1,6 @@
 #include "app/model/ParserOpenMeshIO.h"
 
+#include "app/model/FileBytes.h"
 #include "app/model/MeshFileCheck.h"
 #include "app/model/Model3D.h"
 #include "app/model/OMeshColorCast.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <cctype>
+#include <cmath>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -33,87 +36,75 @@ std::string localName(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The whole file in memory. It is read rather than mapped: a mapped file
-// that another program shortens while it is read would stop the program.
-class FileData {
-public:
-    explicit FileData(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const qint64 size = file.size();
-        if (size < 0)
-            return;
-        bytes_.reset(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
-        if (!bytes_)
-            return;
-        while (size_ < static_cast<std::size_t>(size)) {
-            const qint64 n = file.read(bytes_.get() + size_, size - static_cast<qint64>(size_));
-            if (n <= 0)
-                break;  // shortened meanwhile: what is there
-            size_ += static_cast<std::size_t>(n);
-        }
-        ok_ = true;
-    }
+using Problem = ReadProblem::Kind;
 
-    bool isOpen() const { return ok_; }
-    const uchar* data() const { return reinterpret_cast<const uchar*>(bytes_.get()); }
-    const char* chars() const { return bytes_.get(); }
-    std::size_t size() const { return size_; }
-
-private:
-    std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0;
-    bool ok_ = false;
-};
-
-// STL through the library's stream reader in the given flavour.
-bool readStlWithLibrary(const QString& path, OMesh& mesh, bool binary)
+// STL through the library's stream reader in the given flavour, from the
+// bytes already read.
+bool readStlWithLibrary(const FileBytes& file, OMesh& mesh, bool binary)
 {
-    std::ifstream in(localName(path), std::ios::in | std::ios::binary);
-    if (!in)
-        return false;
+    std::istringstream in(std::string(file.chars(), file.size()));
     OpenMesh::IO::Options options;
     if (binary)
         options += OpenMesh::IO::Options::Binary;
     return OpenMesh::IO::read_mesh(mesh, in, ".stl", options, true) && mesh.n_faces() > 0;
 }
 
-bool readBinaryStl(const QString& path, const FileData& file, OMesh& mesh)
+Problem readBinaryStl(const FileBytes& file, OMesh& mesh)
 {
     mesh.clear();
     switch (StlReader::read(file.data(), file.size(), mesh)) {
     case StlReader::Read:
-        return mesh.n_faces() > 0;
+        return mesh.n_faces() > 0 ? ReadProblem::None : ReadProblem::NoFaces;
     case StlReader::Unsupported:
-        return readStlWithLibrary(path, mesh, true);
+        return readStlWithLibrary(file, mesh, true) ? ReadProblem::None : ReadProblem::NoFaces;
+    case StlReader::NotFinite:
+        mesh.clear();
+        return ReadProblem::NotFinite;
     case StlReader::Damaged:
         break;
     }
     mesh.clear();
-    return false;
+    return ReadProblem::Damaged;
+}
+
+// True when the file starts (after white space) with "solid", as ASCII STL.
+bool startsAsText(const FileBytes& file)
+{
+    std::size_t i = 0;
+    while (i < file.size() && std::isspace(static_cast<unsigned char>(file.chars()[i])))
+        ++i;
+    return file.size() - i >= 5 && std::memcmp(file.chars() + i, "solid", 5) == 0;
 }
 
 // A file whose size is exactly that of the binary records its header
 // announces is binary STL, as the library decides too; any other file is
-// tried as ASCII first. Binary is tried only when the file holds every
-// record it announces, ASCII only once.
-bool readStl(const QString& path, OMesh& mesh)
+// tried as ASCII first, when it passes the ASCII check. Binary is tried
+// only when the file holds every record it announces, ASCII only once. A
+// refusal of the fast reader never falls through to a reader that would
+// take the same values differently.
+Problem readStl(const FileBytes& file, OMesh& mesh)
 {
-    const FileData file(path);
-    if (!file.isOpen())
-        return false;
     const bool exactBinary = StlReader::hasExactSize(file.data(), file.size());
-    if (exactBinary && readBinaryStl(path, file, mesh))
-        return true;
-    if (readStlWithLibrary(path, mesh, false))
-        return true;
-    if (!exactBinary && StlReader::holdsTriangles(file.data(), file.size())
-        && readBinaryStl(path, file, mesh))
-        return true;
+    if (exactBinary) {
+        const Problem binary = readBinaryStl(file, mesh);
+        if (binary == ReadProblem::None || binary == ReadProblem::NotFinite)
+            return binary;
+    }
+    const Problem ascii = MeshFileCheck::checkAsciiStl(file.chars(), file.size());
+    if (ascii == ReadProblem::None && readStlWithLibrary(file, mesh, false))
+        return ReadProblem::None;
     mesh.clear();
-    return false;
+    if (!exactBinary && StlReader::holdsTriangles(file.data(), file.size())) {
+        const Problem binary = readBinaryStl(file, mesh);
+        if (binary == ReadProblem::None || binary == ReadProblem::NotFinite)
+            return binary;
+    }
+    mesh.clear();
+    if (ascii == ReadProblem::NotFinite)
+        return ascii;
+    // Well-formed text without a triangle, or binary records without one.
+    return (ascii == ReadProblem::None && startsAsText(file)) || exactBinary ? ReadProblem::NoFaces
+                                                                             : ReadProblem::Damaged;
 }
 
 // OBJ text with its material library references turned into comments.
@@ -138,30 +129,42 @@ std::string withoutMaterialLibraries(const char* data, std::size_t size)
     return text;
 }
 
-bool readWithLibrary(const QString& path, const QString& suffix, OMesh& mesh)
+Problem readWithLibrary(const QString& path, const QString& suffix, const FileBytes& file, OMesh& mesh)
 {
     OpenMesh::IO::Options options;
     if (suffix == QLatin1String("obj")) {
-        std::istringstream in;
-        {
-            const FileData file(path);
-            if (!file.isOpen())
-                return false;
-            in.str(withoutMaterialLibraries(file.chars(), file.size()));
-        }
-        return OpenMesh::IO::read_mesh(mesh, in, ".obj", options, true);
+        const Problem check = MeshFileCheck::checkObj(file.chars(), file.size());
+        if (check != ReadProblem::None)
+            return check;
+        std::istringstream in(withoutMaterialLibraries(file.chars(), file.size()));
+        return OpenMesh::IO::read_mesh(mesh, in, ".obj", options, true) ? ReadProblem::None
+                                                                        : ReadProblem::Damaged;
     }
-    {
-        const FileData file(path);
-        if (!file.isOpen() || !MeshFileCheck::plausible(suffix, file.chars(), file.size()))
-            return false;
+    if (!MeshFileCheck::plausible(suffix, file.chars(), file.size())) {
+        if (suffix == QLatin1String("off") && MeshFileCheck::hasOffFaceColours(file.chars(), file.size()))
+            return ReadProblem::FaceColours;
+        return ReadProblem::Damaged;
     }
     if (suffix == QLatin1String("om") || suffix == QLatin1String("omw")) {
-        std::ifstream in(localName(path), std::ios::in | std::ios::binary);
-        return in && OpenMesh::IO::read_mesh(mesh, in, ".om", options, true)
-               && MeshFileCheck::soundConnectivity(mesh);
+        std::istringstream in(std::string(file.chars(), file.size()));
+        return OpenMesh::IO::read_mesh(mesh, in, ".om", options, true) && MeshFileCheck::soundConnectivity(mesh)
+                   ? ReadProblem::None
+                   : ReadProblem::Damaged;
     }
-    return OpenMesh::IO::read_mesh(mesh, localName(path), options, true);
+    return OpenMesh::IO::read_mesh(mesh, localName(path), options, true) ? ReadProblem::None
+                                                                          : ReadProblem::Damaged;
+}
+
+// True when some vertex of the mesh lies at a NaN or infinite position.
+bool hasNonFinitePoints(const OMesh& mesh)
+{
+    const int n = static_cast<int>(mesh.n_vertices());
+    for (int v = 0; v < n; ++v) {
+        const Vec3& p = mesh.point(OMesh::VertexHandle(v));
+        if (!std::isfinite(p.raw(0)) || !std::isfinite(p.raw(1)) || !std::isfinite(p.raw(2)))
+            return true;
+    }
+    return false;
 }
 
 // True when some face has more than three corners: the halfedges inside
@@ -200,19 +203,38 @@ bool ParserOpenMeshIO::canRead(const QString& path) const
 
 bool ParserOpenMeshIO::readMesh(const QString& path, OMesh& mesh)
 {
+    return readMesh(path, mesh, nullptr);
+}
+
+bool ParserOpenMeshIO::readMesh(const QString& path, OMesh& mesh, ReadProblem::Kind* problem)
+{
     mesh.clear();
-    if (!QFileInfo(path).isFile())
-        return false;  // a folder, a device or a pipe behind the name
-    const QString suffix = suffixOf(path);
-    bool ok = false;
+    Problem result = ReadProblem::None;
     try {
-        ok = suffix == QLatin1String("stl") ? readStl(path, mesh) : readWithLibrary(path, suffix, mesh);
-        if (ok && hasPolygons(mesh))
+        const FileBytes file(path);
+        const QString suffix = suffixOf(path);
+        if (!file.isOpen())
+            result = file.problem();
+        else if (file.size() == 0)
+            result = ReadProblem::Empty;
+        else if (suffix == QLatin1String("stl"))
+            result = readStl(file, mesh);
+        else
+            result = readWithLibrary(path, suffix, file, mesh);
+        if (result == ReadProblem::None && hasNonFinitePoints(mesh))
+            result = ReadProblem::NotFinite;
+        if (result == ReadProblem::None && mesh.n_faces() == 0)
+            result = ReadProblem::NoFaces;
+        if (result == ReadProblem::None && hasPolygons(mesh))
             mesh.triangulate();
+    } catch (const std::bad_alloc&) {
+        result = ReadProblem::TooLarge;
     } catch (const std::exception&) {
-        ok = false;  // out of memory in the library, or a throwing conversion
+        result = ReadProblem::Damaged;  // a throwing conversion in the library
     }
-    if (!ok || mesh.n_faces() == 0) {
+    if (problem)
+        *problem = result;
+    if (result != ReadProblem::None) {
         mesh.clear();
         return false;
     }
@@ -221,10 +243,12 @@ bool ParserOpenMeshIO::readMesh(const QString& path, OMesh& mesh)
 
 bool ParserOpenMeshIO::read(const QString& path, QList<Model3D*>& out)
 {
-    if (!canRead(path))
+    if (!canRead(path)) {
+        problem = ReadProblem::UnknownType;
         return false;
+    }
     auto mesh = std::make_shared<OMesh>();
-    if (!readMesh(path, *mesh))
+    if (!readMesh(path, *mesh, &problem))
         return false;
     auto* model = new Model3D(scene);
     model->setMesh(mesh, -1.0);
@@ -234,6 +258,7 @@ bool ParserOpenMeshIO::read(const QString& path, QList<Model3D*>& out)
 
 bool ParserOpenMeshIO::write(const QString& path, const QList<Model3D*>& models)
 {
+    leftOut = 0;
     if (!canRead(path))
         return false;
 
@@ -242,6 +267,10 @@ bool ParserOpenMeshIO::write(const QString& path, const QList<Model3D*>& models)
     for (Model3D* model : models) {
         if (!model || !model->getMesh())
             continue;
+        if (model->isHole()) {
+            ++leftOut;  // a cutting tool, not a body to print
+            continue;
+        }
         std::shared_ptr<const OMesh> source = model->getMesh();
         if (hasPolygons(*source)) {
             auto copy = std::make_shared<OMesh>(*source);
@@ -261,7 +290,16 @@ bool ParserOpenMeshIO::write(const QString& path, const QList<Model3D*>& models)
         }
     }
 
+    // Real facet normals for STL; a degenerate facet keeps 0 0 0.
+    merged.update_face_normals();
+    for (const OMesh::FaceHandle f : merged.faces()) {
+        const Vec3& n = merged.normal(f);
+        if (!std::isfinite(n.raw(0)) || !std::isfinite(n.raw(1)) || !std::isfinite(n.raw(2)))
+            merged.set_normal(f, Vec3(0, 0, 0));
+    }
     OpenMesh::IO::Options options;
+    if (suffixOf(path) == QLatin1String("stl"))
+        options += OpenMesh::IO::Options::FaceNormal;
     try {
         if (suffixOf(path) == QLatin1String("omw")) {
             std::ofstream file(localName(path), std::ios::out | std::ios::binary | std::ios::trunc);

@@ -1,5 +1,6 @@
 #include "app/model/ParserTvm.h"
 
+#include "app/model/FileBytes.h"
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
 #include "common/OMesh.h"
@@ -14,10 +15,12 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace ZEL {
@@ -122,7 +125,7 @@ private:
 // One pass over a file's bytes. Binary and text form share the record
 // logic; only the number primitives differ.
 struct ParserTvm::Reader {
-    enum class Result { Model, NoModel, Damaged, Aborted };
+    enum class Result { Model, NoModel, Dropped, Damaged, Aborted };
 
     Reader(ParserTvm& parser, const char* data, std::size_t size)
         : parser(parser), pos(reinterpret_cast<const unsigned char*>(data)),
@@ -218,22 +221,28 @@ struct ParserTvm::Reader {
             return Result::NoModel;  // an empty mesh: the writer wrote no faces
         if (faceCount < 0 || !fits(vertexCount, faceCount))
             return Result::Damaged;
+        // A record is read to its end before it is judged, so that the
+        // records after a dropped one are still in step.
+        bool drop = faceCount == 0;
 
         auto mesh = std::make_shared<OMesh>();
         mesh->reserve(std::size_t(vertexCount), std::size_t(faceCount) * 3 / 2,
                       std::size_t(faceCount));
 
-        if (!text) {
-            // Sizes were checked above: no per-number checks needed.
-            for (int v = 0; v < vertexCount; ++v, pos += 24)
-                mesh->add_vertex(Vec3(loadF64(pos), loadF64(pos + 8), loadF64(pos + 16)));
-        } else {
-            for (int v = 0; v < vertexCount; ++v) {
-                double x, y, z;
-                if (!readReal(x) || !readReal(y) || !readReal(z))
-                    return Result::Damaged;
-                mesh->add_vertex(Vec3(x, y, z));
+        for (int v = 0; v < vertexCount; ++v) {
+            double x, y, z;
+            if (!text) {
+                // Sizes were checked above: no per-number checks needed.
+                x = loadF64(pos);
+                y = loadF64(pos + 8);
+                z = loadF64(pos + 16);
+                pos += 24;
+            } else if (!readReal(x) || !readReal(y) || !readReal(z)) {
+                return Result::Damaged;
             }
+            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+                drop = true;  // no place, size or normal can be made of it
+            mesh->add_vertex(Vec3(x, y, z));
         }
 
         for (int f = 0; f < faceCount; ++f) {
@@ -258,9 +267,12 @@ struct ParserTvm::Reader {
             // mesh's connectivity.
             if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
                 continue;
-            mesh->add_face(OMesh::VertexHandle(c[0]), OMesh::VertexHandle(c[1]),
-                           OMesh::VertexHandle(c[2]));
+            if (!drop)
+                mesh->add_face(OMesh::VertexHandle(c[0]), OMesh::VertexHandle(c[1]),
+                               OMesh::VertexHandle(c[2]));
         }
+        if (drop || mesh->n_faces() == 0)
+            return Result::Dropped;
 
         model = new Model3D(parser.scene);
         model->recentre = true;
@@ -345,16 +357,24 @@ struct ParserTvm::Reader {
 
     bool run(QList<Model3D*>& out, QList<ModelGroupTree*>& nodes)
     {
-        if (pos == end)
+        parser.problem = ReadProblem::Damaged;
+        if (pos == end) {
+            parser.problem = ReadProblem::Empty;
             return false;
+        }
         if (!text) {
             if (left() < std::size_t(kHeaderSize))
                 return false;
             pos += kHeaderSize;
         }
         int count = 0;
-        if (!readInt(count) || count < 1)
+        if (!readInt(count) || count < 0)
             return false;
+        if (count == 0) {
+            parser.problem = ReadProblem::NoFaces;
+            return false;
+        }
+        parser.problem = ReadProblem::None;
 
         emit parser.signalTransmitImportSum(100);
         parser.abortRequested = false;
@@ -362,10 +382,12 @@ struct ParserTvm::Reader {
 
         QList<Model3D*> records;  // per complete record: its model or null
         bool damaged = false;
+        bool dropped = false;
         for (int i = 0; i < count; ++i) {
             Model3D* model = nullptr;
             const Result result = readRecord(i, model);
             if (result == Result::Aborted) {
+                parser.problem = ReadProblem::None;
                 qDeleteAll(made);
                 parser.abortRequested = false;
                 return false;
@@ -374,12 +396,18 @@ struct ParserTvm::Reader {
                 damaged = true;
                 break;
             }
+            if (result == Result::Dropped)
+                dropped = true;
             records.append(model);
             if (model)
                 made.append(model);
         }
-        if (damaged && made.isEmpty())
+        if ((damaged || dropped) && made.isEmpty()) {
+            parser.problem = dropped && !damaged ? ReadProblem::NoFaces : ReadProblem::Damaged;
             return false;
+        }
+        if (damaged || dropped)
+            parser.problem = ReadProblem::PartlyRead;
 
         // A file without a usable group section loads as one group of all
         // its models.
@@ -423,19 +451,24 @@ bool ParserTvm::read(const QString& path, QList<Model3D*>& out)
 
 bool ParserTvm::read(const QString& path, QList<Model3D*>& out, QList<ModelGroupTree*>& nodes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cout << " file read failed..." << std::endl;
+    problem = ReadProblem::None;
+    try {
+        const FileBytes file(path);
+        if (!file.isOpen()) {
+            problem = file.problem();
+            return false;
+        }
+        return readData(file.chars(), file.size(), out, nodes);
+    } catch (const std::bad_alloc&) {
+        problem = ReadProblem::TooLarge;
         return false;
     }
-    const QByteArray data = file.readAll();
-    file.close();
-    return readData(data.constData(), std::size_t(data.size()), out, nodes);
 }
 
 bool ParserTvm::readData(const char* data, std::size_t size, QList<Model3D*>& out,
                          QList<ModelGroupTree*>& nodes)
 {
+    problem = ReadProblem::Empty;
     if (!data || size == 0)
         return false;
     Reader reader(*this, data, size);

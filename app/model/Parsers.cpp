@@ -35,15 +35,23 @@ Parser* Parsers::parserFor(const QString& path) const
 
 bool Parsers::read(const QString& path, QList<Model3D*>& out)
 {
+    problem = ReadProblem::None;
     Parser* parser = parserFor(path);
-    if (!parser)
+    if (!parser) {
+        problem = ReadProblem::UnknownType;
         return false;
+    }
     if (MeshGenerate(path, out, scene).success)
         return true;
 
     const int before = out.size();
-    if (parser->read(path, out))
+    parser->problem = ReadProblem::None;
+    const bool ok = parser->read(path, out);
+    problem = parser->problem;
+    if (ok)
         return true;
+    if (problem == ReadProblem::None || problem == ReadProblem::PartlyRead)
+        problem = ReadProblem::Damaged;
     while (out.size() > before)
         delete out.takeLast();
     return false;
@@ -53,6 +61,8 @@ Model3D* Parsers::readFirst(const QString& path)
 {
     QList<Model3D*> models;
     if (!read(path, models) || models.isEmpty()) {
+        if (problem == ReadProblem::None || problem == ReadProblem::PartlyRead)
+            problem = ReadProblem::NoFaces;
         qDeleteAll(models);
         return nullptr;
     }
@@ -69,8 +79,14 @@ Model3D* Parsers::readFirst(const QString& path)
 
 bool Parsers::write(const QString& path, const QList<Model3D*>& models)
 {
+    leftOut = 0;
     Parser* parser = parserFor(path);
-    return parser && parser->write(path, models);
+    if (!parser)
+        return false;
+    parser->leftOut = 0;
+    const bool ok = parser->write(path, models);
+    leftOut = parser->leftOut;
+    return ok;
 }
 
 }  // namespace ZEL

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/ReadProblem.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,17 +27,25 @@ public:
 
     // Appends the models of the file to out. False when no parser accepts
     // the path or the read fails; a failed read leaves out as it was.
+    // lastProblem() then tells why (PartlyRead after a read that succeeded
+    // but left damaged models out).
     bool read(const QString& path, QList<Model3D*>& out);
     // The first model of the file, or null. Further models are destroyed.
     Model3D* readFirst(const QString& path);
     // Writes the models with the first parser that accepts the path.
+    // lastLeftOut() then tells how many models that format left out.
     bool write(const QString& path, const QList<Model3D*>& models);
+    int lastLeftOut() const { return leftOut; }
+
+    ReadProblem::Kind lastProblem() const { return problem; }
 
 protected:
     Parser* parserFor(const QString& path) const;
 
     QList<Parser*> parsers;  // owned
     QObject* scene;          // not owned
+    ReadProblem::Kind problem = ReadProblem::None;
+    int leftOut = 0;
 };
 
 }  // namespace ZEL

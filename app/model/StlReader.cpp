@@ -36,20 +36,24 @@ inline std::uint32_t hashCorner(const Corner& c)
     return static_cast<std::uint32_t>(h);
 }
 
-// Reads one coordinate's bits; false when the value is one the library
+enum class Load { Ok, Tiny, NotFinite };
+
+// Reads one coordinate's bits; Tiny when the value is one the library
 // compares differently (see the class comment).
-inline bool loadCoordinate(const unsigned char* p, std::uint32_t& out)
+inline Load loadCoordinate(const unsigned char* p, std::uint32_t& out)
 {
     std::uint32_t bits = qFromLittleEndian<quint32>(p);
     const std::uint32_t magnitude = bits & 0x7fffffffu;
     if (magnitude == 0) {
         out = 0;  // -0 joins +0
-        return true;
+        return Load::Ok;
     }
-    if ((bits & ExponentMask) == ExponentMask || magnitude < SmallestMagnitude)
-        return false;
+    if ((bits & ExponentMask) == ExponentMask)
+        return Load::NotFinite;
+    if (magnitude < SmallestMagnitude)
+        return Load::Tiny;
     out = bits;
-    return true;
+    return Load::Ok;
 }
 
 inline Vec3 toPoint(const Corner& c)
@@ -189,13 +193,25 @@ StlReader::Result StlReader::read(const unsigned char* data, std::size_t size, O
     std::vector<std::uint32_t> table(capacity, Empty);
 
     const unsigned char* record = data + HeaderSize;
+    bool tiny = false;
     for (std::size_t t = 0; t < n; ++t, record += RecordSize) {
         const unsigned char* p = record + 12;  // past the record normal
         for (int k = 0; k < 3; ++k, p += 12) {
             Corner c;
-            if (!loadCoordinate(p, c.bits[0]) || !loadCoordinate(p + 4, c.bits[1])
-                || !loadCoordinate(p + 8, c.bits[2]))
-                return Unsupported;
+            bool usable = true;
+            for (int axis = 0; axis < 3; ++axis) {
+                const Load load = loadCoordinate(p + 4 * axis, c.bits[axis]);
+                if (load == Load::NotFinite)
+                    return NotFinite;
+                usable = usable && load == Load::Ok;
+            }
+            if (!usable) {
+                // Left to the library, unless a later corner is not finite.
+                tiny = true;
+                continue;
+            }
+            if (tiny)
+                continue;
             std::size_t slot = hashCorner(c) & mask;
             for (;;) {
                 const std::uint32_t id = table[slot];
@@ -225,6 +241,8 @@ StlReader::Result StlReader::read(const unsigned char* data, std::size_t size, O
             }
         }
     }
+    if (tiny)
+        return Unsupported;
     std::vector<std::uint32_t>().swap(table);
 
     // Second pass: build the mesh in the library's order. A vertex is added

@@ -21,14 +21,17 @@ namespace ZEL {
 // attribute bytes are ignored.
 //
 // Coordinates that the library's tolerant comparison would treat
-// differently from exact equality (NaN, infinities, non-zero values below
-// 2^-99, about 1.6e-30, in magnitude) are not handled here: read() then reports Unsupported and leaves
-// the mesh untouched, so the caller can hand the file to the library.
+// differently from exact equality (non-zero values below 2^-99, about
+// 1.6e-30, in magnitude) are not handled here: read() then reports
+// Unsupported and leaves the mesh untouched, so the caller can hand the
+// file to the library. A NaN or infinite coordinate gives NotFinite: no
+// reader can make a model of it.
 class StlReader {
 public:
     enum Result {
         Read,         // the mesh holds the file's triangles
         Unsupported,  // valid layout, but values the library must weld
+        NotFinite,    // a coordinate is NaN or infinite
         Damaged       // the data does not hold the triangles it announces
     };
 

@@ -535,6 +535,8 @@ void MainWindow::connectImportProgress()
                 &MainWindow::slotButtonClicked);
         connect(manager, &OperationManager::signalBeginImport, this,
                 &MainWindow::slotImportProgressDialog);
+        connect(manager, &OperationManager::signalFileProblem, this,
+                &MainWindow::reportFileProblem);
     }
     if (scene && scene->parsers) {
         if (Parser* projects = scene->parsers->parserList().value(1))

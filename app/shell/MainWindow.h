@@ -167,6 +167,9 @@ private slots:
     void slotColorTool();
     // The operation manager's signalButtonClicked(bool).
     void slotButtonClicked(bool suppress);
+    // Shows why a file could not be opened (or only in part), in a
+    // non-modal hint box that replaces the previous one, and logs it.
+    void reportFileProblem(const QString& message);
 
 private:
     void buildFilePanel();

@@ -6,6 +6,7 @@
 
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
+#include "app/model/Parsers.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/FileDialogs.h"
@@ -44,6 +45,9 @@ const QColor kDroppedColor(150, 150, 150);
 // Object name of the report of a failed auto-save, so that repeated
 // failures do not stack reports.
 const QString kAutoSaveReportName = QStringLiteral("AutoSaveFailed");
+// Object name of the report of a file that could not be opened; a new one
+// replaces the last.
+const QString kFileProblemName = QStringLiteral("FileProblem");
 
 // The local path of the dropped model file: the first URL of the drag, when
 // its file name ends in exactly ".tvm", ".stl" or ".obj" and it names a
@@ -136,6 +140,26 @@ void reportSaveFailure(const QString& path)
     box->exec();
 }
 
+// Tells the user how many hole models a mesh file export left out.
+void reportLeftOut(MainWindow* window, ModelScene* scene, const QString& path)
+{
+    const int holes = scene && scene->parsers ? scene->parsers->lastLeftOut() : 0;
+    if (holes <= 0)
+        return;
+    auto* box = new QMessageDialog(
+        1, 0, MainWindow::tr("Hint"),
+        MainWindow::tr("%n hole model(s) were left out of %1: holes cut into other models and are "
+                       "not printed as bodies. Save a project file to keep them.",
+                       nullptr, holes)
+            .arg(QFileInfo(path).fileName()),
+        340, 170, kHintIcon);
+    box->setObjectName(QStringLiteral("HolesLeftOut"));
+    box->setParent(window, box->windowFlags());
+    box->setWindowModality(Qt::NonModal);
+    box->layoutButtons();
+    box->show();
+}
+
 }  // namespace
 
 // --- import and export ---
@@ -211,6 +235,7 @@ void MainWindow::slotSaveAll(QCloseEvent* e)
         return;
     }
     saveDir = QFileInfo(path).absolutePath();
+    reportLeftOut(this, scene, path);
 }
 
 void MainWindow::slotSaveAll()
@@ -230,6 +255,22 @@ void MainWindow::slotSaveSelected()
         return;
     }
     saveDir = QFileInfo(path).absolutePath();
+    reportLeftOut(this, scene, path);
+}
+
+void MainWindow::reportFileProblem(const QString& message)
+{
+    qWarning().noquote() << message;
+    if (QMessageDialog* old = findChild<QMessageDialog*>(kFileProblemName)) {
+        old->setObjectName(QString());  // deleted later; the name goes to the new box
+        old->close();
+    }
+    auto* box = new QMessageDialog(1, 0, tr("Hint"), message, 360, 170, kHintIcon);
+    box->setObjectName(kFileProblemName);
+    box->setParent(this, box->windowFlags());
+    box->setWindowModality(Qt::NonModal);
+    box->layoutButtons();
+    box->show();
 }
 
 // --- auto-save ring ---

@@ -162,3 +162,105 @@ TEST(ParserFileCheck, DamagedOmFilesFailOrReadSoundMeshes)
             EXPECT_TRUE(survives(damaged)) << "byte " << i << " = " << int(v);
         }
 }
+
+namespace {
+
+// Where the connectivity indices of an OM file the library wrote lie: the
+// offsets of the first value of each index field, its stride, its width and
+// the count its values must stay below.
+struct OmField {
+    const char* name;
+    std::size_t first = 0;
+    std::size_t stride = 0;
+    int width = 0;
+    std::int64_t count = 0;
+    std::int64_t entries = 0;
+};
+
+// Walks the chunks of a file with positions, status and topology only;
+// false on any other chunk.
+bool omFields(const QByteArray& bytes, std::vector<OmField>& fields)
+{
+    auto u = [&](std::size_t at, int width) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < width; ++i)
+            v |= std::uint64_t(static_cast<unsigned char>(bytes[int(at) + i])) << (8 * i);
+        return v;
+    };
+    const std::int64_t nV = std::int64_t(u(4, 4)), nF = std::int64_t(u(8, 4)), nE = std::int64_t(u(12, 4));
+    std::size_t pos = 16;
+    while (pos + 2 <= std::size_t(bytes.size())) {
+        const std::uint64_t header = u(pos, 2);
+        pos += 2;
+        const int entity = int((header >> 2) & 7), type = int((header >> 5) & 15);
+        const int bits = int((header >> 14) & 3);
+        const int intSize = 1 << bits;
+        if ((header >> 1) & 1)
+            return false;  // named: a custom property
+        const std::int64_t n = entity == 0 ? nV : entity == 2 ? nF : entity == 4 ? nE : entity == 6 ? 2 * nE : 0;
+        if (entity == 7)
+            return true;
+        if (type == 0 && entity == 0) {
+            pos += std::size_t(n) * (bits == 0 ? 12 : 24);
+        } else if (type == 3) {
+            pos += std::size_t(n) * 4;
+        } else if (type == 7 && entity == 0) {
+            fields.push_back({"vertex halfedge", pos, std::size_t(intSize), intSize, 2 * nE, n});
+            pos += std::size_t(n * intSize);
+        } else if (type == 7 && entity == 2) {
+            fields.push_back({"face halfedge", pos, std::size_t(intSize), intSize, 2 * nE, n});
+            pos += std::size_t(n * intSize);
+        } else if (type == 7 && entity == 6) {
+            const std::size_t stride = 3 * std::size_t(intSize);
+            fields.push_back({"next halfedge", pos, stride, intSize, 2 * nE, n});
+            fields.push_back({"to vertex", pos + std::size_t(intSize), stride, intSize, nV, n});
+            fields.push_back({"halfedge face", pos + 2 * std::size_t(intSize), stride, intSize, nF, n});
+            pos += std::size_t(n) * stride;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each index field the check or the connectivity test guards, set to the
+// last valid index, the count and one past it, in one entry at a time: the
+// count and beyond are refused, and whatever is read is sound.
+TEST(ParserFileCheck, OmIndexBoundariesAreGuarded)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("om-bounds"));
+    const QString good = dir + QStringLiteral("/good.om");
+    const auto cube = MeshGenerate::cube(1);
+    ASSERT_TRUE(OpenMesh::IO::write_mesh(*cube, QFile::encodeName(good).toStdString()));
+    const QByteArray bytes = readAll(good);
+    std::vector<OmField> fields;
+    ASSERT_TRUE(omFields(bytes, fields)) << "unexpected chunk in the library's OM file";
+    ASSERT_EQ(fields.size(), 5u);
+
+    const QString bad = dir + QStringLiteral("/bad.om");
+    for (const OmField& field : fields) {
+        // The first entry, one in the middle and the last one.
+        for (std::int64_t entry : {std::int64_t(0), field.entries / 2, field.entries - 1}) {
+            for (std::int64_t value : {field.count - 1, field.count, field.count + 1}) {
+                SCOPED_TRACE(std::string(field.name) + " entry " + std::to_string(entry) + " = "
+                             + std::to_string(value) + " of " + std::to_string(field.count));
+                QByteArray damaged = bytes;
+                const std::size_t at = field.first + std::size_t(entry) * field.stride;
+                for (int i = 0; i < field.width; ++i)
+                    damaged[int(at) + i] = char((std::uint64_t(value) >> (8 * i)) & 0xff);
+                const bool inside = value < field.count;
+                if (std::string(field.name) == "next halfedge")
+                    EXPECT_EQ(plausible("om", damaged), inside);
+                ASSERT_TRUE(ParserTestSupport::writeFile(bad, damaged));
+                OMesh m;
+                const bool read = ParserOpenMeshIO::readMesh(bad, m);
+                if (!inside)
+                    EXPECT_FALSE(read);
+                if (read)
+                    EXPECT_TRUE(MeshFileCheck::soundConnectivity(m));
+            }
+        }
+    }
+}

@@ -171,7 +171,7 @@ TEST_F(MeshFiles, MergedWriteKeepsEveryModelsVerticesInWorldCoordinates)
     first.setMesh(MeshGenerate::cube(1), -1.0);
     second.setMesh(MeshGenerate::cube(1), -1.0);
     second.translation = Vec3(30, 0, 0);
-    second.scale = Vec3(1, 1, 2);
+    second.scale = Vec3(1.5, 0.75, 2);  // three factors: a mix-up of two shows
     second.rotate(second.translation, Vec3(0, 0, 1), M_PI / 2);
 
     const QString path = dir + QStringLiteral("/two.obj");
@@ -252,15 +252,14 @@ TEST_F(MeshFiles, NamesInsideAFileOpenNothingElse)
     const QByteArray obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     const QByteArray names[] = {"mtllib ../../../../../../../../../../../../dev/zero\n", "  mtllib /dev/zero\n",
                                 "mtllib\t/dev/urandom missing.mtl\n"};
-    QElapsedTimer timer;
-    timer.start();
     int i = 0;
     for (const QByteArray& name : names) {
+        // Were the reference followed, the read would never return.
+        const Watchdog watchdog("the OBJ read followed a material library reference into a device");
         Model3D* model = readOne(put(QStringLiteral("material%1.obj").arg(i++), name + obj));
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->getMesh()->n_faces(), 1u);
     }
-    EXPECT_LT(timer.elapsed(), 10000);
 
     // A name that leads to a device, or a folder, is no mesh file.
     const QString link = dir + QStringLiteral("/zero.stl");
@@ -328,4 +327,52 @@ TEST_F(MeshFiles, DamagedAndHostileFilesGiveFalseAndNoModel)
     // Retries never leave copies in the user's folders.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_TRUE(QDir(documents + QStringLiteral("/TARVO")).entryList(QDir::Files).isEmpty());
+}
+
+// Mesh files hold what is printed: hole models are left out (and counted),
+// and every STL facet carries the unit normal of its triangle.
+TEST_F(MeshFiles, MeshExportsLeaveHolesOutAndWriteFacetNormals)
+{
+    Model3D body(&scene), hole(&scene);
+    body.setMesh(MeshGenerate::cube(1), -1.0);
+    body.scale = Vec3(1.5, 0.75, 2);
+    hole.setMesh(MeshGenerate::cube(1), -1.0);
+    hole.setHole(true);
+
+    for (const char* name : {"/design.stl", "/design.obj"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir + QLatin1String(name);
+        ASSERT_TRUE(parser.write(path, {&body, &hole}));
+        EXPECT_EQ(parser.leftOut, 1);
+        OMesh m;
+        ASSERT_TRUE(readWithLibrary(path, m));
+        EXPECT_EQ(m.n_faces(), body.getMesh()->n_faces());
+    }
+
+    // Facet normals as written, against the triangles' own.
+    QFile stl(dir + QStringLiteral("/design.stl"));
+    ASSERT_TRUE(stl.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = stl.readAll().split('\n');
+    int facets = 0;
+    for (int i = 0; i + 4 < lines.size(); ++i) {
+        const QList<QByteArray> words = lines[i].simplified().split(' ');
+        if (words.size() != 5 || words[0] != "facet")
+            continue;
+        ++facets;
+        const Vec3 n(words[2].toDouble(), words[3].toDouble(), words[4].toDouble());
+        Vec3 corner[3];
+        for (int k = 0; k < 3; ++k) {
+            const QList<QByteArray> v = lines[i + 2 + k].simplified().split(' ');
+            ASSERT_EQ(v.size(), 4);
+            corner[k] = Vec3(v[1].toDouble(), v[2].toDouble(), v[3].toDouble());
+        }
+        const Vec3 expected = cross(corner[1] - corner[0], corner[2] - corner[0]).normalized();
+        EXPECT_NEAR(n.length(), 1.0, 1e-4) << "facet " << facets;
+        EXPECT_TRUE(near(n, expected, 1e-4)) << "facet " << facets;
+    }
+    EXPECT_EQ(facets, int(body.getMesh()->n_faces()));
+
+    // A design of holes only writes an empty file and says so.
+    EXPECT_TRUE(parser.write(dir + QStringLiteral("/only-holes.stl"), {&hole}));
+    EXPECT_EQ(parser.leftOut, 1);
 }

@@ -171,25 +171,40 @@ TEST_F(StlFiles, TrianglesInAnyOrderMatchTheLibrary)
 
 TEST_F(StlFiles, NegativeZeroJoinsZeroAndASolidHeaderDoesNotMatter)
 {
-    std::vector<Triangle> tris = trianglesOf(*MeshGenerate::cube(2));
-    for (Triangle& t : tris)
-        for (Corner& c : t)
-            for (float& v : c)
-                if (v == 0.0f)
-                    v = -0.0f;
-    tris.push_back({Corner{0.0f, 0.0f, 0.0f}, Corner{1.0f, 0.0f, 0.0f}, Corner{0.0f, 1.0f, 0.0f}});
-    expectSameAsLibrary(put(QStringLiteral("zero.stl"), binaryStl(tris)));
-    expectSameAsLibrary(put(QStringLiteral("solid.stl"), binaryStl(tris, "solid cube\nfacet normal 0 0 1")));
+    // A cube in the corner of the axes: every other triangle names the
+    // corners on the axis planes with -0, its neighbours with +0.
+    const auto cube = MeshGenerate::cube(2);
+    std::vector<Triangle> tris = trianglesOf(*cube);
+    int signs[2] = {0, 0};
+    for (std::size_t i = 0; i < tris.size(); ++i)
+        for (Corner& c : tris[i])
+            for (float& v : c) {
+                v += 10.0f;  // the cube's edge is 20
+                if (v == 0.0f) {
+                    v = i % 2 ? -0.0f : 0.0f;
+                    ++signs[std::signbit(v) ? 1 : 0];
+                }
+            }
+    ASSERT_GT(signs[0], 0);
+    ASSERT_GT(signs[1], 0);
+    for (const QByteArray& header : {QByteArray(), QByteArray("solid cube\nfacet normal 0 0 1")}) {
+        const QString path = put(QStringLiteral("zero%1.stl").arg(header.size()), binaryStl(tris, header));
+        expectSameAsLibrary(path);
+        OMesh parsed;
+        ASSERT_TRUE(ParserOpenMeshIO::readMesh(path, parsed));
+        EXPECT_EQ(parsed.n_vertices(), cube->n_vertices());
+        EXPECT_EQ(parsed.n_faces(), cube->n_faces());
+        for (const auto h : parsed.halfedges())
+            EXPECT_FALSE(parsed.is_boundary(h)) << "open at halfedge " << h.idx();
+    }
 }
 
 TEST_F(StlFiles, ValuesTheLibraryJoinsByToleranceAreLeftToTheLibrary)
 {
     const float tiny = std::numeric_limits<float>::denorm_min();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Triangle> cases[] = {
         {{Corner{tiny, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, {Corner{0, 0, 0}, Corner{0, 1, 0}, Corner{0, 0, 1}}},
         {{Corner{1e-35f, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, {Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 0, 1}}},
-        {{Corner{nan, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, {Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 0, 1}}},
     };
     int i = 0;
     for (const auto& tris : cases) {
@@ -202,16 +217,43 @@ TEST_F(StlFiles, ValuesTheLibraryJoinsByToleranceAreLeftToTheLibrary)
         const QString path = put(QStringLiteral("tolerant%1.stl").arg(i++), bytes);
         OMesh library, parsed;
         ASSERT_TRUE(readWithLibrary(path, library));
-        // A NaN corner compares equal to everything there: no face is left.
-        ASSERT_EQ(ParserOpenMeshIO::readMesh(path, parsed), library.n_faces() > 0);
-        if (library.n_faces() > 0) {
-            EXPECT_TRUE(sameMesh(library, parsed));
-        }
+        ASSERT_GT(library.n_faces(), 0u);
+        ASSERT_TRUE(ParserOpenMeshIO::readMesh(path, parsed));
+        EXPECT_TRUE(sameMesh(library, parsed));
     }
     // From 2^-99 (about 1.6e-30) up the library compares exactly too.
     expectSameAsLibrary(put(QStringLiteral("small.stl"),
                             binaryStl({{Corner{1e-29f, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}},
                                        {Corner{0, 0, 0}, Corner{0, 1, 0}, Corner{0, 0, 1}}})));
+}
+
+// A NaN or infinite corner is refused by the fast reader and never handed
+// on to the library (which would drop or rewrite it), also when a value the
+// library must weld comes first.
+TEST_F(StlFiles, CoordinatesThatAreNotFiniteAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Triangle good{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}};
+    const std::vector<Triangle> cases[] = {
+        {{Corner{nan, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, good},
+        {good, {Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 0, -inf}}},
+        {{Corner{tiny, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, {Corner{0, inf, 0}, Corner{1, 0, 0}, Corner{0, 0, 1}}},
+    };
+    int i = 0;
+    for (const auto& tris : cases) {
+        SCOPED_TRACE(i);
+        const QByteArray bytes = binaryStl(tris);
+        OMesh ours;
+        EXPECT_EQ(readBytes(bytes, ours), StlReader::NotFinite);
+        EXPECT_EQ(ours.n_vertices(), 0u);
+        OMesh parsed;
+        ReadProblem::Kind problem = ReadProblem::None;
+        EXPECT_FALSE(ParserOpenMeshIO::readMesh(put(QStringLiteral("nan%1.stl").arg(i++), bytes), parsed, &problem));
+        EXPECT_EQ(problem, ReadProblem::NotFinite);
+        EXPECT_EQ(parsed.n_vertices(), 0u);
+    }
 }
 
 TEST(StlReader, SizesDecideWhatIsBinaryAndWhatIsDamaged)

@@ -17,6 +17,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -25,6 +31,43 @@
 #include <vector>
 
 namespace ParserTestSupport {
+
+// Ends the test program with a message when the scope it guards has not
+// left within a minute: for reads that would otherwise never return, so
+// that the run fails at once and says why instead of waiting for the test
+// runner's own limit.
+class Watchdog {
+public:
+    explicit Watchdog(const char* reason) : reason(reason), thread([this] { watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!wake.wait_for(lock, std::chrono::minutes(1), [this] { return done; })) {
+            std::fprintf(stderr, "Watchdog: did not return: %s\n", reason);
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+
+    const char* reason;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread thread;
+};
 
 using Corner = std::array<float, 3>;
 using Triangle = std::array<Corner, 3>;

@@ -6,6 +6,7 @@
 #include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
+#include "app/model/ReadProblem.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
@@ -38,7 +39,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace ZEL;
@@ -431,6 +434,83 @@ TEST_F(MainWindowFilesTest, DroppedModelFilesWithOddNamesOpenThroughTheManager)
     const QString project = projectWith(2, work + QStringLiteral("/two models.tvm"));
     EXPECT_TRUE(dragAndDrop(window.get(), {QUrl::fromLocalFile(project)}).dropped);
     EXPECT_EQ(importedModels().size(), 2);
+}
+
+// A file that cannot be opened says which file and why, whichever way it
+// came in; a project read only in part says so too.
+TEST_F(MainWindowFilesTest, FilesThatCannotBeOpenedAreReportedWithTheirReason)
+{
+    auto put = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = work + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return path;
+    };
+    auto report = [this]() -> QString {
+        QCoreApplication::processEvents();
+        QMessageDialog* box = window->findChild<QMessageDialog*>(QStringLiteral("FileProblem"));
+        if (!box || !box->isVisible())
+            return QString();
+        const QString text = box->messageLabel()->text();
+        box->close();
+        QCoreApplication::processEvents();
+        return text;
+    };
+    const QString empty = put(QStringLiteral("empty.stl"), QByteArray());
+    const QString noise = put(QStringLiteral("noise.stl"), QByteArray(3000, '\x9c'));
+    const QString points = put(QStringLiteral("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    const QString cut = put(QStringLiteral("cut.stl"), QByteArray(kOneTriangleStl).left(60));
+
+    struct Way {
+        const char* name;
+        std::function<void(const QString&)> open;
+    };
+    const Way ways[] = {
+        {"import", [this](const QString& path) { manager()->slotOpenFile(path, Qt::white, 0); }},
+        {"command line", [this](const QString& path) { manager()->slotOpenFile(path, Qt::white, 1); }},
+        {"drop", [this](const QString& path) { dragAndDrop(window.get(), {QUrl::fromLocalFile(path)}); }},
+    };
+    const struct {
+        QString path;
+        ReadProblem::Kind problem;
+    } files[] = {{empty, ReadProblem::Empty},
+                 {noise, ReadProblem::Damaged},
+                 {points, ReadProblem::NoFaces},
+                 {cut, ReadProblem::Damaged}};
+    for (const Way& way : ways) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(way.name) + " " + file.path.toStdString());
+            way.open(file.path);
+            const QString text = report();
+            EXPECT_TRUE(text.contains(QFileInfo(file.path).fileName())) << text.toStdString();
+            EXPECT_TRUE(text.contains(ReadProblem::text(file.problem))) << text.toStdString();
+            EXPECT_TRUE(importedModels().isEmpty());
+        }
+    }
+
+    // A good file says nothing; a project with a damaged model keeps the
+    // rest and says that part was left out.
+    manager()->slotOpenFile(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")), Qt::white, 1);
+    EXPECT_TRUE(report().isEmpty());
+    for (Model3D* m : scene->getModels(false))
+        m->setVisible(false);
+    const QString project = projectWith(2, work + QStringLiteral("/two.tvm"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The second record's first coordinate (after its index, colour,
+    // solidity and counts) becomes NaN.
+    const int record = 84 + 4 + 8 * 4 + 8 + 3 * 3 * 8 + 3 * 4;
+    const int firstX = record + 4 + 8 * 4 + 8;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(bytes.data() + firstX, &nan, 8);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    manager()->slotOpenFile(project, Qt::white, 0);
+    EXPECT_EQ(importedModels().size(), 1);
+    const QString text = report();
+    EXPECT_TRUE(text.contains(ReadProblem::text(ReadProblem::PartlyRead))) << text.toStdString();
 }
 
 TEST_F(MainWindowFilesTest, TheFirstModelUrlOfADropCountsAndOnlyExactSuffixes)

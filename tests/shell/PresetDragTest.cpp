@@ -188,6 +188,7 @@ TEST_F(PresetDragTest, ReleaseOutsideTheViewLeavesTheImportFollowingTheMouse)
         EXPECT_FALSE(button->isDragging()) << o.where;
     }
     // Moves after the release no longer drive the import.
+    ASSERT_FALSE(sceneModels().isEmpty()) << "the letter shape was not imported";
     Model3D* model = sceneModels().last();
     const Vec3 before = centreOf(model);
     mouse(button, QEvent::MouseMove, inView(300, 250));
