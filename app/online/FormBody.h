@@ -10,8 +10,7 @@ namespace ZEL {
 // as UTF-8. Values are percent-encoded, so a value made only of unreserved
 // characters (letters, digits, "-", ".", "_", "~") goes out unchanged, while
 // "&", "=" and the like cannot start a field of their own.
-class FormBody
-{
+class FormBody {
 public:
     FormBody(const QString& userName, const QString& password);
 

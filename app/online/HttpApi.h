@@ -19,8 +19,7 @@ namespace ZEL {
 // "<name>.tmp" holds the bytes received so far and "<name>.tpp" their count
 // as decimal digits. A later download of the same URL into the same folder
 // resumes from there with "Range: bytes=N-".
-class HttpApi : public QObject
-{
+class HttpApi : public QObject {
     Q_OBJECT
 public:
     static constexpr int DefaultPostTimeoutMs = 30000;

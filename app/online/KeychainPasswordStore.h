@@ -13,8 +13,7 @@ namespace ZEL {
 // Passwords in the system keyring (the Secret Service on Linux, the
 // credential store elsewhere), through QtKeychain. Never falls back to a
 // plain file: without a keyring, isAvailable() is false.
-class KeychainPasswordStore : public PasswordStore
-{
+class KeychainPasswordStore : public PasswordStore {
 public:
     explicit KeychainPasswordStore(const QString& service = QStringLiteral("Tarvo"),
                                    int timeoutMs = 5000);

@@ -27,8 +27,7 @@ class UserInfoApi;
 // The program's first window: logs the user in, remembers users, and then
 // holds the logged-in user's name, password and id for the rest of the run
 // (reached through instance()).
-class LoginDlg : public QDialog
-{
+class LoginDlg : public QDialog {
     Q_OBJECT
 public:
     // store keeps recorded passwords; by default the system keyring.

@@ -9,8 +9,7 @@ namespace ZEL {
 // How the online dialogs show a message box. By default a plain modal
 // message box; the application shell installs its themed one, and tests
 // install a recorder.
-class MessageSink
-{
+class MessageSink {
 public:
     using Handler = std::function<void(const QString& title, const QString& text, int width,
                                        int height, const QString& iconPath)>;

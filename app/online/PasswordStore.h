@@ -7,8 +7,7 @@
 namespace ZEL {
 
 // Where the login dialog keeps recorded passwords, one per user name.
-class PasswordStore
-{
+class PasswordStore {
 public:
     virtual ~PasswordStore();
 

@@ -9,8 +9,7 @@ namespace ZEL {
 // keys. It only keeps the file from being read at a glance; it is no
 // protection, which is why passwords are not kept in that file. The keys
 // are part of the file format: changing them makes existing files unreadable.
-class RecordScrambler
-{
+class RecordScrambler {
 public:
     // XOR, then the swaps from the last position down to the first. Used on
     // each line read from the file and on a marker before it is kept.

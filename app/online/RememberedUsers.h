@@ -12,8 +12,7 @@ namespace ZEL {
 // the stored entry. The stored entry of files written here is always the
 // scrambled "***" marker; passwords live in the system keyring. Older files
 // may still hold a scrambled password there, and are read as before.
-class RememberedUsers
-{
+class RememberedUsers {
 public:
     explicit RememberedUsers(const QString& filePath = defaultFilePath());
 

@@ -7,8 +7,7 @@ namespace ZEL {
 
 // Checks for paths and file names that a server reply hands us (picture and
 // model paths), before they become a download address or a local file.
-class ServerPath
-{
+class ServerPath {
 public:
     // The address of path on the server at base (base directly followed by
     // path). Invalid when the result is not on that same server: another

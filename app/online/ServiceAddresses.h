@@ -9,8 +9,7 @@ namespace ZEL {
 // a trailing slash. They are settings, read from the environment variables
 // TARVO_ACCOUNT_URL, TARVO_WEB_URL and TARVO_FEEDBACK_URL, and default to
 // the local service.
-class ServiceAddresses
-{
+class ServiceAddresses {
 public:
     QString account;
     QString web;

@@ -12,8 +12,7 @@ class HttpApi;
 // The client of the user's account on the web service: login, the user's
 // public information, the picture download and feedback. One instance,
 // created by the login dialog and reached through instance().
-class UserInfoApi : public QObject
-{
+class UserInfoApi : public QObject {
     Q_OBJECT
 public:
     explicit UserInfoApi(QObject* parent = nullptr);
