@@ -82,24 +82,21 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 
 void BM_CageSubdivisionAgainstOpenMesh(benchmark::State& state)
 {
-    const int levels = static_cast<int>(state.range(0));
-    ZEL::QMesh cage;
-    buildCage(cage);
+    // Ours as the dialog runs it: the manager copies its cage into the
+    // surface it keeps and subdivides that.
+    ZEL::SceneGraph::CageModelingNode node;
+    ZEL::CageModeling::OperationManager manager(&node);
+    buildCage(*node.cage);
+    manager.levels = static_cast<int>(state.range(0));
     PlainMesh plainCage;
-    buildPlain(cage, plainCage);
+    buildPlain(*node.cage, plainCage);
     double ours = 0.0;
     double reference = 0.0;
-    std::size_t ourFaces = 0;
     std::size_t referenceFaces = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        {
-            ZEL::QMesh surface;
-            surface.copy_mesh(cage);
-            ZEL::CageModeling::Subdivision().subdivide(&surface, levels);
-            ourFaces = surface.n_faces();
-            benchmark::DoNotOptimize(surface.n_vertices());
-        }
+        manager.subdivideSurface();
+        benchmark::DoNotOptimize(node.surface->n_vertices());
         ours += millisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
@@ -107,7 +104,7 @@ void BM_CageSubdivisionAgainstOpenMesh(benchmark::State& state)
             PlainMesh surface = plainCage;
             OpenMesh::Subdivider::Uniform::CatmullClarkT<PlainMesh> subdivider;
             subdivider.attach(surface);
-            subdivider(levels);
+            subdivider(manager.levels);
             subdivider.detach();
             referenceFaces = surface.n_faces();
             benchmark::DoNotOptimize(surface.n_vertices());
@@ -118,7 +115,7 @@ void BM_CageSubdivisionAgainstOpenMesh(benchmark::State& state)
     state.counters["cage_ms"] = ours / n;
     state.counters["openmesh_ms"] = reference / n;
     state.counters["ratio"] = ours / reference;
-    state.counters["cage_faces"] = static_cast<double>(ourFaces);
+    state.counters["cage_faces"] = static_cast<double>(node.surface->n_faces());
     state.counters["openmesh_faces"] = static_cast<double>(referenceFaces);
 }
 BENCHMARK(BM_CageSubdivisionAgainstOpenMesh)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);

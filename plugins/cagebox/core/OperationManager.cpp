@@ -75,8 +75,9 @@ void OperationManager::refresh()
 
 void OperationManager::subdivideSurface()
 {
-    surface->copy_mesh(*cage);
-    Subdivision().subdivide(surface, levels);
+    // The same as copying the cage into the surface and subdividing the
+    // copy, without the copy.
+    Subdivision().subdivideInto(*cage, *surface, levels);
 }
 
 std::shared_ptr<OperationBase> OperationManager::createOperation(int)

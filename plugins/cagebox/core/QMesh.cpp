@@ -1,5 +1,6 @@
 #include "plugins/cagebox/core/QMesh.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace ZEL {
@@ -134,6 +135,41 @@ QMesh::FaceHandle QMesh::addFaceChecked(const std::vector<VertexHandle>& corners
                 return FaceHandle();
     }
     return add_face(corners);
+}
+
+namespace {
+
+template <typename Mesh, typename Handle> void fillProperty(Mesh& mesh, const Handle& handle)
+{
+    if (!handle.is_valid())
+        return;
+    auto& values = mesh.property(handle).data_vector();
+    std::fill(values.begin(), values.end(), typename Handle::Value());
+}
+
+}  // namespace
+
+void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
+{
+    clean_keep_reservation();
+    resize(nv, ne, nf);
+    fillProperty(*this, points_pph());
+    fillProperty(*this, vertex_normals_pph());
+    fillProperty(*this, vertex_colors_pph());
+    fillProperty(*this, vertex_texcoords2D_pph());
+    fillProperty(*this, vertex_status_pph());
+    fillProperty(*this, halfedge_status_pph());
+    fillProperty(*this, edge_colors_pph());
+    fillProperty(*this, edge_status_pph());
+    fillProperty(*this, face_normals_pph());
+    fillProperty(*this, face_colors_pph());
+    fillProperty(*this, face_status_pph());
+    for (const auto& h : {vertexAssocH, vertexSmoothH})
+        fillProperty(*this, h);
+    for (const auto& h : {edgeAssocH, edgeSmoothH})
+        fillProperty(*this, h);
+    for (const auto& h : {faceAssocH, faceSmoothH})
+        fillProperty(*this, h);
 }
 
 void QMesh::updateNormalsAsOpenMesh()

@@ -80,6 +80,13 @@ public:
     // vertex add nothing and give the invalid handle.
     FaceHandle addFaceChecked(const std::vector<VertexHandle>& corners);
 
+    // Makes the mesh nv vertices, ne edges and nf faces with unset
+    // connectivity and every property at its default (positions and
+    // normals zero, no status bits, the six int properties 0), reusing the
+    // memory the mesh already holds. Covers the properties an OMesh
+    // requests and the six of this class.
+    void resetToSize(std::size_t nv, std::size_t ne, std::size_t nf);
+
     // Face normals, then vertex normals (OpenMesh's update).
     void updateNormalsAsOpenMesh();
 

@@ -1,147 +1,220 @@
 #include "plugins/cagebox/core/Subdivision.h"
 
 #include "plugins/cagebox/core/QMesh.h"
+#include "plugins/cagebox/core/SubdivisionLevel.h"
 
 #include <iostream>
-#include <memory>
 #include <utility>
 
 namespace ZEL {
 namespace CageModeling {
 
-using VH = QMesh::VertexHandle;
-using HH = QMesh::HalfedgeHandle;
-using FH = QMesh::FaceHandle;
+namespace {
+
+// Indices of the new vertices: face points, edge points, vertex points.
+struct NewVertices {
+    int faces;
+    int edges;
+    int facePoint(int f) const { return f; }
+    int edgePoint(int e) const { return faces + e; }
+    int vertexPoint(int v) const { return faces + edges + v; }
+};
+
+bool hasDeletedElements(const QMesh& mesh)
+{
+    for (auto v : mesh.all_vertices())
+        if (mesh.status(v).deleted())
+            return true;
+    for (auto e : mesh.all_edges())
+        if (mesh.status(e).deleted())
+            return true;
+    for (auto f : mesh.all_faces())
+        if (mesh.status(f).deleted())
+            return true;
+    return false;
+}
+
+}  // namespace
 
 Subdivision::~Subdivision() = default;
+
+namespace {
+
+// Work buffers kept between rebuilds, so an interactive drag does not pay
+// for fresh memory at every step.
+SubdivisionLevel& buffer(int i)
+{
+    thread_local SubdivisionLevel buffers[2];
+    return buffers[i];
+}
+
+void readCompact(const QMesh& mesh, SubdivisionLevel& level)
+{
+    if (hasDeletedElements(mesh)) {
+        QMesh compact;
+        compact.copy_mesh(mesh);
+        level.read(compact);
+    } else {
+        level.read(mesh);
+    }
+}
+
+}  // namespace
+
+int Subdivision::run(SubdivisionLevel& current, SubdivisionLevel& next, int levels)
+{
+    int done = 0;
+    for (; done < levels; ++done) {
+        if (!subdivideLevel(current, next))
+            break;
+        std::swap(current, next);
+    }
+    return done;
+}
 
 void Subdivision::subdivide(QMesh* mesh, int levels)
 {
     if (!mesh || levels <= 0)
         return;
-    // Two meshes take turns as old and new level, so each level costs no
-    // copy; only an odd number of levels ends with one copy back.
-    auto scratch = std::make_shared<QMesh>();
-    QMesh* current = mesh;
-    QMesh* next = scratch.get();
-    for (int level = 0; level < levels; ++level) {
-        current->resetAssoc();
-        if (!subdivideLevel(*current, *next)) {
-            next->clear();
-            break;
-        }
-        std::swap(current, next);
-        next->clear();
+    SubdivisionLevel& current = buffer(0);
+    readCompact(*mesh, current);
+    if (run(current, buffer(1), levels) > 0)
+        current.write(*mesh);
+}
+
+void Subdivision::subdivideInto(const QMesh& source, QMesh& target, int levels)
+{
+    if (&source == &target) {
+        subdivide(&target, levels);
+        return;
     }
-    if (current != mesh)
-        *mesh = *current;
-}
-
-bool Subdivision::subdivideLevel(QMesh& oldMesh, QMesh& newMesh)
-{
-    newMesh.clear();
-    const std::size_t nv = oldMesh.n_vertices() + oldMesh.n_edges() + oldMesh.n_faces();
-    const std::size_t nf = 4 * oldMesh.n_faces() + 2 * oldMesh.n_edges();
-    newMesh.reserve(nv, 2 * oldMesh.n_edges() + 4 * oldMesh.n_faces() + 4, nf);
-    if (!calcAssociatedVertexOnFace(oldMesh, newMesh)
-        || !calcAssociatedVertexOnEdge(oldMesh, newMesh)
-        || !calcAssociatedVertexOnVertex(oldMesh, newMesh)
-        || !connectSubdividedFaces(oldMesh, newMesh))
-        return false;
-    transferSmoothFlags(oldMesh, newMesh);
-    return true;
-}
-
-bool Subdivision::calcAssociatedVertexOnFace(QMesh& oldMesh, QMesh& newMesh)
-{
-    for (auto f : oldMesh.faces()) {
-        const VH v = newMesh.add_vertex(oldMesh.faceCentroid(f.idx()));
-        oldMesh.setFaceAssoc(f.idx(), v.idx());
-        newMesh.setVertexSmooth(v.idx(), 1);
+    if (levels <= 0) {
+        target.copy_mesh(source);
+        return;
     }
-    return true;
+    SubdivisionLevel& current = buffer(0);
+    readCompact(source, current);
+    if (run(current, buffer(1), levels) > 0)
+        current.write(target);
+    else
+        target.copy_mesh(source);
 }
 
-bool Subdivision::calcAssociatedVertexOnEdge(QMesh& oldMesh, QMesh& newMesh)
+bool Subdivision::subdivideLevel(const SubdivisionLevel& o, SubdivisionLevel& n)
 {
-    for (auto h : oldMesh.halfedges()) {
-        if (oldMesh.edgeAssoc(h.idx()) != -1)
+    const int nv = o.faceCount() + o.edgeCount() + o.vertexCount();
+    n.position.assign(nv, Vec3());
+    n.vertexSmooth.assign(nv, 1);
+    n.vertexHalfedge.assign(nv, -1);
+    calcAssociatedVertexOnFace(o, n);
+    return calcAssociatedVertexOnEdge(o, n) && calcAssociatedVertexOnVertex(o, n)
+           && connectSubdividedFaces(o, n);
+}
+
+void Subdivision::calcAssociatedVertexOnFace(const SubdivisionLevel& o, SubdivisionLevel& n)
+{
+    const int limit = static_cast<int>(o.to.size());
+    for (int f = 0; f < o.faceCount(); ++f) {
+        Vec3 sum;
+        int k = 0;
+        const int start = o.faceHalfedge[f];
+        if (start < 0)
             continue;
-        const Vec3 m = oldMesh.edgeMidpoint(h.idx());
-        const FH f1 = oldMesh.face_handle(h);
-        const FH f2 = oldMesh.face_handle(oldMesh.opposite_halfedge_handle(h));
-        Vec3 g = m;
-        if (!f1.is_valid() && !f2.is_valid()) {
+        int h = start;
+        do {
+            sum += o.position[o.to[h]];
+            ++k;
+            h = o.next[h];
+        } while (h >= 0 && h != start && k <= limit);
+        n.position[f] = sum / k;
+    }
+}
+
+bool Subdivision::calcAssociatedVertexOnEdge(const SubdivisionLevel& o, SubdivisionLevel& n)
+{
+    const NewVertices at {o.faceCount(), o.edgeCount()};
+    for (int e = 0; e < o.edgeCount(); ++e) {
+        const int h = 2 * e;
+        const int f1 = o.face[h];
+        const int f2 = o.face[h + 1];
+        if (f1 < 0 && f2 < 0) {
             std::cout << "Isolated Edge!" << std::endl;
             return false;
         }
-        if (f1.is_valid() && f2.is_valid())
-            g = (newMesh.point(VH(oldMesh.faceAssoc(f1.idx())))
-                 + newMesh.point(VH(oldMesh.faceAssoc(f2.idx()))))
-                * 0.5;
-        const Vec3 e = oldMesh.edgeSmooth(h.idx()) == 1 ? (g + m) * 0.5 : m;
-        const VH v = newMesh.add_vertex(e);
-        newMesh.setVertexSmooth(v.idx(), 1);
-        oldMesh.setEdgeAssoc(h.idx(), v.idx());
+        const Vec3 m = (o.position[o.to[h]] + o.position[o.to[h + 1]]) * 0.5;
+        Vec3 point = m;
+        if (o.edgeSmooth[e] == 1) {
+            const Vec3 g = f1 >= 0 && f2 >= 0
+                               ? (n.position[at.facePoint(f1)] + n.position[at.facePoint(f2)]) * 0.5
+                               : m;
+            point = (g + m) * 0.5;
+        }
+        n.position[at.edgePoint(e)] = point;
     }
     return true;
 }
 
-bool Subdivision::calcAssociatedVertexOnVertex(QMesh& oldMesh, QMesh& newMesh)
+bool Subdivision::calcAssociatedVertexOnVertex(const SubdivisionLevel& o, SubdivisionLevel& n)
 {
-    HH sharp[2];
-    for (auto v : oldMesh.vertices()) {
-        const Vec3& p = oldMesh.point(v);
+    const NewVertices at {o.faceCount(), o.edgeCount()};
+    const int limit = static_cast<int>(o.to.size());
+    for (int v = 0; v < o.vertexCount(); ++v) {
+        const Vec3& p = o.position[v];
+        const int smooth = o.vertexSmooth[v];
+        const int nvp = at.vertexPoint(v);
+        n.vertexSmooth[nvp] = smooth;
         Vec3 moved = p;
-        const int smooth = oldMesh.vertexSmooth(v.idx());
-        if (smooth > 0) {
-            auto edgePoint = [&](HH h) { return newMesh.point(VH(oldMesh.edgeAssoc(h.idx()))); };
+        const int start = o.vertexHalfedge[v];
+        if (smooth > 0 && start >= 0) {
+            auto edgePoint = [&](int h) { return n.position[at.edgePoint(h >> 1)]; };
             int nSharp = 0;
             int valence = 0;
             int nBoundary = 0;
+            int sharp[2] = {-1, -1};
+            int first[2] = {-1, -1};
             Vec3 boundarySum;
             Vec3 neighbourSum;
-            HH first[2];
-            for (auto h : oldMesh.voh_range(v)) {
+            int h = start;
+            do {
                 if (valence < 2)
                     first[valence] = h;
                 ++valence;
-                neighbourSum += oldMesh.point(oldMesh.to_vertex_handle(h));
-                if (oldMesh.edgeSmooth(h.idx()) == 0) {
+                neighbourSum += o.position[o.to[h]];
+                if (o.edgeSmooth[h >> 1] == 0) {
                     if (nSharp < 2)
                         sharp[nSharp] = h;
                     ++nSharp;
                 }
-                if (!oldMesh.face_handle(h).is_valid()
-                    || !oldMesh.face_handle(oldMesh.opposite_halfedge_handle(h)).is_valid()) {
+                if (o.face[h] < 0 || o.face[h ^ 1] < 0) {
                     boundarySum += edgePoint(h);
                     ++nBoundary;
                 }
+                h = o.next[h ^ 1];
+            } while (h >= 0 && h != start && valence <= limit);
+            if (h < 0) {
+                std::cout << "ERROR" << std::endl;
+                return false;
             }
-            const HH start = oldMesh.halfedge_handle(v);
-            const bool onBoundary = !start.is_valid() || !oldMesh.face_handle(start).is_valid();
-            auto boundaryRule = [&](Vec3& out) {
+            const bool onBoundary = o.face[start] < 0;
+            auto boundaryRule = [&]() {
                 if (nBoundary == 0) {
                     std::cout << "ERROR" << std::endl;
                     return false;
                 }
-                out = (p + boundarySum / nBoundary) * 0.5;
+                moved = (p + boundarySum / nBoundary) * 0.5;
                 return true;
             };
             if (nSharp == 2) {
                 if (onBoundary) {
-                    if (!boundaryRule(moved))
+                    if (!boundaryRule())
                         return false;
                 } else {
                     moved = ((edgePoint(sharp[0]) + edgePoint(sharp[1])) * 0.5 + p) * 0.5;
                 }
             } else if (nSharp >= 3) {
                 moved = p;
-            } else if (valence == 0) {
-                std::cout << "Error:calcAssociatedVertexOnVertex: mesh->valence(vh) == 0"
-                          << std::endl;
             } else if (onBoundary) {
-                if (!boundaryRule(moved))
+                if (!boundaryRule())
                     return false;
             } else if (valence == 2) {
                 moved = (edgePoint(first[0]) + edgePoint(first[1])) * 0.5;
@@ -149,54 +222,103 @@ bool Subdivision::calcAssociatedVertexOnVertex(QMesh& oldMesh, QMesh& newMesh)
                 const double k = 2.0 / valence;
                 moved = p * (1.0 - k) + (neighbourSum / valence) * k;
             }
+        } else if (smooth > 0) {
+            std::cout << "Error:calcAssociatedVertexOnVertex: mesh->valence(vh) == 0" << std::endl;
         }
-        const VH nv = newMesh.add_vertex(moved);
-        oldMesh.setVertexAssoc(v.idx(), nv.idx());
-        newMesh.setVertexSmooth(nv.idx(), smooth);
+        n.position[nvp] = moved;
     }
     return true;
 }
 
-bool Subdivision::connectSubdividedFaces(QMesh& oldMesh, QMesh& newMesh)
+bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionLevel& n)
 {
-    std::vector<VH> quad(4);
-    for (auto v : oldMesh.vertices()) {
-        const int vertexPoint = oldMesh.vertexAssoc(v.idx());
-        for (auto h : oldMesh.voh_range(v)) {
-            const HH g = oldMesh.opposite_halfedge_handle(h);
-            const FH f = oldMesh.face_handle(g);
-            if (!f.is_valid())
-                continue;
-            const int corners[4]
-                = {vertexPoint, oldMesh.edgeAssoc(oldMesh.next_halfedge_handle(g).idx()),
-                   oldMesh.faceAssoc(f.idx()), oldMesh.edgeAssoc(g.idx())};
-            for (int k = 0; k < 4; ++k) {
-                // Never build a face from an unset entry.
-                if (corners[k] < 0)
+    const NewVertices at {o.faceCount(), o.edgeCount()};
+    const int oldHalfedges = static_cast<int>(o.to.size());
+    // New edges: per old half-edge h the half of its edge at h's start
+    // (edge h, from the vertex point to the edge point), then per old
+    // half-edge inside a face the edge from its edge point to the face
+    // point (edge oldHalfedges + its rank).
+    std::vector<int> inner(oldHalfedges, -1);
+    int innerCount = 0;
+    for (int h = 0; h < oldHalfedges; ++h)
+        if (o.face[h] >= 0)
+            inner[h] = oldHalfedges + innerCount++;
+    const int edges = oldHalfedges + innerCount;
+    n.to.assign(2 * edges, -1);
+    n.next.assign(2 * edges, -1);
+    n.face.assign(2 * edges, -1);
+    n.edgeSmooth.assign(edges, 1);
+    n.faceHalfedge.clear();
+    n.faceHalfedge.reserve(innerCount);
+
+    for (int h = 0; h < oldHalfedges; ++h) {
+        // Half edge: vertex point of from(h) -> edge point of h's edge.
+        n.to[2 * h] = at.edgePoint(h >> 1);
+        n.to[2 * h + 1] = at.vertexPoint(o.from(h));
+        n.edgeSmooth[h] = o.edgeSmooth[h >> 1];
+        if (inner[h] >= 0) {
+            // Inner edge: edge point -> face point.
+            n.to[2 * inner[h]] = at.facePoint(o.face[h]);
+            n.to[2 * inner[h] + 1] = at.edgePoint(h >> 1);
+        }
+    }
+    // Quads, vertex by vertex around each vertex.
+    const int limit = oldHalfedges;
+    for (int v = 0; v < o.vertexCount(); ++v) {
+        const int start = o.vertexHalfedge[v];
+        if (start < 0)
+            continue;
+        int h = start;
+        int steps = 0;
+        do {
+            const int g = h ^ 1;  // ends at v
+            if (o.face[g] >= 0) {
+                const int ng = o.next[g];  // leaves v in that face
+                if (ng < 0 || inner[ng] < 0)
                     return false;
-                quad[k] = VH(corners[k]);
+                const int q[4] = {2 * ng, 2 * inner[ng], 2 * inner[g] + 1, 2 * h + 1};
+                const int f = static_cast<int>(n.faceHalfedge.size());
+                for (int k = 0; k < 4; ++k) {
+                    n.next[q[k]] = q[(k + 1) % 4];
+                    n.face[q[k]] = f;
+                }
+                n.faceHalfedge.push_back(q[3]);
             }
-            newMesh.add_face(quad);
-        }
+            h = o.next[g];
+            ++steps;
+        } while (h >= 0 && h != start && steps <= limit);
+        if (h < 0)
+            return false;
+    }
+    // Boundary: each old boundary half-edge a -> b becomes a -> e -> b.
+    for (int hb = 0; hb < oldHalfedges; ++hb) {
+        if (o.face[hb] >= 0)
+            continue;
+        const int after = o.next[hb];
+        if (after < 0)
+            return false;
+        n.next[2 * hb] = 2 * (hb ^ 1) + 1;
+        n.next[2 * (hb ^ 1) + 1] = 2 * after;
+    }
+    // Outgoing half-edges, boundary ones on the boundary.
+    for (int f = 0; f < o.faceCount(); ++f)
+        n.vertexHalfedge[at.facePoint(f)] = 2 * inner[o.faceHalfedge[f]] + 1;
+    for (int e = 0; e < o.edgeCount(); ++e) {
+        const int h = 2 * e;
+        int out;
+        if (o.face[h] < 0)
+            out = 2 * (h + 1) + 1;  // edge point -> b along the boundary
+        else if (o.face[h + 1] < 0)
+            out = 2 * h + 1;
+        else
+            out = 2 * inner[h];
+        n.vertexHalfedge[at.edgePoint(e)] = out;
+    }
+    for (int v = 0; v < o.vertexCount(); ++v) {
+        const int start = o.vertexHalfedge[v];
+        n.vertexHalfedge[at.vertexPoint(v)] = start >= 0 ? 2 * start : -1;
     }
     return true;
-}
-
-void Subdivision::transferSmoothFlags(QMesh& oldMesh, QMesh& newMesh)
-{
-    for (auto h : newMesh.halfedges())
-        newMesh.setEdgeSmooth(h.idx(), -1);
-    for (auto f : oldMesh.faces())
-        for (auto h : newMesh.voh_range(VH(oldMesh.faceAssoc(f.idx()))))
-            newMesh.setEdgeSmooth(h.idx(), 1);
-    for (auto h : oldMesh.halfedges()) {
-        const int flag = oldMesh.edgeSmooth(h.idx());
-        for (auto nh : newMesh.voh_range(VH(oldMesh.edgeAssoc(h.idx()))))
-            if (newMesh.edgeSmooth(nh.idx()) == -1)
-                newMesh.setEdgeSmooth(nh.idx(), flag);
-    }
-    for (auto f : newMesh.faces())
-        newMesh.setFaceSmooth(f.idx(), 1);
 }
 
 }  // namespace CageModeling

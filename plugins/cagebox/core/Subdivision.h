@@ -6,14 +6,21 @@ class QMesh;
 
 namespace CageModeling {
 
+struct SubdivisionLevel;
+
 // Catmull-Clark subdivision that honours the cage's smooth flags: sharp
 // edges stay creases (curve rule), vertices with two sharp edges follow the
 // crease, three or more sharp edges or vertexSmooth <= 0 pin a vertex,
 // open boundaries follow the curve rule. Each level numbers the new
 // vertices face points first (old face order), then edge points (old edge
 // order), then vertex points (old vertex order), and makes every old face
-// of k corners into k quads; flags pass on to the new level (creases stay
-// creases, pinned vertices stay pinned, everything else smooth).
+// of k corners into k quads, made vertex by vertex in index order around
+// each vertex; flags pass on to the new level (creases stay creases,
+// pinned vertices stay pinned, everything else smooth; every face smooth).
+// The scratch maps of the result are 0 and no normals are computed.
+//
+// The levels run on a compact half-edge table and the mesh is written once
+// at the end, so a level costs no mesh-library face insertion.
 //
 // A level that meets an edge without faces ("Isolated Edge!") or a
 // boundary vertex without a boundary edge ("ERROR"), both on standard
@@ -24,20 +31,25 @@ public:
     virtual ~Subdivision();
 
     // Replaces the mesh by `levels` levels of its subdivision; levels <= 0
-    // leaves it unchanged. Deleted elements are skipped.
+    // leaves it unchanged. Deleted elements are left out.
     void subdivide(QMesh* mesh, int levels);
 
-    // The steps of one level from oldMesh into the empty newMesh, in the
-    // order subdivide calls them; each returns false when the level cannot
-    // be completed.
-    bool calcAssociatedVertexOnFace(QMesh& oldMesh, QMesh& newMesh);
-    bool calcAssociatedVertexOnEdge(QMesh& oldMesh, QMesh& newMesh);
-    bool calcAssociatedVertexOnVertex(QMesh& oldMesh, QMesh& newMesh);
-    bool connectSubdividedFaces(QMesh& oldMesh, QMesh& newMesh);
-    void transferSmoothFlags(QMesh& oldMesh, QMesh& newMesh);
+    // target becomes source subdivided `levels` times: the same as a copy
+    // of source (QMesh::copy_mesh) subdivided in place, without making the
+    // copy. target keeps its memory for the next rebuild.
+    void subdivideInto(const QMesh& source, QMesh& target, int levels);
 
 private:
-    bool subdivideLevel(QMesh& oldMesh, QMesh& newMesh);
+    // Runs up to `levels` levels on the two buffers, the result in
+    // `current`; returns how many levels were made.
+    int run(SubdivisionLevel& current, SubdivisionLevel& next, int levels);
+    // One level from oldLevel into newLevel; false when it cannot be
+    // completed.
+    bool subdivideLevel(const SubdivisionLevel& oldLevel, SubdivisionLevel& newLevel);
+    void calcAssociatedVertexOnFace(const SubdivisionLevel& o, SubdivisionLevel& n);
+    bool calcAssociatedVertexOnEdge(const SubdivisionLevel& o, SubdivisionLevel& n);
+    bool calcAssociatedVertexOnVertex(const SubdivisionLevel& o, SubdivisionLevel& n);
+    bool connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionLevel& n);
 };
 
 }  // namespace CageModeling

@@ -53,6 +53,7 @@ TEST(CagePrimitives, EveryPrimitiveIsTheUnitCubeCageWithDefinedFlags)
         // Face 0 is the top, with an outward normal.
         EXPECT_VEC_NEAR(mesh.normal(QMesh::FaceHandle(0)), Vec3(0, 0, 1), 1e-12);
         EXPECT_VEC_NEAR(mesh.normal(QMesh::FaceHandle(3)), Vec3(1, 0, 0), 1e-12);
+        EXPECT_EQ(mesh.faceVertexIndices(1), Vec3i(7, 6, 5));
         for (auto v : mesh.vertices()) {
             EXPECT_NE(mesh.vertexSmooth(v.idx()), -1);
             EXPECT_EQ(mesh.vertexAssoc(v.idx()), -1);
@@ -85,6 +86,14 @@ TEST(CageSubdivision, ThreeLevelsOfAnyPrimitiveGive384Quads)
         EXPECT_EQ(mesh.n_vertices(), 386u);
         for (auto f : mesh.faces())
             EXPECT_EQ(mesh.faceSmooth(f.idx()), 1);
+        // A closed surface: every edge between two faces, every vertex
+        // half-edge usable by the mesh library's walks.
+        for (auto e : mesh.edges())
+            EXPECT_FALSE(mesh.is_boundary(e));
+        int valenceSum = 0;
+        for (auto v : mesh.vertices())
+            valenceSum += static_cast<int>(mesh.valence(v));
+        EXPECT_EQ(valenceSum, 2 * static_cast<int>(mesh.n_edges()));
     }
 }
 
@@ -172,4 +181,47 @@ TEST(CageSubdivision, ALevelThatMeetsAFacelessEdgeIsAbandoned)
     EXPECT_NE(out.find("Isolated Edge!"), std::string::npos);
     EXPECT_EQ(mesh.n_faces(), faces);
     EXPECT_EQ(mesh.point(QMesh::VertexHandle(20)), corner);
+}
+
+TEST(CageSubdivision, OpenCagesKeepAConsistentBoundaryOverLevels)
+{
+    QMesh mesh = generated(primitives[1]);
+    // Deleted but not collected: the subdivision leaves it out.
+    mesh.delete_face(QMesh::FaceHandle(0), false);
+    Subdivision().subdivide(&mesh, 2);
+    EXPECT_EQ(mesh.n_faces(), 80u);
+    int boundaryEdges = 0;
+    for (auto e : mesh.edges())
+        boundaryEdges += mesh.is_boundary(e);
+    EXPECT_EQ(boundaryEdges, 16);
+    for (auto v : mesh.vertices()) {
+        bool touchesBoundary = false;
+        for (auto h : mesh.voh_range(v))
+            touchesBoundary = touchesBoundary || mesh.is_boundary(mesh.edge_handle(h));
+        EXPECT_EQ(mesh.is_boundary(v), touchesBoundary) << v.idx();
+    }
+    // The rim stays a closed loop in one turn.
+    for (auto h : mesh.halfedges())
+        if (mesh.is_boundary(h))
+            EXPECT_TRUE(mesh.is_boundary(mesh.next_halfedge_handle(h)));
+}
+
+TEST(CageSubdivision, SubdividingIntoAnotherMeshEqualsSubdividingACopy)
+{
+    for (int levels : {0, 1, 2}) {
+        SCOPED_TRACE(levels);
+        QMesh cage = generated(primitives[2]);
+        cage.set_point(QMesh::VertexHandle(0), Vec3(-0.7, -0.6, 0.9));
+        QMesh copy;
+        copy.copy_mesh(cage);
+        Subdivision().subdivide(&copy, levels);
+        QMesh target = generated(primitives[0]);  // whatever it held goes
+        Subdivision().subdivideInto(cage, target, levels);
+        ASSERT_EQ(target.n_vertices(), copy.n_vertices());
+        ASSERT_EQ(target.n_faces(), copy.n_faces());
+        for (auto v : copy.vertices()) {
+            EXPECT_EQ(target.point(v), copy.point(v));
+            EXPECT_EQ(target.vertexSmooth(v.idx()), copy.vertexSmooth(v.idx()));
+        }
+    }
 }
