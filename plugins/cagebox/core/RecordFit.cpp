@@ -51,7 +51,9 @@ bool recordFitsCage(const QMesh& cage, const CageOperationRecord& r,
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.z)
         || !std::isfinite(r.value))
         return false;
-    if (r.element < 0 || r.element >= elementCount(cage, r.pickType))
+    // An extrusion always names a face, whatever its pick type says.
+    const int kind = r.type == CageOperationRecord::Extrude ? 1 : r.pickType;
+    if (r.element < 0 || r.element >= elementCount(cage, kind))
         return false;
     if (r.type == CageOperationRecord::Split && r.pickType == 1 && r.mode < 0) {
         if (splitPoints.size() != 2)
