@@ -2,6 +2,9 @@
 
 #include "plugins/lathe/curveeditor/FigureFactory.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ZEL {
 namespace Plugins {
 
@@ -15,6 +18,16 @@ QString integer(int value)
 QString coordinate(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+// A stored coordinate as the canvas can draw it: not a number reads as 0,
+// magnitudes beyond kMaxCoordinate are cut back to it.
+double readCoordinate(const QString& text)
+{
+    const double v = text.toDouble();
+    if (!std::isfinite(v))
+        return v > 0 ? kMaxCoordinate : (v < 0 ? -kMaxCoordinate : 0.0);
+    return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
 }
 
 }  // namespace
@@ -56,9 +69,9 @@ bool readVaseDesign(const QStringList& list, VaseDesign& design)
         if (k < 0 || qsizetype(k) > (size - at - 5) / 3)
             return false;
         for (int j = 0; j < k; ++j) {
-            const double x = next().toDouble();
-            const double y = next().toDouble();
-            const double z = next().toDouble();
+            const double x = readCoordinate(next());
+            const double y = readCoordinate(next());
+            const double z = readCoordinate(next());
             f.points.append(Curvalio::CurvePoint(x, y, z));
         }
         f.pressSide = next().toInt(nullptr, 10);

@@ -28,12 +28,15 @@ struct VaseDesign {
     int mode = 2;
 };
 
+constexpr double kMaxCoordinate = 1e6;
+
 QStringList writeVaseDesign(const VaseDesign& design);
 
 // Reads a stored list. False, with design untouched, when the list is
 // shorter than its counts announce or a count is negative. The mode is the
 // last entry. A figure whose type id lies outside 0 to 17 is skipped. Numbers
-// that do not parse read as 0.
+// that do not parse read as 0; coordinates are kept within
+// +-kMaxCoordinate pixels.
 bool readVaseDesign(const QStringList& list, VaseDesign& design);
 
 }  // namespace Plugins

@@ -102,10 +102,13 @@ void VasePlugins::applyDesign(const VaseDesign& design, VaseWidget& dialog)
         figure->setControlPoints(f.points);
         figure->setShowControlPoints(false);
         dialog.editor()->canvasWidget()->setPressSide(f.pressSide);
+        // Pen widths within the ranges of the editor's width controls.
+        const int openWidth = std::clamp(f.openWidth, 3, 20);
+        const int closedWidth = std::clamp(f.closedWidth, 1, 20);
         flags << f.closed;
-        widths << f.openWidth << f.closedWidth;
+        widths << openWidth << closedWidth;
         figure->setClosed(f.closed != 0);
-        figure->setPenWidths(f.openWidth, f.closedWidth);
+        figure->setPenWidths(openWidth, closedWidth);
         figure->setFinished(true);
         figure->setFilled(true);
         figure->setLineColor(Qt::blue);

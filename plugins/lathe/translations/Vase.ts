@@ -128,7 +128,7 @@
     <name>ZEL::Curvalio::sideWidget</name>
     <message>
         <source>modeR</source>
-        <translation>旋转模式</translation>
+        <translation>旋转</translation>
     </message>
     <message>
         <source>OK</source>
@@ -164,7 +164,7 @@
     </message>
     <message>
         <source>modeS</source>
-        <translation>实体模式</translation>
+        <translation>实体</translation>
     </message>
 </context>
 <context>
@@ -218,11 +218,11 @@
     </message>
     <message>
         <source>free draw</source>
-        <translation>自由绘制</translation>
+        <translation>画线</translation>
     </message>
     <message>
         <source>fill draw</source>
-        <translation>填充绘制</translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>Get Image</source>

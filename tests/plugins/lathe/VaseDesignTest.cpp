@@ -75,3 +75,18 @@ TEST(VaseDesign, SkipsFiguresOfUnknownKinds)
     EXPECT_EQ(junk.figures[0].typeId, 0);
     EXPECT_EQ(junk.figures[0].points[0], pt(0, 0));
 }
+
+TEST(VaseDesign, KeepsStoredCoordinatesDrawable)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"nan", 0.0},      {"1e300", kMaxCoordinate}, {"-1e300", -kMaxCoordinate},
+                 {"inf", kMaxCoordinate}, {"-inf", -kMaxCoordinate}, {"12.5", 12.5}};
+    for (const auto& c : cases) {
+        const QStringList list{"1", "0", "1", c.text, "0", "0", "1", "0", "6", "2", "1"};
+        VaseDesign design;
+        ASSERT_TRUE(readVaseDesign(list, design)) << c.text;
+        EXPECT_EQ(design.figures[0].points[0].x(), c.value) << c.text;
+    }
+}

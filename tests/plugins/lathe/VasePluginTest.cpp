@@ -86,6 +86,24 @@ TEST(VaseDialog, StartsInSolidModeWithFillDraw)
     EXPECT_EQ(dialog.editor()->mode(), 1);
 }
 
+TEST(VaseDialog, StoredPenWidthsAreClampedToTheirControls)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    VaseDesign design;
+    design.figures << figure(1, {pt(10, 10), pt(50, 50)}, 1) << figure(0, {pt(0, 0), pt(5, 5)}, 0);
+    design.figures[0].openWidth = 100;
+    design.figures[0].closedWidth = 0;
+    design.figures[1].openWidth = -4;
+    design.figures[1].closedWidth = 25;
+    VasePlugins::applyDesign(design, dialog);
+    auto* manager = dialog.editor()->figuresManager();
+    EXPECT_EQ(manager->penWidthList(), (QList<int>{20, 1, 3, 20}));
+    EXPECT_EQ(manager->figures()[0]->openWidth(), 20);
+    EXPECT_EQ(manager->mode(), 1);
+    EXPECT_EQ(dialog.mode(), 2);
+}
+
 TEST(VaseDialog, OkOnAnEmptyDrawingGivesNoResult)
 {
     AppDirScope appDir;
