@@ -52,6 +52,8 @@ public:
     // The last download's result as a QNetworkReply::NetworkError (0 = the
     // destination now holds the file). Read it after downloadFinished().
     int errorCode() const;
+    // Bytes of the last download stored so far, a resumed part included.
+    qint64 storedBytes() const { return written; }
 
     // True for https, and for http to the local machine.
     static bool mayCarryCredentials(const QUrl& url);

@@ -31,4 +31,11 @@ QString ServerPath::safeFileName(const QString& path)
     return name;
 }
 
+QString ServerPath::safeName(const QString& name)
+{
+    QString flat = name;
+    flat.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return safeFileName(flat);
+}
+
 }  // namespace ZEL

@@ -18,6 +18,11 @@ public:
     // stays inside its folder: "\" and characters that are not allowed in
     // file names become "_". Empty when nothing usable is left ("", ".", "..").
     static QString safeFileName(const QString& path);
+
+    // A name from the service (a model's name) as one file name: "/" and
+    // every character safeFileName() replaces become "_". Empty when
+    // nothing usable is left.
+    static QString safeName(const QString& name);
 };
 
 }  // namespace ZEL

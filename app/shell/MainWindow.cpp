@@ -20,7 +20,7 @@
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/SidebarToolBox.h"
-#include "app/shell/UserFolderName.h"
+#include "app/online/UserFolderName.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/view/RenderWidget.h"

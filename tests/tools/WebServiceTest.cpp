@@ -343,9 +343,12 @@ TEST_F(WebServiceTest, UploadThenDownloadAndResume)
     EXPECT_TRUE(client()->Get(filePath2.c_str())->body == project2);
     EXPECT_EQ(client()->Get(filePath.c_str())->status, 404);
 
-    // Another user can favourite it and sees it as not his own.
+    // Another user can favourite it and sees it as not his own; before that
+    // its information is not his to read.
     const long long fan = registerUser("fan", "fan-pw");
     ASSERT_GT(fan, 0);
+    EXPECT_EQ(postText("/web/modelinfo/" + std::to_string(mid), credentials("fan", "fan-pw")),
+              R"({"status":"0"})");
     EXPECT_EQ(postText("/web/favorite",
                        credentials("fan", "fan-pw") + "&mid=" + std::to_string(mid)),
               R"({"status":"1"})");

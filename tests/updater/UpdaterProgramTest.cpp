@@ -3,6 +3,7 @@
 
 #include "UpdateFixture.h"
 #include "support/TestPaths.h"
+#include "support/WebServiceProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,43 +16,6 @@ using namespace UpdateFixture;
 
 #ifdef TARVO_WEBSERVICE_EXE
 
-namespace {
-
-// The service on a free loopback port with its own data folder.
-class Service {
-public:
-    explicit Service(const QString& dataDir) : data(dataDir)
-    {
-        process.start(QStringLiteral(TARVO_WEBSERVICE_EXE),
-                      {QStringLiteral("--data"), dataDir, QStringLiteral("--port"),
-                       QStringLiteral("0")});
-        if (!process.waitForStarted(20000))
-            return;
-        QByteArray line;
-        (void)QTest::qWaitFor([&] {
-            line += process.readAllStandardOutput();
-            return line.contains('\n') || process.state() == QProcess::NotRunning;
-        }, 20000);
-        if (line.startsWith("listening on "))
-            port = line.mid(13).trimmed().toInt();
-    }
-    ~Service()
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
-    QString updatesDir() const { return data + QStringLiteral("/updates"); }
-
-    int port = 0;
-
-private:
-    QString data;
-    QProcess process;
-};
-
-}  // namespace
 
 // Run from a folder holding a decoy "Tarvo" and "7-Zip/7z": the update
 // comes from the server, lands in the program's own folder, and only the
@@ -59,14 +23,14 @@ private:
 TEST(UpdaterProgram, UpdatesItsOwnFolderFromTheService)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("program"));
-    Service service(dir + QStringLiteral("/service"));
-    ASSERT_GT(service.port, 0);
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + QStringLiteral("/service"));
+    ASSERT_GT(service.port(), 0);
 
     const KeyPair key = makeKeyPair();
     const QString src = dir + QStringLiteral("/src");
     makeNewVersion(src);
     writePublicKey(src, key);
-    const QString archive = service.updatesDir() + QStringLiteral("/tarvo2_updater.7z");
+    const QString archive = service.dataDir() + QStringLiteral("/updates/tarvo2_updater.7z");
     ASSERT_TRUE(pack(src, archive));
     writeFile(archive + QStringLiteral(".sig"), sign(readFile(archive), key));
 

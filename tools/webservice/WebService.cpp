@@ -435,7 +435,15 @@ void WebService::handleModelInfo(const httplib::Request& req, httplib::Response&
         return;
     const auto user = authenticate(*form);
     const auto mid = FormData::toInteger(midFromPath.empty() ? form->value("mid") : midFromPath);
-    const auto model = user && mid ? db->model(*mid) : std::nullopt;
+    auto model = user && mid ? db->model(*mid) : std::nullopt;
+    // A model's information is its owner's and its favourers' only.
+    if (model && model->owner != user->id) {
+        const auto favourites = db->favourites(user->id);
+        const bool favoured = std::any_of(favourites.begin(), favourites.end(),
+                                          [&](const ModelRecord& m) { return m.id == model->id; });
+        if (!favoured)
+            model.reset();
+    }
     JsonObject reply;
     if (!model) {
         reply.add("status", "0");

@@ -1,4 +1,4 @@
-#include "app/shell/UserFolderName.h"
+#include "app/online/UserFolderName.h"
 
 #include <QDir>
 

@@ -1,6 +1,4 @@
-#include "app/shell/UserFolderName.h"
-
-#include "ShellTestSupport.h"
+#include "app/online/UserFolderName.h"
 
 #include <gtest/gtest.h>
 

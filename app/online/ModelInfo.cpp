@@ -1,0 +1,51 @@
+#include "app/online/ModelInfo.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace ZEL::Warehouse {
+
+namespace {
+
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+
+}  // namespace
+
+bool ModelInfo::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes)
+        return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    name = o.value(QStringLiteral("name")).toString();
+    type = o.value(QStringLiteral("type")).toInt(0);
+    date = o.value(QStringLiteral("date")).toInt(0);
+    mid = o.value(QStringLiteral("mid")).toInt(0);
+    status = o.value(QStringLiteral("status")).toInt(0);
+    fileSize = o.value(QStringLiteral("file_size")).toVariant().toLongLong();
+    localPath = path.endsWith(QLatin1String(".json")) ? path.chopped(5) : path;
+    return true;
+}
+
+bool ModelInfo::write(const QString& path) const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("type"), type);
+    o.insert(QStringLiteral("date"), date);
+    o.insert(QStringLiteral("mid"), mid);
+    o.insert(QStringLiteral("file_size"), static_cast<double>(fileSize));
+    o.insert(QStringLiteral("status"), status);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+}  // namespace ZEL::Warehouse
