@@ -79,44 +79,67 @@ bool finite(const Vec3& p)
     return std::isfinite(p.raw(0)) && std::isfinite(p.raw(1)) && std::isfinite(p.raw(2));
 }
 
-// True when the projected coordinates hold at least three distinct points.
-bool hasThreeDistinct(const std::vector<double>& xy)
+using Point2 = std::pair<double, double>;
+
+// Removes repeated points from the coordinate pairs, keeping the first copy
+// of each in order; returns for every old index its new one. sorted receives
+// the remaining points in increasing (x, y) order.
+std::vector<int> mergeRepeatedPoints(std::vector<double>& xy, std::vector<Point2>& sorted)
 {
-    const size_t n = xy.size() / 2;
-    size_t second = n;
-    for (size_t i = 1; i < n; ++i) {
-        const bool sameAsFirst = xy[2 * i] == xy[0] && xy[2 * i + 1] == xy[1];
-        if (sameAsFirst)
-            continue;
-        if (second == n) {
-            second = i;
+    struct Key {
+        double x;
+        double y;
+        int index;
+    };
+    const int n = static_cast<int>(xy.size() / 2);
+    std::vector<Key> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = Key{xy[2 * i], xy[2 * i + 1], i};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.index < b.index;
+    });
+    // first[i]: the first copy of point i.
+    std::vector<int> first(n);
+    sorted.clear();
+    sorted.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        const Key& key = keys[k];
+        const bool same = k > 0 && keys[k - 1].x == key.x && keys[k - 1].y == key.y;
+        first[key.index] = same ? first[keys[k - 1].index] : key.index;
+        if (!same)
+            sorted.emplace_back(key.x, key.y);
+    }
+    std::vector<int> remap(n);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        if (first[i] != i) {
+            remap[i] = remap[first[i]];
             continue;
         }
-        const bool sameAsSecond =
-            xy[2 * i] == xy[2 * second] && xy[2 * i + 1] == xy[2 * second + 1];
-        if (!sameAsSecond)
-            return true;
+        remap[i] = kept;
+        xy[2 * kept] = xy[2 * i];
+        xy[2 * kept + 1] = xy[2 * i + 1];
+        ++kept;
     }
-    return false;
+    xy.resize(2 * static_cast<size_t>(kept));
+    return remap;
 }
 
-// Convex hull of the projected points, anticlockwise, without collinear
-// points (monotone chain).
-std::vector<std::pair<double, double>> convexHull(const std::vector<double>& xy)
+// Convex hull, anticlockwise, without collinear points (monotone chain) of
+// distinct points given in increasing (x, y) order.
+std::vector<Point2> convexHull(const std::vector<Point2>& p)
 {
-    std::vector<std::pair<double, double>> p(xy.size() / 2);
-    for (size_t i = 0; i < p.size(); ++i)
-        p[i] = {xy[2 * i], xy[2 * i + 1]};
-    std::sort(p.begin(), p.end());
-    p.erase(std::unique(p.begin(), p.end()), p.end());
     if (p.size() < 3)
         return p;
-    auto turn = [](const std::pair<double, double>& o, const std::pair<double, double>& a,
-                   const std::pair<double, double>& b) {
+    auto turn = [](const Point2& o, const Point2& a, const Point2& b) {
         return (a.first - o.first) * (b.second - o.second)
                - (a.second - o.second) * (b.first - o.first);
     };
-    std::vector<std::pair<double, double>> hull(2 * p.size());
+    std::vector<Point2> hull(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         while (k >= 2 && turn(hull[k - 2], hull[k - 1], p[i]) <= 0)
@@ -132,7 +155,7 @@ std::vector<std::pair<double, double>> convexHull(const std::vector<double>& xy)
     return hull;
 }
 
-bool strictlyInside(const std::vector<std::pair<double, double>>& hull, double x, double y)
+bool strictlyInside(const std::vector<Point2>& hull, double x, double y)
 {
     if (hull.size() < 3)
         return false;
@@ -147,43 +170,55 @@ bool strictlyInside(const std::vector<std::pair<double, double>>& hull, double x
 
 }  // namespace
 
-void PlanarTriangulator::triangulate(const PointList& points, const SegmentList& segments,
-                                     const PointList& holes, PointList& outPoints,
-                                     TriangleList& outTriangles)
+bool PlanarTriangulator::projectInput(const PointList& points, const SegmentList& segments,
+                                      const PointList& holes, ProjectedInput& projected)
 {
-    outPoints.clear();
-    outTriangles.clear();
+    projected = ProjectedInput();
     if (!fitPlane(points))
-        return;
+        return false;
 
     const int n = points.size();
-    std::vector<double> xy(2 * static_cast<size_t>(n));
+    std::vector<double>& xy = projected.points;
+    xy.resize(2 * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vec3& p = points[i];
-        if (!finite(p))
-            return;
+        if (!finite(p)) {
+            projected = ProjectedInput();
+            return false;
+        }
         const Vec3 d = p - origin;
         xy[2 * i] = dot(d, u);
         xy[2 * i + 1] = dot(d, v);
     }
-    if (!hasThreeDistinct(xy))
-        return;
+    // Triangle leaves a repeated point out of its triangulation, and a
+    // segment ending at the left-out copy can make it crash: every point is
+    // handed over once, and segments refer to its first copy.
+    std::vector<Point2> sorted;
+    const std::vector<int> remap = mergeRepeatedPoints(xy, sorted);
+    if (xy.size() < 6) {
+        projected = ProjectedInput();
+        return false;
+    }
 
-    std::vector<int> segs;
+    std::vector<int>& segs = projected.segments;
     segs.reserve(2 * static_cast<size_t>(segments.size()));
     for (const auto& s : segments) {
         if (s.first < 0 || s.first >= n || s.second < 0 || s.second >= n)
             continue;
-        segs.push_back(s.first);
-        segs.push_back(s.second);
+        const int a = remap[s.first];
+        const int b = remap[s.second];
+        if (a == b)
+            continue;
+        segs.push_back(a);
+        segs.push_back(b);
     }
 
     // A marker outside the convex hull of the points lies in no triangle and
     // carves nothing; Triangle's point location can loop forever on some of
     // them, so they are not handed over.
-    std::vector<double> holeXY;
+    std::vector<double>& holeXY = projected.holes;
     if (!holes.isEmpty()) {
-        const auto hull = convexHull(xy);
+        const auto hull = convexHull(sorted);
         holeXY.reserve(2 * static_cast<size_t>(holes.size()));
         for (const Vec3& h : holes) {
             if (!finite(h))
@@ -198,12 +233,28 @@ void PlanarTriangulator::triangulate(const PointList& points, const SegmentList&
         }
     }
 
+    return true;
+}
+
+void PlanarTriangulator::triangulate(const PointList& points, const SegmentList& segments,
+                                     const PointList& holes, PointList& outPoints,
+                                     TriangleList& outTriangles)
+{
+    outPoints.clear();
+    outTriangles.clear();
+    ProjectedInput projected;
+    if (!projectInput(points, segments, holes, projected))
+        return;
+    std::vector<double>& xy = projected.points;
+    std::vector<int>& segs = projected.segments;
+    std::vector<double>& holeXY = projected.holes;
+
     triangulateio in;
     triangulateio out;
     std::memset(&in, 0, sizeof in);
     std::memset(&out, 0, sizeof out);
     in.pointlist = xy.data();
-    in.numberofpoints = n;
+    in.numberofpoints = static_cast<int>(xy.size() / 2);
     in.segmentlist = segs.empty() ? nullptr : segs.data();
     in.numberofsegments = static_cast<int>(segs.size() / 2);
     in.holelist = holeXY.empty() ? nullptr : holeXY.data();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace ZEL {
 
 // Constrained Delaunay triangulation of closed outlines lying in one plane
@@ -53,6 +55,19 @@ public:
     void triangulate(const PointList& points, const SegmentList& segments,
                      const PointList& holes, PointList& outPoints,
                      TriangleList& outTriangles);
+
+    // What triangulate hands to Triangle: the points projected onto the
+    // fitted plane as (x, y) pairs, each point once (segments refer to its
+    // first copy), the segments as index pairs, the hole markers it keeps.
+    struct ProjectedInput {
+        std::vector<double> points;
+        std::vector<int> segments;
+        std::vector<double> holes;
+    };
+    // Fits the plane and fills projected; false (projected empty) where
+    // triangulate would hand nothing to Triangle.
+    bool projectInput(const PointList& points, const SegmentList& segments,
+                      const PointList& holes, ProjectedInput& projected);
 
     // origin + x u + y v.
     Vec3 planeToSpace(double x, double y) const { return origin + u * x + v * y; }

@@ -196,3 +196,23 @@ TEST(PlanarTriangulator, SegmentsOutsideThePointListAreLeftOut)
     t.triangulate(square, segments, {}, out, triangles);
     EXPECT_EQ(triangles.size(), 2);
 }
+
+TEST(PlanarTriangulator, RepeatedPointsAreHandedOverOnce)
+{
+    // Two squares touching at a corner, each loop listing the shared corner
+    // itself; repeated calls, since Triangle's choices vary between calls.
+    const PointList points = {Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(2, 2, 0), Vec3(0, 2, 0),
+                              Vec3(2, 2, 0), Vec3(4, 2, 0), Vec3(4, 4, 0), Vec3(2, 4, 0)};
+    const SegmentList segments = loopSegments(0, 4) + loopSegments(4, 4);
+    PlanarTriangulator t;
+    for (int run = 0; run < 5; ++run) {
+        PointList out;
+        TriangleList triangles;
+        t.triangulate(points, segments, {}, out, triangles);
+        EXPECT_EQ(out.size(), 7);
+        double area = 0;
+        for (const auto& tri : triangles)
+            area += triangleArea(out, tri);
+        EXPECT_NEAR(area, 8.0, 1e-9);
+    }
+}
