@@ -212,6 +212,12 @@ constexpr double kCrackReach[3] = {3 * CSG::kPlaneEpsilon, 9 * CSG::kPlaneEpsilo
 // resolves.
 constexpr double kSliverSize = 0.05;
 
+// A crack is a hole narrower than the weld resolution (a thousandth of a
+// millimetre) and at most this long: where two computations of the cut
+// curve part for a stretch.
+constexpr double kCrackWidth = 1e-3;
+constexpr double kCrackLength = 1.0;
+
 // Joins corners of open edges that lie within reach of each other, the
 // lower index (the earlier weld) winning. Returns true when any were
 // joined; the loops are then rewritten and compacted.
@@ -357,10 +363,36 @@ std::vector<Insert> findTJunctions(const PolygonLoops& loops, const std::vector<
     return inserts;
 }
 
-// Drops loops no larger than size whose every edge is in surplus: used
-// more often in its own direction than in the other. On a closed surface
-// every edge is balanced, so such loops are doubled or stray slivers.
-// Returns true when any loop was dropped; the loops are then compacted.
+// Key of the directed edge a -> b in a hash map.
+uint64_t edgeKey(int a, int b)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+// Whether the loop of points ids[0 .. n) is a crack: no wider than the
+// weld resolution (its area over half its perimeter) and no longer than
+// kCrackLength. point(id) gives a position.
+template <typename PointOf>
+bool isCrack(const int* ids, size_t n, PointOf point)
+{
+    Vec3 twiceArea;
+    double perimeter = 0.0;
+    const Vec3 origin = point(ids[0]);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 p = point(ids[i]) - origin;
+        const Vec3 q = point(ids[(i + 1) % n]) - origin;
+        twiceArea += cross(p, q);
+        perimeter += (q - p).length();
+    }
+    return perimeter <= 2.0 * kCrackLength && twiceArea.length() <= kCrackWidth * perimeter;
+}
+
+// Drops loops no larger than size (or cracks, see isCrack) whose every edge
+// is in surplus: used more often in its own direction than in the other.
+// On a closed surface every edge is balanced, so such loops are doubled or
+// stray slivers. A loop two in surplus on every edge is turned round
+// instead. Returns true when any loop was dropped or turned; the loops are
+// then compacted.
 bool dropSurplusSlivers(PolygonLoops& loops, const std::vector<Vec3>& pos, double size)
 {
     std::vector<size_t> small;
@@ -371,16 +403,17 @@ bool dropSurplusSlivers(PolygonLoops& loops, const std::vector<Vec3>& pos, doubl
             lo.minimize(pos[static_cast<size_t>(loops.ids[e])]);
             hi.maximize(pos[static_cast<size_t>(loops.ids[e])]);
         }
-        if ((hi - lo).length() <= size)
+        const size_t n = loops.start[l + 1] - loops.start[l];
+        if ((hi - lo).length() <= size
+            || isCrack(&loops.ids[loops.start[l]], n,
+                       [&](int v) { return pos[static_cast<size_t>(v)]; }))
             small.push_back(l);
     }
     if (small.empty())
         return false;
 
     // Directed edge counts, kept only for the edges of the small loops.
-    auto key = [](int a, int b) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-    };
+    const auto key = edgeKey;
     std::unordered_map<uint64_t, int> count;
     for (size_t l : small)
         for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e) {
@@ -399,16 +432,29 @@ bool dropSurplusSlivers(PolygonLoops& loops, const std::vector<Vec3>& pos, doubl
     std::vector<char> dropped(loops.count(), 0);
     bool any = false;
     for (size_t l : small) {
-        bool surplus = true;
-        for (size_t e = loops.start[l]; e < loops.start[l + 1] && surplus; ++e) {
+        int surplus = INT_MAX;
+        for (size_t e = loops.start[l]; e < loops.start[l + 1] && surplus > 0; ++e) {
             const int a = loops.ids[e];
             const int b = loops.edgeEnd(l, e);
-            surplus = count[key(a, b)] > count[key(b, a)];
+            surplus = std::min(surplus, count[key(a, b)] - count[key(b, a)]);
         }
-        if (!surplus)
+        if (surplus <= 0)
             continue;
         for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e)
             --count[key(loops.ids[e], loops.edgeEnd(l, e))];
+        if (surplus >= 2) {
+            // Two in surplus everywhere: the sliver is wound the wrong way
+            // round (its corners too close to tell), and turning it
+            // balances every edge.
+            std::reverse(loops.ids.begin() + static_cast<std::ptrdiff_t>(loops.start[l]),
+                         loops.ids.begin() + static_cast<std::ptrdiff_t>(loops.start[l + 1]));
+            std::reverse(loops.flat.begin() + static_cast<std::ptrdiff_t>(loops.start[l]),
+                         loops.flat.begin() + static_cast<std::ptrdiff_t>(loops.start[l + 1]));
+            for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e)
+                ++count[key(loops.ids[e], loops.edgeEnd(l, e))];
+            any = true;
+            continue;
+        }
         dropped[l] = 1;
         any = true;
     }
@@ -504,6 +550,7 @@ void splitPinchedVertices(std::vector<int>& tris, OMesh& m)
     std::sort(crowded.begin(), crowded.end());
     crowded.erase(std::unique(crowded.begin(), crowded.end()), crowded.end());
     std::vector<std::pair<double, size_t>> around;
+    std::vector<char> matched;
     for (const auto& edge : crowded) {
         const int a = edge.first;
         const int b = edge.second;
@@ -528,16 +575,35 @@ void splitPinchedVertices(std::vector<int>& tris, OMesh& m)
         }
         std::sort(around.begin(), around.end());
         const size_t k = around.size();
-        for (size_t i = 0; i < k; ++i) {
+        matched.assign(k, 0);
+        auto join = [&](size_t i, size_t j) {
             const size_t c = around[i].second;
-            if (tris[c] != a)
-                continue;  // start from the triangles running a -> b
-            // The solid behind a triangle lies towards smaller angles.
-            const size_t other = around[(i + k - 1) % k].second;
-            if (tris[other] != b)
-                continue;
+            const size_t other = around[j].second;
             unite(c, nextCorner(other));
             unite(nextCorner(c), other);
+            matched[i] = matched[j] = 1;
+        };
+        for (size_t i = 0; i < k; ++i) {
+            if (tris[around[i].second] != a)
+                continue;  // start from the triangles running a -> b
+            // The solid behind a triangle lies towards smaller angles.
+            const size_t j = (i + k - 1) % k;
+            if (tris[around[j].second] == b && !matched[j])
+                join(i, j);
+        }
+        // Slivers whose angles around the edge are too close to order may
+        // leave triangles without a partner: each is joined to the nearest
+        // free one running the other way, so that no edge is left open.
+        for (size_t i = 0; i < k; ++i) {
+            if (matched[i] || tris[around[i].second] != a)
+                continue;
+            for (size_t step = 1; step < k; ++step) {
+                const size_t j = (i + k - step) % k;
+                if (!matched[j] && tris[around[j].second] == b) {
+                    join(i, j);
+                    break;
+                }
+            }
         }
     }
 
@@ -560,25 +626,129 @@ void splitPinchedVertices(std::vector<int>& tris, OMesh& m)
     }
 }
 
-// Closes holes no larger than size: every cycle of open edges whose box
-// has at most that diagonal gets a loop running the other way round it.
-// Such holes are slivers the passes above could not zip up. Returns true
-// when any hole was closed.
+// Removes flat tetrahedra: four small triangles on four corners that close
+// up among themselves around no volume (a bubble left where the two
+// computations of the cut curve cross each other). They bound nothing, and
+// the sheet they hang on is closed without them; kept, they pinch it in a
+// way no mesh can hold.
+void dropFlatTetrahedra(std::vector<int>& tris, const std::vector<Vec3>& points)
+{
+    const size_t count = tris.size() / 3;
+    auto corner = [&](size_t t, int k) { return points[static_cast<size_t>(tris[3 * t + k])]; };
+    // Candidates: triangles no larger than a sliver. Their directed edges
+    // lead to the triangle holding them.
+    std::unordered_map<uint64_t, std::vector<size_t>> byEdge;
+    std::vector<size_t> small;
+    for (size_t t = 0; t < count; ++t) {
+        Vec3 lo = corner(t, 0);
+        Vec3 hi = lo;
+        for (int k = 1; k < 3; ++k) {
+            lo.minimize(corner(t, k));
+            hi.maximize(corner(t, k));
+        }
+        if ((hi - lo).length() > kSliverSize
+            && !isCrack(&tris[3 * t], 3, [&](int v) { return points[static_cast<size_t>(v)]; }))
+            continue;
+        small.push_back(t);
+        for (int k = 0; k < 3; ++k)
+            byEdge[edgeKey(tris[3 * t + k], tris[3 * t + (k + 1) % 3])].push_back(t);
+    }
+    if (small.empty())
+        return;
+    // The small triangle running a -> b -> c, or npos.
+    const size_t npos = static_cast<size_t>(-1);
+    auto find = [&](int a, int b, int c) {
+        const auto it = byEdge.find(edgeKey(a, b));
+        if (it == byEdge.end())
+            return npos;
+        for (size_t t : it->second)
+            for (int k = 0; k < 3; ++k)
+                if (tris[3 * t + k] == a && tris[3 * t + (k + 1) % 3] == b
+                    && tris[3 * t + (k + 2) % 3] == c)
+                    return t;
+        return npos;
+    };
+    std::vector<char> gone(count, 0);
+    bool any = false;
+    for (size_t t : small) {
+        if (gone[t])
+            continue;
+        const int a = tris[3 * t];
+        const int b = tris[3 * t + 1];
+        const int c = tris[3 * t + 2];
+        const auto it = byEdge.find(edgeKey(b, a));
+        if (it == byEdge.end())
+            continue;
+        for (size_t u : it->second) {
+            if (gone[u] || u == t)
+                continue;
+            int d = -1;
+            for (int k = 0; k < 3; ++k)
+                if (tris[3 * u + k] != a && tris[3 * u + k] != b)
+                    d = tris[3 * u + k];
+            if (d < 0 || d == c)
+                continue;
+            // With a -> b -> c outward, the other faces are b -> a -> d
+            // (u), c -> b -> d and a -> c -> d.
+            const size_t v = find(c, b, d);
+            const size_t w = v == npos ? npos : find(a, c, d);
+            if (w == npos || gone[v] || gone[w])
+                continue;
+            const Vec3 pa = points[static_cast<size_t>(a)];
+            const Vec3 e1 = points[static_cast<size_t>(b)] - pa;
+            const Vec3 e2 = points[static_cast<size_t>(c)] - pa;
+            const Vec3 e3 = points[static_cast<size_t>(d)] - pa;
+            const double volume = std::fabs(dot(cross(e1, e2), e3)) / 6.0;
+            const double longest = std::max({e1.length(), e2.length(), e3.length()});
+            if (volume > kCrackWidth * longest * longest * longest)
+                continue;
+            gone[t] = gone[u] = gone[v] = gone[w] = 1;
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return;
+    size_t write = 0;
+    for (size_t t = 0; t < count; ++t) {
+        if (gone[t])
+            continue;
+        for (int k = 0; k < 3; ++k)
+            tris[write++] = tris[3 * t + k];
+    }
+    tris.resize(write);
+}
+
+// Closes holes no larger than size, and cracks (see isCrack): every such
+// cycle of open edges gets a loop running the other way round it. Such
+// holes are slivers the passes above could not zip up. Returns true when
+// any hole was closed.
 bool fillSmallHoles(PolygonLoops& loops, const OMesh& m, double size)
 {
-    const std::vector<size_t> openEdges = loops.openEdges(m.n_vertices());
-    if (openEdges.empty())
-        return false;
-    const std::vector<size_t> edgeLoop = loops.loopsOf(openEdges);
+    // Open edges are those used more often in their own direction than in
+    // the other (an edge may be shared by more than two loops where sheets
+    // touch).
+    std::unordered_map<uint64_t, int> count;
+    count.reserve(loops.ids.size());
+    for (size_t l = 0; l < loops.count(); ++l)
+        for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e)
+            ++count[edgeKey(loops.ids[e], loops.edgeEnd(l, e))];
     // Successor along the open edges; a corner with more than one open edge
     // leaving it is ambiguous and ends any cycle through it.
     std::unordered_map<int, int> next;
     std::unordered_map<int, int> leaving;
-    for (size_t i = 0; i < openEdges.size(); ++i) {
-        const int a = loops.ids[openEdges[i]];
-        next[a] = loops.edgeEnd(edgeLoop[i], openEdges[i]);
-        ++leaving[a];
+    for (const auto& entry : count) {
+        const int a = static_cast<int>(entry.first >> 32);
+        const int b = static_cast<int>(entry.first & 0xFFFFFFFFu);
+        const auto back = count.find(edgeKey(b, a));
+        const int surplus = entry.second - (back == count.end() ? 0 : back->second);
+        if (surplus <= 0)
+            continue;
+        next[a] = b;
+        leaving[a] += surplus;
     }
+    if (next.empty())
+        return false;
     std::unordered_map<int, char> done;
     bool any = false;
     std::vector<int> cycle;
@@ -610,7 +780,9 @@ bool fillSmallHoles(PolygonLoops& loops, const OMesh& m, double size)
             lo.minimize(m.point(OMesh::VertexHandle(c)));
             hi.maximize(m.point(OMesh::VertexHandle(c)));
         }
-        if ((hi - lo).length() > size)
+        if ((hi - lo).length() > size
+            && !isCrack(cycle.data(), cycle.size(),
+                        [&](int v) { return m.point(OMesh::VertexHandle(v)); }))
             continue;
         for (auto it = cycle.rbegin(); it != cycle.rend(); ++it) {
             loops.ids.push_back(*it);
@@ -800,7 +972,10 @@ PolygonSoupMesher::Result PolygonSoupMesher::build(CSG::PolygonList&& polygons)
         for (size_t v = 0; v < points.size(); ++v)
             points[v] = m.point(OMesh::VertexHandle(static_cast<int>(v)));
         dropSurplusSlivers(triangles, points, kSliverSize);
-        fillSmallHoles(triangles, m, kSliverSize);
+        // A filled crack may be the other side of a stray sliver: the two
+        // then make a fin, which goes.
+        if (fillSmallHoles(triangles, m, kSliverSize))
+            triangles.cancelFins();
         tris.clear();
         for (size_t l = 0; l < triangles.count(); ++l)
             for (size_t j = triangles.start[l] + 2; j < triangles.start[l + 1]; ++j) {
@@ -808,6 +983,7 @@ PolygonSoupMesher::Result PolygonSoupMesher::build(CSG::PolygonList&& polygons)
                 tris.push_back(triangles.ids[j - 1]);
                 tris.push_back(triangles.ids[j]);
             }
+        dropFlatTetrahedra(tris, points);
     }
 
     // 6. Where sheets of the surface touch in a single corner or along an
