@@ -391,6 +391,24 @@ TEST_F(WebServiceTest, UploadsThatAreRefused)
     EXPECT_EQ(design("refused", "refused-pw", "sent", ""), "0");    // no name
     EXPECT_EQ(postText("/web/models", credentials("refused", "refused-pw") + "&type=1"),
               R"({"status":"1","lists":[]})");
+    // Each refusal of the design form carries an error status.
+    const struct {
+        const char* user;
+        const char* password;
+        const char* key;
+        const char* name;
+        int status;
+    } refusals[] = {{"refused", "wrong", "sent", "n", 403},
+                    {"refused", "refused-pw", "sent", "", 400},
+                    {"refused", "refused-pw", "neverSent", "n", 400}};
+    for (const auto& r : refusals) {
+        auto reply = post("/index.php?s=/Home/Model/vykAddModel",
+                          formBody({{"username", r.user}, {"password", r.password},
+                                    {"filename", r.key}, {"name", r.name}}));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, r.status) << r.key << " " << r.name;
+        EXPECT_EQ(reply->body, "0");
+    }
 
     auto big = post("/index.php?s=/Home/Login/login",
                     credentials(kDemoUser, kDemoPassword) + "&pad=" + std::string(70000, 'x'));

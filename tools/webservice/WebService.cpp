@@ -543,9 +543,18 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     const std::string name = trimmed(form->value("name"));
     const std::string description = form->value("description");
     const std::int64_t cateId = form->integer("cate_id").value_or(0);
-    if (!user || !isSafeFileKey(key) || name.empty() || !isCleanText(name, 128, false) ||
+    // A refused form says why by its status; the body stays an integer.
+    const auto refuse = [&res](int status, const char* code) {
+        replyText(res, code);
+        res.status = status;
+    };
+    if (!user) {
+        refuse(403, "0");
+        return;
+    }
+    if (!isSafeFileKey(key) || name.empty() || !isCleanText(name, 128, false) ||
         !isCleanText(description, 4000, true)) {
-        replyText(res, "0");
+        refuse(400, "0");
         return;
     }
 
@@ -554,7 +563,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     const fs::path stagedProject = stagingFile(user->id, key, true);
     const fs::path stagedPicture = stagingFile(user->id, key, false);
     if (!fs::is_regular_file(stagedProject, ec)) {
-        replyText(res, "0");
+        refuse(400, "0");
         return;
     }
 
@@ -564,7 +573,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         model = *existing;
     } else {
         if (db->modelCount(user->id) >= kModelLimit) {
-            replyText(res, "4");
+            refuse(409, "4");
             return;
         }
         model.owner = user->id;
@@ -573,7 +582,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         model.date = now();
         model.id = db->addModel(model);
         if (model.id <= 0) {
-            replyText(res, "0");
+            refuse(500, "0");
             return;
         }
     }
@@ -587,7 +596,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     if (ec) {
         if (!existing)
             db->deleteModel(model.id);
-        replyText(res, "0");
+        refuse(500, "0");
         return;
     }
     model.filePath = "/files/" + folder + "/" + stem + ".tvm";

@@ -1,0 +1,221 @@
+#include "app/online/UpDialog.h"
+
+#include "app/online/FormBody.h"
+#include "app/online/HttpApi.h"
+#include "app/online/LoginDlg.h"
+#include "app/online/MessageSink.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/ServicePaths.h"
+#include "app/online/UserInfoApi.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ZEL::Design::MyDesign {
+
+namespace {
+
+// Picture and project files are read whole; the service takes no more.
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+
+int replyInteger(const QByteArray& text)
+{
+    bool ok = false;
+    const int value = QString::fromUtf8(text).trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+}  // namespace
+
+UpDialog::UpDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    resize(300, 80);  // the account dialogs use the scale factor 1
+    progressBar = new QProgressBar(this);
+    progressBar->setTextVisible(false);
+    progressBar->hide();
+    statusLabel = new QLabel(this);
+    statusLabel->setTextFormat(Qt::PlainText);
+    layout = new QVBoxLayout(this);
+    layout->addWidget(statusLabel);
+    layout->addWidget(progressBar);
+    manager = new QNetworkAccessManager(this);
+    if (ServiceAddresses::normalized(webBase).isEmpty())
+        webBase = ServiceAddresses::fromEnvironment().web;
+}
+
+UpDialog::~UpDialog() = default;
+
+void UpDialog::setAccount(const QString& name, const QString& pw, int uid)
+{
+    userName = name;
+    password = pw;
+    userId = uid;
+    accountSet = true;
+}
+
+void UpDialog::resolveAccount()
+{
+    if (accountSet)
+        return;
+    if (LoginDlg* login = LoginDlg::instance()) {
+        userName = login->userName();
+        password = login->password();
+        userId = login->userId;
+        if (login->accountClient())
+            webBase = login->accountClient()->addresses().web;
+    }
+}
+
+QString UpDialog::encodedFileName(const QString& name)
+{
+    QString encoded = QString::fromLatin1(name.toUtf8().toBase64());
+    encoded.replace(QLatin1Char('+'), QLatin1Char('_'));
+    encoded.replace(QLatin1Char('/'), QLatin1Char('a'));
+    return encoded;
+}
+
+QString UpDialog::statusText() const
+{
+    return statusLabel->text();
+}
+
+void UpDialog::closeEvent(QCloseEvent* event)
+{
+    emit signal_is_success(false);
+    QDialog::closeEvent(event);
+}
+
+void UpDialog::upLoadError(QNetworkReply::NetworkError errorCode)
+{
+    qDebug() << "upload error" << int(errorCode);
+}
+
+void UpDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
+{
+    progressBar->setMaximum(int(bytesTotal + 1));
+    progressBar->setValue(int(bytesSent + 1));
+}
+
+bool UpDialog::postAndWait(QNetworkAccessManager* via, const QUrl& url, const QByteArray& body,
+                           const QByteArray& contentType, bool rawFile, QByteArray& out)
+{
+    out.clear();
+    if (!url.isValid() || !HttpApi::mayCarryCredentials(url)) {
+        qWarning() << "UpDialog: refusing to send to" << url.scheme() << url.host()
+                   << "(https is needed for hosts other than this machine)";
+        return false;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    if (rawFile)
+        request.setRawHeader("Content-Disposition", "form-data;name='file';");
+    QNetworkReply* r = via->post(request, body);
+    if (rawFile) {
+        reply = r;
+        connect(r, &QNetworkReply::errorOccurred, this, &UpDialog::upLoadError);
+        connect(r, &QNetworkReply::uploadProgress, this, &UpDialog::OnUploadProgress);
+        progressBar->setValue(0);
+        progressBar->show();
+    }
+
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &UpDialog::signal_is_success, &loop, &QEventLoop::quit);
+    connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    limit.start(HttpApi::DefaultPostTimeoutMs);
+    if (!r->isFinished())
+        loop.exec();
+
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = r->isFinished() && r->error() == QNetworkReply::NoError && status >= 200 &&
+                    status < 300;
+    if (ok)
+        out = r->readAll();
+    else if (!r->isFinished())
+        r->abort();
+    reply = nullptr;
+    r->deleteLater();
+    return ok;
+}
+
+int UpDialog::sendFile(const QString& path, int kind)
+{
+    if (!QFile::exists(path))
+        qDebug() << "file does not exsit!";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+        qDebug() << "file open failed.";
+        return 0;
+    }
+    const QByteArray body = file.readAll();
+    file.close();
+    const QString target = QLatin1String(ServicePaths::Upload) +
+                           QStringLiteral("/uid/%1/filename/%2/type/%3")
+                               .arg(userId)
+                               .arg(fileName)
+                               .arg(kind);
+    QByteArray out;
+    if (!postAndWait(manager, QUrl(ServiceAddresses::join(webBase, target)), body,
+                     "application/octet-stream", true, out))
+        return 0;
+    return replyInteger(out);
+}
+
+bool UpDialog::sendForm()
+{
+    FormBody form(userName, password);
+    form.add(QStringLiteral("filename"), fileName).add(QStringLiteral("name"), designName);
+    const QStringList parts = extraFields.split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        form.add(part.section(QLatin1Char('='), 0, 0), part.section(QLatin1Char('='), 1));
+    QNetworkAccessManager own;
+    QByteArray out;
+    return postAndWait(&own, QUrl(ServiceAddresses::join(webBase, QLatin1String(ServicePaths::AddModel))),
+                       form.bytes(), "application/x-www-form-urlencoded", false, out);
+}
+
+void UpDialog::finish(const QString& title, const QString& text)
+{
+    MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
+    close();
+}
+
+bool UpDialog::slotHttpUpload()
+{
+    resolveAccount();
+    statusLabel->setText(tr("Upload Image..."));
+    fileName = encodedFileName(designName);
+
+    const int picture = sendFile(basePath + QStringLiteral(".png"), 0);
+    if (picture <= 0) {
+        finish(tr("Upload Error"), tr("File failed!"));
+        return false;
+    }
+    if (picture == 4) {
+        finish(tr("Upload Hint"),
+               tr("the number of models in your center is more than ten,please cancel some of "
+                  "them optionally!"));
+        return false;
+    }
+    statusLabel->setText(tr("Upload File..."));
+    if (sendFile(basePath + QStringLiteral(".tvm"), 1) > 0 && sendForm()) {
+        finish(tr("Upload Success"), tr("Success!"));
+        return true;
+    }
+    finish(tr("Upload Error"), tr("File failed!"));
+    return false;
+}
+
+}  // namespace ZEL::Design::MyDesign

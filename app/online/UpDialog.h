@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QNetworkReply>
+#include <QString>
+
+class QLabel;
+class QNetworkAccessManager;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace ZEL::Design::MyDesign {
+
+// Uploads one local design to the user's model centre: its picture, then its
+// project file (each as a raw body), then the design form with the name and
+// the design's extra fields. The outcome is shown in a message and the
+// dialog closes itself.
+//
+// Every request goes only to https or to this machine, with the online
+// core's time limit. A failed file, a network error or a refused design
+// form (an error status) all end in "Upload Error" / "File failed!"; only a
+// form the service accepted is reported as "Success!".
+class UpDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit UpDialog(QWidget* parent = nullptr);
+    ~UpDialog() override;
+
+    // The designs folder + "/" + the design name (files: .png and .tvm).
+    void setBasePath(const QString& path) { basePath = path; }
+    void setDesignName(const QString& name) { designName = name; }
+    // The design's extra fields, "&key=value" parts (values without "&" or
+    // "="), possibly empty; each value is sent percent-encoded.
+    void setFields(const QString& fields) { extraFields = fields; }
+
+    // The account and the web server used; by default the logged-in user of
+    // the login dialog and the web server of its account client.
+    void setAccount(const QString& userName, const QString& password, int userId);
+    void setWebBase(const QString& base) { webBase = base; }
+
+    // The name's Base64 form with "+" written "_" and "/" written "a".
+    static QString encodedFileName(const QString& name);
+    QString statusText() const;
+
+signals:
+    void signal_is_success(bool success);
+
+public slots:
+    bool slotHttpUpload();
+    void upLoadError(QNetworkReply::NetworkError errorCode);
+    void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The reply integer of one file upload; 0 for any failure.
+    int sendFile(const QString& path, int kind);
+    // Whether the service accepted the design form.
+    bool sendForm();
+    // Posts body and waits (bounded) for the whole reply; nullopt-like
+    // false when the request failed or was refused.
+    bool postAndWait(QNetworkAccessManager* manager, const QUrl& url, const QByteArray& body,
+                     const QByteArray& contentType, bool rawFile, QByteArray& out);
+    void finish(const QString& title, const QString& text);
+    void resolveAccount();
+
+    QProgressBar* progressBar = nullptr;
+    QVBoxLayout* layout = nullptr;
+    QNetworkAccessManager* manager = nullptr;
+    QNetworkReply* reply = nullptr;
+    QLabel* statusLabel = nullptr;
+    QString basePath;
+    QString designName;
+    int userId = 0;
+    QString fileName;
+    QString extraFields;
+
+    QString userName;
+    QString password;
+    bool accountSet = false;
+    QString webBase;
+};
+
+}  // namespace ZEL::Design::MyDesign
