@@ -6,12 +6,15 @@
 #include "plugins/cagebox/core/CylinderCageGenerator.h"
 #include "plugins/cagebox/core/OperationAxis.h"
 #include "plugins/cagebox/core/OperationBase.h"
+#include "plugins/cagebox/core/OperationExtrude.h"
+#include "plugins/cagebox/core/OperationTranslate.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/core/RecordFit.h"
 #include "plugins/cagebox/core/RecordList.h"
 #include "plugins/cagebox/core/SphereCageGenerator.h"
 #include "plugins/cagebox/core/Subdivision.h"
 #include "plugins/scenegraph/Camera.h"
+#include "plugins/scenegraph/TrackBallManipulator.h"
 
 #include <cmath>
 
@@ -80,10 +83,18 @@ void OperationManager::subdivideSurface()
     Subdivision().subdivideInto(*cage, *surface, levels);
 }
 
-std::shared_ptr<OperationBase> OperationManager::createOperation(int)
+std::shared_ptr<OperationBase> OperationManager::createOperation(int type)
 {
-    // The interactive operations register here as they are built.
-    return {};
+    // Smooth, split, delete, merge and the ruler join here as they are
+    // built.
+    switch (type) {
+    case 0:
+        return std::make_shared<OperationExtrude>(node, cage, this);
+    case 1:
+        return std::make_shared<OperationTranslate>(node, cage, node->axis.get(), this);
+    default:
+        return {};
+    }
 }
 
 void OperationManager::setOperation(int type)
@@ -93,6 +104,8 @@ void OperationManager::setOperation(int type)
     node->removeEventHandlers(OperationHandlerName);
     std::shared_ptr<OperationBase> op = createOperation(type);
     if (!op) {
+        // No operation handles the mouse: the camera takes it directly.
+        node->manipulator->enabled = true;
         repaint();
         return;
     }

@@ -1,0 +1,124 @@
+#include "CageTestSupport.h"
+#include "ManagerTestSupport.h"
+
+#include "plugins/cagebox/core/OperationAxis.h"
+#include "plugins/cagebox/core/OperationExtrude.h"
+#include "plugins/cagebox/core/OperationTranslate.h"
+#include "plugins/scenegraph/Camera.h"
+#include "plugins/scenegraph/TrackBallManipulator.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZEL;
+using namespace ZEL::CageModeling;
+
+namespace {
+
+// The box of size 20 seen from (3, 0, 0) in a 400 x 400 view.
+struct PickScene : CageDesign {
+    PickScene()
+    {
+        manager.initType = 0;
+        manager.newDesign();
+        SceneGraph::Camera& cam = *node->camera;
+        cam.eye = Vec3(3, 0, 0);
+        cam.center = Vec3();
+        cam.up = Vec3(0, 0, 1);
+        cam.rotationMatrix = Matrix();
+        cam.pan = Vec3();
+        cam.computeMatrices(400, 400);
+    }
+};
+
+}  // namespace
+
+TEST(CageOperations, PickFindsTheNearestFaceThenEdgesAndVertices)
+{
+    PickScene s;
+    OperationExtrude op(s.node.get(), s.node->cage.get(), &s.manager);
+    EXPECT_FALSE(s.node->manipulator->enabled);
+    const struct {
+        int mode;
+        int x, y;
+        ElementPick expected;
+    } cases[] = {
+        {1, 200, 200, {1, 3}},  // +X face, though -X is on the ray too
+        {2, 200, 200, {0, -1}},
+        {7, 200, 200, {1, 3}},
+        {0, 200, 200, {0, -1}},
+    };
+    for (const auto& c : cases) {
+        s.manager.setPickMode(c.mode);
+        const ElementPick p = op.pick(c.x, c.y);
+        EXPECT_EQ(p.type, c.expected.type) << c.mode;
+        EXPECT_EQ(p.index, c.expected.index) << c.mode;
+    }
+    // Through the corner (0.5, 0.5, 0.5): the vertex wins with vertices on.
+    Vec3 win;
+    {
+        const Matrix m = s.node->camera->projectionMatrix * s.node->camera->modelviewMatrix;
+        const Vec4 clip = m.transform(Vec4(0.5, 0.5, 0.5, 1.0));
+        win = Vec3((clip[0] / clip[3] + 1) * 200, (clip[1] / clip[3] + 1) * 200, 0);
+    }
+    s.manager.setPickMode(7);
+    const ElementPick corner = op.pick(static_cast<int>(win[0] - 1), static_cast<int>(win[1] - 1));
+    EXPECT_EQ(corner.type, 4);
+    EXPECT_EQ(corner.index, 2);
+}
+
+TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
+{
+    PickScene s;
+    s.manager.setOperation(0);
+    auto op = std::dynamic_pointer_cast<OperationExtrude>(
+        s.node->findEventHandler("CageModelingOperationBase"));
+    ASSERT_TRUE(op);
+    s.manager.setPickMode(1);
+    s.node->dispatchMousePress(200, 200, 1, 0);
+    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    EXPECT_EQ(s.node->cage->n_faces(), 10u);
+    EXPECT_TRUE(op->hasPendingEdit());
+    EXPECT_TRUE(s.manager.isHistoryEmpty());
+
+    op->setDistance(0.25f);
+    EXPECT_NEAR(s.node->cage->faceCentroid(9)[0], 0.75 + 1e-5, 1e-9);
+    op->setDistance(0.0f);
+    op->apply();
+    QStringList lines = s.written();
+    EXPECT_EQ(lines, QStringList({"0 2 20", "e 0 1 3 0 0 0", "e 1 1 9 0 0 0"}));
+    EXPECT_FALSE(op->hasPendingEdit());
+
+    // Undo while an extrusion is pending first commits it, then undoes it.
+    s.node->dispatchMousePress(200, 200, 1, 0);
+    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    EXPECT_EQ(s.node->cage->n_faces(), 14u);
+    s.manager.undo();
+    EXPECT_EQ(s.manager.historySize(), 2);
+    EXPECT_EQ(s.node->cage->n_faces(), 10u);
+    EXPECT_EQ(s.manager.redoList.size(), 2);
+}
+
+TEST(CageOperations, TranslateMovesAlongTheTakenArrow)
+{
+    PickScene s;
+    s.manager.setOperation(1);
+    auto op = std::dynamic_pointer_cast<OperationTranslate>(
+        s.node->findEventHandler("CageModelingOperationBase"));
+    ASSERT_TRUE(op);
+    s.manager.setPickMode(1);
+    s.node->dispatchMousePress(200, 200, 1, 0);
+    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    ASSERT_TRUE(s.node->axis->isVisible());
+    EXPECT_EQ(op->currentPick, (ElementPick {1, 3}));
+    // Take the Z arrow as a press on its tip would, then type a distance.
+    s.node->axis->selected = 2;
+    op->setDistance(0.5f);
+    EXPECT_NEAR(s.node->cage->faceCentroid(3)[2], 0.5, 1e-12);
+    op->apply();
+    EXPECT_FALSE(s.node->axis->isVisible());
+    EXPECT_EQ(s.written(), QStringList({"0 1 20", "t 1 3 0 0 0.5"}));
+    // Switching the operation off hides nothing more and removes it.
+    s.manager.setOperation(9);
+    EXPECT_FALSE(s.node->findEventHandler("CageModelingOperationBase"));
+    EXPECT_TRUE(s.node->manipulator->enabled);
+}
