@@ -114,6 +114,7 @@ VaseWidget::VaseWidget(QWidget* parent)
     setMode(2);
     side->slotSetsolid();
     setLayout(layout);
+    editorWidget->canvasWidget()->setFocus();
 }
 
 VaseWidget::~VaseWidget() = default;

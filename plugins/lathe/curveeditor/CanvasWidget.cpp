@@ -16,6 +16,9 @@ CanvasWidget::CanvasWidget(FiguresManager* manager, CurvalioWidget* editor)
     : QWidget(editor), manager(manager), editor(editor)
 {
     setMouseTracking(true);
+    // Clicking the canvas takes the keyboard focus from the width boxes, so
+    // the dialog's letter and Ctrl shortcuts work while drawing.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int CanvasWidget::centreX() const

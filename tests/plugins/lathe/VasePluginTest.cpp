@@ -8,7 +8,10 @@
 #include "plugins/lathe/curveeditor/sideWidget.h"
 
 #include <QLayout>
+#include <QApplication>
 #include <QPluginLoader>
+#include <QTest>
+#include <QTranslator>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -58,6 +61,40 @@ TEST(VasePlugin, LoadsThroughQtsPluginLoader)
     // The translation and the icon lie in the plug-in's folder.
     EXPECT_TRUE(QFile::exists(QStringLiteral(TARVO_APP_DIR "/plugins/Tarvo/Vase/Vase.qm")));
     EXPECT_TRUE(QFile::exists(QStringLiteral(TARVO_APP_DIR "/plugins/Tarvo/Vase/Vase.png")));
+}
+
+TEST(VasePlugin, ChineseTranslationCoversItsTexts)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(TARVO_APP_DIR "/plugins/Tarvo/Vase/Vase.qm")));
+    EXPECT_EQ(translator.translate("ZEL::Plugins::VasePlugins", "Vase"), QStringLiteral("花瓶"));
+    EXPECT_EQ(translator.translate("ZEL::Curvalio::FiguresManager", "Curve"), QStringLiteral("曲线"));
+    EXPECT_EQ(translator.translate("ZEL::Curvalio::sideWidget", "Rotate1"), QStringLiteral("旋转"));
+}
+
+TEST(VaseDialog, ShortcutsReachTheTools)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog))
+        GTEST_SKIP() << "no active window on this platform";
+    // A shortcut clicks its button a moment later (an animated click).
+    auto select = dialog.selectButton();
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_A);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return select->isChecked(); }));
+    EXPECT_EQ(dialog.editor()->figuresManager()->mode(), 1);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_A);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !select->isChecked(); }));
+    EXPECT_TRUE(dialog.fillDrawButton()->isChecked());
+
+    VaseDesign design;
+    design.figures << figure(1, {pt(10, 10), pt(50, 50)}, 1) << figure(1, {pt(60, 10), pt(90, 50)}, 1);
+    VasePlugins::applyDesign(design, dialog);
+    auto* manager = dialog.editor()->figuresManager();
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager->figures().size() == 1; }));
 }
 
 TEST(VaseDialog, StartsInSolidModeWithFillDraw)
