@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the headless libraries and their tests (common, model, print,
+# online) once more with AddressSanitizer and UndefinedBehaviorSanitizer in
+# a build folder of their own (build-asan, or $TARVO_ASAN_DIR), and runs
+# them. Any out-of-bounds access, use after free or undefined operation
+# stops the test binary and fails this script. Widget and OpenGL tests are
+# left to the normal run: the GL driver is not instrumented.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=${TARVO_ASAN_DIR:-build-asan}
+TESTS=(common_tests model_tests print_tests online_tests)
+FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+GEN=()
+command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
+LAUNCH=()
+command -v ccache >/dev/null 2>&1 && LAUNCH=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS -O1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$BUILD_DIR" --parallel "${TARVO_JOBS:-$(nproc)}" --target "${TESTS[@]}"
+
+# Leaks are not failures here (Qt keeps some memory until exit); every
+# other finding is.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+export TARVO_TEST_DATA="$PWD/tests/data"
+cd "$BUILD_DIR/tests"
+status=0
+for t in "${TESTS[@]}"; do
+    echo "== $t (address and undefined behaviour sanitizers)"
+    if ! "./$t" --gtest_brief=1; then
+        echo "** $t failed under the sanitizers"
+        status=1
+    fi
+done
+exit $status
