@@ -9,12 +9,17 @@
 
 #include <QLayout>
 #include <QApplication>
+#include <QPainter>
 #include <QPluginLoader>
 #include <QTest>
 #include <QTranslator>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace LatheTest;
 using namespace ZEL;
@@ -198,6 +203,23 @@ TEST(VaseDialog, RightHalfDrawingMirrorsTheLeftHalf)
               VaseWidget::foldOntoLeftHalf(right.renderFigures()));
 }
 
+TEST(VaseDialog, BackgroundPictureStaysOutOfTheRenderedDrawing)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    showDialog(dialog);
+    ASSERT_TRUE(dialog.editor()->loadPicture(QStringLiteral("plugins/Tarvo/Vase/footprint/vase.png")));
+    for (int mode : {1, 2}) {
+        mode == 1 ? dialog.slotRotate() : dialog.slotSolid();
+        const QImage image = dialog.renderFigures();
+        EXPECT_EQ(image.size(), dialog.editor()->canvasWidget()->size());
+        EXPECT_EQ(image.format(), mode == 1 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        QImage white(image.size(), image.format());
+        white.fill(Qt::white);
+        EXPECT_EQ(image, white) << mode;
+    }
+}
+
 TEST(VaseDialog, SolidModeExtrudesTheFilledShape)
 {
     AppDirScope appDir;
@@ -326,6 +348,61 @@ TEST(VasePlugin, EditLeavesOtherAndUnreadableDesignsAlone)
     EXPECT_EQ(mesh->n_vertices(), 1u);
     EXPECT_EQ(kept->parameters, writeVaseDesign(strokeDesign(2)));
     EXPECT_EQ(plugin.modelSize(), 0.0);
+}
+
+// Saves a flat-shaded side view of a revolved vase for review
+// (build/tests/screenshots/vase_mesh.png).
+TEST(VaseDialog, MeshPicture)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    showDialog(dialog);
+    VaseDesign design;
+    design.figures << figure(3, {pt(430, 60), pt(330, 220), pt(400, 450), pt(380, 620)}, 0, 1);
+    design.mode = 1;
+    VasePlugins::applyDesign(design, dialog);
+    dialog.slotOk();
+    OMesh mesh;
+    ASSERT_TRUE(dialog.resultMesh(mesh));
+    mesh.update_normals();
+    // Look from the front and a little above: x right, z up, y into the view.
+    struct Tri {
+        QPolygonF poly;
+        double depth;
+        double light;
+    };
+    std::vector<Tri> tris;
+    const double c = std::cos(0.35), s = std::sin(0.35);
+    const Vec3 centre = boxOf(mesh).center();
+    auto project = [&](Vec3 p) {
+        p -= centre;
+        const double y = p.y() * c - p.z() * s, z = p.y() * s + p.z() * c;
+        return std::make_pair(QPointF(300 + p.x() * 1.6, 350 - z * 1.6), y);
+    };
+    for (auto f : mesh.faces()) {
+        Tri t{QPolygonF(), 0.0, 0.0};
+        for (auto v : mesh.fv_range(f)) {
+            const auto pr = project(mesh.point(v));
+            t.poly << pr.first;
+            t.depth += pr.second;
+        }
+        const Vec3 n = mesh.normal(f);
+        t.light = std::abs(n.x() * 0.3 - (n.y() * c - n.z() * s) * 0.8 + (n.y() * s + n.z() * c) * 0.5);
+        tris.push_back(t);
+    }
+    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    QImage image(600, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    for (const Tri& t : tris) {
+        const int g = int(60 + 180 * std::min(1.0, t.light));
+        painter.setBrush(QColor(g / 4, g, g / 6));
+        painter.drawPolygon(t.poly);
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/vase_mesh.png")));
 }
 
 // Saves a picture of the dialog with a drawn profile for review
