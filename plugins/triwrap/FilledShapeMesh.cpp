@@ -233,6 +233,11 @@ void FilledShapeMesh::remeshOutline(const OutlineList& outlines, const PointList
 
 bool FilledShapeMesh::extrudeShape(const QImage&, double depth, OMesh& mesh)
 {
+    return thicken(mesh, 0.0, -depth);
+}
+
+bool FilledShapeMesh::thicken(OMesh& mesh, double layerShift, double copyShift)
+{
     if (mesh.n_faces() == 0)
         return false;
     // The normal from the face's corners, so that stale normals cannot put
@@ -244,11 +249,15 @@ bool FilledShapeMesh::extrudeShape(const QImage&, double depth, OMesh& mesh)
     mesh.reserve(2 * static_cast<size_t>(nv), 3 * static_cast<size_t>(ne) + 3 * nf,
                  2 * static_cast<size_t>(nf) + 2 * ne);
 
-    // Vertex v's copy is vertex v + nv.
-    for (int v = 0; v < nv; ++v)
-        mesh.add_vertex(mesh.point(VH(v)) - normal * depth);
+    for (int v = 0; v < nv; ++v) {
+        const Vec3 p = mesh.point(VH(v));
+        if (layerShift != 0.0)
+            mesh.set_point(VH(v), p + normal * layerShift);
+        mesh.add_vertex(p + normal * copyShift);
+    }
+    std::vector<VH> corners;
     for (int f = 0; f < nf; ++f) {
-        std::vector<VH> corners;
+        corners.clear();
         for (auto fv : mesh.fv_range(mesh.face_handle(f)))
             corners.push_back(VH(fv.idx() + nv));
         std::reverse(corners.begin(), corners.end());

@@ -58,6 +58,14 @@ public:
     // triangles along every boundary edge. The image is not read. False
     // (nothing changes) for a mesh without faces.
     static bool extrudeShape(const QImage& image, double depth, OMesh& mesh);
+
+    // The thickening both extrusions share: with N the unit normal of face
+    // 0, moves the flat layer by layerShift N, adds a copy of every vertex at
+    // its old place plus copyShift N (vertex i's copy is vertex n + i), a
+    // copy of every face on the copies in reversed order, and for every
+    // boundary half-edge u -> w of the layer the wall triangles (u, w, w') and
+    // (w', u', u). Updates the normals. False (nothing changes) without faces.
+    static bool thicken(OMesh& mesh, double layerShift, double copyShift);
 };
 
 }  // namespace ZEL

@@ -1,0 +1,113 @@
+#include "plugins/lettering/text/VYKFontComboBox.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QListWidget>
+
+namespace ZEL::Trelsim {
+
+QStringList VYKFontComboBox::preferredFamilies()
+{
+    return {QStringLiteral("宋体"),
+            QStringLiteral("黑体"),
+            QStringLiteral("楷体"),
+            QStringLiteral("幼圆"),
+            QStringLiteral("隶书"),
+            QStringLiteral("华文琥珀"),
+            QStringLiteral("华文彩云"),
+            QStringLiteral("华文新魏"),
+            QStringLiteral("华文行楷"),
+            QStringLiteral("Adobe Gothic Std B"),
+            QStringLiteral("Adobe Garamond Pro Bold"),
+            QStringLiteral("Algerian"),
+            QStringLiteral("Arial Black"),
+            QStringLiteral("Bauhaus 93"),
+            QStringLiteral("French Script MT"),
+            QStringLiteral("Harlow Solid Italic")};
+}
+
+QStringList VYKFontComboBox::dataFontNames()
+{
+    return {QStringLiteral("zhengkehuangyouti"), QStringLiteral("庞门正道"),
+            QStringLiteral("LOGOTi"),            QStringLiteral("happy"),
+            QStringLiteral("Ge+Body"),           QStringLiteral("BRANDED")};
+}
+
+QString VYKFontComboBox::dataFontFolder()
+{
+    return QStringLiteral("./plugins/Text/");
+}
+
+QString VYKFontComboBox::loadDataFont(const QString& name)
+{
+    // Keyed by the absolute path, so that each file is added to the font
+    // database once however often the dialog opens.
+    static QHash<QString, QString> loaded;
+    for (const char* suffix : {".ttf", ".otf"}) {
+        const QString path =
+            QFileInfo(dataFontFolder() + name + QLatin1String(suffix)).absoluteFilePath();
+        auto known = loaded.constFind(path);
+        QString family;
+        if (known != loaded.constEnd()) {
+            family = known.value();
+        } else {
+            if (QFileInfo(path).isFile()) {
+                const int id = QFontDatabase::addApplicationFont(path);
+                const QStringList families = QFontDatabase::applicationFontFamilies(id);
+                if (!families.isEmpty())
+                    family = families.first();
+            }
+            loaded.insert(path, family);
+        }
+        qDebug() << "family" << name;
+        if (!family.isEmpty())
+            return family;
+    }
+    return QString();
+}
+
+QStringList VYKFontComboBox::collectFonts()
+{
+    QStringList list;
+    const QStringList installed = QFontDatabase().families();
+    for (const QString& family : preferredFamilies())
+        if (installed.contains(family, Qt::CaseSensitive))
+            list.append(family);
+    for (const QString& name : dataFontNames()) {
+        const QString family = loadDataFont(name);
+        if (!family.isEmpty())
+            list.append(family);
+    }
+    if (list.isEmpty())
+        list.append(QApplication::font().family());
+    return list;
+}
+
+VYKFontComboBox::VYKFontComboBox(QWidget* parent) : QComboBox(parent)
+{
+    fonts = collectFonts();
+    // The popup's list is the box's model: every family is an item of it.
+    popup = new QListWidget(this);
+    for (const QString& family : fonts) {
+        auto* item = new QListWidgetItem(family, popup);
+        item->setToolTip(family);
+        QFont font(family);
+        font.setPixelSize(14);
+        item->setFont(font);
+        item->setSizeHint(QSize(1000, 20));
+    }
+    setModel(popup->model());
+    setView(popup);
+    setFixedWidth(290);
+    setCurrentIndex(0);
+}
+
+QFont VYKFontComboBox::currentFont() const
+{
+    return QFont(itemText(currentIndex()));
+}
+
+}  // namespace ZEL::Trelsim
