@@ -918,7 +918,7 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">颜色</translation>
     </message>
     <message>
         <source>Backgroud Top</source>
@@ -1039,6 +1039,61 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ReadProblem</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file (a folder, device or pipe).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be read (no permission or a read error).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is damaged, cut short or not a model file of its type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds a coordinate that is not a finite number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds no faces (a point cloud or an empty model).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds per-face colours that can only be read in part.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This type of file cannot be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is too large to be read into memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Models with damaged data were left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only part of %1 could be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open %1.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1215,6 +1270,120 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Design::MyDesign::NameDialog</name>
+    <message>
+        <source>Transportation</source>
+        <translation>交通工具</translation>
+    </message>
+    <message>
+        <source>IndustrialProduct</source>
+        <translation>工业产品</translation>
+    </message>
+    <message>
+        <source>Innovation</source>
+        <translation>创意</translation>
+    </message>
+    <message>
+        <source>Architecture</source>
+        <translation>建筑</translation>
+    </message>
+    <message>
+        <source>Fashion</source>
+        <translation>时尚</translation>
+    </message>
+    <message>
+        <source>DailyProduct</source>
+        <translation>日用品</translation>
+    </message>
+    <message>
+        <source>Education</source>
+        <translation>教育</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>人物</translation>
+    </message>
+    <message>
+        <source>AnimationBase</source>
+        <translation>动漫</translation>
+    </message>
+    <message>
+        <source>Creature</source>
+        <translation>生物</translation>
+    </message>
+    <message>
+        <source>Give Name</source>
+        <translation>命名</translation>
+    </message>
+    <message>
+        <source>Please input Pinyin or English!</source>
+        <translation>请输入拼音或英文！</translation>
+    </message>
+    <message>
+        <source>Choose one Pic:</source>
+        <translation>选择一张图片：</translation>
+    </message>
+    <message>
+        <source>Choose tags:</source>
+        <translation>选择标签：</translation>
+    </message>
+    <message>
+        <source>brief</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>A name must not hold &quot;/&quot;, &quot;\&quot; or control characters, nor be &quot;.&quot; or &quot;..&quot;.</source>
+        <translation>名称不能包含 "/"、"\" 或控制字符，也不能是 "." 或 ".."。</translation>
+    </message>
+    <message>
+        <source>exist model with same name!</source>
+        <translation>已存在同名模型！</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Design::MyDesign::UpDialog</name>
+    <message>
+        <source>Upload Image...</source>
+        <translation>正在上传图片...</translation>
+    </message>
+    <message>
+        <source>Upload Error</source>
+        <translation>上传错误</translation>
+    </message>
+    <message>
+        <source>File failed!</source>
+        <translation>文件上传失败！</translation>
+    </message>
+    <message>
+        <source>Upload Hint</source>
+        <translation>上传提示</translation>
+    </message>
+    <message>
+        <source>the number of models in your center is more than ten,please cancel some of them optionally!</source>
+        <translation>您的模型中心已超过十个模型，请先删除部分模型！</translation>
+    </message>
+    <message>
+        <source>Upload File...</source>
+        <translation>正在上传文件...</translation>
+    </message>
+    <message>
+        <source>Upload Success</source>
+        <translation>上传成功</translation>
+    </message>
+    <message>
+        <source>Success!</source>
+        <translation>成功！</translation>
     </message>
 </context>
 <context>
@@ -1582,6 +1751,12 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>About TARVO</source>
         <translation>关于 TARVO</translation>
     </message>
+    <message numerus="yes">
+        <source>%n hole model(s) were left out of %1: holes cut into other models and are not printed as bodies. Save a project file to keep them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ZEL::MainwindowTitleBar</name>
@@ -1828,6 +2003,25 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>2d to 3d</source>
         <translation>二维转三维</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Support</name>
+    <message>
+        <source>Support generation was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The model to support has no faces.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The model to support cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The support file cannot be written: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
