@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <QtMath>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -273,6 +274,17 @@ bool Config::setValueText(Setting* setting, const QString& text)
     }
 }
 
+void Config::clampToRange(Setting* setting)
+{
+    if (setting->type == Setting::Int) {
+        const double v = std::clamp(double(setting->getInt()), double(setting->minimum),
+                                    double(setting->maximum));
+        setting->setInt(v >= 2147483647.0 ? INT_MAX : v <= -2147483648.0 ? INT_MIN : int(v));
+    } else if (setting->type == Setting::Float) {
+        setting->setFloat(std::clamp(setting->getFloat(), setting->minimum, setting->maximum));
+    }
+}
+
 bool Config::loadFromFile(const QString& path)
 {
     QFile file(path);
@@ -287,7 +299,8 @@ bool Config::loadFromFile(const QString& path)
         Setting* setting = getSetting(parts.at(0));
         if (!setting)
             continue;
-        setValueText(setting, parts.at(1));
+        if (setValueText(setting, parts.at(1)))
+            clampToRange(setting);
     }
     return true;
 }

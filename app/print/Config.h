@@ -116,8 +116,10 @@ public:
 
     // Reads key=value lines into the registered settings. Lines that do not
     // split into exactly one key and one value, unknown keys and values that
-    // do not convert are skipped; ranges are not applied. Returns false when
-    // the file cannot be opened (nothing changes then).
+    // do not convert are skipped; numbers outside a setting's range are
+    // clamped to it, so a hand-edited file cannot send a zero layer height
+    // or an out-of-range temperature to the printer. Returns false when the
+    // file cannot be opened (nothing changes then).
     static bool loadFromFile(const QString& path);
     // Writes every registered setting as key=value lines, in registration
     // order. The file is replaced whole or not at all: on any failure the
@@ -129,6 +131,9 @@ public:
     // The same parameters written to path, its folder created when
     // missing. Returns false when the file cannot be written.
     static bool saveSupportConfig(const QString& path);
+
+    // Moves an int or float setting's value into its range.
+    static void clampToRange(Setting* setting);
 
     // The text a setting's value is written as in the settings file.
     static QString valueText(const Setting* setting);

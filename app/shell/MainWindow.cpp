@@ -11,6 +11,7 @@
 #include "app/model/Parsers.h"
 #include "app/online/LoginDlg.h"
 #include "app/online/UserInfoApi.h"
+#include "app/print/SideBarGCodeWidget.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
 #include "app/shell/MainwindowTitleBar.h"
@@ -18,6 +19,7 @@
 #include "app/shell/OptionsDialog.h"
 #include "app/shell/PopupToolButton.h"
 #include "app/shell/QMessageDialog.h"
+#include "app/shell/ShellPrintModels.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/SidebarToolBox.h"
 #include "app/online/UserFolderName.h"
@@ -133,8 +135,8 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     warehouseTab = new QWidget(sideBar);
     warehouseTab->setObjectName(QStringLiteral("WarehouseToolBox"));
     sideBar->addTab(warehouseTab, tr(" WareHouse"));
-    printTab = new QWidget(sideBar);
-    printTab->setObjectName(QStringLiteral("SideBarGCodeWidget"));
+    printModels = std::make_unique<ShellPrintModels>(scene);
+    printTab = new SideBarGCodeWidget(printModels.get(), sideBar);
     sideBar->addTab(printTab, tr("3DPrint"));
 
     toolBar = new QToolBar(QStringLiteral("Main"));
@@ -218,6 +220,10 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The print tab waits for its slicer and support runs; it goes while
+    // the scene and its models are still there.
+    delete printTab;
+    printTab = nullptr;
     BooleanModelsInfo::setProgressDialogProvider({});
     delete autoSaveMenu;
     if (instance == this)

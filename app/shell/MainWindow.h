@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <memory>
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -22,6 +23,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class ShellPrintModels;
+class SideBarGCodeWidget;
 
 namespace ZEL {
 
@@ -200,7 +203,10 @@ private:
     RenderWidget* renderWidget = nullptr;
     QTabWidget* sideBar = nullptr;
     int sideBarWidth = 0;
-    QWidget* printTab = nullptr;
+    // The print tab and its view of the scene's models; the tab's
+    // destructor does not use the models.
+    std::unique_ptr<ShellPrintModels> printModels;
+    SideBarGCodeWidget* printTab = nullptr;
     SidebarToolBox* toolBox = nullptr;
     QWidget* warehouseTab = nullptr;
     QMenuBar* mainMenuBar = nullptr;

@@ -91,6 +91,8 @@ TEST_F(ConfigFile, RoundTripKeepsEveryValue)
         case Setting::StringList: s->setIndex(s->options().size() - 1); break;
         case Setting::Color: s->setColor(QColor(n, 255 - n, 2 * n)); break;
         }
+        // Loading clamps to the range, so the values to compare lie in it.
+        Config::clampToRange(s);
     }
     struct Saved {
         bool b;
@@ -128,7 +130,7 @@ TEST_F(ConfigFile, RoundTripKeepsEveryValue)
 
 TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
 {
-    load("print_temperature=999\n"        // out of range, still taken
+    load("print_temperature=999\n"        // out of range: clamped to 340
          "support=3\n"                    // no such option
          "support_type=-1\n"
          "layer_height=thin\n"            // not a number
@@ -147,6 +149,7 @@ TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
          "machine_width=nan\n"
          "machine_depth=inf\n"
          "machine_height=1e99\n"          // beyond float range
+         "layer_height=0\n"               // below its minimum: clamped
          "print_speed=55.5\n"
          "fan_enabled=7\n"                // any non-zero number is on
          "solid_top=0\n"
@@ -155,10 +158,10 @@ TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
          "platform_adhesion=2\n"
          "background_top=1 2 3\n");
 
-    EXPECT_EQ(Config::getInt("print_temperature"), 999);
+    EXPECT_EQ(Config::getInt("print_temperature"), 340);
     EXPECT_EQ(Config::getValue("support"), 1);
     EXPECT_EQ(Config::getValue("support_type"), 1);
-    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.2f);
+    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.0001f);
     EXPECT_EQ(Config::getInt("fill_density"), 20);
     EXPECT_EQ(Config::getColor("background_bottom"), QColor(10, 20, 30));
     EXPECT_EQ(Config::getColor("print_bed"), QColor(5, 171, 231));

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class QScrollBar;
+
+// The read-only, line-numbered text view of a G-code file. It paints only
+// the rows on screen from the file's bytes and an index of line starts, so
+// a file of millions of lines opens at once and scrolls without widgets
+// per line. G-code words are coloured by kind; the mouse selects text,
+// which the context menu copies.
+class GCodeEditor : public QWidget {
+    Q_OBJECT
+
+public:
+    GCodeEditor(QWidget* parent, QScrollBar* vertical, QScrollBar* horizontal);
+
+    // Shows the file up to and including a line starting with ";End GCode"
+    // (or to its end). The file is never written. prefix, when not empty,
+    // is shown in front of the file's lines (the start code the file is
+    // saved with). A banner line of the slicer engine in the file's first
+    // lines is shown as the program's own. Returns false, with the view
+    // unchanged, when the file cannot be read.
+    bool loadFile(const QString& fileName, const QStringList& prefix = QStringList());
+    void clear();
+
+    int lineCount() const;
+    QString lineAt(int row) const;
+    // The shown text of the file part (without the prefix), as bytes.
+    QByteArray fileText() const;
+
+    QString selectedText() const;
+    // Row and column under a point of the widget.
+    void positionAt(const QPoint& point, int& row, int& column) const;
+    void setSelection(int anchorRow, int anchorColumn, int caretRow, int caretColumn);
+
+    int lineHeight = 1;
+    int charWidth = 1;
+    int topRow = 0;
+    int leftColumn = 0;
+    int visibleRows = 0;
+    int visibleColumns = 0;
+    int gutterWidth = 0;
+    int caretRow = 0, caretColumn = 0;
+    int anchorRow = 0, anchorColumn = 0;
+    int currentRow = -1;
+    bool caretVisible = false;
+
+public slots:
+    void updateVisibleRow(int row);
+    void updateVisibleCol(int col);
+    void copy();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void updateMetrics();
+    void updateRanges();
+    int columnX(const QString& line, int column) const;
+
+    QStringList prefix;
+    QByteArray data;
+    std::vector<qint64> starts;   // start of each shown file line in data
+    qint64 shownEnd = 0;          // end of the shown part of data
+    int bannerLine = -1;          // file line shown as the program's banner
+    QScrollBar* verticalBar;
+    QScrollBar* horizontalBar;
+    QMenu* contextMenu = nullptr;
+    QAction* copyAction = nullptr;
+    Qt::MouseButton pressedButton = Qt::NoButton;
+};

@@ -1,0 +1,337 @@
+#include "app/print/GCodePanel.h"
+
+#include "app/print/Config.h"
+#include "app/print/GCodeEditor.h"
+#include "app/print/GCodeParserThread.h"
+#include "app/print/GCodePath.h"
+#include "app/print/GCodeScene.h"
+#include "app/print/GCodeViewWidget.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+GCodePanel::GCodePanel(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("GCodePanel"));
+    setWindowTitle(tr("G-code"));
+    viewWidget = new GCodeViewWidget(this);
+    viewWidget->setParent(this);
+    scene = viewWidget->gcodeScene();
+    viewWidget->setMinimumSize(500, 500);
+
+    controls = new QGroupBox(this);
+    controls->setFixedWidth(300);
+    controls->setMinimumHeight(500);
+    auto* column = new QVBoxLayout(controls);
+
+    auto* textGrid = new QGridLayout;
+    textGrid->setContentsMargins(0, 0, 0, 0);
+    textGrid->setSpacing(0);
+    auto* vbar = new QScrollBar(Qt::Vertical, controls);
+    vbar->setFixedWidth(20);
+    auto* hbar = new QScrollBar(Qt::Horizontal, controls);
+    hbar->setFixedHeight(20);
+    editor = new GCodeEditor(controls, vbar, hbar);
+    textGrid->addWidget(editor, 0, 0);
+    textGrid->addWidget(vbar, 0, 1, 2, 1);
+    textGrid->addWidget(hbar, 1, 0);
+    column->addLayout(textGrid, 2);
+
+    parseProgress = new QProgressBar(controls);
+    parseProgress->hide();
+    column->addWidget(parseProgress);
+
+    auto* modes = new QHBoxLayout;
+    singleLayerButton = new QRadioButton(tr("Show Single Layer"), controls);
+    rangeLayerButton = new QRadioButton(tr("Show Range Layers"), controls);
+    allLayerButton = new QRadioButton(tr("Show All Layer"), controls);
+    allLayerButton->setChecked(true);
+    auto* modeColumn = new QVBoxLayout;
+    modeColumn->addWidget(singleLayerButton);
+    modeColumn->addWidget(rangeLayerButton);
+    modeColumn->addWidget(allLayerButton);
+    modes->addLayout(modeColumn);
+    column->addLayout(modes);
+    connect(singleLayerButton, &QRadioButton::toggled, this, &GCodePanel::showSingleLayer);
+    connect(rangeLayerButton, &QRadioButton::toggled, this, &GCodePanel::showRangeLayer);
+    connect(allLayerButton, &QRadioButton::toggled, this, &GCodePanel::showAllLayer);
+
+    auto* layers = new QGridLayout;
+    auto* firstRow = new QPushButton(tr("First Row"), controls);
+    firstRow->setObjectName(QStringLiteral("row"));
+    auto* lastRow = new QPushButton(tr("Last Row"), controls);
+    lastRow->setObjectName(QStringLiteral("row"));
+    connect(firstRow, &QPushButton::clicked, this, &GCodePanel::moveCursorToFirstLayerRow);
+    connect(lastRow, &QPushButton::clicked, this, &GCodePanel::moveCursorToLastLayerRow);
+    minSpinBox = new QSpinBox(controls);
+    maxSpinBox = new QSpinBox(controls);
+    minSlider = new QSlider(Qt::Horizontal, controls);
+    maxSlider = new QSlider(Qt::Horizontal, controls);
+    minSlider->setRange(0, 100);
+    maxSlider->setRange(0, 100);
+    layerLabel = new QLabel(controls);
+    layers->addWidget(firstRow, 0, 0);
+    layers->addWidget(minSpinBox, 0, 1);
+    layers->addWidget(minSlider, 0, 2);
+    layers->addWidget(lastRow, 1, 0);
+    layers->addWidget(maxSpinBox, 1, 1);
+    layers->addWidget(maxSlider, 1, 2);
+    layers->addWidget(layerLabel, 2, 0);
+    column->addLayout(layers);
+    connect(minSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &GCodePanel::changeShowMinValue);
+    connect(minSlider, &QSlider::valueChanged, this, &GCodePanel::changeShowMinValue);
+    connect(maxSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &GCodePanel::changeShowMaxValue);
+    connect(maxSlider, &QSlider::valueChanged, this, &GCodePanel::changeShowMaxValue);
+
+    auto* fileRow = new QHBoxLayout;
+    auto* openButton = new QPushButton(tr("open"), controls);
+    openButton->setObjectName(QStringLiteral("SLICE"));
+    connect(openButton, &QPushButton::clicked, this, &GCodePanel::slot_openFiledialog);
+    sliceSceneButton = new QPushButton(tr("slice scene"), controls);
+    sliceSceneButton->setObjectName(QStringLiteral("SLICE"));
+    fileRow->addWidget(openButton);
+    fileRow->addWidget(sliceSceneButton);
+    column->addLayout(fileRow, 0);
+    auto* saveRow = new QHBoxLayout;
+    auto* clearButton = new QPushButton(tr("clear"), controls);
+    clearButton->setObjectName(QStringLiteral("SLICE"));
+    connect(clearButton, &QPushButton::clicked, this, &GCodePanel::slotClearDialog);
+    auto* saveButton = new QPushButton(tr("Save"), controls);
+    saveButton->setObjectName(QStringLiteral("SLICE"));
+    connect(saveButton, &QPushButton::clicked, this, &GCodePanel::slotSaveDialog);
+    saveRow->addWidget(clearButton);
+    saveRow->addWidget(saveButton);
+    column->addLayout(saveRow, 1);
+
+    parserThread = new GCodeParserThread(this);
+    connect(parserThread, &GCodeParserThread::ReadyLoading, this, &GCodePanel::setReadyLoading);
+    connect(parserThread, &GCodeParserThread::LoadingProgress, this,
+            &GCodePanel::setLoadingProgress);
+    connect(parserThread, &QThread::finished, this, &GCodePanel::loadFileFromThread);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(controls);
+    layout->addWidget(viewWidget, 1);
+}
+
+GCodePanel::~GCodePanel()
+{
+    parserThread->stop();
+    parserThread->wait();
+}
+
+void GCodePanel::disableSliceScene()
+{
+    sliceSceneButton->setEnabled(false);
+}
+
+void GCodePanel::enableSliceScene()
+{
+    sliceSceneButton->setEnabled(true);
+}
+
+void GCodePanel::takeResult()
+{
+    parseProgress->hide();
+    ZEL::GCodePath* result = parserThread->result;
+    if (!result)
+        return;
+    parserThread->result = nullptr;
+    scene->setPath(result);
+    // The layer controls take the parsed range.
+    setLayerRange(result->minLayer, result->maxLayer);
+    if (allLayerButton->isChecked())
+        applyRange();
+    else
+        allLayerButton->setChecked(true);
+}
+
+void GCodePanel::setLayerRange(int low, int high)
+{
+    layerLabel->setText(QString::number(high));
+    for (QSlider* s : {minSlider, maxSlider})
+        s->setRange(low, high);
+    for (QSpinBox* s : {minSpinBox, maxSpinBox})
+        s->setRange(low, high);
+}
+
+void GCodePanel::loadFileFromThread()
+{
+    if (parserThread->isRunning())
+        return;
+    takeResult();
+}
+
+void GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
+{
+    if (parserThread->isRunning()) {
+        parserThread->stop();
+        parserThread->wait();
+        delete parserThread->result;  // a parse cut short is not shown
+        parserThread->result = nullptr;
+    }
+    const QStringList prefix =
+        slicerOutput ? Config::startGCode().split('\n', Qt::KeepEmptyParts) : QStringList();
+    if (!editor->loadFile(name, prefix)) {
+        QMessageBox::warning(this, windowTitle(), tr("The file %1 cannot be read.").arg(name));
+        return;
+    }
+    currentFile = name;
+    currentIsSlicerOutput = slicerOutput;
+    setWindowTitle(tr("G-code") + QStringLiteral(" - ") + QFileInfo(name).fileName());
+    parserThread->startParsing(name);
+}
+
+void GCodePanel::loadGCodeFile(QString name)
+{
+    loadGCodeFile(name, false);
+}
+
+void GCodePanel::setReadyLoading(int t)
+{
+    if (t <= 0)
+        return;
+    parseProgress->setRange(0, t - 1);
+    parseProgress->setValue(0);
+    parseProgress->show();
+    setLayerRange(0, t - 1);
+}
+
+void GCodePanel::setLoadingProgress(int t)
+{
+    parseProgress->setValue(t);
+}
+
+void GCodePanel::applyRange()
+{
+    if (allLayerButton->isChecked()) {
+        scene->lowShown = scene->lowestLayer;
+        scene->highShown = scene->highestLayer;
+    } else {
+        scene->lowShown = minSpinBox->value();
+        scene->highShown = maxSpinBox->value();
+    }
+    viewWidget->update();
+}
+
+void GCodePanel::changeShowMaxValue(int v)
+{
+    if (maxSlider->value() != v)
+        maxSlider->setValue(v);
+    if (v < minSlider->value() || singleLayerButton->isChecked())
+        minSlider->setValue(v);
+    if (maxSpinBox->value() != v)
+        maxSpinBox->setValue(v);
+    applyRange();
+}
+
+void GCodePanel::changeShowMinValue(int v)
+{
+    if (minSlider->value() != v)
+        minSlider->setValue(v);
+    if (maxSlider->value() < v || singleLayerButton->isChecked())
+        maxSlider->setValue(v);
+    if (minSpinBox->value() != v)
+        minSpinBox->setValue(v);
+    applyRange();
+}
+
+void GCodePanel::showSingleLayer(bool)
+{
+    applyRange();
+}
+
+void GCodePanel::showAllLayer(bool)
+{
+    applyRange();
+}
+
+void GCodePanel::showRangeLayer(bool)
+{
+    applyRange();
+}
+
+void GCodePanel::moveCursorToFirstLayerRow() {}
+
+void GCodePanel::moveCursorToLastLayerRow() {}
+
+void GCodePanel::slotClearDialog()
+{
+    parserThread->stop();
+    parserThread->wait();
+    delete parserThread->result;
+    parserThread->result = nullptr;
+    parseProgress->hide();
+    editor->clear();
+    scene->clearPath();
+    currentFile.clear();
+    currentIsSlicerOutput = false;
+    viewWidget->update();
+}
+
+void GCodePanel::slot_openFiledialog()
+{
+    const QString name = QFileDialog::getOpenFileName(nullptr, tr("Import gcode..."),
+                                                      Config::gcodeDir(),
+                                                      tr("GCode Files (*.gcode)"));
+    if (!name.isEmpty())
+        loadGCodeFile(name, false);
+}
+
+bool GCodePanel::saveTo(const QString& fileName, QString* error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray text;
+    if (currentIsSlicerOutput)
+        text += Config::startGCode().toUtf8();
+    text += editor->fileText();
+    if (currentIsSlicerOutput)
+        text += Config::endGCode().toUtf8();
+    if (file.write(text) != text.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool GCodePanel::slotSaveDialog()
+{
+    if (currentFile.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), tr("There is no G-code to save."));
+        return false;
+    }
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save GCode file..."), QString(),
+                                                      tr("GCode Files (*.gcode)"));
+    if (name.isEmpty())
+        return false;
+    QString error;
+    if (!saveTo(name, &error)) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The G-code could not be saved to %1: %2").arg(name, error));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class GCodeEditor;
+class GCodeParserThread;
+class GCodeScene;
+class GCodeViewWidget;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+
+// The G-code preview window: the text of a file with the layer controls on
+// the left, the 3D tool paths on the right. Files are parsed on the
+// panel's own thread; the text shows at once, the paths when the parse
+// ends. The slicer's own output is shown with the start code in front and
+// saved with start and end code; other files are shown and saved as they
+// are, and never written to by opening them.
+class GCodePanel : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit GCodePanel(QWidget* parent = nullptr);
+    // Stops a running parse and waits for it.
+    ~GCodePanel() override;
+
+    void disableSliceScene();
+    void enableSliceScene();
+
+    // The file now shown and whether it is the slicer's own output.
+    QString shownFile() const { return currentFile; }
+
+    QPushButton* sliceSceneButton;
+    GCodeViewWidget* viewWidget;
+    QGroupBox* controls;
+    GCodeScene* scene;
+    GCodeEditor* editor;
+    GCodeParserThread* parserThread;
+    QProgressBar* parseProgress;
+    QSlider* minSlider;
+    QSlider* maxSlider;
+    QSpinBox* minSpinBox;
+    QSpinBox* maxSpinBox;
+    QLabel* layerLabel;
+    QRadioButton* singleLayerButton;
+    QRadioButton* rangeLayerButton;
+    QRadioButton* allLayerButton;
+
+public slots:
+    void slotClearDialog();
+    // Asks for a file name and saves; false when cancelled or failed (the
+    // failure is reported).
+    bool slotSaveDialog();
+    // Writes what the panel shows to fileName, whole or not at all.
+    bool saveTo(const QString& fileName, QString* error = nullptr);
+    void changeShowMinValue(int val);
+    void changeShowMaxValue(int val);
+    void showSingleLayer(bool t);
+    void showAllLayer(bool t);
+    void showRangeLayer(bool t);
+    void moveCursorToFirstLayerRow();
+    void moveCursorToLastLayerRow();
+    // Loads a file into both views; slicerOutput marks the slicer's own
+    // output, shown with the start code in front. A parse still running is
+    // stopped first.
+    void loadGCodeFile(QString name, bool slicerOutput);
+    void loadGCodeFile(QString name);
+    void loadFileFromThread();
+    void setReadyLoading(int t);
+    void setLoadingProgress(int t);
+    void slot_openFiledialog();
+
+private:
+    void applyRange();
+    void setLayerRange(int low, int high);
+    void takeResult();
+
+    QString currentFile;
+    bool currentIsSlicerOutput = false;
+};

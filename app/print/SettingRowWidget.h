@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class Setting;
+
+// One editor row of a settings dialog: the setting's label and an editor
+// (check box, line edit or option list) for its value. The row edits a
+// copy: load() shows the setting's value, store() writes the editor's
+// value back.
+class SettingRowWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    SettingRowWidget(Setting* setting, QWidget* parent = nullptr);
+
+    void load();
+    void loadDefault();
+    // Writes the editor's value into the setting. A text that does not
+    // convert leaves the setting unchanged.
+    void store();
+    // Empty when the editor's value may be stored; otherwise a sentence
+    // naming the setting and its allowed range.
+    QString rangeProblem() const;
+
+    Setting* setting;  // owned by the settings store
+    QWidget* editor = nullptr;
+};

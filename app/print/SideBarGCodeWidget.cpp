@@ -1,0 +1,433 @@
+#include "app/print/SideBarGCodeWidget.h"
+
+#include "app/print/Config.h"
+#include "app/print/ConfigDialog.h"
+#include "app/print/GCodePanel.h"
+#include "app/print/PrintModelSource.h"
+#include "app/print/SlicingDialog.h"
+#include "app/print/Support.h"
+#include "app/print/SupportDialog.h"
+#include "app/print/SupportGeneratorThread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A plain icon: a rounded square with a short sign in it.
+QIcon signIcon(const QString& sign, const QColor& colour)
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(4, 4, 56, 56), 10, 10);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(sign.size() > 2 ? 16 : 26);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, sign);
+    return QIcon(pixmap);
+}
+
+QToolButton* toolButton(const QString& text, const QString& tip, const QIcon& icon, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setIcon(icon);
+    b->setIconSize(QSize(64, 64));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(100, 100);
+    return b;
+}
+
+}  // namespace
+
+SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent)
+    : QWidget(parent), models(models)
+{
+    setObjectName(QStringLiteral("SideBarGCodeWidget"));
+    gcodeDir = Config::gcodeDir();
+    QDir().mkpath(gcodeDir);
+    slicerProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/CuraEngine");
+
+    Config::instance();
+    Config::initSettings();
+    Config::loadFromFile(gcodeDir + Config::settingsFileName());
+
+    machineConfigDialog = new ConfigDialog(QStringLiteral("machine"), this);
+    basicConfigDialog = new ConfigDialog(QStringLiteral("basic"), this);
+    advancedConfigDialog = new ConfigDialog(QStringLiteral("advanced"), this);
+    expertConfigDialog = new ConfigDialog(QStringLiteral("expert"), this);
+    supportConfigDialog = new ConfigDialog(QStringLiteral("support"), this);
+    machineConfigDialog->setWindowTitle(tr("machine"));
+    basicConfigDialog->setWindowTitle(tr("basic"));
+    advancedConfigDialog->setWindowTitle(tr("advanced"));
+    expertConfigDialog->setWindowTitle(tr("expert"));
+    supportConfigDialog->setWindowTitle(tr("support"));
+    for (ConfigDialog* d : {machineConfigDialog, basicConfigDialog, advancedConfigDialog,
+                            expertConfigDialog, supportConfigDialog})
+        d->setWindowFlags(Qt::Dialog);
+    connect(supportConfigDialog, &ConfigDialog::okButtonClicked, this,
+            &SideBarGCodeWidget::slotGenerateSupport);
+
+    supportThread = new ZEL::SupportGeneratorThread(this);
+    connect(supportThread, &QThread::finished, this,
+            &SideBarGCodeWidget::slotFinishGeneratingSupport);
+    supportDialog = new ZEL::SupportDialog(this);
+    supportDialog->setWindowFlags(Qt::Dialog);
+    connect(supportThread->support, &ZEL::Support::signal_init, supportDialog,
+            &ZEL::SupportDialog::slot_init);
+    connect(supportThread->support, &ZEL::Support::signal_set_pos, supportDialog,
+            &ZEL::SupportDialog::slot_set_pos);
+    connect(supportThread->support, &ZEL::Support::signal_finish, supportDialog,
+            &ZEL::SupportDialog::slot_finish);
+
+    slicerProcess = new QProcess(this);
+    slicerProcess->setReadChannel(QProcess::StandardError);
+    connect(slicerProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &SideBarGCodeWidget::slotFinishSlicing);
+    connect(slicerProcess, &QProcess::readyReadStandardError, this,
+            &SideBarGCodeWidget::slotReadFromSlicingProcess);
+    connect(slicerProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            stopSlicing(tr("The slicer %1 cannot be started: %2")
+                            .arg(slicerProgram, slicerProcess->errorString()));
+    });
+
+    // Settings section.
+    auto* settingTitle = new QLabel(tr("Setting"), this);
+    settingTitle->setObjectName(QStringLiteral("SubTitle"));
+    auto* settingGroup = new QGroupBox(this);
+    settingGroup->setObjectName(QStringLiteral("SettingGroup"));
+    auto* settingGrid = new QGridLayout(settingGroup);
+    settingGrid->setAlignment(Qt::AlignHCenter);
+    auto* machine = toolButton(tr("machine"), tr("machine setting"), signIcon("M", QColor(24, 133, 241)), settingGroup);
+    auto* basic = toolButton(tr("basic"), tr("basic setting"), signIcon("B", QColor(24, 133, 241)), settingGroup);
+    auto* advanced = toolButton(tr("advanced"), tr("advanced setting"), signIcon("A", QColor(24, 133, 241)), settingGroup);
+    auto* expert = toolButton(tr("expert"), tr("expert setting"), signIcon("E", QColor(24, 133, 241)), settingGroup);
+    settingGrid->addWidget(machine, 0, 0);
+    settingGrid->addWidget(basic, 0, 1);
+    settingGrid->addWidget(advanced, 1, 0);
+    settingGrid->addWidget(expert, 1, 1);
+    connect(machine, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenMachineConfigDialog);
+    connect(basic, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenBasicConfigDialog);
+    connect(advanced, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenAdvancedConfigDialog);
+    connect(expert, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenExpertConfigDialog);
+
+    // Slice section, with the supports beside the slicer.
+    auto* sliceTitle = new QLabel(tr("Slice"), this);
+    sliceTitle->setObjectName(QStringLiteral("SubTitle"));
+    auto* sliceGroup = new QGroupBox(this);
+    sliceGroup->setObjectName(QStringLiteral("SettingGroup"));
+    auto* sliceGrid = new QGridLayout(sliceGroup);
+    sliceGrid->setAlignment(Qt::AlignHCenter);
+    auto* slice = toolButton(tr("Slice"), tr("slice tooltip"), signIcon(">", QColor(40, 170, 90)), sliceGroup);
+    slice->setObjectName(QStringLiteral("SliceButton"));
+    auto* support = toolButton(tr("Support"), tr("Generate supports for the selected models"),
+                               signIcon("S", QColor(230, 120, 150)), sliceGroup);
+    support->setObjectName(QStringLiteral("SupportButton"));
+    sliceGrid->addWidget(slice, 0, 0);
+    sliceGrid->addWidget(support, 0, 1);
+    connect(slice, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenSlicingDialog);
+    connect(support, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenSupportConfigDialog);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->addWidget(settingTitle, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(settingGroup, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addWidget(sliceTitle, 0, Qt::AlignLeft | Qt::AlignBottom);
+    layout->addWidget(sliceGroup, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    layout->addStretch(4);
+}
+
+SideBarGCodeWidget::~SideBarGCodeWidget()
+{
+    supportThread->abort();
+    supportThread->wait();
+    if (slicerProcess->state() != QProcess::NotRunning) {
+        slicerProcess->disconnect(this);
+        slicerProcess->terminate();
+        if (!slicerProcess->waitForFinished(3000))
+            slicerProcess->kill();
+        slicerProcess->waitForFinished(3000);
+    }
+}
+
+QString SideBarGCodeWidget::slicedStlPath() const
+{
+    return gcodeDir + Config::slicingName() + QStringLiteral(".stl");
+}
+
+QString SideBarGCodeWidget::slicedGCodePath() const
+{
+    return gcodeDir + Config::slicingName() + QStringLiteral(".gcode");
+}
+
+void SideBarGCodeWidget::message(const QString& text)
+{
+    lastMessage = text;
+    if (interactive)
+        QMessageBox::information(this, tr("Slicing"), text);
+}
+
+bool SideBarGCodeWidget::fitsPrintVolume(const QVector<ZEL::AABB>& boxes, float w, float d, float h)
+{
+    if (boxes.isEmpty())
+        return false;
+    for (const ZEL::AABB& box : boxes) {
+        if (box.max.raw(0) > w * 0.5f || box.min.raw(0) < w * -0.5f || box.max.raw(1) > d * 0.5f
+            || box.min.raw(1) < d * -0.5f || box.max.raw(2) > h)
+            return false;
+    }
+    return true;
+}
+
+bool SideBarGCodeWidget::checkPrintable()
+{
+    const QVector<ZEL::AABB> boxes = models->visibleModelBoxes();
+    if (boxes.isEmpty())
+        return false;
+    if (!fitsPrintVolume(boxes, Config::getNumber(QStringLiteral("machine_width")),
+                         Config::getNumber(QStringLiteral("machine_depth")),
+                         Config::getNumber(QStringLiteral("machine_height")))) {
+        message(tr("Out of boundary,It is not printable. "));
+        return false;
+    }
+    return true;
+}
+
+void SideBarGCodeWidget::slotOpenSlicingDialog()
+{
+    auto* panel = new GCodePanel(this);
+    gcodePanel = panel;
+    connect(panel, &QDialog::finished, this, &SideBarGCodeWidget::slotDeleteGcodeDialog);
+
+    // One slicing dialog at a time: the old one no longer hears the slicer.
+    if (slicingDialog && slicerProcess->state() == QProcess::NotRunning) {
+        disconnect(this, &SideBarGCodeWidget::sliceMessage, slicingDialog, nullptr);
+        slicingDialog->deleteLater();
+    }
+    if (!slicingDialog || slicerProcess->state() == QProcess::NotRunning) {
+        slicingDialog = new SlicingDialog(this);
+        slicingDialog->setWindowFlags(Qt::Dialog);
+        connect(slicingDialog, &SlicingDialog::signalShowGcodePanl, this,
+                &SideBarGCodeWidget::slotShowGCodePanel);
+        connect(this, &SideBarGCodeWidget::sliceMessage, slicingDialog, &SlicingDialog::addText);
+    }
+    connect(panel->sliceSceneButton, &QPushButton::clicked, this,
+            &SideBarGCodeWidget::slotSliceSceneDialog);
+    panel->slotClearDialog();
+    const bool any = !models->visibleModelBoxes().isEmpty();
+    if (any)
+        panel->enableSliceScene();
+    else
+        panel->disableSliceScene();
+    panel->show();
+    if (any)
+        slotSliceSceneDialog();
+}
+
+void SideBarGCodeWidget::slotSliceSceneDialog()
+{
+    if (slicerProcess->state() != QProcess::NotRunning)
+        return;  // a second Slice while one runs starts nothing
+    if (gcodePanel)
+        gcodePanel->slotClearDialog();
+    if (slicingDialog) {
+        slicingDialog->clearProgress();
+        slicingDialog->addText(tr("Ready for Slicing"));
+        slicingDialog->show();
+    }
+    slotRunSlicing();
+}
+
+void SideBarGCodeWidget::stopSlicing(const QString& reason)
+{
+    // Whatever a failed run left is no result.
+    QFile::remove(slicedGCodePath());
+    lastMessage = reason;
+    if (slicingDialog) {
+        slicingDialog->addText(tr("Stop Slicing"));
+        if (!reason.isEmpty())
+            slicingDialog->addReason(reason);
+        slicingDialog->show();
+    }
+    emit slicingEnded(false);
+}
+
+bool SideBarGCodeWidget::slotRunSlicing()
+{
+    if (slicerProcess->state() != QProcess::NotRunning)
+        return false;
+    if (!checkPrintable()) {
+        if (slicingDialog)
+            slicingDialog->hide();
+        return false;
+    }
+    // Nothing of an earlier run may be taken for this one's result.
+    QFile::remove(slicedStlPath());
+    QFile::remove(slicedGCodePath());
+    if (!models->writeModels(slicedStlPath(), false)) {
+        stopSlicing(tr("The models could not be written to %1.").arg(slicedStlPath()));
+        return false;
+    }
+    if (slicingDialog)
+        slicingDialog->show();
+
+    QStringList args = {QStringLiteral("-v"), QStringLiteral("-p")};
+    for (const QString& setting : Config::slicerArguments())
+        args << QStringLiteral("-s") << setting.mid(3);  // "-s name=value"
+    args << QStringLiteral("-o") << slicedGCodePath() << slicedStlPath();
+    pendingOutput.clear();
+    lastSlicerError.clear();
+    slicerProcess->start(slicerProgram, args, QIODevice::ReadWrite);
+    return true;
+}
+
+void SideBarGCodeWidget::slotReadFromSlicingProcess()
+{
+    pendingOutput += slicerProcess->readAllStandardError();
+    int start = 0;
+    for (int nl; (nl = pendingOutput.indexOf('\n', start)) >= 0; start = nl + 1) {
+        QString line = QString::fromUtf8(pendingOutput.constData() + start, nl - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith(QLatin1String("CuraEngine: ")))
+            lastSlicerError = line.mid(12);
+        emit sliceMessage(line);
+    }
+    pendingOutput.remove(0, start);
+}
+
+void SideBarGCodeWidget::slotFinishSlicing(int exitCode, QProcess::ExitStatus status)
+{
+    slotReadFromSlicingProcess();
+    if (!pendingOutput.isEmpty()) {
+        emit sliceMessage(QString::fromUtf8(pendingOutput));
+        pendingOutput.clear();
+    }
+    if (status != QProcess::NormalExit) {
+        stopSlicing(tr("The slicer stopped unexpectedly."));
+        return;
+    }
+    if (exitCode != 0) {
+        stopSlicing(lastSlicerError.isEmpty() ? tr("The slicer failed (exit code %1).").arg(exitCode)
+                                              : lastSlicerError);
+        return;
+    }
+    if (!QFile::exists(slicedGCodePath())) {
+        stopSlicing(tr("The slicer wrote no G-code."));
+        return;
+    }
+    if (slicingDialog) {
+        slicingDialog->afterSlicingDialogDone();
+        slicingDialog->addText(tr("Finish Slicing"));
+    } else {
+        slotShowGCodePanel();
+    }
+}
+
+void SideBarGCodeWidget::slotShowGCodePanel()
+{
+    if (slicingDialog)
+        slicingDialog->hide();
+    if (gcodePanel) {
+        gcodePanel->loadGCodeFile(slicedGCodePath(), true);
+        emit slicingEnded(true);
+    } else {
+        emit slicingEnded(false);
+    }
+}
+
+void SideBarGCodeWidget::slotDeleteGcodeDialog(int)
+{
+    auto* panel = qobject_cast<GCodePanel*>(sender());
+    if (panel)
+        panel->deleteLater();
+}
+
+void SideBarGCodeWidget::slotOpenBasicConfigDialog()
+{
+    basicConfigDialog->show();
+    basicConfigDialog->raise();
+}
+
+void SideBarGCodeWidget::slotOpenAdvancedConfigDialog()
+{
+    advancedConfigDialog->show();
+    advancedConfigDialog->raise();
+}
+
+void SideBarGCodeWidget::slotOpenExpertConfigDialog()
+{
+    expertConfigDialog->show();
+    expertConfigDialog->raise();
+}
+
+void SideBarGCodeWidget::slotOpenMachineConfigDialog()
+{
+    machineConfigDialog->show();
+    machineConfigDialog->raise();
+}
+
+void SideBarGCodeWidget::slotOpenSupportConfigDialog()
+{
+    supportConfigDialog->show();
+    supportConfigDialog->raise();
+}
+
+bool SideBarGCodeWidget::slotGenerateSupport()
+{
+    if (supportThread->isRunning())
+        return false;
+    if (models->selectedModelCount() == 0) {
+        message(tr("Select the models that need supports first."));
+        return false;
+    }
+    ZEL::Support* support = supportThread->support;
+    support->inputPath = ZEL::Support::defaultInputPath();
+    support->outputPath = ZEL::Support::defaultOutputPath();
+    QDir().mkpath(ZEL::Support::scratchDir());
+    QFile::remove(support->inputPath);
+    if (!models->writeModels(support->inputPath, true)) {
+        message(tr("The selected models could not be written for the support generator."));
+        return false;
+    }
+    Config::saveSupportConfig(ZEL::Support::scratchDir() + QStringLiteral("configs.txt"));
+    supportDialog->show();
+    supportThread->startRun();
+    return true;
+}
+
+void SideBarGCodeWidget::slotFinishGeneratingSupport()
+{
+    supportDialog->hide();
+    if (!supportThread->succeeded) {
+        message(supportThread->support->message());
+        emit supportEnded(false);
+        return;
+    }
+    models->importModel(supportThread->support->outputPath, QColor(255, 200, 200, 255));
+    emit supportEnded(true);
+}
+
+void SideBarGCodeWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    models->keyReleased(event->key(), int(event->modifiers()));
+    QWidget::keyReleaseEvent(event);
+}

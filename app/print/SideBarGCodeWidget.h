@@ -1,0 +1,105 @@
+#pragma once
+
+#include "common/AABB.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class ConfigDialog;
+class GCodePanel;
+class PrintModelSource;
+class SlicingDialog;
+
+namespace ZEL {
+class SupportDialog;
+class SupportGeneratorThread;
+}
+
+// The "3DPrint" tab: the slicer settings dialogs, slicing the visible
+// models with the slicer program beside this one, the G-code preview, and
+// support generation for the selected models.
+//
+// Slicing: the visible models must fit the print volume; they are written
+// to Slicing.stl in the user's G-code folder, the slicer is started with a
+// program path and an argument list (never one command string), its
+// progress lines go to the slicing dialog, and 1500 ms after a successful
+// run the G-code panel shows Slicing.gcode. Earlier Slicing.stl and
+// Slicing.gcode are removed first, so nothing stale is ever shown.
+class SideBarGCodeWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    // models is not owned and must outlive the tab.
+    SideBarGCodeWidget(PrintModelSource* models, QWidget* parent = nullptr);
+    // Stops a running slicer and support run and waits for them.
+    ~SideBarGCodeWidget() override;
+
+    // Whether every box lies in the print volume of width w, depth d and
+    // height h, centred on the origin in x and y (the lower z bound is not
+    // tested). False for no boxes.
+    static bool fitsPrintVolume(const QVector<ZEL::AABB>& boxes, float w, float d, float h);
+    // The printable check with its message box.
+    bool checkPrintable();
+
+    QString slicedStlPath() const;
+    QString slicedGCodePath() const;
+
+    QString gcodeDir;
+    // The slicer program: "CuraEngine" beside this program.
+    QString slicerProgram;
+    // Whether message boxes are shown (tests switch them off and read
+    // lastMessage instead).
+    bool interactive = true;
+    QString lastMessage;
+
+    ConfigDialog* machineConfigDialog;
+    ConfigDialog* basicConfigDialog;
+    ConfigDialog* advancedConfigDialog;
+    ConfigDialog* expertConfigDialog;
+    ConfigDialog* supportConfigDialog;
+    QPointer<SlicingDialog> slicingDialog;
+    ZEL::SupportDialog* supportDialog;
+    QPointer<GCodePanel> gcodePanel;
+    ZEL::SupportGeneratorThread* supportThread;
+    QProcess* slicerProcess;
+
+signals:
+    void sliceMessage(QString t);
+    // A slicing run ended: with the G-code file loaded into the panel
+    // (ok) or not.
+    void slicingEnded(bool ok);
+    // A support run ended; ok when its mesh was imported.
+    void supportEnded(bool ok);
+
+public slots:
+    void slotSliceSceneDialog();
+    // Starts a run; false when none was started.
+    bool slotRunSlicing();
+    void slotFinishSlicing(int exitCode, QProcess::ExitStatus status);
+    void slotFinishGeneratingSupport();
+    void slotShowGCodePanel();
+    void slotReadFromSlicingProcess();
+    void slotOpenBasicConfigDialog();
+    void slotOpenAdvancedConfigDialog();
+    void slotOpenExpertConfigDialog();
+    void slotOpenMachineConfigDialog();
+    void slotOpenSupportConfigDialog();
+    void slotOpenSlicingDialog();
+    void slotDeleteGcodeDialog(int i);
+    // Starts a support run for the selected models; false when none started.
+    bool slotGenerateSupport();
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void message(const QString& text);
+    void stopSlicing(const QString& reason);
+
+    PrintModelSource* models;
+    QByteArray pendingOutput;  // an unfinished line of the slicer's output
+    QString lastSlicerError;   // the slicer's last "CuraEngine: " line
+};

@@ -1,0 +1,289 @@
+// The G-code panel (layer controls, opening without writing, saving), the
+// segment filter, the slicing dialog's progress lines, the settings dialogs
+// and the support run.
+
+#include "PrintTabFixture.h"
+
+#include "app/print/ConfigDialog.h"
+#include "app/print/GCodeEditor.h"
+#include "app/print/GCodePanel.h"
+#include "app/print/GCodeParserThread.h"
+#include "app/print/GCodePoint3D.h"
+#include "app/print/GCodeScene.h"
+#include "app/print/Setting.h"
+#include "app/print/SettingRowWidget.h"
+#include "app/print/SideBarGCodeWidget.h"
+#include "app/print/SlicingDialog.h"
+#include "app/print/SupportGeneratorThread.h"
+#include "tests/support/TestPaths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+class PrintWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Config::instance();
+        Config::initSettings();
+        dir = TestPaths::freshDir("panel");
+    }
+    void TearDown() override { delete Config::instance(); }
+
+    // Loads a file into the panel and waits for its parse.
+    static void loadAndWait(GCodePanel& panel, const QString& file, bool slicerOutput)
+    {
+        panel.loadGCodeFile(file, slicerOutput);
+        ASSERT_TRUE(panel.parserThread->wait(10000));
+        QCoreApplication::processEvents();
+    }
+
+    QString dir;
+};
+
+ZEL::GCodePoint3D point(int layer, int type)
+{
+    ZEL::GCodePoint3D p;
+    p.layer = layer;
+    p.type = type;
+    return p;
+}
+
+}  // namespace
+
+TEST(GCodeSegmentFilter, LayersTravelAndFill)
+{
+    using P = ZEL::GCodePoint3D;
+    struct Case {
+        int aLayer, bLayer, bType, low, high;
+        bool shown;
+    };
+    const Case cases[] = {
+        {99, 99, P::Travel, 0, 99, true},    // travel on the top layer shown
+        {98, 98, P::Travel, 0, 99, false},   // ... and not below it
+        {94, 94, P::Fill, 0, 99, true},      // fill on the top six layers
+        {93, 93, P::Fill, 0, 99, false},
+        {50, 50, P::OuterWall, 0, 99, true},
+        {39, 40, P::OuterWall, 40, 40, false},  // starts below the range
+        {40, 40, P::InnerWall, 40, 40, true},
+        {40, 41, P::InnerWall, 40, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.aLayer << "->" << c.bLayer << " type " << c.bType);
+        EXPECT_EQ(GCodeScene::segmentShown(point(c.aLayer, P::OuterWall), point(c.bLayer, c.bType),
+                                           c.low, c.high),
+                  c.shown);
+    }
+}
+
+TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
+{
+    REQUIRE_DISPLAY();
+    QByteArray text = ";LAYER_COUNT:120\n";
+    for (int layer = 0; layer < 120; ++layer)
+        text += ";LAYER:" + QByteArray::number(layer) + "\n;TYPE:WALL-OUTER\nG1 X" +
+                QByteArray::number(layer) + " Y1\nG1 X" + QByteArray::number(layer) + " Y2\n";
+    writeAll(dir + "/layers.gcode", text);
+    GCodePanel panel;
+    loadAndWait(panel, dir + "/layers.gcode", false);
+    EXPECT_EQ(panel.minSlider->minimum(), 0);
+    EXPECT_EQ(panel.maxSlider->maximum(), 119);
+    EXPECT_EQ(panel.maxSpinBox->maximum(), 119);
+    EXPECT_EQ(panel.layerLabel->text(), "119");
+    EXPECT_TRUE(panel.allLayerButton->isChecked());
+    EXPECT_EQ(panel.scene->lowShown, 0);
+    EXPECT_EQ(panel.scene->highShown, 119);
+    // Every segment of the walls is drawn, the last one included.
+    EXPECT_EQ(panel.scene->shownSegmentCount(), 120 * 2 - 1);
+
+    panel.singleLayerButton->setChecked(true);
+    panel.maxSlider->setValue(30);
+    EXPECT_EQ(panel.minSlider->value(), 30);
+    EXPECT_EQ(panel.minSpinBox->value(), 30);
+    EXPECT_EQ(panel.maxSpinBox->value(), 30);
+    EXPECT_EQ(panel.scene->lowShown, 30);
+    EXPECT_EQ(panel.scene->highShown, 30);
+
+    panel.rangeLayerButton->setChecked(true);
+    panel.maxSlider->setValue(50);
+    panel.minSlider->setValue(60);  // the lower end pushes the upper one
+    EXPECT_EQ(panel.maxSlider->value(), 60);
+}
+
+TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
+{
+    REQUIRE_DISPLAY();
+    const QByteArray legacy = ";Generated with Cura_SteamEngine 15.01\n;LAYER:0\nG1 X1 Y1\n"
+                              "G1 X2 Y2\n;End GCode\nM84\n";
+    const QString file = dir + "/legacy.gcode";
+    writeAll(file, legacy);
+    GCodePanel panel;
+    loadAndWait(panel, file, false);
+    EXPECT_EQ(readAll(file), legacy);  // byte for byte
+    EXPECT_EQ(panel.editor->lineAt(0), ";Generated with TARVO");
+    EXPECT_EQ(panel.editor->lineCount(), 5);  // up to and including ";End GCode"
+
+    // The slicer's output: start code in front, saved with start and end.
+    const QString output = dir + "/Slicing.gcode";
+    const QByteArray sliced = ";FLAVOR:Marlin\n;Generated with Cura_SteamEngine 4.13.0\n;LAYER:0\nG1 X5 Y5\n";
+    writeAll(output, sliced);
+    loadAndWait(panel, output, true);
+    const QStringList start = Config::startGCode().split('\n');
+    EXPECT_EQ(panel.editor->lineAt(start.size() - 2), start.at(start.size() - 2));
+    EXPECT_EQ(panel.editor->lineAt(start.size() + 1), ";Generated with TARVO");
+    ASSERT_TRUE(panel.saveTo(dir + "/saved.gcode"));
+    auto withoutDate = [](QByteArray text) {
+        const int at = text.indexOf(";Sliced by TARVO: ");
+        return at < 0 ? text : text.remove(at, text.indexOf('\n', at) - at);
+    };
+    const QByteArray expected = Config::startGCode().toUtf8()
+                                + ";FLAVOR:Marlin\n;Generated with TARVO\n;LAYER:0\nG1 X5 Y5\n"
+                                + Config::endGCode().toUtf8();
+    EXPECT_EQ(withoutDate(readAll(dir + "/saved.gcode")), withoutDate(expected));
+    EXPECT_EQ(readAll(output), sliced);
+    EXPECT_FALSE(panel.saveTo(dir + "/no such folder/x.gcode"));
+}
+
+TEST_F(PrintWindows, TextViewSelectionAndCopy)
+{
+    REQUIRE_DISPLAY();
+    writeAll(dir + "/t.gcode", "G1 X1 Y1\nG1 X22 Y22\nG0 X333 Y333\n;LAYER:0\n");
+    GCodePanel panel;
+    loadAndWait(panel, dir + "/t.gcode", false);
+    GCodeEditor* e = panel.editor;
+    e->setSelection(0, 3, 2, 2);
+    EXPECT_EQ(e->selectedText(), "X1 Y1\nG1 X22 Y22\nG0");
+    e->setSelection(2, 2, 0, 3);  // the other direction
+    EXPECT_EQ(e->selectedText(), "X1 Y1\nG1 X22 Y22\nG0");
+    e->setSelection(1, 3, 1, 6);
+    EXPECT_EQ(e->selectedText(), "X22");
+    e->clear();
+    EXPECT_EQ(e->lineCount(), 0);
+}
+
+TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
+{
+    SlicingDialog dialog;
+    dialog.addText("Progress:inset:5:12");  // before the layer count: N = 0
+    EXPECT_EQ(dialog.progressBar->maximum(), 0);
+    dialog.addText("Layer count: 12");
+    EXPECT_EQ(dialog.progressBar->maximum(), 36);
+    dialog.addText("Progress:inset:5:12");
+    EXPECT_EQ(dialog.progressBar->value(), 5);
+    dialog.addText("Progress:skin:3:12");
+    EXPECT_EQ(dialog.progressBar->value(), 15);
+    dialog.addText("Progress:export:12:12");
+    EXPECT_EQ(dialog.progressBar->value(), 36);
+    dialog.addText("Print time: x");
+    dialog.addText("");
+    dialog.addText("Stop Slicing");
+    const QStringList lines = dialog.textView->toPlainText().split('\n');
+    EXPECT_EQ(lines, QStringList({"Progress:inset:5:12", "Layer Count:12", "Progress:inset:5:12",
+                                  "Progress:skin:3:12", "Progress:export:12:12", "Stop Slicing"}));
+    QSignalSpy preview(&dialog, &SlicingDialog::signalShowGcodePanl);
+    dialog.afterSlicingDialogDone();
+    EXPECT_TRUE(preview.wait(5000));
+    EXPECT_EQ(preview.size(), 1);
+}
+
+TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
+{
+    ConfigDialog machine(QStringLiteral("machine"));
+    EXPECT_EQ(machine.rows.size(), 4);
+    EXPECT_TRUE(machine.tabButtons.isEmpty());
+    ConfigDialog expert(QStringLiteral("expert"));
+    EXPECT_EQ(expert.tabButtons.size(), 9);
+    EXPECT_TRUE(expert.tabButtons.at(0)->isChecked());
+    expert.showPage(2);
+    for (int i = 0; i < expert.pages.size(); ++i) {
+        EXPECT_EQ(expert.tabButtons.at(i)->isChecked(), i == 2);
+        EXPECT_EQ(expert.pages.at(i)->isHidden(), i != 2);
+    }
+
+    ConfigDialog basic(QStringLiteral("basic"));
+    SettingRowWidget* layer = nullptr;
+    for (SettingRowWidget* row : basic.rows)
+        if (row->setting->key == "layer_height")
+            layer = row;
+    ASSERT_NE(layer, nullptr);
+    static_cast<QLineEdit*>(layer->editor)->setText("0");
+    QSignalSpy ok(&basic, &ConfigDialog::okButtonClicked);
+    // Refused (the warning box is dismissed at once).
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->accept();
+    });
+    EXPECT_FALSE(basic.OnOkButtonClick());
+    EXPECT_EQ(ok.size(), 0);
+    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.2f);
+    EXPECT_TRUE(layer->rangeProblem().contains(layer->setting->label));
+
+    static_cast<QLineEdit*>(layer->editor)->setText("0.15");
+    EXPECT_TRUE(basic.OnOkButtonClick());
+    EXPECT_EQ(ok.size(), 1);
+    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.15f);
+
+    // Default then Cancel changes nothing.
+    basic.OnDefualButtonClick();
+    EXPECT_EQ(static_cast<QLineEdit*>(layer->editor)->text(), "0.2");
+    basic.OnCancelButtonClick();
+    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.15f);
+    EXPECT_EQ(static_cast<QLineEdit*>(layer->editor)->text(), "0.15");
+}
+
+TEST_F(PrintWindows, SupportRunImportsOnlyItsOwnResult)
+{
+    REQUIRE_DISPLAY();
+    FakeModels models;
+    SideBarGCodeWidget tab(&models);
+    tab.interactive = false;
+
+    // Nothing selected: refused with a message.
+    EXPECT_FALSE(tab.slotGenerateSupport());
+    EXPECT_FALSE(tab.lastMessage.isEmpty());
+    EXPECT_TRUE(models.writes.isEmpty());
+
+    models.selected = 1;
+    models.floating = true;
+    QSignalSpy ended(&tab, &SideBarGCodeWidget::supportEnded);
+    ASSERT_TRUE(tab.slotGenerateSupport());
+    EXPECT_FALSE(tab.slotGenerateSupport());  // one run at a time
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_TRUE(models.lastWriteSelected);
+    ASSERT_EQ(models.imported.size(), 1);
+    EXPECT_TRUE(models.imported.at(0).endsWith("/support/s.stl"));
+    EXPECT_EQ(models.importedColour, QColor(255, 200, 200));
+
+    // An input that cannot be written: no run, nothing imported.
+    models.failWrites = true;
+    EXPECT_FALSE(tab.slotGenerateSupport());
+    EXPECT_EQ(models.imported.size(), 1);
+}

@@ -1,0 +1,229 @@
+// Slicing runs of the print tab: the command line the slicer receives,
+// failures, a second Slice while one runs, the printable check, and one
+// real run with the program's slicer.
+
+#include "PrintTabFixture.h"
+
+#include "app/print/GCodeEditor.h"
+#include "app/print/GCodePanel.h"
+#include "app/print/GCodeScene.h"
+#include "app/print/GCodeViewWidget.h"
+#include "app/print/GCodeParserThread.h"
+#include "app/print/SideBarGCodeWidget.h"
+#include "app/print/SlicingDialog.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QThread>
+#include <QFile>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+namespace {
+
+class SlicingRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_DISPLAY();
+        // Default settings, whatever another test saved.
+        QFile::remove(Config::settingsFilePath());
+        tab = std::make_unique<SideBarGCodeWidget>(&models);
+        tab->interactive = false;
+        // A user folder with a blank and a quote in it.
+        tab->gcodeDir = TestPaths::freshDir("tab") + "/My \"Gcode\" files/";
+        ASSERT_TRUE(QDir().mkpath(tab->gcodeDir));
+        scripts = TestPaths::freshDir("engines");
+    }
+    void TearDown() override
+    {
+        tab.reset();
+        delete Config::instance();
+    }
+
+    // A stand-in slicer: records its arguments one per line, prints
+    // progress, writes a two-layer G-code file and exits with code.
+    QString standIn(int code, bool writeOutput = true)
+    {
+        const QString path = scripts + QStringLiteral("/slicer%1").arg(code);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray body = "#!/bin/sh\n"
+                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + scripts.toUtf8()
+                          + "/args.txt\"\n"
+                            "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+                            "printf 'Layer count: 12\\nProgress:inset:5:12\\nProgress:skin:3:12\\n' >&2\n"
+                            "printf 'Progress:export:12:12\\nFilament: 1234\\nPrint time: 3725\\n' >&2\n";
+        if (writeOutput)
+            body += "printf ';LAYER_COUNT:2\\n;LAYER:0\\nG1 X1 Y1\\n;LAYER:1\\nG1 X2 Y2\\nG1 X3 Y3\\n' > \"$out\"\n";
+        body += "exit " + QByteArray::number(code) + "\n";
+        f.write(body);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    QStringList recordedArgs() const
+    {
+        QFile f(scripts + "/args.txt");
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromUtf8(f.readAll());
+        text.chop(1);
+        return text.split('\n');
+    }
+
+    FakeModels models;
+    std::unique_ptr<SideBarGCodeWidget> tab;
+    QString scripts;
+};
+
+}  // namespace
+
+TEST_F(SlicingRun, SlicerGetsAnArgumentListWithPathsUnquoted)
+{
+    tab->slicerProgram = standIn(0);
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    ASSERT_TRUE(ended.wait(15000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+
+    const QStringList args = recordedArgs();
+    ASSERT_EQ(args.size(), 2 + 2 * 53 + 3);
+    EXPECT_EQ(args.mid(0, 2), QStringList({"-v", "-p"}));
+    const QStringList settings = Config::slicerArguments();
+    for (int i = 0; i < 53; ++i) {
+        EXPECT_EQ(args.at(2 + 2 * i), "-s");
+        EXPECT_EQ(args.at(3 + 2 * i), settings.at(i).mid(3));
+    }
+    EXPECT_EQ(args.at(108), "-o");
+    EXPECT_EQ(args.at(109), tab->gcodeDir + "Slicing.gcode");
+    EXPECT_EQ(args.at(110), tab->gcodeDir + "Slicing.stl");
+    EXPECT_TRUE(QFile::exists(tab->gcodeDir + "Slicing.stl"));
+
+    // The slicing dialog read the progress lines.
+    SlicingDialog* dialog = tab->slicingDialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->progressBar->maximum(), 36);
+    EXPECT_EQ(dialog->progressBar->value(), 36);
+    const QString text = dialog->textView->toPlainText();
+    EXPECT_TRUE(text.contains("Filament:1 m 234 mm;  Filament Weight:3.68047g;  ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Print time: 1 hours 2 minutes 5 seconds"));
+    EXPECT_TRUE(text.contains("Finish Slicing"));
+
+    // The preview shows the file, the start code in front.
+    GCodePanel* panel = tab->gcodePanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->shownFile(), tab->gcodeDir + "Slicing.gcode");
+    EXPECT_TRUE(panel->editor->lineAt(0).startsWith("M190") || panel->editor->lineAt(0).startsWith("M109"));
+    ASSERT_TRUE(panel->parserThread->wait(10000));
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel->scene->currentPath(), nullptr);
+    EXPECT_EQ(panel->scene->highestLayer, 1);
+}
+
+TEST_F(SlicingRun, FailuresStopWithoutLoadingAnything)
+{
+    struct Case {
+        const char* what;
+        QString program;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"exit 1", standIn(1), "exit code 1"},
+        {"no output", standIn(0, false), "no G-code"},
+        {"missing program", scripts + "/none", "cannot be started"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An old result must not be shown for this run.
+        QFile old(tab->gcodeDir + "Slicing.gcode");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(";LAYER:0\nG1 X1 Y1\n");
+        old.close();
+        tab->slicerProgram = c.program;
+        QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+        tab->slotOpenSlicingDialog();
+        ASSERT_TRUE(ended.wait(15000));
+        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        EXPECT_TRUE(tab->slicingDialog->textView->toPlainText().contains("Stop Slicing"));
+        EXPECT_TRUE(tab->lastMessage.contains(c.reason)) << tab->lastMessage.toStdString();
+        EXPECT_TRUE(tab->gcodePanel->shownFile().isEmpty());
+        EXPECT_FALSE(QFile::exists(tab->gcodeDir + "Slicing.gcode"));
+    }
+}
+
+TEST_F(SlicingRun, ASecondSliceWhileOneRunsStartsNothing)
+{
+    const QString slow = scripts + "/slow";
+    QFile f(slow);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho run >> \"" + scripts.toUtf8() + "/runs.txt\"\nsleep 1\nexit 1\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tab->slicerProgram = slow;
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    EXPECT_FALSE(tab->slotRunSlicing());
+    tab->slotSliceSceneDialog();
+    ASSERT_TRUE(ended.wait(15000));
+    QFile runs(scripts + "/runs.txt");
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll(), QByteArray("run\n"));
+}
+
+TEST_F(SlicingRun, ModelsOutsideTheBedStartNothing)
+{
+    // The bed is 160 mm wide: x up to 80.0 fits, 80.01 does not.
+    using B = FakeModels;
+    EXPECT_TRUE(SideBarGCodeWidget::fitsPrintVolume({B::box(0, 0, 0, 80.0, 10, 10)}, 160, 160, 150));
+    EXPECT_FALSE(SideBarGCodeWidget::fitsPrintVolume({B::box(0, 0, 0, 80.01, 10, 10)}, 160, 160, 150));
+    EXPECT_FALSE(SideBarGCodeWidget::fitsPrintVolume({B::box(-80.01, 0, 0, 0, 10, 10)}, 160, 160, 150));
+    EXPECT_FALSE(SideBarGCodeWidget::fitsPrintVolume({B::box(0, 0, 0, 10, 10, 150.5)}, 160, 160, 150));
+    EXPECT_TRUE(SideBarGCodeWidget::fitsPrintVolume({B::box(0, 0, -5, 10, 10, 10)}, 160, 160, 150));
+    EXPECT_FALSE(SideBarGCodeWidget::fitsPrintVolume({}, 160, 160, 150));
+
+    models.boxes = {B::box(0, 0, 0, 80.01, 10, 10)};
+    tab->slicerProgram = standIn(0);
+    tab->slotOpenSlicingDialog();
+    EXPECT_EQ(tab->lastMessage, "Out of boundary,It is not printable. ");
+    EXPECT_TRUE(models.writes.isEmpty());
+    EXPECT_FALSE(QFile::exists(scripts + "/args.txt"));
+
+    // With no visible model only the panel opens.
+    models.boxes.clear();
+    tab->slotOpenSlicingDialog();
+    EXPECT_FALSE(tab->gcodePanel->sliceSceneButton->isEnabled());
+    EXPECT_TRUE(models.writes.isEmpty());
+}
+
+#ifdef TARVO_SLICER_EXE
+TEST_F(SlicingRun, RealSlicerEndToEnd)
+{
+    tab->slicerProgram = QStringLiteral(TARVO_SLICER_EXE);
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.at(0).at(0).toBool()) << tab->lastMessage.toStdString();
+    GCodePanel* panel = tab->gcodePanel;
+    ASSERT_TRUE(panel->parserThread->wait(30000));
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel->scene->currentPath(), nullptr);
+    EXPECT_EQ(panel->scene->highestLayer, 99);
+    EXPECT_GT(panel->scene->shownSegmentCount(), 100);
+    EXPECT_GT(panel->editor->lineCount(), 1000);
+    const QString grab = qEnvironmentVariable("TARVO_PRINT_SCREENSHOT");
+    if (!grab.isEmpty()) {
+        panel->resize(1100, 700);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
+        panel->grab().save(grab);
+        panel->viewWidget->grabFrameBuffer().save(grab + ".view.png");
+        tab->grab().save(grab + ".tab.png");
+    }
+}
+#endif
