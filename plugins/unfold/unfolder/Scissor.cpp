@@ -171,13 +171,16 @@ void Scissor::startNet(FaceHandle face)
     for (int k = 0; k < 3; ++k) {
         const HalfedgeHandle hn = net.mesh.find_halfedge(n[k], n[(k + 1) % 3]);
         net.outline.push_back({hn.idx(), h[k].idx()});
+        holdSegment(net, hn.idx(), nullptr);
         const FaceHandle g = face_handle(opposite_halfedge_handle(h[k]));
         if (g.is_valid() && part && property(faceMark, g) == part)
             inside.push_back(std::prev(net.outline.end()));
     }
     for (const auto entry : inside) {
         std::list<BoundaryEdge> work{*entry};
-        unfoldPartInto(net.mesh, net.outline, net.record, work, part);
+        holdSegment(net, entry->netHalfedge, nullptr);
+        unfoldPartInto(net, work, part, nullptr);
+        dropSegment(net, entry->netHalfedge, nullptr);
         net.outline.erase(entry);
         net.outline.splice(net.outline.end(), work);
     }
@@ -190,9 +193,24 @@ void Scissor::startNet(FaceHandle face)
     }
 }
 
-void Scissor::unfoldPartInto(OMesh& netMesh, const std::list<BoundaryEdge>& outline,
-                             NetRecord& record, std::list<BoundaryEdge>& work, TiedPart* part)
+void Scissor::holdSegment(Net& net, int h, AttemptLog* log)
 {
+    net.segments.add(net.mesh, h);
+    if (log)
+        log->segments.push_back({h, +1});
+}
+
+void Scissor::dropSegment(Net& net, int h, AttemptLog* log)
+{
+    net.segments.remove(h);
+    if (log)
+        log->segments.push_back({h, -1});
+}
+
+void Scissor::unfoldPartInto(Net& net, std::list<BoundaryEdge>& work, TiedPart* part,
+                             AttemptLog* log)
+{
+    OMesh& netMesh = net.mesh;
     bool placed = true;
     while (placed) {
         placed = false;
@@ -228,21 +246,27 @@ void Scissor::unfoldPartInto(OMesh& netMesh, const std::list<BoundaryEdge>& outl
                 ? 1.0
                 : -1.0;
             const Vec3 corner = b + x * d + s * y * Vec3(-d.raw(1), d.raw(0), 0.0);
-            if (crossesBoundary(netMesh, outline, b, corner, a)
-                || crossesBoundary(netMesh, work, b, corner, a)) {
+            if (net.segments.crosses(netMesh, b, corner) || net.segments.crosses(netMesh, corner, a)) {
                 ++it;
                 continue;
             }
             const VertexHandle vx = netMesh.add_vertex(corner);
             netMesh.add_face(vb, va, vx);
-            folds[edge_handle(e).idx()] = foldClassOf(e);
-            record.faces.push_back(f.idx());
-            record.edgeSources.push_back(edge_handle(t).idx());
-            record.edgeSources.push_back(edge_handle(o).idx());
+            const int foldEdge = edge_handle(e).idx();
+            if (log)
+                log->folds.push_back({foldEdge, folds[foldEdge]});
+            folds[foldEdge] = foldClassOf(e);
+            net.record.faces.push_back(f.idx());
+            net.record.edgeSources.push_back(edge_handle(t).idx());
+            net.record.edgeSources.push_back(edge_handle(o).idx());
+            const int toCorner = netMesh.find_halfedge(va, vx).idx();
+            const int fromCorner = netMesh.find_halfedge(vx, vb).idx();
             const auto next = std::next(it);
-            const auto first =
-                work.insert(next, {netMesh.find_halfedge(va, vx).idx(), t.idx()});
-            work.insert(next, {netMesh.find_halfedge(vx, vb).idx(), o.idx()});
+            const auto first = work.insert(next, {toCorner, t.idx()});
+            work.insert(next, {fromCorner, o.idx()});
+            holdSegment(net, toCorner, log);
+            holdSegment(net, fromCorner, log);
+            dropSegment(net, hn.idx(), log);
             work.erase(it);
             property(faceMark, f) = nullptr;
             it = first;
@@ -276,26 +300,46 @@ bool Scissor::tryAttach(Net& net, std::list<BoundaryEdge>::iterator entry)
 {
     TiedPart* part =
         property(faceMark, face_handle(opposite_halfedge_handle(HalfedgeHandle(entry->meshHalfedge))));
-    OMesh copy = net.mesh;
-    const size_t facesBefore = copy.n_faces();
+    const size_t faces = net.mesh.n_faces();
+    const size_t edges = net.mesh.n_edges();
     const size_t recordFaces = net.record.faces.size();
     const size_t recordSources = net.record.edgeSources.size();
-    const std::vector<int> foldsBefore = folds;
+    AttemptLog log;
     std::list<BoundaryEdge> work{*entry};
-    unfoldPartInto(copy, net.outline, net.record, work, part);
-    if (copy.n_faces() - facesBefore == part->faces.size()) {
+    holdSegment(net, entry->netHalfedge, &log);
+    unfoldPartInto(net, work, part, &log);
+    if (net.mesh.n_faces() - faces == part->faces.size()) {
+        dropSegment(net, entry->netHalfedge, nullptr);
         net.outline.erase(entry);
         net.outline.splice(net.outline.end(), work);
-        net.mesh = copy;
         part->unfolded = true;
         return true;
     }
+    undoAttempt(net, log, faces, edges);
     net.record.faces.resize(recordFaces);
     net.record.edgeSources.resize(recordSources);
-    folds = foldsBefore;
     for (const int f : part->faces)
         property(faceMark, FaceHandle(f)) = part;
     return false;
+}
+
+void Scissor::undoAttempt(Net& net, const AttemptLog& log, size_t faces, size_t edges)
+{
+    for (auto it = log.segments.rbegin(); it != log.segments.rend(); ++it) {
+        if (it->second > 0)
+            net.segments.remove(it->first);
+        else
+            net.segments.add(net.mesh, it->first);
+    }
+    net.segments.forgetFrom(static_cast<int>(2 * edges));
+    for (auto it = log.folds.rbegin(); it != log.folds.rend(); ++it)
+        folds[it->first] = it->second;
+    // Every placed face brought its own new corner, so deleting the new
+    // faces from the last takes exactly the new vertices and edges with
+    // them, and the collection only drops the tail.
+    for (int f = static_cast<int>(net.mesh.n_faces()) - 1; f >= static_cast<int>(faces); --f)
+        net.mesh.delete_face(FaceHandle(f), true);
+    net.mesh.garbage_collection();
 }
 
 void Scissor::unfoldAll()

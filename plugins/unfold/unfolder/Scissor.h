@@ -2,6 +2,7 @@
 
 #include "common/OMesh.h"
 #include "plugins/unfold/unfolder/NetRecord.h"
+#include "plugins/unfold/unfolder/SegmentGrid.h"
 
 #include <list>
 #include <vector>
@@ -23,11 +24,13 @@ struct BoundaryEdge {
     int meshHalfedge;
 };
 
-// A net: its flat mesh (z = 0), its outline and what it hands out.
+// A net: its flat mesh (z = 0), its outline and what it hands out, and the
+// outline's segments in a grid for the overlap test.
 struct Net {
     OMesh mesh;
     std::list<BoundaryEdge> outline;
     NetRecord record;
+    SegmentGrid segments;
 };
 
 // Unfolds a triangle mesh into flat nets without overlap. Faces meeting at
@@ -38,6 +41,12 @@ struct Net {
 //
 // Use once: setMesh, initialize, unfoldAll, exportNets. The records handed
 // out live as long as the Scissor.
+//
+// Order of work, fixed because it decides the result: candidates by net
+// half-edge index, then mesh half-edge index, both descending; the mesh
+// library's numbering of each net's elements. A failed attempt is undone
+// from a log, and new segments are tested against the outline through a
+// grid; both give what copying the net and scanning the outline would.
 class Scissor : public OMesh {
 public:
     // Copies mesh (left unchanged) and scales the copy to an average edge
@@ -67,11 +76,26 @@ private:
         std::list<BoundaryEdge>::iterator entry;
     };
 
+    // What an attach attempt changed, to undo it when the part does not
+    // fit: segment counts (+1 held, -1 dropped) and fold classes (edge, old
+    // class), in order.
+    struct AttemptLog {
+        std::vector<std::pair<int, int>> segments;
+        std::vector<std::pair<int, int>> folds;
+    };
+
     void normalize();
     void tieFaces(float threshold);
     void startNet(FaceHandle face);
-    void unfoldPartInto(OMesh& netMesh, const std::list<BoundaryEdge>& outline, NetRecord& record,
-                        std::list<BoundaryEdge>& work, TiedPart* part);
+    // Lays out the faces of part reachable from the work list's entries
+    // into net, in passes until one places nothing; the work list ends as
+    // the outline of what grew. The net's outline and the work list are the
+    // segments a new face must not cross. log is null when nothing will be
+    // undone.
+    void unfoldPartInto(Net& net, std::list<BoundaryEdge>& work, TiedPart* part, AttemptLog* log);
+    void holdSegment(Net& net, int h, AttemptLog* log);
+    void dropSegment(Net& net, int h, AttemptLog* log);
+    void undoAttempt(Net& net, const AttemptLog& log, size_t faces, size_t edges);
     std::vector<Candidate> collectCandidates();
     bool tryAttach(Net& net, std::list<BoundaryEdge>::iterator entry);
     void rescaleNets();

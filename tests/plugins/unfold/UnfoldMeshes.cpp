@@ -1,6 +1,7 @@
 #include "UnfoldMeshes.h"
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 using ZEL::OMesh;
@@ -90,6 +91,16 @@ OMesh zigzag(int n)
         m.add_face(low[i], low[i + 1], high[i + 1]);
         m.add_face(low[i], high[i + 1], high[i]);
     }
+    return m;
+}
+
+OMesh rough(int rings, int segments, double jitter, unsigned seed)
+{
+    OMesh m = sphere(rings, segments);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> amount(1 - jitter, 1 + jitter);
+    for (const auto v : m.vertices())
+        m.set_point(v, m.point(v) * amount(random));
     return m;
 }
 

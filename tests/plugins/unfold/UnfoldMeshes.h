@@ -21,4 +21,8 @@ ZEL::OMesh sphere(int rings, int segments);
 // An open strip of n squares in a zigzag of sharp folds.
 ZEL::OMesh zigzag(int n);
 
+// A sphere whose vertices are pushed in and out at random by up to
+// jitter: sharp edges everywhere, most faces a tied part of their own.
+ZEL::OMesh rough(int rings, int segments, double jitter, unsigned seed = 5);
+
 }  // namespace UnfoldMeshes
