@@ -67,7 +67,8 @@ void BM_UnfoldSharp_Direct(benchmark::State& state)
 BENCHMARK(BM_UnfoldSmooth)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnfoldSmooth_Direct)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnfoldSharp)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_UnfoldSharp_Direct)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The direct form needs minutes for the sharp 10k mesh: 2k only.
+BENCHMARK(BM_UnfoldSharp_Direct)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -171,15 +171,18 @@ void Scissor::startNet(FaceHandle face)
     for (int k = 0; k < 3; ++k) {
         const HalfedgeHandle hn = net.mesh.find_halfedge(n[k], n[(k + 1) % 3]);
         net.outline.push_back({hn.idx(), h[k].idx()});
-        holdSegment(net, hn.idx(), nullptr);
+        net.segments.add(hn.idx(), net.mesh.point(net.mesh.from_vertex_handle(hn)),
+                         net.mesh.point(net.mesh.to_vertex_handle(hn)));
         const FaceHandle g = face_handle(opposite_halfedge_handle(h[k]));
         if (g.is_valid() && part && property(faceMark, g) == part)
             inside.push_back(std::prev(net.outline.end()));
     }
     for (const auto entry : inside) {
         std::list<BoundaryEdge> work{*entry};
-        holdSegment(net, entry->netHalfedge, nullptr);
-        unfoldPartInto(net, work, part, nullptr);
+        NetPlan plan(net.mesh);
+        holdSegment(net, plan, entry->netHalfedge, nullptr);
+        unfoldPartInto(net, plan, work, part, nullptr);
+        commit(net, plan);
         dropSegment(net, entry->netHalfedge, nullptr);
         net.outline.erase(entry);
         net.outline.splice(net.outline.end(), work);
@@ -193,29 +196,28 @@ void Scissor::startNet(FaceHandle face)
     }
 }
 
-void Scissor::holdSegment(Net& net, int h, AttemptLog* log)
+void Scissor::holdSegment(Net& net, const NetPlan& plan, int h, SegmentLog* log)
 {
-    net.segments.add(net.mesh, h);
+    net.segments.add(h, plan.point(plan.from(h)), plan.point(plan.to(h)));
     if (log)
-        log->segments.push_back({h, +1});
+        log->push_back({h, +1});
 }
 
-void Scissor::dropSegment(Net& net, int h, AttemptLog* log)
+void Scissor::dropSegment(Net& net, int h, SegmentLog* log)
 {
     net.segments.remove(h);
     if (log)
-        log->segments.push_back({h, -1});
+        log->push_back({h, -1});
 }
 
-void Scissor::unfoldPartInto(Net& net, std::list<BoundaryEdge>& work, TiedPart* part,
-                             AttemptLog* log)
+void Scissor::unfoldPartInto(Net& net, NetPlan& plan, std::list<BoundaryEdge>& work,
+                             TiedPart* part, SegmentLog* log)
 {
-    OMesh& netMesh = net.mesh;
     bool placed = true;
     while (placed) {
         placed = false;
         for (auto it = work.begin(); it != work.end();) {
-            const HalfedgeHandle hn(it->netHalfedge);
+            const int hn = it->netHalfedge;
             const HalfedgeHandle hm(it->meshHalfedge);
             const HalfedgeHandle e = opposite_halfedge_handle(hm);
             const FaceHandle f = face_handle(e);
@@ -223,11 +225,11 @@ void Scissor::unfoldPartInto(Net& net, std::list<BoundaryEdge>& work, TiedPart* 
                 ++it;
                 continue;
             }
-            const VertexHandle vb = netMesh.to_vertex_handle(hn);
-            const VertexHandle va = netMesh.from_vertex_handle(hn);
-            const Vec3 b = netMesh.point(vb);
-            const Vec3 a = netMesh.point(va);
-            const Vec3 c = netMesh.point(netMesh.to_vertex_handle(netMesh.next_halfedge_handle(hn)));
+            const int vb = plan.to(hn);
+            const int va = plan.from(hn);
+            const Vec3 b = plan.point(vb);
+            const Vec3 a = plan.point(va);
+            const Vec3 c = plan.point(plan.cornerOpposite(hn));
             const HalfedgeHandle t = next_halfedge_handle(e);
             const HalfedgeHandle o = next_halfedge_handle(t);
             const double u = property(edgeNorm2, edge_handle(t));
@@ -246,32 +248,37 @@ void Scissor::unfoldPartInto(Net& net, std::list<BoundaryEdge>& work, TiedPart* 
                 ? 1.0
                 : -1.0;
             const Vec3 corner = b + x * d + s * y * Vec3(-d.raw(1), d.raw(0), 0.0);
-            if (net.segments.crosses(netMesh, b, corner) || net.segments.crosses(netMesh, corner, a)) {
+            if (net.segments.crosses(b, corner) || net.segments.crosses(corner, a)) {
                 ++it;
                 continue;
             }
-            const VertexHandle vx = netMesh.add_vertex(corner);
-            netMesh.add_face(vb, va, vx);
-            const int foldEdge = edge_handle(e).idx();
-            if (log)
-                log->folds.push_back({foldEdge, folds[foldEdge]});
-            folds[foldEdge] = foldClassOf(e);
-            net.record.faces.push_back(f.idx());
-            net.record.edgeSources.push_back(edge_handle(t).idx());
-            net.record.edgeSources.push_back(edge_handle(o).idx());
-            const int toCorner = netMesh.find_halfedge(va, vx).idx();
-            const int fromCorner = netMesh.find_halfedge(vx, vb).idx();
+            const auto [toCorner, fromCorner] =
+                plan.addFace({va, vb, corner, f.idx(), e.idx(), t.idx(), o.idx()});
             const auto next = std::next(it);
             const auto first = work.insert(next, {toCorner, t.idx()});
             work.insert(next, {fromCorner, o.idx()});
-            holdSegment(net, toCorner, log);
-            holdSegment(net, fromCorner, log);
-            dropSegment(net, hn.idx(), log);
+            holdSegment(net, plan, toCorner, log);
+            holdSegment(net, plan, fromCorner, log);
+            dropSegment(net, hn, log);
             work.erase(it);
             property(faceMark, f) = nullptr;
             it = first;
             placed = true;
         }
+    }
+}
+
+void Scissor::commit(Net& net, const NetPlan& plan)
+{
+    for (const NetPlan::Face& p : plan.faces()) {
+        const VertexHandle a(p.a), b(p.b);
+        const VertexHandle x = net.mesh.add_vertex(p.corner);
+        net.mesh.add_face(b, a, x);
+        const HalfedgeHandle across(p.across);
+        folds[edge_handle(across).idx()] = foldClassOf(across);
+        net.record.faces.push_back(p.meshFace);
+        net.record.edgeSources.push_back(edge_handle(HalfedgeHandle(p.toCorner)).idx());
+        net.record.edgeSources.push_back(edge_handle(HalfedgeHandle(p.fromCorner)).idx());
     }
 }
 
@@ -300,46 +307,30 @@ bool Scissor::tryAttach(Net& net, std::list<BoundaryEdge>::iterator entry)
 {
     TiedPart* part =
         property(faceMark, face_handle(opposite_halfedge_handle(HalfedgeHandle(entry->meshHalfedge))));
-    const size_t faces = net.mesh.n_faces();
-    const size_t edges = net.mesh.n_edges();
-    const size_t recordFaces = net.record.faces.size();
-    const size_t recordSources = net.record.edgeSources.size();
-    AttemptLog log;
+    NetPlan plan(net.mesh);
+    SegmentLog log;
     std::list<BoundaryEdge> work{*entry};
-    holdSegment(net, entry->netHalfedge, &log);
-    unfoldPartInto(net, work, part, &log);
-    if (net.mesh.n_faces() - faces == part->faces.size()) {
+    holdSegment(net, plan, entry->netHalfedge, &log);
+    unfoldPartInto(net, plan, work, part, &log);
+    if (plan.faces().size() == part->faces.size()) {
+        commit(net, plan);
         dropSegment(net, entry->netHalfedge, nullptr);
         net.outline.erase(entry);
         net.outline.splice(net.outline.end(), work);
         part->unfolded = true;
         return true;
     }
-    undoAttempt(net, log, faces, edges);
-    net.record.faces.resize(recordFaces);
-    net.record.edgeSources.resize(recordSources);
-    for (const int f : part->faces)
-        property(faceMark, FaceHandle(f)) = part;
-    return false;
-}
-
-void Scissor::undoAttempt(Net& net, const AttemptLog& log, size_t faces, size_t edges)
-{
-    for (auto it = log.segments.rbegin(); it != log.segments.rend(); ++it) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
         if (it->second > 0)
             net.segments.remove(it->first);
         else
-            net.segments.add(net.mesh, it->first);
+            net.segments.add(it->first, plan.point(plan.from(it->first)),
+                             plan.point(plan.to(it->first)));
     }
-    net.segments.forgetFrom(static_cast<int>(2 * edges));
-    for (auto it = log.folds.rbegin(); it != log.folds.rend(); ++it)
-        folds[it->first] = it->second;
-    // Every placed face brought its own new corner, so deleting the new
-    // faces from the last takes exactly the new vertices and edges with
-    // them, and the collection only drops the tail.
-    for (int f = static_cast<int>(net.mesh.n_faces()) - 1; f >= static_cast<int>(faces); --f)
-        net.mesh.delete_face(FaceHandle(f), true);
-    net.mesh.garbage_collection();
+    net.segments.forgetFrom(plan.firstNewHalfedge());
+    for (const int f : part->faces)
+        property(faceMark, FaceHandle(f)) = part;
+    return false;
 }
 
 void Scissor::unfoldAll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/OMesh.h"
+#include "plugins/unfold/unfolder/NetPlan.h"
 #include "plugins/unfold/unfolder/NetRecord.h"
 #include "plugins/unfold/unfolder/SegmentGrid.h"
 
@@ -44,9 +45,10 @@ struct Net {
 //
 // Order of work, fixed because it decides the result: candidates by net
 // half-edge index, then mesh half-edge index, both descending; the mesh
-// library's numbering of each net's elements. A failed attempt is undone
-// from a log, and new segments are tested against the outline through a
-// grid; both give what copying the net and scanning the outline would.
+// library's numbering of each net's elements. A part is first planned
+// against the net (NetPlan) and added to the net's mesh only when all of it
+// fits; new segments are tested against the outline through a grid. Both
+// give what trying on a copy of the net and scanning the outline would.
 class Scissor : public OMesh {
 public:
     // Copies mesh (left unchanged) and scales the copy to an average edge
@@ -76,26 +78,24 @@ private:
         std::list<BoundaryEdge>::iterator entry;
     };
 
-    // What an attach attempt changed, to undo it when the part does not
-    // fit: segment counts (+1 held, -1 dropped) and fold classes (edge, old
-    // class), in order.
-    struct AttemptLog {
-        std::vector<std::pair<int, int>> segments;
-        std::vector<std::pair<int, int>> folds;
-    };
+    // Segment counts an attach attempt changed (+1 held, -1 dropped), in
+    // order, to undo them when the part does not fit.
+    using SegmentLog = std::vector<std::pair<int, int>>;
 
     void normalize();
     void tieFaces(float threshold);
     void startNet(FaceHandle face);
-    // Lays out the faces of part reachable from the work list's entries
-    // into net, in passes until one places nothing; the work list ends as
-    // the outline of what grew. The net's outline and the work list are the
-    // segments a new face must not cross. log is null when nothing will be
-    // undone.
-    void unfoldPartInto(Net& net, std::list<BoundaryEdge>& work, TiedPart* part, AttemptLog* log);
-    void holdSegment(Net& net, int h, AttemptLog* log);
-    void dropSegment(Net& net, int h, AttemptLog* log);
-    void undoAttempt(Net& net, const AttemptLog& log, size_t faces, size_t edges);
+    // Plans the faces of part reachable from the work list's entries, in
+    // passes until one places nothing; the work list ends as the outline of
+    // what grew. The net's outline and the work list are the segments a new
+    // face must not cross. Planned faces lose their FaceMark. log is null
+    // when nothing will be undone.
+    void unfoldPartInto(Net& net, NetPlan& plan, std::list<BoundaryEdge>& work, TiedPart* part,
+                        SegmentLog* log);
+    // Adds the planned faces to the net: mesh, record and fold classes.
+    void commit(Net& net, const NetPlan& plan);
+    void holdSegment(Net& net, const NetPlan& plan, int h, SegmentLog* log);
+    void dropSegment(Net& net, int h, SegmentLog* log);
     std::vector<Candidate> collectCandidates();
     bool tryAttach(Net& net, std::list<BoundaryEdge>::iterator entry);
     void rescaleNets();
