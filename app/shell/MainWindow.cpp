@@ -9,6 +9,7 @@
 #include "app/model/Model3D.h"
 #include "app/model/Parser.h"
 #include "app/model/Parsers.h"
+#include "app/online/FeedbackDialog.h"
 #include "app/online/LoginDlg.h"
 #include "app/online/UserInfoApi.h"
 #include "app/print/SideBarGCodeWidget.h"
@@ -1014,11 +1015,10 @@ void MainWindow::slotShowAccountInfo()
 
 void MainWindow::slotShowFeedBack()
 {
-    auto* box = new QMessageDialog(1, 0, tr("Hint"),
-                                   tr("The feedback form is not available in this version."),
-                                   300, 200, QStringLiteral(":/toolbar/fix"));
-    box->layoutButtons();
-    box->exec();
+    // A new feedback center each time; closing only hides it, and it goes
+    // with the main window.
+    auto* dialog = new FeedbackDialog(this, userInfoApi);
+    dialog->show();
 }
 
 // --- File panel (files, auto-save, closing, help and about: MainWindowFiles.cpp) ---

@@ -946,6 +946,93 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>feedback center</source>
+        <translation>反馈中心</translation>
+    </message>
+    <message>
+        <source>feedback</source>
+        <translation>问题反馈</translation>
+    </message>
+    <message>
+        <source>suggestion</source>
+        <translation>建议</translation>
+    </message>
+    <message>
+        <source>add problem title</source>
+        <translation>添加问题标题</translation>
+    </message>
+    <message>
+        <source>add suggest title</source>
+        <translation>添加建议标题</translation>
+    </message>
+    <message>
+        <source>add problem content</source>
+        <translation>添加问题内容</translation>
+    </message>
+    <message>
+        <source>add suggest content</source>
+        <translation>添加建议内容</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮箱</translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation>电话号码</translation>
+    </message>
+    <message>
+        <source>QQ</source>
+        <translation>QQ</translation>
+    </message>
+    <message>
+        <source>add picture</source>
+        <translation>添加图片</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>slect one image</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.xpm *.jpg *.gif)</source>
+        <translation>图片 (*.png *.xpm *.jpg *.gif)</translation>
+    </message>
+    <message>
+        <source>failure of adding picture</source>
+        <translation>添加图片失败</translation>
+    </message>
+    <message>
+        <source>at most four pictures added</source>
+        <translation>最多添加四张图片</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Your feedback has been sent. Thank you!</source>
+        <translation>您的反馈已发送，谢谢！</translation>
+    </message>
+    <message>
+        <source>Your feedback could not be sent. Please try again later.</source>
+        <translation>反馈未能发送，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The attached pictures were not sent.</source>
+        <translation>附加的图片没有发送。</translation>
+    </message>
+</context>
+<context>
     <name>InitObject</name>
     <message>
         <source>KORVI(TARVO)</source>
@@ -1344,7 +1431,7 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
     <message>
         <source>A name must not hold &quot;/&quot;, &quot;\&quot; or control characters, nor be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation>名称不能包含 "/"、"\" 或控制字符，也不能是 "." 或 ".."。</translation>
+        <translation>名称不能包含 &quot;/&quot;、&quot;\&quot; 或控制字符，也不能是 &quot;.&quot; 或 &quot;..&quot;。</translation>
     </message>
     <message>
         <source>exist model with same name!</source>
@@ -1682,10 +1769,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>Hint</source>
         <translation>提示</translation>
-    </message>
-    <message>
-        <source>The feedback form is not available in this version.</source>
-        <translation>此版本暂不提供反馈表。</translation>
     </message>
     <message>
         <source>The models could not be saved to %1.</source>
