@@ -87,13 +87,13 @@ void run(benchmark::State& state, int mode, QSize canvas, const ZEL::Plugins::Va
 
         auto start = Clock::now();
         dialog.slotOk();
-        ZEL::OMesh result;
-        dialog.resultMesh(result);
+        const std::shared_ptr<ZEL::OMesh> result = dialog.takeResult();
         vaseMs += msSince(start);
-        faces = double(result.n_faces());
+        const int vertices = result ? int(result->n_vertices()) : 0;
+        faces = result ? double(result->n_faces()) : 0.0;
 
         start = Clock::now();
-        referenceMesh(int(result.n_vertices()), int(result.n_faces()));
+        referenceMesh(vertices, int(faces));
         referenceMs += msSince(start);
     }
     const double n = double(state.iterations());

@@ -152,8 +152,11 @@ std::shared_ptr<OMesh> VasePlugins::createModel(std::shared_ptr<ModelPluginInfo>
         info->pluginId = kPluginId;
         info->parameters = writeVaseDesign(designOf(dialog));
     }
-    if (dialog.resultMesh(*mesh))
+    // The dialog's own result becomes the model's mesh; nothing is copied.
+    if (std::shared_ptr<OMesh> made = dialog.takeResult()) {
+        mesh = made;
         lastSize = largestExtent(*mesh);
+    }
     progress->setValue(progress->maximum());
     return mesh;
 }
@@ -175,12 +178,13 @@ void VasePlugins::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelP
 
     runDialog(dialog);
 
-    OMesh generated;
-    if (!dialog.resultMesh(generated))
+    const std::shared_ptr<OMesh> made = dialog.takeResult();
+    if (!made)
         return;
     info->parameters = writeVaseDesign(designOf(dialog));
     info->pluginId = kPluginId;
-    *mesh = generated;
+    // The model keeps its mesh object; its content is replaced.
+    *mesh = *made;
     lastSize = largestExtent(*mesh);
     mesh->fitToSize(lastSize * 0.25);
 }

@@ -151,6 +151,17 @@ bool VaseWidget::resultMesh(OMesh& mesh) const
     return true;
 }
 
+std::shared_ptr<OMesh> VaseWidget::takeResult()
+{
+    std::shared_ptr<OMesh> taken;
+    if (result && result->n_faces() > 0)
+        taken = result;
+    result.reset();
+    if (taken == working)
+        working = std::make_shared<OMesh>();
+    return taken;
+}
+
 void VaseWidget::slotOpenImage()
 {
     const QString path =

@@ -46,6 +46,10 @@ public:
     // Copies the result into mesh and returns true when there is a result
     // with at least one face; otherwise false and mesh is left alone.
     bool resultMesh(OMesh& mesh) const;
+    // Hands the result over without copying it (a million-triangle vase
+    // takes hundreds of megabytes): the result when it has a face, else
+    // null. The dialog keeps no result afterwards.
+    std::shared_ptr<OMesh> takeResult();
 
     // The figures drawn in black on white at the canvas's size, nothing
     // highlighted: pen width 1 and 24-bit RGB in rotate mode, width 3 and

@@ -180,6 +180,12 @@ TEST(VaseDialog, RotateModeRevolvesAStrokeAtAThirdOfItsSize)
     EXPECT_NEAR(box.size().z(), 200.0, 2.0);
     const double radius = (dialog.editor()->canvasWidget()->width() / 2 - 300) / 3.0;
     EXPECT_NEAR(box.size().x(), 2 * radius, 4.0);
+    // Taking the result hands over the mesh itself, once.
+    const std::shared_ptr<OMesh> taken = dialog.takeResult();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->n_faces(), mesh.n_faces());
+    EXPECT_FALSE(dialog.resultMesh(mesh));
+    EXPECT_FALSE(dialog.takeResult());
     EXPECT_GT(maximum, 0);
     EXPECT_GT(values, 0);
     EXPECT_LE(values, maximum);
