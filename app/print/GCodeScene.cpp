@@ -141,6 +141,10 @@ void GCodeScene::drawPath()
         return;
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
+    // Smoothed wide lines cost several times plain ones in a software
+    // renderer, and hundreds of thousands of them are drawn every frame.
+    const GLboolean smooth = glIsEnabled(GL_LINE_SMOOTH);
+    glDisable(GL_LINE_SMOOTH);
     glLineWidth(3.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -150,5 +154,7 @@ void GCodeScene::drawPath()
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1.0f);
+    if (smooth)
+        glEnable(GL_LINE_SMOOTH);
     glDisable(GL_BLEND);
 }
