@@ -9,6 +9,7 @@
 #include "app/model/Model3D.h"
 #include "app/model/Parser.h"
 #include "app/model/Parsers.h"
+#include "app/online/AccountInfoDialog.h"
 #include "app/online/FeedbackDialog.h"
 #include "app/online/LoginDlg.h"
 #include "app/online/UserInfoApi.h"
@@ -996,21 +997,11 @@ bool MainWindow::slotShowMaximizeOrNormalize()
 
 void MainWindow::slotShowAccountInfo()
 {
-    // The account's details as the service last gave them; texts from the
-    // service are shown as plain text.
-    const LoginDlg* login = LoginDlg::instance();
-    const QString user = login ? login->userName() : QString();
-    QString text = tr("current login user") + user;
-    if (userInfoApi) {
-        if (!userInfoApi->nickname().isEmpty())
-            text += QStringLiteral("\n") + tr("nickname: ") + userInfoApi->nickname();
-        text += QStringLiteral("\n") + tr("points: ") + QString::number(userInfoApi->points());
-        text += QStringLiteral("\n") + tr("models: ")
-                + QString::number(userInfoApi->modelCount());
-    }
-    auto* box = new QMessageDialog(1, 1, tr("userInfo"), text, 300, 200, QString());
-    box->layoutButtons();
-    box->exec();
+    // One account dialog for the window's life, refreshed each time it opens.
+    AccountInfoDialog* dialog = AccountInfoDialog::instance();
+    if (!dialog)
+        dialog = new AccountInfoDialog(this, userInfoApi);
+    dialog->slotShowAndUpdate();
 }
 
 void MainWindow::slotShowFeedBack()

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AccountInfoDialog</name>
+    <message>
+        <source>Account info</source>
+        <translation>账户信息</translation>
+    </message>
+    <message>
+        <source>avatar</source>
+        <translation>头像</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>model space:</source>
+        <translation>模型空间：</translation>
+    </message>
+    <message>
+        <source>coin number:</source>
+        <translation>金币数量</translation>
+    </message>
+    <message>
+        <source>:      </source>
+        <translation>：      </translation>
+    </message>
+</context>
+<context>
     <name>BasicOperationWidget</name>
     <message>
         <source>move</source>
@@ -946,6 +973,26 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
 </context>
 <context>
+    <name>ConfigDialog</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished">默认</translation>
+    </message>
+    <message>
+        <source>These values cannot be used:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FeedbackDialog</name>
     <message>
         <source>feedback center</source>
@@ -1030,6 +1077,80 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>The attached pictures were not sent.</source>
         <translation>附加的图片没有发送。</translation>
+    </message>
+</context>
+<context>
+    <name>GCodeEditor</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished">复制</translation>
+    </message>
+</context>
+<context>
+    <name>GCodePanel</name>
+    <message>
+        <source>G-code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Single Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Range Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show All Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>slice scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import gcode...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GCode Files (*.gcode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no G-code to save.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save GCode file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code could not be saved to %1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1180,6 +1301,187 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
     <message>
         <source>Could not open %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingRowWidget</name>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be at least %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must lie between %2 and %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SideBarGCodeWidget</name>
+    <message>
+        <source>machine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>basic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicer %1 cannot be started: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>machine setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>basic setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>advanced setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expert setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>slice tooltip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate supports for the selected models</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of boundary,It is not printable. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready for Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The models could not be written to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicer stopped unexpectedly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicer failed (exit code %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicer wrote no G-code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the models that need supports first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected models could not be written for the support generator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SlicingDialog</name>
+    <message>
+        <source>slice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer Count:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress:inset:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress:skin:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress:export:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print time: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hours %2 minutes %3 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filament:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 m %2 mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready for Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Slicing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filament Weight:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>g;  </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1751,22 +2053,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>正在进行布尔运算...</translation>
     </message>
     <message>
-        <source>current login user</source>
-        <translation>当前用户：</translation>
-    </message>
-    <message>
-        <source>nickname: </source>
-        <translation>昵称：</translation>
-    </message>
-    <message>
-        <source>points: </source>
-        <translation>积分：</translation>
-    </message>
-    <message>
-        <source>models: </source>
-        <translation>模型数：</translation>
-    </message>
-    <message>
         <source>Hint</source>
         <translation>提示</translation>
     </message>
@@ -2104,6 +2390,13 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
     <message>
         <source>The support file cannot be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::SupportDialog</name>
+    <message>
+        <source>Generating supports</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
