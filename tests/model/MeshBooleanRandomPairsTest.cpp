@@ -1,4 +1,4 @@
-#include "BooleanCgalCheck.h"
+#include "support/BooleanCgalCheck.h"
 #include "BooleanTestMeshes.h"
 
 #include "app/model/MeshBoolean.h"

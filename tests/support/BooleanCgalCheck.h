@@ -1,7 +1,7 @@
 #pragma once
 
-// Checks of boolean results against CGAL's corefinement booleans, shared by
-// the random-pair tests.
+// Boolean results beside CGAL's corefinement booleans, for the boolean
+// tests and the boolean bench.
 
 #include "common/OMesh.h"
 
@@ -40,21 +40,27 @@ inline CgalMesh toCgal(const ZEL::OMesh& m)
     return out;
 }
 
-// CGAL's result of the operation on copies of the operands; false when
-// corefinement refuses them.
+// CGAL's result of the operation; corefinement refines a and b in place.
+// False when it refuses them.
+inline bool compute(CgalMesh& a, CgalMesh& b, Op op, CgalMesh& out)
+{
+    switch (op) {
+    case Op::Union:
+        return PMP::corefine_and_compute_union(a, b, out);
+    case Op::Intersection:
+        return PMP::corefine_and_compute_intersection(a, b, out);
+    case Op::Difference:
+        return PMP::corefine_and_compute_difference(a, b, out);
+    }
+    return false;
+}
+
+// CGAL's result of the operation on copies of the operands.
 inline bool reference(const ZEL::OMesh& a, const ZEL::OMesh& b, Op op, CgalMesh& out)
 {
     CgalMesh ca = toCgal(a);
     CgalMesh cb = toCgal(b);
-    switch (op) {
-    case Op::Union:
-        return PMP::corefine_and_compute_union(ca, cb, out);
-    case Op::Intersection:
-        return PMP::corefine_and_compute_intersection(ca, cb, out);
-    case Op::Difference:
-        return PMP::corefine_and_compute_difference(ca, cb, out);
-    }
-    return false;
+    return compute(ca, cb, op, out);
 }
 
 inline double volume(const CgalMesh& m)
