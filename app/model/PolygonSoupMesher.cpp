@@ -23,6 +23,35 @@ uint64_t cellKey(int64_t x, int64_t y, int64_t z)
     return h;
 }
 
+// Disjoint sets of the indices 0 .. n - 1; a set is named by its lowest
+// index.
+struct DisjointSets {
+    explicit DisjointSets(size_t n) : parent(n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            parent[i] = i;
+    }
+
+    size_t find(size_t i)
+    {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    }
+
+    void unite(size_t x, size_t y)
+    {
+        x = find(x);
+        y = find(y);
+        if (x != y)
+            parent[std::max(x, y)] = std::min(x, y);
+    }
+
+    std::vector<size_t> parent;
+};
+
 // Makes points that the clipping cannot tell apart (closer than its plane
 // tolerance, 1e-5, in every coordinate) exactly equal, the first one's
 // position winning. The same point computed along two paths (an edge cut by
@@ -508,22 +537,9 @@ void splitPinchedVertices(std::vector<int>& tris, OMesh& m)
         return found;
     };
 
-    std::vector<size_t> parent(corners);
-    for (size_t c = 0; c < corners; ++c)
-        parent[c] = c;
-    auto find = [&](size_t c) {
-        while (parent[c] != c) {
-            parent[c] = parent[parent[c]];
-            c = parent[c];
-        }
-        return c;
-    };
-    auto unite = [&](size_t x, size_t y) {
-        x = find(x);
-        y = find(y);
-        if (x != y)
-            parent[std::max(x, y)] = std::min(x, y);
-    };
+    DisjointSets fans(corners);
+    auto find = [&](size_t c) { return fans.find(c); };
+    auto unite = [&](size_t x, size_t y) { fans.unite(x, y); };
     std::vector<std::pair<int, int>> crowded;  // edges with more than two triangles
     for (size_t c = 0; c < corners; ++c) {
         const size_t n = nextCorner(c);
@@ -626,18 +642,17 @@ void splitPinchedVertices(std::vector<int>& tris, OMesh& m)
     }
 }
 
-// Removes flat tetrahedra: four small triangles on four corners that close
-// up among themselves around no volume (a bubble left where the two
-// computations of the cut curve cross each other). They bound nothing, and
-// the sheet they hang on is closed without them; kept, they pinch it in a
-// way no mesh can hold.
-void dropFlatTetrahedra(std::vector<int>& tris, const std::vector<Vec3>& points)
+// Removes flat bubbles: small triangles that close up among themselves
+// around no volume, joined to the rest only at edges more triangles share
+// (left where the two computations of the cut curve cross each other).
+// They bound nothing, and the sheet they hang on is closed without them;
+// kept, they pinch it in a way no mesh can hold. A bubble is a set of small
+// triangles joined through edges used exactly once each way, whose every
+// edge has its partner inside the set.
+void dropFlatBubbles(std::vector<int>& tris, const std::vector<Vec3>& points)
 {
     const size_t count = tris.size() / 3;
     auto corner = [&](size_t t, int k) { return points[static_cast<size_t>(tris[3 * t + k])]; };
-    // Candidates: triangles no larger than a sliver. Their directed edges
-    // lead to the triangle holding them.
-    std::unordered_map<uint64_t, std::vector<size_t>> byEdge;
     std::vector<size_t> small;
     for (size_t t = 0; t < count; ++t) {
         Vec3 lo = corner(t, 0);
@@ -646,66 +661,82 @@ void dropFlatTetrahedra(std::vector<int>& tris, const std::vector<Vec3>& points)
             lo.minimize(corner(t, k));
             hi.maximize(corner(t, k));
         }
-        if ((hi - lo).length() > kSliverSize
-            && !isCrack(&tris[3 * t], 3, [&](int v) { return points[static_cast<size_t>(v)]; }))
-            continue;
-        small.push_back(t);
-        for (int k = 0; k < 3; ++k)
-            byEdge[edgeKey(tris[3 * t + k], tris[3 * t + (k + 1) % 3])].push_back(t);
+        if ((hi - lo).length() <= kSliverSize
+            || isCrack(&tris[3 * t], 3, [&](int v) { return points[static_cast<size_t>(v)]; }))
+            small.push_back(t);
     }
     if (small.empty())
         return;
-    // The small triangle running a -> b -> c, or npos.
-    const size_t npos = static_cast<size_t>(-1);
-    auto find = [&](int a, int b, int c) {
-        const auto it = byEdge.find(edgeKey(a, b));
-        if (it == byEdge.end())
-            return npos;
-        for (size_t t : it->second)
-            for (int k = 0; k < 3; ++k)
-                if (tris[3 * t + k] == a && tris[3 * t + (k + 1) % 3] == b
-                    && tris[3 * t + (k + 2) % 3] == c)
-                    return t;
-        return npos;
-    };
+    // Uses of the small triangles' edges by all triangles, each direction.
+    std::unordered_map<uint64_t, int> uses;
+    for (size_t t : small)
+        for (int k = 0; k < 3; ++k) {
+            const int a = tris[3 * t + k];
+            const int b = tris[3 * t + (k + 1) % 3];
+            uses.emplace(edgeKey(a, b), 0);
+            uses.emplace(edgeKey(b, a), 0);
+        }
+    for (size_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const auto it = uses.find(edgeKey(tris[3 * t + k], tris[3 * t + (k + 1) % 3]));
+            if (it != uses.end())
+                ++it->second;
+        }
+    // Small triangles joined through plain edges (one use each way).
+    std::unordered_map<uint64_t, size_t> holder;  // directed edge -> index into small
+    for (size_t i = 0; i < small.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            holder[edgeKey(tris[3 * small[i] + k], tris[3 * small[i] + (k + 1) % 3])] = i;
+    DisjointSets joined(small.size());
+    for (size_t i = 0; i < small.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int a = tris[3 * small[i] + k];
+            const int b = tris[3 * small[i] + (k + 1) % 3];
+            if (uses[edgeKey(a, b)] != 1 || uses[edgeKey(b, a)] != 1)
+                continue;
+            const auto it = holder.find(edgeKey(b, a));
+            if (it == holder.end())
+                continue;
+            joined.unite(i, it->second);
+        }
+    std::unordered_map<size_t, std::vector<size_t>> groups;
+    for (size_t i = 0; i < small.size(); ++i)
+        groups[joined.find(i)].push_back(i);
     std::vector<char> gone(count, 0);
     bool any = false;
-    for (size_t t : small) {
-        if (gone[t])
+    std::unordered_map<uint64_t, int> balance;
+    for (const auto& entry : groups) {
+        const std::vector<size_t>& g = entry.second;
+        if (g.size() < 4)
             continue;
-        const int a = tris[3 * t];
-        const int b = tris[3 * t + 1];
-        const int c = tris[3 * t + 2];
-        const auto it = byEdge.find(edgeKey(b, a));
-        if (it == byEdge.end())
-            continue;
-        for (size_t u : it->second) {
-            if (gone[u] || u == t)
-                continue;
-            int d = -1;
-            for (int k = 0; k < 3; ++k)
-                if (tris[3 * u + k] != a && tris[3 * u + k] != b)
-                    d = tris[3 * u + k];
-            if (d < 0 || d == c)
-                continue;
-            // With a -> b -> c outward, the other faces are b -> a -> d
-            // (u), c -> b -> d and a -> c -> d.
-            const size_t v = find(c, b, d);
-            const size_t w = v == npos ? npos : find(a, c, d);
-            if (w == npos || gone[v] || gone[w])
-                continue;
-            const Vec3 pa = points[static_cast<size_t>(a)];
-            const Vec3 e1 = points[static_cast<size_t>(b)] - pa;
-            const Vec3 e2 = points[static_cast<size_t>(c)] - pa;
-            const Vec3 e3 = points[static_cast<size_t>(d)] - pa;
-            const double volume = std::fabs(dot(cross(e1, e2), e3)) / 6.0;
-            const double longest = std::max({e1.length(), e2.length(), e3.length()});
-            if (volume > kCrackWidth * longest * longest * longest)
-                continue;
-            gone[t] = gone[u] = gone[v] = gone[w] = 1;
-            any = true;
-            break;
+        balance.clear();
+        Vec3 lo = corner(small[g[0]], 0);
+        Vec3 hi = lo;
+        double volume = 0.0;
+        double area = 0.0;
+        for (size_t i : g) {
+            const size_t t = small[i];
+            for (int k = 0; k < 3; ++k) {
+                const int a = tris[3 * t + k];
+                const int b = tris[3 * t + (k + 1) % 3];
+                balance[a < b ? edgeKey(a, b) : edgeKey(b, a)] += a < b ? 1 : -1;
+                lo.minimize(corner(t, k));
+                hi.maximize(corner(t, k));
+            }
+            const Vec3 o = corner(small[g[0]], 0);
+            volume += dot(corner(t, 0) - o, cross(corner(t, 1) - o, corner(t, 2) - o)) / 6.0;
+            area += 0.5 * cross(corner(t, 1) - corner(t, 0), corner(t, 2) - corner(t, 0)).length();
         }
+        bool closed = true;
+        for (const auto& b : balance)
+            closed = closed && b.second == 0;
+        // Flat: no thicker than the weld resolution.
+        if (!closed || (hi - lo).length() > kCrackLength
+            || std::fabs(volume) > 0.5 * kCrackWidth * area)
+            continue;
+        for (size_t i : g)
+            gone[small[i]] = 1;
+        any = true;
     }
     if (!any)
         return;
@@ -983,7 +1014,7 @@ PolygonSoupMesher::Result PolygonSoupMesher::build(CSG::PolygonList&& polygons)
                 tris.push_back(triangles.ids[j - 1]);
                 tris.push_back(triangles.ids[j]);
             }
-        dropFlatTetrahedra(tris, points);
+        dropFlatBubbles(tris, points);
     }
 
     // 6. Where sheets of the surface touch in a single corner or along an

@@ -111,6 +111,17 @@ TEST(PolygonSoupMesher, SoupsLeftByTheClippingCloseIntoOneSolid)
              l.push_back(tri(a, b, c));
              l.push_back(tri(a, c, b));
          }},
+        {"a flat bubble on a corner",
+         [](CSG::PolygonList& l) {
+             // A closed tetrahedron no thicker than 1e-5, hanging on the
+             // cube at one corner: it bounds nothing and goes.
+             const Vec3 a(10, 10, 10), b(9.99, 10, 10), c(9.99, 9.99, 10);
+             const Vec3 d(9.995, 9.997, 10.00001);
+             l.push_back(tri(a, b, c));
+             l.push_back(tri(b, a, d));
+             l.push_back(tri(c, b, d));
+             l.push_back(tri(a, c, d));
+         }},
         {"a fin of no volume",
          [](CSG::PolygonList& l) {
              const Vec3 a(0, 0, 10), b(1, 0, 10), c(0, 1, 10);
