@@ -14,14 +14,6 @@ CageModelingNode::CageModelingNode()
 
 CageModelingNode::~CageModelingNode() = default;
 
-void CageModelingNode::draw()
-{
-}
-
-void CageModelingNode::drawOverlay()
-{
-}
-
 QString CageModelingNode::nodeName() const
 {
     return tr("CageModelingNode");

@@ -28,10 +28,18 @@ public:
     CageModelingNode();
     ~CageModelingNode() override;
 
+    // The surface, the world axes, the gizmo, the cage (wireframe,
+    // selection, translucent faces), the ruler points, the hover point and
+    // the marker.
     void draw() override;
-    // The surface.
+    // The surface, each face fanned from its first corner.
     void drawOverlay() override;
     virtual QString nodeName() const;
+
+    void drawAxes();
+    void drawCage();
+    void drawPickCentres();
+    void drawHoverPoint();
 
     // The point is shown while index >= -1; -2 hides it.
     void setHoverPoint(const Vec3& point, int index);

@@ -36,6 +36,9 @@ public:
     Vec3 selectedDirection() const;
     void clearSelection();
 
+    // GL: arrows and rings, drawn over everything (when visible).
+    void draw();
+
     // Radius of ring i.
     double ringRadius(int i) const;
 
