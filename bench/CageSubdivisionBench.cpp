@@ -94,6 +94,7 @@ void BM_CageSubdivisionAgainstOpenMesh(benchmark::State& state)
     double reference = 0.0;
     std::size_t referenceFaces = 0;
     for (auto _ : state) {
+        manager.invalidateSurface();
         auto start = std::chrono::steady_clock::now();
         manager.subdivideSurface();
         benchmark::DoNotOptimize(node.surface->n_vertices());
@@ -125,8 +126,10 @@ void BM_ManagerRebuildThreeLevels(benchmark::State& state)
     ZEL::SceneGraph::CageModelingNode node;
     ZEL::CageModeling::OperationManager manager(&node);
     buildCage(*node.cage);
-    for (auto _ : state)
+    for (auto _ : state) {
+        manager.invalidateSurface();
         manager.subdivideSurface();
+    }
     state.counters["faces"] = static_cast<double>(node.surface->n_faces());
 }
 BENCHMARK(BM_ManagerRebuildThreeLevels)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "plugins/scenegraph/Camera.h"
 #include "plugins/scenegraph/TrackBallManipulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -224,6 +225,36 @@ ElementPick OperationBase::pick(int x, int y) const
     return result;
 }
 
+namespace {
+
+// A quick test that leaves out triangles the ray clearly misses, so the
+// exact test (with its small tolerances) only runs near a hit. Generous
+// margins: it never rejects what the exact test would accept.
+bool mayHit(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    const Vec3 e1 = b - a;
+    const Vec3 e2 = c - a;
+    const double size = std::max(e1.sqrLength(), e2.sqrLength());
+    // Below an edge of 1e-3 the exact test's 1e-7 tolerance could exceed
+    // the margin: leave such triangles to it.
+    if (size < 1e-6)
+        return true;
+    const Vec3 p = cross(d, e2);
+    const double det = dot(e1, p);
+    if (std::fabs(det) < 1e-12 * size)
+        return true;  // nearly parallel: the exact test decides
+    const double inv = 1.0 / det;
+    const Vec3 t = o - a;
+    const double u = dot(t, p) * inv;
+    constexpr double margin = 1e-3;
+    if (u < -margin || u > 1.0 + margin)
+        return false;
+    const double v = dot(d, cross(t, e1)) * inv;
+    return v >= -margin && u + v <= 1.0 + margin;
+}
+
+}  // namespace
+
 bool OperationBase::pickFace(const Vec3& o, const Vec3& d, int& face, Vec3& hit) const
 {
     double best = std::numeric_limits<double>::infinity();
@@ -238,7 +269,7 @@ bool OperationBase::pickFace(const Vec3& o, const Vec3& d, int& face, Vec3& hit)
             h = cage->next_halfedge_handle(h);
             const Vec3& c = cage->point(cage->to_vertex_handle(h));
             Vec3 p;
-            if (!intersectLineTriangle(o, d, a, b, c, p))
+            if (!mayHit(o, d, a, b, c) || !intersectLineTriangle(o, d, a, b, c, p))
                 continue;
             const double t = dot(p - o, d);
             if (t > 0.0 && t < best) {

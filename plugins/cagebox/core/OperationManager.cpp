@@ -17,6 +17,8 @@
 #include "plugins/scenegraph/TrackBallManipulator.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ZEL {
 namespace CageModeling {
@@ -76,11 +78,57 @@ void OperationManager::refresh()
     emit signalOperation();
 }
 
+namespace {
+
+// A fingerprint of everything the subdivision reads: positions,
+// connectivity and the vertex and edge flags.
+std::uint64_t cageSignature(const QMesh& cage, int levels)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::uint64_t>(levels));
+    mix(cage.n_vertices());
+    mix(cage.n_edges());
+    mix(cage.n_faces());
+    for (auto v : cage.all_vertices()) {
+        const Vec3& p = cage.point(v);
+        for (int i = 0; i < 3; ++i) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &p.raw(i), sizeof bits);
+            mix(bits);
+        }
+        mix(static_cast<std::uint64_t>(cage.vertexSmooth(v.idx())));
+        mix(static_cast<std::uint64_t>(cage.status(v).deleted()));
+    }
+    for (auto he : cage.all_halfedges()) {
+        mix(static_cast<std::uint64_t>(cage.to_vertex_handle(he).idx()));
+        mix(static_cast<std::uint64_t>(cage.next_halfedge_handle(he).idx()));
+        mix(static_cast<std::uint64_t>(cage.face_handle(he).idx()));
+        mix(static_cast<std::uint64_t>(cage.edgeSmooth(he.idx())));
+    }
+    for (auto f : cage.all_faces())
+        mix(static_cast<std::uint64_t>(cage.status(f).deleted()));
+    return h;
+}
+
+}  // namespace
+
 void OperationManager::subdivideSurface()
 {
+    // A hover or a selection changes no geometry: keep the surface then.
+    const std::uint64_t signature = cageSignature(*cage, levels);
+    if (surfaceCurrent && signature == surfaceSignature && surface->n_vertices() > 0)
+        return;
     // The same as copying the cage into the surface and subdividing the
     // copy, without the copy.
     Subdivision().subdivideInto(*cage, *surface, levels);
+    surfaceSignature = signature;
+    surfaceCurrent = true;
+}
+
+void OperationManager::invalidateSurface()
+{
+    surfaceCurrent = false;
 }
 
 std::shared_ptr<OperationBase> OperationManager::createOperation(int type)

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 namespace ZEL {
@@ -55,8 +56,13 @@ public:
     void markChanged(bool unsaved);
     // Rebuilds the surface, repaints, signalOperation().
     void refresh();
-    // The surface becomes the cage subdivided `levels` times.
+    // The surface becomes the cage subdivided `levels` times. Skipped while
+    // the cage's positions, connectivity, flags and the level count are
+    // those of the last rebuild (a hover changes only selection bits).
     void subdivideSurface();
+    // The next subdivideSurface rebuilds whatever the cage (after the
+    // surface was changed from outside).
+    void invalidateSurface();
 
     // Installs the interactive operation of the type (0 extrude ... 6
     // ruler) as the node's operation handler; another type only repaints.
@@ -139,6 +145,8 @@ private:
 
     double initialSize = 20.0;
     int pickModeBits = 1;
+    std::uint64_t surfaceSignature = 0;
+    bool surfaceCurrent = false;
 };
 
 }  // namespace CageModeling

@@ -126,6 +126,7 @@ void CageModelingWidget::slotOk()
     accepted = true;
     toolBar->slotApplyButtonClick();
     result = node->centreAndScaleSurface(2.0).get();
+    manager->invalidateSurface();
     close();
 }
 
