@@ -147,33 +147,60 @@ bool PolygonLoops::hasFlat(size_t loop) const
     return false;
 }
 
+PolygonLoops::EdgeLists PolygonLoops::edgeLists(size_t vertexCount) const
+{
+    EdgeLists lists;
+    lists.start.assign(vertexCount + 1, 0);
+    for (int id : ids)
+        ++lists.start[static_cast<size_t>(id) + 1];
+    for (size_t v = 0; v < vertexCount; ++v)
+        lists.start[v + 1] += lists.start[v];
+    lists.target.resize(ids.size());
+    std::vector<size_t> cursor(lists.start.begin(), lists.start.end() - 1);
+    for (size_t l = 0; l < count(); ++l)
+        for (size_t e = start[l]; e < start[l + 1]; ++e)
+            lists.target[cursor[static_cast<size_t>(ids[e])]++] = edgeEnd(l, e);
+    return lists;
+}
+
+int PolygonLoops::EdgeLists::uses(int from, int to) const
+{
+    int n = 0;
+    for (size_t i = start[static_cast<size_t>(from)]; i < start[static_cast<size_t>(from) + 1]; ++i)
+        n += target[i] == to ? 1 : 0;
+    return n;
+}
+
 std::vector<size_t> PolygonLoops::openEdges(size_t vertexCount) const
 {
-    std::vector<size_t> outStart(vertexCount + 1, 0);
-    for (int id : ids)
-        ++outStart[static_cast<size_t>(id) + 1];
-    for (size_t v = 0; v < vertexCount; ++v)
-        outStart[v + 1] += outStart[v];
-    std::vector<int> outTarget(ids.size());
-    {
-        std::vector<size_t> cursor(outStart.begin(), outStart.end() - 1);
-        for (size_t l = 0; l < count(); ++l)
-            for (size_t e = start[l]; e < start[l + 1]; ++e)
-                outTarget[cursor[static_cast<size_t>(ids[e])]++] = edgeEnd(l, e);
-    }
-    auto hasEdge = [&](int from, int to) {
-        for (size_t i = outStart[static_cast<size_t>(from)];
-             i < outStart[static_cast<size_t>(from) + 1]; ++i)
-            if (outTarget[i] == to)
-                return true;
-        return false;
-    };
+    const EdgeLists lists = edgeLists(vertexCount);
     std::vector<size_t> open;
     for (size_t l = 0; l < count(); ++l)
         for (size_t e = start[l]; e < start[l + 1]; ++e)
-            if (!hasEdge(edgeEnd(l, e), ids[e]))
+            if (lists.uses(edgeEnd(l, e), ids[e]) == 0)
                 open.push_back(e);
     return open;
+}
+
+std::vector<PolygonLoops::Surplus> PolygonLoops::surplusEdges(size_t vertexCount) const
+{
+    const EdgeLists lists = edgeLists(vertexCount);
+    std::vector<Surplus> out;
+    for (size_t a = 0; a < vertexCount; ++a)
+        for (size_t i = lists.start[a]; i < lists.start[a + 1]; ++i) {
+            const int b = lists.target[i];
+            // Each target once: at its first place in the list.
+            bool first = true;
+            for (size_t j = lists.start[a]; j < i && first; ++j)
+                first = lists.target[j] != b;
+            if (!first)
+                continue;
+            const int surplus = lists.uses(static_cast<int>(a), b)
+                                - lists.uses(b, static_cast<int>(a));
+            if (surplus > 0)
+                out.push_back({static_cast<int>(a), b, surplus});
+        }
+    return out;
 }
 
 std::vector<size_t> PolygonLoops::loopsOf(const std::vector<size_t>& edges) const

@@ -42,8 +42,29 @@ struct PolygonLoops {
     // the other way round in any loop.
     std::vector<size_t> openEdges(size_t vertexCount) const;
 
+    // Directed edges used more often in their own direction than in the
+    // other, each once with the difference (edges shared by more than two
+    // loops count every use).
+    struct Surplus {
+        int from;
+        int to;
+        int surplus;
+    };
+    std::vector<Surplus> surplusEdges(size_t vertexCount) const;
+
     // The loop of every listed edge (edges ascending).
     std::vector<size_t> loopsOf(const std::vector<size_t>& edges) const;
+
+private:
+    // The targets of the edges leaving each vertex v:
+    // target[start[v] .. start[v + 1]).
+    struct EdgeLists {
+        std::vector<size_t> start;
+        std::vector<int> target;
+        // How often the edge from -> to is used.
+        int uses(int from, int to) const;
+    };
+    EdgeLists edgeLists(size_t vertexCount) const;
 };
 
 }  // namespace ZEL

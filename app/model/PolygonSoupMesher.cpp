@@ -424,8 +424,29 @@ bool isCrack(const int* ids, size_t n, PointOf point)
 // then compacted.
 bool dropSurplusSlivers(PolygonLoops& loops, const std::vector<Vec3>& pos, double size)
 {
-    std::vector<size_t> small;
+    const std::vector<PolygonLoops::Surplus> surplusEdges = loops.surplusEdges(pos.size());
+    if (surplusEdges.empty())
+        return false;
+    // Uses in an edge's direction minus uses the other way, for the edges
+    // in surplus and their reverses (0 for all others).
+    std::unordered_map<uint64_t, int> balance;
+    for (const PolygonLoops::Surplus& e : surplusEdges) {
+        balance[edgeKey(e.from, e.to)] = e.surplus;
+        balance[edgeKey(e.to, e.from)] = -e.surplus;
+    }
+    auto balanceOf = [&](int a, int b) {
+        const auto it = balance.find(edgeKey(a, b));
+        return it == balance.end() ? 0 : it->second;
+    };
+
+    std::vector<char> dropped(loops.count(), 0);
+    bool any = false;
     for (size_t l = 0; l < loops.count(); ++l) {
+        int surplus = INT_MAX;
+        for (size_t e = loops.start[l]; e < loops.start[l + 1] && surplus > 0; ++e)
+            surplus = std::min(surplus, balanceOf(loops.ids[e], loops.edgeEnd(l, e)));
+        if (surplus <= 0)
+            continue;
         Vec3 lo = pos[static_cast<size_t>(loops.ids[loops.start[l]])];
         Vec3 hi = lo;
         for (size_t e = loops.start[l] + 1; e < loops.start[l + 1]; ++e) {
@@ -433,59 +454,29 @@ bool dropSurplusSlivers(PolygonLoops& loops, const std::vector<Vec3>& pos, doubl
             hi.maximize(pos[static_cast<size_t>(loops.ids[e])]);
         }
         const size_t n = loops.start[l + 1] - loops.start[l];
-        if ((hi - lo).length() <= size
-            || isCrack(&loops.ids[loops.start[l]], n,
-                       [&](int v) { return pos[static_cast<size_t>(v)]; }))
-            small.push_back(l);
-    }
-    if (small.empty())
-        return false;
-
-    // Directed edge counts, kept only for the edges of the small loops.
-    const auto key = edgeKey;
-    std::unordered_map<uint64_t, int> count;
-    for (size_t l : small)
-        for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e) {
-            const int a = loops.ids[e];
-            const int b = loops.edgeEnd(l, e);
-            count.emplace(key(a, b), 0);
-            count.emplace(key(b, a), 0);
-        }
-    for (size_t l = 0; l < loops.count(); ++l)
-        for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e) {
-            const auto it = count.find(key(loops.ids[e], loops.edgeEnd(l, e)));
-            if (it != count.end())
-                ++it->second;
-        }
-
-    std::vector<char> dropped(loops.count(), 0);
-    bool any = false;
-    for (size_t l : small) {
-        int surplus = INT_MAX;
-        for (size_t e = loops.start[l]; e < loops.start[l + 1] && surplus > 0; ++e) {
-            const int a = loops.ids[e];
-            const int b = loops.edgeEnd(l, e);
-            surplus = std::min(surplus, count[key(a, b)] - count[key(b, a)]);
-        }
-        if (surplus <= 0)
+        if ((hi - lo).length() > size
+            && !isCrack(&loops.ids[loops.start[l]], n,
+                        [&](int v) { return pos[static_cast<size_t>(v)]; }))
             continue;
-        for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e)
-            --count[key(loops.ids[e], loops.edgeEnd(l, e))];
-        if (surplus >= 2) {
-            // Two in surplus everywhere: the sliver is wound the wrong way
-            // round (its corners too close to tell), and turning it
-            // balances every edge.
+        // Dropping takes one use off each edge; turning the loop round
+        // (two in surplus everywhere: wound the wrong way round, its
+        // corners too close to tell) also adds one the other way.
+        const int change = surplus >= 2 ? 2 : 1;
+        for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e) {
+            const int a = loops.ids[e];
+            const int b = loops.edgeEnd(l, e);
+            balance[edgeKey(a, b)] -= change;
+            balance[edgeKey(b, a)] += change;
+        }
+        any = true;
+        if (change == 2) {
             std::reverse(loops.ids.begin() + static_cast<std::ptrdiff_t>(loops.start[l]),
                          loops.ids.begin() + static_cast<std::ptrdiff_t>(loops.start[l + 1]));
             std::reverse(loops.flat.begin() + static_cast<std::ptrdiff_t>(loops.start[l]),
                          loops.flat.begin() + static_cast<std::ptrdiff_t>(loops.start[l + 1]));
-            for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e)
-                ++count[key(loops.ids[e], loops.edgeEnd(l, e))];
-            any = true;
-            continue;
+        } else {
+            dropped[l] = 1;
         }
-        dropped[l] = 1;
-        any = true;
     }
     if (!any)
         return false;
@@ -759,27 +750,17 @@ bool fillSmallHoles(PolygonLoops& loops, const OMesh& m, double size)
     // Open edges are those used more often in their own direction than in
     // the other (an edge may be shared by more than two loops where sheets
     // touch).
-    std::unordered_map<uint64_t, int> count;
-    count.reserve(loops.ids.size());
-    for (size_t l = 0; l < loops.count(); ++l)
-        for (size_t e = loops.start[l]; e < loops.start[l + 1]; ++e)
-            ++count[edgeKey(loops.ids[e], loops.edgeEnd(l, e))];
+    const std::vector<PolygonLoops::Surplus> open = loops.surplusEdges(m.n_vertices());
+    if (open.empty())
+        return false;
     // Successor along the open edges; a corner with more than one open edge
     // leaving it is ambiguous and ends any cycle through it.
     std::unordered_map<int, int> next;
     std::unordered_map<int, int> leaving;
-    for (const auto& entry : count) {
-        const int a = static_cast<int>(entry.first >> 32);
-        const int b = static_cast<int>(entry.first & 0xFFFFFFFFu);
-        const auto back = count.find(edgeKey(b, a));
-        const int surplus = entry.second - (back == count.end() ? 0 : back->second);
-        if (surplus <= 0)
-            continue;
-        next[a] = b;
-        leaving[a] += surplus;
+    for (const PolygonLoops::Surplus& edge : open) {
+        next[edge.from] = edge.to;
+        leaving[edge.from] += edge.surplus;
     }
-    if (next.empty())
-        return false;
     std::unordered_map<int, char> done;
     bool any = false;
     std::vector<int> cycle;
