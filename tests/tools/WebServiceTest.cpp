@@ -548,3 +548,40 @@ TEST_F(WebServiceTest, ListensOnLoopbackOnly)
     }
     freeifaddrs(list);
 }
+
+// The limits the service states are the ones that apply: a design form with
+// a 3,960-byte Chinese description (about 12 KB once encoded) is taken, a
+// form over the service's own limit is refused, and a request with
+// thousands of headers is cut off.
+TEST_F(WebServiceTest, StatedLimitsAreTheOnesThatApply)
+{
+    const long long uid = registerUser("longform", "longform-pw");
+    ASSERT_GT(uid, 0);
+    ASSERT_EQ(upload(uid, "longKey", 1, "project"), "1");
+    std::string description;
+    while (description.size() < 3960)
+        description += "\xe6\xa8\xa1";  // a three-byte character
+    auto reply = post("/index.php?s=/Home/Model/vykAddModel",
+                      formBody({{"username", "longform"},
+                                {"password", "longform-pw"},
+                                {"filename", "longKey"},
+                                {"name", "long"},
+                                {"cate_id", "0"},
+                                {"description", description}}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_GT(std::atoll(reply->body.c_str()), 0) << reply->body;
+
+    auto big = post("/web/login", credentials(kDemoUser, kDemoPassword) + "&pad=" + std::string(70000, 'x'));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+
+    std::string flood = "GET /files/none HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 0; i < 5000; ++i)
+        flood += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+    flood += "Connection: close\r\n\r\n";
+    const std::string answer = rawRequest(flood);
+    EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << answer.substr(0, 80);
+    // The service is still there.
+    EXPECT_EQ(postText("/web/login", credentials(kDemoUser, kDemoPassword)), "1 1");
+}

@@ -141,6 +141,27 @@ Database::~Database()
     sqlite3_close(db);
 }
 
+void Database::begin()
+{
+    mutex.lock();  // held until commit or rollback: no other writer in between
+    execute("BEGIN IMMEDIATE");
+}
+
+void Database::commit()
+{
+    execute("COMMIT");
+    mutex.unlock();
+}
+
+void Database::rollback()
+{
+    try {
+        execute("ROLLBACK");
+    } catch (...) {
+    }
+    mutex.unlock();
+}
+
 void Database::execute(const char* sql)
 {
     char* error = nullptr;

@@ -79,6 +79,12 @@ public:
 
     void addFeedback(const FeedbackRecord& record);
 
+    // One transaction: what is done between begin() and commit() is stored
+    // whole or (after rollback() or a crash) not at all.
+    void begin();
+    void commit();
+    void rollback();
+
 private:
     class Statement;
 

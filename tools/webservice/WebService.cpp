@@ -145,10 +145,29 @@ WebService::WebService(const std::string& dir)
             throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
     }
     db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
+    removeLeftovers();
     dummyHash = PasswordHash::make(PasswordHash::randomHex(16));
 }
 
 WebService::~WebService() = default;
+
+void WebService::removeLeftovers()
+{
+    // Half-written files of a run that was stopped: never served, never
+    // finished.
+    std::error_code ec;
+    std::vector<fs::path> parts;
+    for (const fs::path& root : {fs::path(filesDir), fs::path(stagingDir)}) {
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_regular_file(ec) && it->path().filename().string().find(".part-") != std::string::npos)
+                parts.push_back(it->path());
+        }
+        ec.clear();
+    }
+    for (const fs::path& p : parts)
+        fs::remove(p, ec);
+}
 
 // ---------------------------------------------------------------- checks
 
@@ -248,12 +267,48 @@ std::optional<std::int64_t> WebService::tokenOwner(const std::string& token)
 
 // ---------------------------------------------------------------- routing
 
+namespace {
+
+// Registers a POST handler that reads the body itself: the library refuses
+// url-encoded forms over a fixed 8,192 bytes before any handler sees them,
+// which is below what the service states (kMaxFormBytes, checked by
+// readForm). Bodies over limit get 413.
+template <typename Handler>
+void postForm(httplib::Server& server, const std::string& pattern, std::size_t limit, Handler handler)
+{
+    server.Post(pattern, [handler, limit](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        httplib::Request whole = req;
+        bool tooLarge = false;
+        const bool read = reader([&](const char* data, std::size_t length) {
+            if (whole.body.size() + length > limit) {
+                tooLarge = true;
+                return false;
+            }
+            whole.body.append(data, length);
+            return true;
+        });
+        if (tooLarge) {
+            res.status = 413;
+            res.set_content("request too large", "text/plain; charset=utf-8");
+            return;
+        }
+        if (!read) {
+            res.status = 400;
+            return;
+        }
+        handler(whole, res);
+    });
+}
+
+}  // namespace
+
 void WebService::install(httplib::Server& server)
 {
     // "index.php" under the root or under one folder, so that the account and
     // the web server may be given as two base addresses of this one service.
     const std::string index = R"(/+(?:[A-Za-z0-9_-]+/+)?index\.php)";
-    server.Post(index, [this](const httplib::Request& q, httplib::Response& r) {
+    postForm(server, index, kMaxPayloadBytes, [this](const httplib::Request& q, httplib::Response& r) {
         dispatchIndex(q, r, true);
     });
     server.Get(index, [this](const httplib::Request& q, httplib::Response& r) {
@@ -277,15 +332,18 @@ void WebService::install(httplib::Server& server)
     };
     for (const auto& p : posts) {
         const Handler h = p.second;
-        server.Post(p.first, [this, h](const httplib::Request& q, httplib::Response& r) {
-            (this->*h)(q, r);
-        });
+        const auto call = [this, h](const httplib::Request& q, httplib::Response& r) { (this->*h)(q, r); };
+        // Pictures come as multipart forms, which the library reads whole.
+        if (std::string(p.first) == "/center/avatar")
+            server.Post(p.first, call);
+        else
+            postForm(server, p.first, kMaxPayloadBytes, call);
     }
 
-    server.Post(R"(/web/modelinfo(?:/(\d+))?)",
-                [this](const httplib::Request& q, httplib::Response& r) {
-                    handleModelInfo(q, r, q.matches.size() > 1 ? q.matches[1].str() : "");
-                });
+    postForm(server, R"(/web/modelinfo(?:/(\d+))?)", kMaxPayloadBytes,
+             [this](const httplib::Request& q, httplib::Response& r) {
+                 handleModelInfo(q, r, q.matches.size() > 1 ? q.matches[1].str() : "");
+             });
     server.Post(R"(/web/upload(/.*)?)", [this](const httplib::Request& q, httplib::Response& r) {
         const std::string tail = q.matches.size() > 1 ? q.matches[1].str() : "";
         if (!tail.empty()) {
@@ -567,62 +625,78 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         return;
     }
 
+    // Crash-safe order: the new files are put in place first, the row is
+    // written in one transaction, and the old files go only after it is
+    // committed. A crash before the commit leaves at most unused files,
+    // never a row without its file.
     const auto existing = db->modelByKey(user->id, key);
+    if (!existing && db->modelCount(user->id) >= kModelLimit) {
+        refuse(409, "4");
+        return;
+    }
+    db->begin();
     ModelRecord model;
-    if (existing) {
-        model = *existing;
-    } else {
-        if (db->modelCount(user->id) >= kModelLimit) {
-            refuse(409, "4");
-            return;
+    try {
+        if (existing) {
+            model = *existing;
+        } else {
+            model.owner = user->id;
+            model.fileKey = key;
+            model.name = name;
+            model.date = now();
+            model.id = db->addModel(model);
+            if (model.id <= 0) {
+                db->rollback();
+                refuse(500, "0");
+                return;
+            }
         }
-        model.owner = user->id;
-        model.fileKey = key;
-        model.name = name;
-        model.date = now();
-        model.id = db->addModel(model);
-        if (model.id <= 0) {
+
+        // A fresh file name for every upload: a client resuming an
+        // interrupted download of the old file can never append the new one
+        // to it.
+        const std::string stem = PasswordHash::randomHex(8);
+        const std::string folder = "models/" + std::to_string(model.id);
+        fs::create_directories(fs::path(filesDir) / folder, ec);
+        fs::rename(stagedProject, fs::path(filesDir) / folder / (stem + ".tvm"), ec);
+        if (ec) {
+            db->rollback();
             refuse(500, "0");
             return;
         }
-    }
+        model.filePath = "/files/" + folder + "/" + stem + ".tvm";
+        if (fs::is_regular_file(stagedPicture, ec)) {
+            fs::rename(stagedPicture, fs::path(filesDir) / folder / (stem + ".png"), ec);
+            if (!ec)
+                model.imagePath = "/files/" + folder + "/" + stem + ".png";
+        }
+        const std::string filesPrefix = "/files/";
+        if (model.imagePath.find("/" + stem + ".") == std::string::npos && existing &&
+            existing->imagePath.compare(0, filesPrefix.size(), filesPrefix) == 0) {
+            // No new picture: the old one under the new name, as a copy, so
+            // that the committed row keeps its own until the new one is in.
+            const fs::path oldPicture =
+                fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
+            const fs::path newPicture = fs::path(filesDir) / folder / (stem + ".png");
+            fs::create_hard_link(oldPicture, newPicture, ec);
+            if (ec)
+                fs::copy_file(oldPicture, newPicture, ec);
+            model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
+        }
 
-    // A fresh file name for every upload: a client resuming an interrupted
-    // download of the old file can never append the new one to it.
-    const std::string stem = PasswordHash::randomHex(8);
-    const std::string folder = "models/" + std::to_string(model.id);
-    fs::create_directories(fs::path(filesDir) / folder, ec);
-    fs::rename(stagedProject, fs::path(filesDir) / folder / (stem + ".tvm"), ec);
-    if (ec) {
+        model.name = name;
+        model.description = description;
+        model.cateId = cateId;
+        model.date = existing ? std::max(now(), existing->date + 1) : model.date;
+        db->updateModel(model);
         if (!existing)
-            db->deleteModel(model.id);
-        refuse(500, "0");
-        return;
+            db->addPoints(user->id, kPointsPerModel);
+        db->commit();
+        removeModelFiles(model.id, stem);
+    } catch (...) {
+        db->rollback();
+        throw;
     }
-    model.filePath = "/files/" + folder + "/" + stem + ".tvm";
-    if (fs::is_regular_file(stagedPicture, ec)) {
-        fs::rename(stagedPicture, fs::path(filesDir) / folder / (stem + ".png"), ec);
-        if (!ec)
-            model.imagePath = "/files/" + folder + "/" + stem + ".png";
-    }
-    const std::string filesPrefix = "/files/";
-    if (model.imagePath.find("/" + stem + ".") == std::string::npos && existing &&
-        existing->imagePath.compare(0, filesPrefix.size(), filesPrefix) == 0) {
-        // No new picture: keep the old one under the new name.
-        const fs::path oldPicture =
-            fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
-        fs::rename(oldPicture, fs::path(filesDir) / folder / (stem + ".png"), ec);
-        model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
-    }
-    removeModelFiles(model.id, stem);
-
-    model.name = name;
-    model.description = description;
-    model.cateId = cateId;
-    model.date = existing ? std::max(now(), existing->date + 1) : model.date;
-    db->updateModel(model);
-    if (!existing)
-        db->addPoints(user->id, kPointsPerModel);
     replyText(res, std::to_string(model.id));
 }
 

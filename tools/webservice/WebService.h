@@ -96,6 +96,8 @@ private:
     std::string stagingFile(std::int64_t uid, const std::string& fileKey, bool project) const;
     void trimStaging(std::int64_t uid);
     void removeModelFiles(std::int64_t mid, const std::string& keepStem);
+    // Removes the ".part-" files an interrupted run left behind.
+    void removeLeftovers();
 
     std::string dataDir;
     std::string filesDir;

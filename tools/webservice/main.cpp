@@ -5,6 +5,7 @@
 // Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
 // port. The first line on standard output is "listening on PORT".
 
+#include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/WebService.h"
 
 #include <httplib.h>
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
             }
         }
 
-        httplib::Server server;
+        ZEL::Web::GuardedServer server;
         server.set_payload_max_length(ZEL::Web::WebService::kMaxPayloadBytes);
         service.install(server);
         server.set_exception_handler(
@@ -106,15 +107,16 @@ int main(int argc, char** argv)
             // Method, path and status only: bodies carry passwords, and the
             // query of a page address may carry a token.
             server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-                std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(),
-                             res.status);
+                const std::string method = ZEL::Web::GuardedServer::escapeForLog(req.method);
+                const std::string path = ZEL::Web::GuardedServer::escapeForLog(req.path);
+                std::fprintf(stderr, "%s %s %d\n", method.c_str(), path.c_str(), res.status);
             });
         }
 
         int bound = 0;
         if (port == 0) {
-            bound = server.bind_to_any_port("127.0.0.1");
-        } else if (server.bind_to_port("127.0.0.1", static_cast<int>(port))) {
+            bound = server.bindLocalAnyPort("127.0.0.1");
+        } else if (server.bindLocal("127.0.0.1", static_cast<int>(port))) {
             bound = static_cast<int>(port);
         }
         if (bound <= 0) {

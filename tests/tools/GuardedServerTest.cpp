@@ -1,0 +1,128 @@
+#include "tools/webservice/GuardedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+using namespace ZEL::Web;
+
+namespace {
+
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the peer closes the connection within the wait (the wait only
+// bounds a failing test; a passing one returns as soon as the server acts).
+bool closedByPeer(int fd, int waitMilliseconds)
+{
+    pollfd p{fd, POLLIN, 0};
+    char buffer[256];
+    while (::poll(&p, 1, waitMilliseconds) > 0) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return true;
+    }
+    return false;
+}
+
+class GuardedServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GuardedServer::Limits limits;
+        limits.headerSeconds = 1;
+        limits.perAddress = 4;
+        limits.workers = 8;
+        server = std::make_unique<GuardedServer>(limits);
+        server->Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("pong", "text/plain");
+        });
+        port = server->bindLocalAnyPort("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server->listen_after_bind(); });
+    }
+
+    void TearDown() override
+    {
+        server->stop();
+        thread.join();
+    }
+
+    std::string ping()
+    {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(20, 0);
+        auto r = client.Get("/ping");
+        return r ? r->body : std::string("<no reply>");
+    }
+
+    std::unique_ptr<GuardedServer> server;
+    std::thread thread;
+    int port = 0;
+};
+
+}  // namespace
+
+// A client that starts a header and stops is dropped once the header time
+// is up, and others are served meanwhile.
+TEST_F(GuardedServerTest, SlowHeadersAreCutOffAndOthersAreServed)
+{
+    const int slow = connectTo(port);
+    ASSERT_GE(slow, 0);
+    ASSERT_GT(::send(slow, "GET /ping HTTP/1.1\r\nHo", 22, MSG_NOSIGNAL), 0);
+    EXPECT_EQ(ping(), "pong");
+    EXPECT_TRUE(closedByPeer(slow, 30000));
+    ::close(slow);
+}
+
+// Connections beyond the bound for one address are closed at once; those
+// within it and later ones are served.
+TEST_F(GuardedServerTest, ConnectionsPerAddressAreBounded)
+{
+    int idle[4];
+    for (int& fd : idle) {
+        fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+    }
+    const int extra = connectTo(port);
+    ASSERT_GE(extra, 0);
+    EXPECT_TRUE(closedByPeer(extra, 30000));
+    ::close(extra);
+    for (int fd : idle)
+        ::close(fd);
+    EXPECT_EQ(ping(), "pong");
+}
+
+TEST(GuardedServer, LogTextHasNoControlCharacters)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"/web/login", "/web/login"},
+        {"/a\nGET /forged 200", "/a\\x0aGET /forged 200"},
+        {std::string("/a\r\0b", 5), "/a\\x0d\\x00b"},
+        {"/back\\slash\x7f", "/back\\x5cslash\\x7f"},
+        {"/\xe6\xa8\xa1", "/\xe6\xa8\xa1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GuardedServer::escapeForLog(c.in), c.out);
+}
