@@ -1,0 +1,216 @@
+#include "plugins/skelmesh/core/IsoSurfaceGrid.h"
+
+#include "plugins/skelmesh/core/MarchingCubes.h"
+#include "plugins/skelmesh/core/ProgressTool.h"
+#include "plugins/skelmesh/core/SkeletonBalls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ZEL {
+namespace BMesh {
+
+namespace {
+
+// One ball's contribution for a squared distance; 0 outside its support.
+// Both sampling paths call this with the same squared distance, so their
+// sums agree bit for bit.
+inline double contribution(double d2, double r2)
+{
+    if (!(d2 <= r2))
+        return 0.0;
+    const double t = 1.0 - d2 / r2;
+    return t * t;
+}
+
+// Squared distance in one fixed association (z, then y, then x), shared by
+// both sampling paths.
+inline double squaredDistance(double dx, double dy, double dz)
+{
+    return (dz * dz + dy * dy) + dx * dx;
+}
+
+}  // namespace
+
+bool IsoSurfaceGrid::plan(const std::vector<Vec3>& ballCentres, const std::vector<double>& ballRadii,
+                          size_t budgetBytes)
+{
+    cellCount[0] = cellCount[1] = cellCount[2] = 0;
+    if (ballCentres.empty() || ballCentres.size() != ballRadii.size())
+        return false;
+    Vec3 lo(1000.0, 1000.0, 1000.0);
+    Vec3 hi(-1000.0, -1000.0, -1000.0);
+    double rmax = -1000.0;
+    for (size_t n = 0; n < ballCentres.size(); ++n) {
+        lo.minimize(ballCentres[n]);
+        hi.maximize(ballCentres[n]);
+        rmax = std::max(rmax, ballRadii[n]);
+    }
+    const double margin = (radiusScale + 0.1) * rmax;
+    for (int a = 0; a < 3; ++a) {
+        origin[a] = lo[a] - margin;
+        extent[a] = (hi[a] + margin) - (lo[a] - margin);
+        if (!std::isfinite(origin[a]) || !std::isfinite(extent[a]) || !(extent[a] >= 0.0))
+            return false;
+    }
+    // Grow the cell until the per-sample arrays fit the budget.
+    const double budgetSamples = double(budgetBytes) / double(bytesPerSample);
+    double cell = defaultCellSize;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        double total = 1.0;
+        int counts[3];
+        for (int a = 0; a < 3; ++a) {
+            const double c = std::trunc((cell + extent[a]) / cell);
+            counts[a] = int(std::min(c, 2.0e9));
+            total *= c;
+        }
+        if (total <= budgetSamples) {
+            cellSize = cell;
+            for (int a = 0; a < 3; ++a) {
+                cellCount[a] = counts[a];
+                extent[a] += cell;
+            }
+            return true;
+        }
+        cell *= std::max(1.0005, std::cbrt(total / budgetSamples) * 1.0005);
+    }
+    return false;
+}
+
+bool IsoSurfaceGrid::setUp(SkeletonBalls& skeleton, size_t budgetBytes)
+{
+    centres.clear();
+    radii.clear();
+    for (const auto& node : skeleton.nodes) {
+        centres.push_back(node->position);
+        radii.push_back(node->radius);
+    }
+    if (!plan(centres, radii, budgetBytes))
+        return false;
+    std::printf("slotGenerateMesh01:%d %d %d\n", cellCount[0], cellCount[1], cellCount[2]);
+    std::fflush(stdout);
+    skeleton.rebuildInnerBalls();
+    for (const auto& ball : skeleton.innerBalls) {
+        centres.push_back(ball->position);
+        radii.push_back(ball->radius);
+    }
+    std::printf("setData_default\n");
+    std::fflush(stdout);
+    sampleBySplatting(centres, radii, true);
+    return true;
+}
+
+double IsoSurfaceGrid::fieldValue(const Vec3& p, const std::vector<Vec3>& ballCentres,
+                                  const std::vector<double>& ballRadii)
+{
+    double sum = 0.0;
+    for (size_t n = 0; n < ballCentres.size(); ++n) {
+        const double r = radiusScale * ballRadii[n];
+        const Vec3& c = ballCentres[n];
+        sum += contribution(squaredDistance(p[0] - c[0], p[1] - c[1], p[2] - c[2]), r * r);
+    }
+    return sum - isoLevel;
+}
+
+void IsoSurfaceGrid::sampleByLoop(const std::vector<Vec3>& ballCentres, const std::vector<double>& ballRadii)
+{
+    samples.assign(sampleCount(), 0.0f);
+    for (int i = 0; i < cellCount[0]; ++i)
+        for (int j = 0; j < cellCount[1]; ++j)
+            for (int k = 0; k < cellCount[2]; ++k)
+                samples[index(i, j, k)] = float(fieldValue(samplePosition(i, j, k), ballCentres, ballRadii));
+}
+
+void IsoSurfaceGrid::sampleBySplatting(const std::vector<Vec3>& ballCentres, const std::vector<double>& ballRadii,
+                                       bool reportProgress)
+{
+    ProgressTool* progress = reportProgress ? ProgressTool::current() : nullptr;
+    if (progress)
+        emit progress->signalInitProgress(100, std::string(" "));
+    const size_t total = sampleCount();
+    std::vector<double> sums(total, 0.0);
+    // Sample coordinates per axis, computed once as samplePosition does.
+    std::vector<double> coord[3];
+    for (int a = 0; a < 3; ++a) {
+        coord[a].resize(size_t(cellCount[a]));
+        for (int n = 0; n < cellCount[a]; ++n)
+            coord[a][n] = origin[a] + n * cellSize;
+    }
+    auto range = [&](int axis, double c, double r, int& from, int& to) {
+        const double lo = std::floor((c - r - origin[axis]) / cellSize) - 1.0;
+        const double hi = std::ceil((c + r - origin[axis]) / cellSize) + 1.0;
+        from = int(std::max(0.0, lo));
+        to = int(std::min(double(cellCount[axis] - 1), hi));
+    };
+    int reported = 0;
+    const size_t balls = ballCentres.size();
+    for (size_t n = 0; n < balls; ++n) {
+        const double r = radiusScale * ballRadii[n];
+        const double r2 = r * r;
+        const Vec3& c = ballCentres[n];
+        int i0, i1, j0, j1, k0, k1;
+        range(0, c[0], r, i0, i1);
+        range(1, c[1], r, j0, j1);
+        range(2, c[2], r, k0, k1);
+        for (int k = k0; k <= k1; ++k) {
+            const double dz = coord[2][k] - c[2];
+            for (int j = j0; j <= j1; ++j) {
+                const double dy = coord[1][j] - c[1];
+                double* row = &sums[index(0, j, k)];
+                for (int i = i0; i <= i1; ++i) {
+                    const double dx = coord[0][i] - c[0];
+                    const double d2 = squaredDistance(dx, dy, dz);
+                    if (d2 <= r2) {
+                        const double t = 1.0 - d2 / r2;
+                        row[i] += t * t;
+                    }
+                }
+            }
+        }
+        if (progress) {
+            const int q = int((n + 1) * 100 / balls);
+            while (reported < q)
+                emit progress->signalSetProgressPos(++reported);
+        }
+    }
+    samples.resize(total);
+    for (size_t s = 0; s < total; ++s)
+        samples[s] = float(sums[s] - isoLevel);
+    if (progress)
+        emit progress->signalFinishProgress();
+}
+
+void IsoSurfaceGrid::extractMesh(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& zs,
+                                 int& triangleCount, std::vector<int>& indices) const
+{
+    xs.clear();
+    ys.clear();
+    zs.clear();
+    indices.clear();
+    triangleCount = 0;
+    if (samples.size() != sampleCount() || samples.empty())
+        return;
+    MarchingCubes cubes;
+    const double o[3] = {origin[0], origin[1], origin[2]};
+    cubes.run(samples.data(), cellCount[0], cellCount[1], cellCount[2], o, cellSize);
+    const size_t nv = cubes.vertexCount();
+    xs.resize(nv);
+    ys.resize(nv);
+    zs.resize(nv);
+    for (size_t v = 0; v < nv; ++v) {
+        xs[v] = cubes.vertices[3 * v];
+        ys[v] = cubes.vertices[3 * v + 1];
+        zs[v] = cubes.vertices[3 * v + 2];
+    }
+    indices.swap(cubes.triangles);
+    triangleCount = int(indices.size() / 3);
+}
+
+void IsoSurfaceGrid::release()
+{
+    std::vector<float>().swap(samples);
+}
+
+}  // namespace BMesh
+}  // namespace ZEL

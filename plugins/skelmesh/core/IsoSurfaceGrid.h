@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/Vec.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace ZEL {
+namespace BMesh {
+
+class SkeletonBalls;
+
+// The metaball field of a skeleton sampled on a regular grid. Every node and
+// inner ball of radius r adds (1 - d^2 / R^2)^2 within R = 1.5 r of its
+// centre; the stored sample is the sum minus isoLevel (0.1), as a float, so
+// the surface is the zero level and the inside is positive.
+//
+// The grid box comes from the nodes alone: their centres' bounds widened by
+// (1.5 + 0.1) times the largest node radius. The cell is 0.02 unless the
+// per-sample arrays (a double accumulator and the float samples, 12 bytes a
+// sample) would exceed the memory budget; then it grows just enough to fit.
+class IsoSurfaceGrid {
+public:
+    static constexpr double radiusScale = 1.5;
+    static constexpr double isoLevel = 0.1;
+    static constexpr double defaultCellSize = 0.02;
+    static constexpr size_t bytesPerSample = sizeof(double) + sizeof(float);
+    static constexpr size_t defaultBudgetBytes = size_t(1) << 30;
+
+    // Grid of `centres` / `radii` (the nodes) for a cell of defaultCellSize,
+    // or larger when the budget demands. False for an empty skeleton or a
+    // non-finite box; nothing is allocated.
+    bool plan(const std::vector<Vec3>& centres, const std::vector<double>& radii,
+              size_t budgetBytes = defaultBudgetBytes);
+
+    // Whole set-up for a skeleton: plan from the nodes (printing
+    // "slotGenerateMesh01:nx ny nz"), rebuild the inner balls, then sample
+    // every ball by splatting, reporting progress through the current
+    // ProgressTool. False when the plan fails. std::bad_alloc passes
+    // through.
+    bool setUp(SkeletonBalls& skeleton, size_t budgetBytes = defaultBudgetBytes);
+
+    // The field at p for the balls, minus isoLevel.
+    static double fieldValue(const Vec3& p, const std::vector<Vec3>& centres, const std::vector<double>& radii);
+
+    // Fills samples by adding each ball, in list order, over its support
+    // only. Equal, sample for sample, to sampleByLoop.
+    void sampleBySplatting(const std::vector<Vec3>& centres, const std::vector<double>& radii, bool reportProgress);
+    // Reference: fieldValue at every sample.
+    void sampleByLoop(const std::vector<Vec3>& centres, const std::vector<double>& radii);
+
+    // Polygonises the zero level: vertex coordinates and 3 * triangleCount
+    // indices (wound clockwise seen from outside). The lists are emptied
+    // first.
+    void extractMesh(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& zs, int& triangleCount,
+                     std::vector<int>& indices) const;
+
+    // Position of sample (i, j, k).
+    Vec3 samplePosition(int i, int j, int k) const
+    {
+        return Vec3(origin[0] + i * cellSize, origin[1] + j * cellSize, origin[2] + k * cellSize);
+    }
+    size_t sampleCount() const { return size_t(cellCount[0]) * cellCount[1] * cellCount[2]; }
+    size_t index(int i, int j, int k) const { return i + size_t(cellCount[0]) * (j + size_t(cellCount[1]) * k); }
+    // Whether plan() had to enlarge the cell.
+    bool cellEnlarged() const { return cellSize > defaultCellSize; }
+    // Frees the samples.
+    void release();
+
+    Vec3 origin;
+    Vec3 extent;
+    double cellSize = defaultCellSize;
+    int cellCount[3] = {0, 0, 0};
+    std::vector<float> samples;
+    // Node and inner-ball centres and radii that setUp sampled.
+    std::vector<Vec3> centres;
+    std::vector<double> radii;
+};
+
+}  // namespace BMesh
+}  // namespace ZEL

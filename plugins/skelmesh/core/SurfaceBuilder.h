@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ZEL {
+class OMesh;
+namespace BMesh {
+
+class SkeletonBalls;
+
+// What one surface generation did.
+struct SurfaceResult {
+    enum Status { Ok, EmptySkeleton, OutOfMemory, EmptySurface };
+    Status status = EmptySkeleton;
+    // The cell used and the samples per axis.
+    double cellSize = 0.0;
+    int cellCount[3] = {0, 0, 0};
+    // The cell was enlarged to keep the grid within the memory budget.
+    bool cellEnlarged = false;
+    bool ok() const { return status == Ok; }
+};
+
+// Builds the closed surface of a skeleton into mesh: samples the metaball
+// field (IsoSurfaceGrid, which also rebuilds the inner balls and reports
+// progress), polygonises it, adds the triangles with outward winding, moves
+// every vertex 0.3 of the way to its neighbours' average (one pass, in
+// vertex order, later vertices seeing earlier moves) and computes face and
+// vertex normals. The mesh is cleared first; after a failure it stays
+// empty. Allocation failures are caught and reported as OutOfMemory.
+SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes);
+SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh);
+
+// Fills mesh from polygoniser output (vertices as three coordinate lists,
+// triangles wound clockwise seen from outside): one vertex per entry and
+// each triangle (a, b, c) added as (a, c, b). Triangles naming a missing
+// vertex, and faces the mesh refuses, are left out. No smoothing, no normals.
+void assembleSurface(const double* xs, const double* ys, const double* zs, size_t vertexCount, const int* indices,
+                     size_t triangleCount, OMesh& mesh);
+
+// One pass of the neighbour-average smoothing described above.
+void smoothOnce(OMesh& mesh, double factor);
+
+}  // namespace BMesh
+}  // namespace ZEL

@@ -1,0 +1,249 @@
+#include "common/OMesh.h"
+#include "plugins/skelmesh/core/IsoSurfaceGrid.h"
+#include "plugins/skelmesh/core/MarchingCubes.h"
+#include "plugins/skelmesh/core/ProgressTool.h"
+#include "plugins/skelmesh/core/SkeletonBalls.h"
+#include "plugins/skelmesh/core/SurfaceBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+using namespace ZEL;
+using namespace ZEL::BMesh;
+
+namespace {
+
+// Every edge has two faces and the half-edges pair up with opposite
+// directions: closed, consistently oriented.
+void expectClosedManifold(const OMesh& mesh)
+{
+    ASSERT_GT(mesh.n_faces(), 0u);
+    for (auto eh : mesh.edges())
+        EXPECT_FALSE(mesh.is_boundary(eh));
+    for (auto vh : mesh.vertices())
+        EXPECT_TRUE(mesh.is_manifold(vh));
+}
+
+// A chain of n nodes along x, radii varying, like a drawn limb.
+void makeChain(SkeletonBalls& s, int n, double step)
+{
+    Node* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        Node* node = s.addNode(Vec3(i * step, 0.3 * std::sin(i * 0.7), 0.2 * std::cos(i * 0.4)),
+                               0.08 + 0.04 * std::sin(i * 1.3));
+        if (prev)
+            s.addEdge(prev, node);
+        prev = node;
+    }
+}
+
+}  // namespace
+
+TEST(IsoSurfaceGrid, SingleBallGridAndField)
+{
+    SkeletonBalls s;
+    s.addNode(Vec3(0, 0, 0), 0.1);
+    IsoSurfaceGrid grid;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(grid.setUp(s));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("slotGenerateMesh01:17 17 17\n"), std::string::npos) << out;
+    EXPECT_DOUBLE_EQ(grid.cellSize, 0.02);
+    EXPECT_FALSE(grid.cellEnlarged());
+
+    const std::vector<Vec3> centres {Vec3(0, 0, 0)};
+    const std::vector<double> radii {0.1};
+    EXPECT_NEAR(IsoSurfaceGrid::fieldValue(Vec3(0, 0, 0), centres, radii), 0.9, 1e-15);
+    EXPECT_NEAR(IsoSurfaceGrid::fieldValue(Vec3(0.15, 0, 0), centres, radii), -0.1, 1e-15);
+    EXPECT_NEAR(IsoSurfaceGrid::fieldValue(Vec3(0, 0.3, 0), centres, radii), -0.1, 1e-15);
+}
+
+TEST(IsoSurfaceGrid, SplattingEqualsThePlainLoopSampleForSample)
+{
+    SkeletonBalls s;
+    makeChain(s, 12, 0.15);
+    s.nodes[3]->radius = 0.3;  // overlaps several neighbours
+    IsoSurfaceGrid grid;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(grid.setUp(s));
+    testing::internal::GetCapturedStdout();
+    const std::vector<float> splatted = grid.samples;
+    grid.sampleByLoop(grid.centres, grid.radii);
+    ASSERT_EQ(splatted.size(), grid.samples.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < splatted.size(); ++i)
+        differing += splatted[i] != grid.samples[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(IsoSurfaceGrid, CellGrowsOnlyWhenTheBudgetDemands)
+{
+    const std::vector<Vec3> centres {Vec3(0, 0, 0), Vec3(4, 0, 0)};
+    const std::vector<double> radii {0.5, 0.5};
+    IsoSurfaceGrid grid;
+    ASSERT_TRUE(grid.plan(centres, radii));
+    EXPECT_DOUBLE_EQ(grid.cellSize, 0.02);
+    const size_t samples = grid.sampleCount();
+
+    const size_t budget = samples * IsoSurfaceGrid::bytesPerSample / 5;
+    ASSERT_TRUE(grid.plan(centres, radii, budget));
+    EXPECT_TRUE(grid.cellEnlarged());
+    EXPECT_LE(grid.sampleCount() * IsoSurfaceGrid::bytesPerSample, budget);
+    // Just enough: a cell a little smaller would not fit.
+    EXPECT_LT(grid.cellSize, 0.02 * std::cbrt(5.0) * 1.05);
+}
+
+TEST(IsoSurfaceGrid, ProgressReportsHundredStepsThenFinishes)
+{
+    SkeletonBalls s;
+    makeChain(s, 5, 0.2);
+    ProgressTool tool;
+    std::vector<int> positions;
+    int inits = 0, finishes = 0;
+    QObject::connect(&tool, qOverload<int, std::string>(&ProgressTool::signalInitProgress),
+                     [&](int max, std::string) { inits += max == 100; });
+    QObject::connect(&tool, &ProgressTool::signalSetProgressPos, [&](int p) { positions.push_back(p); });
+    QObject::connect(&tool, &ProgressTool::signalFinishProgress, [&] { ++finishes; });
+    IsoSurfaceGrid grid;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(grid.setUp(s));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("setData_default\n"), std::string::npos);
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(finishes, 1);
+    ASSERT_EQ(positions.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(positions[size_t(i)], i + 1);
+}
+
+TEST(ProgressTool, CurrentIsTheNewestLiveSource)
+{
+    EXPECT_EQ(ProgressTool::current(), nullptr);
+    {
+        ProgressTool first;
+        EXPECT_EQ(ProgressTool::current(), &first);
+        {
+            ProgressTool second;
+            EXPECT_EQ(ProgressTool::current(), &second);
+        }
+        EXPECT_EQ(ProgressTool::current(), nullptr);
+    }
+    EXPECT_EQ(ProgressTool::current(), nullptr);
+}
+
+TEST(SkeletonSurface, SingleBallGivesAClosedSphereWithOutwardNormals)
+{
+    SkeletonBalls s;
+    s.addNode(Vec3(0, 0, 0), 0.1);
+    IsoSurfaceGrid grid;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(grid.setUp(s));
+    testing::internal::GetCapturedStdout();
+    std::vector<double> xs, ys, zs;
+    std::vector<int> indices;
+    int triangles = 0;
+    grid.extractMesh(xs, ys, zs, triangles, indices);
+    ASSERT_GT(triangles, 0);
+    const double expected = 1.5 * 0.1 * std::sqrt(1.0 - std::sqrt(0.1));
+    for (size_t v = 0; v < xs.size(); ++v)
+        EXPECT_NEAR(std::sqrt(xs[v] * xs[v] + ys[v] * ys[v] + zs[v] * zs[v]), expected, 0.01) << v;
+
+    OMesh mesh;
+    assembleSurface(xs.data(), ys.data(), zs.data(), xs.size(), indices.data(), size_t(triangles), mesh);
+    // Faces are the polygoniser's triangles with the winding reversed.
+    ASSERT_EQ(mesh.n_faces(), size_t(triangles));
+    for (int f = 0; f < triangles; ++f) {
+        const Vec3i face = mesh.faceVertexIndices(f);
+        const int a = indices[3 * f], b = indices[3 * f + 1], c = indices[3 * f + 2];
+        const std::vector<Vec3i> rotations {Vec3i(a, c, b), Vec3i(c, b, a), Vec3i(b, a, c)};
+        EXPECT_NE(std::find(rotations.begin(), rotations.end(), face), rotations.end()) << f;
+    }
+
+    testing::internal::CaptureStdout();
+    const SurfaceResult result = buildSkeletonSurface(s, mesh);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.ok());
+    expectClosedManifold(mesh);
+    for (auto fh : mesh.faces()) {
+        const Vec3 centre = mesh.calc_face_centroid(fh);
+        EXPECT_GT(dot(mesh.normal(fh), centre), 0.0);
+    }
+}
+
+TEST(SkeletonSurface, BranchedSkeletonIsClosedAndOutward)
+{
+    SkeletonBalls s;
+    makeChain(s, 8, 0.12);
+    Node* branch = s.addNode(Vec3(0.4, 0.4, 0.1), 0.06);
+    s.addEdge(s.nodes[3].get(), branch);
+    Node* far = s.addNode(Vec3(0.5, -0.5, 0.0), 0.1);  // a separate blob
+    (void)far;
+    s.refresh();
+    OMesh mesh;
+    testing::internal::CaptureStdout();
+    const SurfaceResult result = buildSkeletonSurface(s, mesh);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.ok());
+    expectClosedManifold(mesh);
+    // Outward: the signed volume is positive.
+    double volume = 0.0;
+    for (auto fh : mesh.faces()) {
+        std::vector<Vec3> p;
+        for (auto vh : mesh.fv_range(fh))
+            p.push_back(mesh.point(vh));
+        volume += dot(p[0], cross(p[1], p[2])) / 6.0;
+    }
+    EXPECT_GT(volume, 0.0);
+}
+
+TEST(MarchingCubes, RandomFieldsGiveClosedManifoldSurfaces)
+{
+    // Noisy fields hit every face and cube configuration, the ambiguous
+    // ones included; the border is kept negative so every surface closes.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (int round = 0; round < 20; ++round) {
+        const int n = 7;
+        std::vector<float> data(size_t(n * n * n));
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const bool border = i == 0 || j == 0 || k == 0 || i == n - 1 || j == n - 1 || k == n - 1;
+                    data[size_t(i + n * (j + n * k))] = border ? -1.0f : value(random);
+                }
+        MarchingCubes cubes;
+        const double origin[3] = {0, 0, 0};
+        cubes.run(data.data(), n, n, n, origin, 1.0);
+        // Each undirected edge is used once in each direction.
+        std::map<std::pair<int, int>, int> directed;
+        for (size_t t = 0; t < cubes.triangleCount(); ++t)
+            for (int e = 0; e < 3; ++e) {
+                const int a = cubes.triangles[3 * t + e], b = cubes.triangles[3 * t + (e + 1) % 3];
+                ++directed[{a, b}];
+            }
+        for (const auto& [edge, count] : directed) {
+            EXPECT_EQ(count, 1) << round;
+            const auto opposite = directed.find({edge.second, edge.first});
+            EXPECT_TRUE(opposite != directed.end() && opposite->second == 1) << round;
+        }
+    }
+}
+
+TEST(SkeletonSurface, FailuresLeaveAnEmptyMesh)
+{
+    OMesh mesh;
+    mesh.add_vertex(Vec3(1, 2, 3));
+    SkeletonBalls empty;
+    EXPECT_EQ(buildSkeletonSurface(empty, mesh).status, SurfaceResult::EmptySkeleton);
+    EXPECT_EQ(mesh.n_vertices(), 0u);
+
+    // Radius too small for the grid: no surface at all.
+    SkeletonBalls tiny;
+    tiny.addNode(Vec3(0.003, 0.003, 0.003), 0.001);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(buildSkeletonSurface(tiny, mesh).status, SurfaceResult::EmptySurface);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mesh.n_faces(), 0u);
+}
