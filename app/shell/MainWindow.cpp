@@ -12,6 +12,7 @@
 #include "app/online/AccountInfoDialog.h"
 #include "app/online/FeedbackDialog.h"
 #include "app/online/LoginDlg.h"
+#include "app/online/UserFolderName.h"
 #include "app/online/UserInfoApi.h"
 #include "app/print/SideBarGCodeWidget.h"
 #include "app/shell/ColorAction.h"
@@ -24,7 +25,7 @@
 #include "app/shell/ShellPrintModels.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/SidebarToolBox.h"
-#include "app/online/UserFolderName.h"
+#include "app/shell/WarehouseToolBox.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/view/RenderWidget.h"
@@ -134,9 +135,15 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     toolBox = new SidebarToolBox(scene, sideBar);
     sideBar->addTab(toolBox, tr("Design"));
     // The warehouse and the print tab take these places when they join.
-    warehouseTab = new QWidget(sideBar);
+    auto* warehouse = new WarehouseToolBox(sideBar);
+    warehouseTab = warehouse;
     warehouseTab->setObjectName(QStringLiteral("WarehouseToolBox"));
     sideBar->addTab(warehouseTab, tr(" WareHouse"));
+    // A downloaded model joins the scene as an interactive import.
+    if (manager)
+        connect(warehouse, &WarehouseToolBox::openModel, manager, [manager](const QString& path) {
+            manager->slotOpenFile(path, QColor(160, 160, 160, 255), 0);
+        });
     printModels = std::make_unique<ShellPrintModels>(scene);
     printTab = new SideBarGCodeWidget(printModels.get(), sideBar);
     sideBar->addTab(printTab, tr("3DPrint"));

@@ -2435,4 +2435,54 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>ZEL::Warehouse::ModelInfoButton</name>
+    <message>
+        <source>Name: </source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Status: </source>
+        <translation>状态：</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Date: </source>
+        <translation>日期：</translation>
+    </message>
+    <message>
+        <source>1 year ago</source>
+        <translation>一年前</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Warehouse::ModelsWidget</name>
+    <message>
+        <source>UpdateModel</source>
+        <translation>更新模型</translation>
+    </message>
+    <message>
+        <source>UpdateList</source>
+        <translation>更新列表</translation>
+    </message>
+    <message>
+        <source>UpdateAll</source>
+        <translation>全部更新</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/online/ModelInfo.h"
+
+#include <QToolButton>
+
+#include <memory>
+
+namespace ZEL::Warehouse {
+
+// One model of a warehouse grid: its picture (or a question mark until it
+// is downloaded), its name and a tool tip with its state, size and date.
+class ModelInfoButton : public QToolButton {
+    Q_OBJECT
+public:
+    ModelInfoButton(std::shared_ptr<ModelInfo> record, QWidget* parent = nullptr);
+
+    QString modelName() const;
+    void setRecord(std::shared_ptr<ModelInfo> r) { record = std::move(r); }
+    const std::shared_ptr<ModelInfo>& info() const { return record; }
+
+    // "<k> KB" for up to 10 MB (k = bytes / 1024), else "<MB + 1> MB".
+    static QString sizeText(qint64 bytes);
+
+signals:
+    void showMenu(QPoint pos, int mid);
+    void loadModelFile(int mid);
+
+public slots:
+    void slotUpdateByInfo();
+    void slotLoadModel();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::shared_ptr<ModelInfo> record;
+};
+
+}  // namespace ZEL::Warehouse
