@@ -33,6 +33,17 @@ GCodePanel::GCodePanel(QWidget* parent)
     viewWidget->setParent(this);
     scene = viewWidget->gcodeScene();
     viewWidget->setMinimumSize(500, 500);
+    viewWidget->onUnavailable = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("The tool-path preview needs OpenGL with the "
+                                        "compatibility profile, which this display does not "
+                                        "offer. The G-code text is shown without it."));
+            },
+            Qt::QueuedConnection);
+    };
 
     controls = new QGroupBox(this);
     controls->setFixedWidth(300);

@@ -3,6 +3,7 @@
 #include "app/print/GCodeScene.h"
 #include "common/view/RenderWidget.h"
 
+#include <functional>
 #include <memory>
 
 // Holds the scene so that it exists before the view's base is built.
@@ -20,6 +21,20 @@ public:
 
     GCodeScene* gcodeScene() const { return owned.get(); }
 
+    // False when the context cannot draw the preview (no context, or a core
+    // profile without the fixed-function pipeline it draws with); the view
+    // then paints nothing and calls onUnavailable once.
+    bool usable() const { return glUsable; }
+    std::function<void()> onUnavailable;
+
+    // The format the preview asks for: a compatibility profile.
+    static QGLFormat compatibilityFormat();
+
 protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
     void paintGL() override;
+
+private:
+    bool glUsable = true;
 };

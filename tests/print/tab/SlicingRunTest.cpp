@@ -222,6 +222,7 @@ TEST_F(SlicingRun, RealSlicerEndToEnd)
             QThread::msleep(50);
         }
         panel->grab().save(grab);
+        panel->viewWidget->updateGL();
         panel->viewWidget->grabFrameBuffer().save(grab + ".view.png");
         tab->grab().save(grab + ".tab.png");
     }
