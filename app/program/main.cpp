@@ -15,12 +15,17 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QTranslator>
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Debug lines are for developers: off unless QT_LOGGING_RULES turns
+    // them on (for example "default.debug=true"). Warnings stay.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     const QString startDirectory = QDir::currentPath();
     qDebug() << "working directory:" << startDirectory;
 
@@ -42,6 +47,11 @@ int main(int argc, char** argv)
     translator.load(QStringLiteral(":/translation/tarvo_chs.qm"), QString(), QString(),
                     QString());
     app.installTranslator(&translator);
+    // Qt's own texts (file dialogs, standard buttons) in the same language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
 
     ZEL::PluginManager pluginManager;
     ZEL::installThemedMessageSink();

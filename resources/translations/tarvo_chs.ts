@@ -142,854 +142,866 @@
     <name>Config</name>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>质量</translation>
     </message>
     <message>
         <source>Layer height (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>层高 (mm)</translation>
     </message>
     <message>
         <source>Height of each printed layer. Thinner layers give smoother surfaces and take longer to print; thicker layers print faster with visible steps. Keep it well below the nozzle size.</source>
-        <translation type="unfinished"></translation>
+        <translation>每一打印层的高度。层越薄表面越光滑，打印时间越长；层越厚打印越快，但会看到台阶。请让它明显小于喷嘴直径。</translation>
     </message>
     <message>
         <source>Shell thickness (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>外壳厚度 (mm)</translation>
     </message>
     <message>
         <source>Horizontal thickness of the outer walls. Together with the nozzle size it decides how many wall lines are printed and how wide each of them is.</source>
-        <translation type="unfinished"></translation>
+        <translation>外壁的水平厚度。它和喷嘴直径一起决定打印几圈外壁以及每圈的宽度。</translation>
     </message>
     <message>
         <source>Enable retraction</source>
-        <translation type="unfinished"></translation>
+        <translation>启用回抽</translation>
     </message>
     <message>
         <source>Pull the filament back before the nozzle travels across an area that is not printed, so that it does not leave strings. The retraction distances are set in the advanced settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>喷嘴空驶经过不打印的区域前把耗材往回抽，以免拉丝。回抽距离在高级设置中设定。</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>Bottom/Top thickness (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>底部/顶部厚度 (mm)</translation>
     </message>
     <message>
         <source>Thickness of the solid skin at the bottom and the top of the print. The number of solid layers follows from this value and the layer height, so a multiple of the layer height works best.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印件底部和顶部实心表皮的厚度。实心层数由此值和层高得出，因此最好取层高的整数倍。</translation>
     </message>
     <message>
         <source>Fill Density (%)</source>
-        <translation type="unfinished"></translation>
+        <translation>填充密度 (%)</translation>
     </message>
     <message>
         <source>How much of the inside of the print is filled. 0% leaves it hollow, 100% makes it solid; around 20% is enough for most parts.
 The outer walls are not affected.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印件内部填充的多少。0% 为空心，100% 为实心；大多数零件 20% 左右就够了。
+外壁不受影响。</translation>
     </message>
     <message>
         <source>Machine</source>
-        <translation type="unfinished"></translation>
+        <translation>机器</translation>
     </message>
     <message>
         <source>Density (kg/m3)</source>
-        <translation type="unfinished"></translation>
+        <translation>密度 (kg/m3)</translation>
     </message>
     <message>
         <source>Mass of one cubic metre of the filament material, about 1240 for PLA and 1040 for ABS. It is only used to estimate the weight of filament a print needs.</source>
-        <translation type="unfinished"></translation>
+        <translation>每立方米耗材的质量，PLA 约为 1240，ABS 约为 1040。仅用于估算打印所需耗材的重量。</translation>
     </message>
     <message>
         <source>Nozzle size (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>喷嘴直径 (mm)</translation>
     </message>
     <message>
         <source>Diameter of the nozzle opening. The width of the printed lines and the number of wall lines are derived from it, so it should match the nozzle that is mounted.</source>
-        <translation type="unfinished"></translation>
+        <translation>喷嘴出口的直径。打印线宽和外壁圈数都由它推算，因此应与实际安装的喷嘴一致。</translation>
     </message>
     <message>
         <source>Speed and Temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>速度与温度</translation>
     </message>
     <message>
         <source>Print speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>打印速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed of the nozzle while it extrudes. Lower speeds give cleaner results; how fast a printer can go depends on the machine and the material.</source>
-        <translation type="unfinished"></translation>
+        <translation>喷嘴挤出时的移动速度。速度越低效果越干净；打印机能达到多快取决于机器和材料。</translation>
     </message>
     <message>
         <source>Printing temperature (C)</source>
-        <translation type="unfinished"></translation>
+        <translation>打印温度 (C)</translation>
     </message>
     <message>
         <source>Temperature used for printing. Set at 0 to pre-heat yourself.
 For PLA a value of 210C is usually used.
 For ABS a value of 230C or higher is required.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印时使用的温度。设为 0 则由您自行预热。
+PLA 通常使用 210C。
+ABS 需要 230C 或更高。</translation>
     </message>
     <message>
         <source>Bed temperature (C)</source>
-        <translation type="unfinished"></translation>
+        <translation>热床温度 (C)</translation>
     </message>
     <message>
         <source>Temperature used for the heated printer bed. Set at 0 to pre-heat yourself.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印机热床使用的温度。设为 0 则由您自行预热。</translation>
     </message>
     <message>
         <source>Dual extrusion</source>
-        <translation type="unfinished"></translation>
+        <translation>双头挤出</translation>
     </message>
     <message>
         <source>Wipe&amp;prime tower</source>
-        <translation type="unfinished"></translation>
+        <translation>擦拭与预挤出塔</translation>
     </message>
     <message>
         <source>Print a small tower beside the model on which a nozzle is cleaned and primed each time the printer changes nozzles, so the second material starts flowing cleanly.</source>
-        <translation type="unfinished"></translation>
+        <translation>在模型旁打印一座小塔，每次切换喷嘴时在塔上清洁并预挤出喷嘴，使第二种材料干净地开始出料。</translation>
     </message>
     <message>
         <source>Wipe&amp;prime tower volume per layer (mm3)</source>
-        <translation type="unfinished"></translation>
+        <translation>擦拭塔每层体积 (mm3)</translation>
     </message>
     <message>
         <source>Volume of material extruded into the wipe and prime tower on every layer. It is a volume so that priming stays the same whatever the layer height; thinner layers make the tower larger.</source>
-        <translation type="unfinished"></translation>
+        <translation>每层挤入擦拭与预挤出塔的材料体积。以体积计，使预挤出量与层高无关；层越薄，塔越大。</translation>
     </message>
     <message>
         <source>Ooze shield</source>
-        <translation type="unfinished"></translation>
+        <translation>防渗漏护罩</translation>
     </message>
     <message>
         <source>Print a thin wall a few millimetres around the model that catches material oozing from the nozzle that is not in use.</source>
-        <translation type="unfinished"></translation>
+        <translation>在模型周围几毫米处打印一圈薄壁，用来挡住未使用喷嘴渗出的材料。</translation>
     </message>
     <message>
         <source>Filament</source>
-        <translation type="unfinished"></translation>
+        <translation>耗材</translation>
     </message>
     <message>
         <source>Diameter (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>直径 (mm)</translation>
     </message>
     <message>
         <source>Measured diameter of the filament. A larger value makes the printer extrude less, a smaller value more, so measure it as precisely as you can.</source>
-        <translation type="unfinished"></translation>
+        <translation>实测的耗材直径。数值越大挤出越少，越小挤出越多，请尽量测量准确。</translation>
     </message>
     <message>
         <source>Flow (%)</source>
-        <translation type="unfinished"></translation>
+        <translation>流量 (%)</translation>
     </message>
     <message>
         <source>Correction of the extruded amount: every extrusion is multiplied by this percentage.</source>
-        <translation type="unfinished"></translation>
+        <translation>挤出量的修正：每次挤出都乘以这个百分比。</translation>
     </message>
     <message>
         <source>Retraction</source>
-        <translation type="unfinished"></translation>
+        <translation>回抽</translation>
     </message>
     <message>
         <source>Speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed at which the filament is pulled back. Faster retraction reduces oozing, but too fast may let the feeder grind the filament.</source>
-        <translation type="unfinished"></translation>
+        <translation>耗材回抽的速度。回抽越快渗漏越少，但过快可能让送料齿轮磨损耗材。</translation>
     </message>
     <message>
         <source>Distance (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>距离 (mm)</translation>
     </message>
     <message>
         <source>Length of filament pulled back on each retraction. 0 turns retraction off.</source>
-        <translation type="unfinished"></translation>
+        <translation>每次回抽的耗材长度。0 表示关闭回抽。</translation>
     </message>
     <message>
         <source>Dual extrusion switch amount (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>双头切换回抽量 (mm)</translation>
     </message>
     <message>
         <source>Length of filament pulled back from a nozzle when the printer switches to the other nozzle. 0 turns this retraction off.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印机切换到另一个喷嘴时从当前喷嘴回抽的耗材长度。0 表示关闭这项回抽。</translation>
     </message>
     <message>
         <source>Minimum travel (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>最小空驶距离 (mm)</translation>
     </message>
     <message>
         <source>Shortest travel move that causes a retraction. Shorter moves travel without retracting, which avoids many retractions in a small area.</source>
-        <translation type="unfinished"></translation>
+        <translation>触发回抽的最短空驶距离。更短的空驶不回抽，避免在小区域内频繁回抽。</translation>
     </message>
     <message>
         <source>Enable combing</source>
-        <translation type="unfinished"></translation>
+        <translation>启用梳理</translation>
     </message>
     <message>
         <source>Keep travel moves inside the printed area where possible, so that the nozzle does not cross holes and needs fewer retractions. Without combing every travel goes straight and retracts.</source>
-        <translation type="unfinished"></translation>
+        <translation>尽量让空驶保持在已打印区域内，使喷嘴不跨越孔洞，减少回抽。不启用时每次空驶都走直线并回抽。</translation>
     </message>
     <message>
         <source>Minimal extrusion before retracting (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>回抽前最小挤出量 (mm)</translation>
     </message>
     <message>
         <source>Amount of filament that has to be extruded between two retractions. A retraction asked for earlier is skipped, so the same piece of filament is not worn down by repeated retractions.</source>
-        <translation type="unfinished"></translation>
+        <translation>两次回抽之间必须挤出的耗材量。在此之前要求的回抽会被跳过，以免同一段耗材被反复回抽磨损。</translation>
     </message>
     <message>
         <source>Z hop when retracting (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>回抽时 Z 抬升 (mm)</translation>
     </message>
     <message>
         <source>Raise the nozzle by this height after each retraction while it travels, so that it does not touch the printed part. 0 keeps the nozzle at layer height.</source>
-        <translation type="unfinished"></translation>
+        <translation>每次回抽后空驶时把喷嘴抬高这个高度，以免碰到已打印部分。0 表示喷嘴保持在层高。</translation>
     </message>
     <message>
         <source>Initial layer thickness (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>首层厚度 (mm)</translation>
     </message>
     <message>
         <source>Height of the first layer. A thicker first layer sticks better to the bed. 0 makes it as thick as the other layers.</source>
-        <translation type="unfinished"></translation>
+        <translation>第一层的高度。首层越厚越容易粘在平台上。0 表示与其他层同厚。</translation>
     </message>
     <message>
         <source>Cut off object bottom (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>切除模型底部 (mm)</translation>
     </message>
     <message>
         <source>Lower the model into the bed by this height; the part below the bed is not printed. This gives a model without a flat bottom a larger first layer.</source>
-        <translation type="unfinished"></translation>
+        <translation>把模型向平台下沉这个高度，平台以下的部分不打印。这样没有平底的模型也能有更大的首层。</translation>
     </message>
     <message>
         <source>Dual extrusion overlap (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>双头挤出重叠 (mm)</translation>
     </message>
     <message>
         <source>Width by which the parts of a two-material print overlap, so that the materials bond to each other.</source>
-        <translation type="unfinished"></translation>
+        <translation>双材料打印中各部分相互重叠的宽度，使两种材料粘合在一起。</translation>
     </message>
     <message>
         <source>Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>速度</translation>
     </message>
     <message>
         <source>Travel speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>空驶速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed of moves that do not extrude. Faster travel saves time; too fast may make a printer lose steps.</source>
-        <translation type="unfinished"></translation>
+        <translation>不挤出时的移动速度。空驶越快越省时间，但过快可能导致打印机丢步。</translation>
     </message>
     <message>
         <source>Bottom layer speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>底层速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed used for the first layer. Printing it slowly helps it stick to the bed.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印第一层所用的速度。慢速打印有助于它粘在平台上。</translation>
     </message>
     <message>
         <source>Infill speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>填充速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed used for the infill. 0 uses the print speed. A faster infill shortens the print, at some cost in strength and quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印填充所用的速度。0 表示使用打印速度。填充越快打印时间越短，但强度和质量会有所下降。</translation>
     </message>
     <message>
         <source>Outer shell speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>外壁速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed used for the outermost wall. 0 uses the print speed. A slower outer wall gives a cleaner surface; keep it close to the inner wall speed.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印最外层壁所用的速度。0 表示使用打印速度。外壁越慢表面越干净；请让它接近内壁速度。</translation>
     </message>
     <message>
         <source>Inner shell speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>内壁速度 (mm/s)</translation>
     </message>
     <message>
         <source>Speed used for the inner walls. 0 uses the print speed. A value between the outer wall speed and the infill speed works well.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印内壁所用的速度。0 表示使用打印速度。取外壁速度和填充速度之间的值效果较好。</translation>
     </message>
     <message>
         <source>Cool</source>
-        <translation type="unfinished"></translation>
+        <translation>冷却</translation>
     </message>
     <message>
         <source>Minimal layer time (sec)</source>
-        <translation type="unfinished"></translation>
+        <translation>最短层时间 (秒)</translation>
     </message>
     <message>
         <source>Shortest time spent on one layer. Small layers are printed more slowly so that each layer can cool before the next one is put on top.</source>
-        <translation type="unfinished"></translation>
+        <translation>每层至少花费的时间。较小的层会放慢打印，使每层在下一层叠上之前能够冷却。</translation>
     </message>
     <message>
         <source>Enable cooling fan</source>
-        <translation type="unfinished"></translation>
+        <translation>启用冷却风扇</translation>
     </message>
     <message>
         <source>Run the part cooling fan while printing. Cooling matters most for fast prints and small details.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印时开启模型冷却风扇。冷却对快速打印和细小部位最为重要。</translation>
     </message>
     <message>
         <source>Skirt</source>
-        <translation type="unfinished"></translation>
+        <translation>裙边</translation>
     </message>
     <message>
         <source>Line count</source>
-        <translation type="unfinished"></translation>
+        <translation>线数</translation>
     </message>
     <message>
         <source>Number of skirt lines drawn around the model on the first layer. The skirt primes the nozzle and shows whether the model fits on the bed. 0 prints no skirt.</source>
-        <translation type="unfinished"></translation>
+        <translation>第一层在模型周围画出的裙边线数。裙边用于预挤出喷嘴，并显示模型是否放得下。0 表示不打印裙边。</translation>
     </message>
     <message>
         <source>Start distance (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>起始距离 (mm)</translation>
     </message>
     <message>
         <source>Distance between the model and the innermost skirt line. Further skirt lines are placed outside it.</source>
-        <translation type="unfinished"></translation>
+        <translation>模型与最内圈裙边线之间的距离。其余裙边线向外排列。</translation>
     </message>
     <message>
         <source>Minimal length (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>最小长度 (mm)</translation>
     </message>
     <message>
         <source>Least length of filament laid down as skirt; more skirt lines are added until it is reached. Ignored when the line count is 0.</source>
-        <translation type="unfinished"></translation>
+        <translation>裙边至少铺设的耗材长度；不足时增加裙边线直到达到。线数为 0 时忽略。</translation>
     </message>
     <message>
         <source>Fan full on at height (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>风扇全速高度 (mm)</translation>
     </message>
     <message>
         <source>Height at which the fan reaches its full speed. Below it the fan speed rises gradually from off at the first layer.</source>
-        <translation type="unfinished"></translation>
+        <translation>风扇达到全速的高度。在此高度以下，风扇从第一层的关闭状态逐渐加速。</translation>
     </message>
     <message>
         <source>Fan speed min (%)</source>
-        <translation type="unfinished"></translation>
+        <translation>最低风扇速度 (%)</translation>
     </message>
     <message>
         <source>Fan speed used for layers that are printed at their normal speed.</source>
-        <translation type="unfinished"></translation>
+        <translation>以正常速度打印的层所用的风扇速度。</translation>
     </message>
     <message>
         <source>Fan speed max (%)</source>
-        <translation type="unfinished"></translation>
+        <translation>最高风扇速度 (%)</translation>
     </message>
     <message>
         <source>Fan speed used for layers that are slowed down to meet the minimal layer time. Between the two cases the fan speed is interpolated.</source>
-        <translation type="unfinished"></translation>
+        <translation>为满足最短层时间而减速打印的层所用的风扇速度。介于两者之间时按比例插值。</translation>
     </message>
     <message>
         <source>Minimum speed (mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>最低速度 (mm/s)</translation>
     </message>
     <message>
         <source>Slowest speed that the minimal layer time may slow printing down to, so that the nozzle does not stand still and ooze.</source>
-        <translation type="unfinished"></translation>
+        <translation>最短层时间最多能把打印减慢到的速度，以免喷嘴停住不动而渗漏。</translation>
     </message>
     <message>
         <source>Cool head lift</source>
-        <translation type="unfinished"></translation>
+        <translation>抬头冷却</translation>
     </message>
     <message>
         <source>When a layer is still too quick at the minimum speed, lift the nozzle away from the print and wait for the rest of the minimal layer time.</source>
-        <translation type="unfinished"></translation>
+        <translation>若某层在最低速度下仍然太快，则把喷嘴抬离打印件，等待最短层时间的剩余部分。</translation>
     </message>
     <message>
         <source>Infill</source>
-        <translation type="unfinished"></translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>Solid infill top</source>
-        <translation type="unfinished"></translation>
+        <translation>顶部实心填充</translation>
     </message>
     <message>
         <source>Close the top of the model with solid layers. Turn it off to leave the top open at the fill density, for example for cups and vases.</source>
-        <translation type="unfinished"></translation>
+        <translation>用实心层封闭模型顶部。关闭后顶部按填充密度保持开口，例如杯子和花瓶。</translation>
     </message>
     <message>
         <source>Solid infill bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>底部实心填充</translation>
     </message>
     <message>
         <source>Close the bottom of the model with solid layers. Turn it off to print the bottom at the fill density.</source>
-        <translation type="unfinished"></translation>
+        <translation>用实心层封闭模型底部。关闭后底部按填充密度打印。</translation>
     </message>
     <message>
         <source>Infill overlap (%)</source>
-        <translation type="unfinished"></translation>
+        <translation>填充重叠 (%)</translation>
     </message>
     <message>
         <source>How far the infill reaches into the walls, as a percentage of the line width, so that infill and walls hold together.</source>
-        <translation type="unfinished"></translation>
+        <translation>填充伸入外壁的程度，以线宽的百分比表示，使填充和外壁连在一起。</translation>
     </message>
     <message>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑</translation>
     </message>
     <message>
         <source>Distance X/Y (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>X/Y 距离 (mm)</translation>
     </message>
     <message>
         <source>Horizontal gap between the support and the model, so that the support does not fuse with the model&apos;s sides.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑与模型之间的水平间隙，使支撑不会与模型侧面熔在一起。</translation>
     </message>
     <message>
         <source>Distance Z (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>Z 距离 (mm)</translation>
     </message>
     <message>
         <source>Vertical gap between the support and the model above or below it. A larger gap makes the support easier to remove but leaves a rougher surface.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑与其上方或下方模型之间的垂直间隙。间隙越大支撑越容易去除，但表面会更粗糙。</translation>
     </message>
     <message>
         <source>Spiralize</source>
-        <translation type="unfinished"></translation>
+        <translation>螺旋打印</translation>
     </message>
     <message>
         <source>Spiralize the outer contour</source>
-        <translation type="unfinished"></translation>
+        <translation>外轮廓螺旋化</translation>
     </message>
     <message>
         <source>Print the outer wall as one continuous spiral that rises steadily, without a seam. The model becomes a single-walled shell on a solid bottom.</source>
-        <translation type="unfinished"></translation>
+        <translation>把外壁打印成一条连续平稳上升的螺旋线，没有接缝。模型变成实心底上的单层外壳。</translation>
     </message>
     <message>
         <source>Brim</source>
-        <translation type="unfinished"></translation>
+        <translation>边缘</translation>
     </message>
     <message>
         <source>Brim line amount</source>
-        <translation type="unfinished"></translation>
+        <translation>边缘线数</translation>
     </message>
     <message>
         <source>Number of lines of the brim around the first layer. A wider brim holds the model down better but uses more of the bed.</source>
-        <translation type="unfinished"></translation>
+        <translation>第一层周围边缘的线数。边缘越宽越能压住模型，但占用更多平台面积。</translation>
     </message>
     <message>
         <source>Raft</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏</translation>
     </message>
     <message>
         <source>Line spacing (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>线间距 (mm)</translation>
     </message>
     <message>
         <source>Distance between the centres of neighbouring lines of the raft.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏相邻线中心之间的距离。</translation>
     </message>
     <message>
         <source>Base thickness (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>基础层厚度 (mm)</translation>
     </message>
     <message>
         <source>Height of the raft&apos;s base layer.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏基础层的高度。</translation>
     </message>
     <message>
         <source>Base line width (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>基础层线宽 (mm)</translation>
     </message>
     <message>
         <source>Width of the lines of the raft&apos;s base layer.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏基础层的线宽。</translation>
     </message>
     <message>
         <source>Interface thickness (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>接口层厚度 (mm)</translation>
     </message>
     <message>
         <source>Height of the raft&apos;s interface layer, between the base and the surface layers.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏接口层的高度，位于基础层和表面层之间。</translation>
     </message>
     <message>
         <source>Interface line width (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>接口层线宽 (mm)</translation>
     </message>
     <message>
         <source>Width of the lines of the raft&apos;s interface layer.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏接口层的线宽。</translation>
     </message>
     <message>
         <source>Airgap (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>空气间隙 (mm)</translation>
     </message>
     <message>
         <source>Gap left between the top of the raft and the whole model.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏顶部与整个模型之间留出的间隙。</translation>
     </message>
     <message>
         <source>First Layer Airgap (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>首层空气间隙 (mm)</translation>
     </message>
     <message>
         <source>Additional gap between the raft and the first layer of the model, on top of the airgap. A small gap makes the raft much easier to remove.</source>
-        <translation type="unfinished"></translation>
+        <translation>在空气间隙之外，底筏与模型第一层之间的额外间隙。小小的间隙能让底筏容易去除得多。</translation>
     </message>
     <message>
         <source>Surface layers</source>
-        <translation type="unfinished"></translation>
+        <translation>表面层</translation>
     </message>
     <message>
         <source>Number of solid layers on top of the raft on which the model is printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏顶部承托模型的实心层数。</translation>
     </message>
     <message>
         <source>Surface layer thickness (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>表面层厚度 (mm)</translation>
     </message>
     <message>
         <source>Height of each surface layer of the raft.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏每个表面层的高度。</translation>
     </message>
     <message>
         <source>Surface layer line width (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>表面层线宽 (mm)</translation>
     </message>
     <message>
         <source>Width of the lines of the raft&apos;s surface layers.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏表面层的线宽。</translation>
     </message>
     <message>
         <source>Fix horrible</source>
-        <translation type="unfinished"></translation>
+        <translation>修复严重问题</translation>
     </message>
     <message>
         <source>Combine everything (Type-A)</source>
-        <translation type="unfinished"></translation>
+        <translation>全部合并（A 型）</translation>
     </message>
     <message>
         <source>Merge all overlapping parts of each layer into one outline. Cavities inside the model may disappear. This variant follows the face orientation and keeps some inner holes.</source>
-        <translation type="unfinished"></translation>
+        <translation>把每层所有重叠部分合并成一个轮廓。模型内部的空腔可能消失。此方式遵循面的朝向，保留部分内部孔洞。</translation>
     </message>
     <message>
         <source>Combine everything (Type-B)</source>
-        <translation type="unfinished"></translation>
+        <translation>全部合并（B 型）</translation>
     </message>
     <message>
         <source>Merge all overlapping parts of each layer into one outline and drop every inner hole, keeping only the outer shape of each layer.</source>
-        <translation type="unfinished"></translation>
+        <translation>把每层所有重叠部分合并成一个轮廓并去掉所有内部孔洞，只保留每层的外形。</translation>
     </message>
     <message>
         <source>Keep open faces</source>
-        <translation type="unfinished"></translation>
+        <translation>保留开放面</translation>
     </message>
     <message>
         <source>Keep parts of the model that do not form closed outlines instead of discarding them. Rarely wanted, but it can rescue a badly broken model.</source>
-        <translation type="unfinished"></translation>
+        <translation>保留模型中不构成封闭轮廓的部分，而不是丢弃它们。很少需要，但可以挽救损坏严重的模型。</translation>
     </message>
     <message>
         <source>Extensive stitching</source>
-        <translation type="unfinished"></translation>
+        <translation>深度缝合</translation>
     </message>
     <message>
         <source>Try harder to close holes in the model by joining nearby open outlines. This can take much longer to slice.</source>
-        <translation type="unfinished"></translation>
+        <translation>通过连接相邻的开放轮廓，更努力地封闭模型中的孔洞。切片可能会慢很多。</translation>
     </message>
     <message>
         <source>machine</source>
-        <translation type="unfinished"></translation>
+        <translation>机器</translation>
     </message>
     <message>
         <source>Maximum width (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>最大宽度 (mm)</translation>
     </message>
     <message>
         <source>Size of the machine in mm</source>
-        <translation type="unfinished"></translation>
+        <translation>机器尺寸（毫米）</translation>
     </message>
     <message>
         <source>Maximum depth (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>最大深度 (mm)</translation>
     </message>
     <message>
         <source>Maximum height (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>最大高度 (mm)</translation>
     </message>
     <message>
         <source>Extruder count</source>
-        <translation type="unfinished"></translation>
+        <translation>挤出头数量</translation>
     </message>
     <message>
         <source>Number of extruders the printer has.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印机拥有的挤出头数量。</translation>
     </message>
     <message>
         <source>Offset_1 X</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移_1 X</translation>
     </message>
     <message>
         <source>X position of the second nozzle relative to the first.</source>
-        <translation type="unfinished"></translation>
+        <translation>第二个喷嘴相对于第一个喷嘴的 X 位置。</translation>
     </message>
     <message>
         <source>Offset_1 Y</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移_1 Y</translation>
     </message>
     <message>
         <source>Y position of the second nozzle relative to the first.</source>
-        <translation type="unfinished"></translation>
+        <translation>第二个喷嘴相对于第一个喷嘴的 Y 位置。</translation>
     </message>
     <message>
         <source>Offset_2 X</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移_2 X</translation>
     </message>
     <message>
         <source>X position of the third nozzle relative to the first.</source>
-        <translation type="unfinished"></translation>
+        <translation>第三个喷嘴相对于第一个喷嘴的 X 位置。</translation>
     </message>
     <message>
         <source>Offset_2 Y</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移_2 Y</translation>
     </message>
     <message>
         <source>Y position of the third nozzle relative to the first.</source>
-        <translation type="unfinished"></translation>
+        <translation>第三个喷嘴相对于第一个喷嘴的 Y 位置。</translation>
     </message>
     <message>
         <source>Offset_3 X</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移_3 X</translation>
     </message>
     <message>
         <source>X position of the fourth nozzle relative to the first.</source>
-        <translation type="unfinished"></translation>
+        <translation>第四个喷嘴相对于第一个喷嘴的 X 位置。</translation>
     </message>
     <message>
         <source>Offset_3 Y</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移_3 Y</translation>
     </message>
     <message>
         <source>Y position of the fourth nozzle relative to the first.</source>
-        <translation type="unfinished"></translation>
+        <translation>第四个喷嘴相对于第一个喷嘴的 Y 位置。</translation>
     </message>
     <message>
         <source>E-Steps per 1mm filament</source>
-        <translation type="unfinished"></translation>
+        <translation>每毫米耗材 E 步数</translation>
     </message>
     <message>
         <source>Amount of steps per mm filament extrusion. If set to 0 then this value is ignored and the value in your firmware is used.</source>
-        <translation type="unfinished"></translation>
+        <translation>每挤出 1 毫米耗材的步数。设为 0 时忽略此值，使用固件中的设置。</translation>
     </message>
     <message>
         <source>Heated bed</source>
-        <translation type="unfinished"></translation>
+        <translation>热床</translation>
     </message>
     <message>
         <source>If you have an heated bed, this enabled heated bed settings (requires restart)</source>
-        <translation type="unfinished"></translation>
+        <translation>如果您有热床，此项启用热床设置（需要重启）</translation>
     </message>
     <message>
         <source>Marlo Support Algorithm</source>
-        <translation type="unfinished"></translation>
+        <translation>Marlo 支撑算法</translation>
     </message>
     <message>
         <source>Simplification Length(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>简化长度 (mm)</translation>
     </message>
     <message>
         <source>Simplify the overhang vertices to make sure that the distance between every pair is less than this length.</source>
-        <translation type="unfinished"></translation>
+        <translation>简化悬垂顶点，确保每对顶点之间的距离小于此长度。</translation>
     </message>
     <message>
         <source>Optimization Length(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>优化长度 (mm)</translation>
     </message>
     <message>
         <source>The max horizontal length from the overhang vertices to their base support pole.</source>
-        <translation type="unfinished"></translation>
+        <translation>悬垂顶点到其底部支撑柱的最大水平长度。</translation>
     </message>
     <message>
         <source>Optimization Height(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>优化高度 (mm)</translation>
     </message>
     <message>
         <source>The height from the overhang vertices to their base support pole.</source>
-        <translation type="unfinished"></translation>
+        <translation>悬垂顶点到其底部支撑柱的高度。</translation>
     </message>
     <message>
         <source>Damage Coefficent</source>
-        <translation type="unfinished"></translation>
+        <translation>损伤系数</translation>
     </message>
     <message>
         <source>The coefficent of damage for the support pole base on the model.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑柱立在模型上时对模型的损伤系数。</translation>
     </message>
     <message>
         <source>Umbels Optimization</source>
-        <translation type="unfinished"></translation>
+        <translation>伞状优化</translation>
     </message>
     <message>
         <source>The umbels optimization.</source>
-        <translation type="unfinished"></translation>
+        <translation>伞状支撑优化。</translation>
     </message>
     <message>
         <source>Nearest Base Optimization</source>
-        <translation type="unfinished"></translation>
+        <translation>最近基座优化</translation>
     </message>
     <message>
         <source>The base of support pole may be on the model.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑柱的基座可以立在模型上。</translation>
     </message>
     <message>
         <source>Support Structure</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑结构</translation>
     </message>
     <message>
         <source>Generate Base</source>
-        <translation type="unfinished"></translation>
+        <translation>生成底座</translation>
     </message>
     <message>
         <source>Generate rectangle base.</source>
-        <translation type="unfinished"></translation>
+        <translation>生成矩形底座。</translation>
     </message>
     <message>
         <source>Pole Division</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑柱细分</translation>
     </message>
     <message>
         <source>More level of Division, more like a circle.</source>
-        <translation type="unfinished"></translation>
+        <translation>细分级别越高，截面越接近圆形。</translation>
     </message>
     <message>
         <source>Pole Base Radius</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑柱底座半径</translation>
     </message>
     <message>
         <source>The base radius of support poles.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑柱底座的半径。</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Platform adhesion</source>
-        <translation type="unfinished"></translation>
+        <translation>平台附着</translation>
     </message>
     <message>
         <source>Helps the first layer stay flat on the bed.
 Brim adds a flat single-layer border around the model that is easy to cut off.
 Raft prints a thick grid under the model with a thin interface on top.
 With a brim or a raft no skirt is printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>帮助第一层平贴在平台上。
+边缘在模型周围加一圈容易剪掉的单层平边。
+底筏在模型下打印一层厚网格，顶部有一层薄接口层。
+使用边缘或底筏时不打印裙边。</translation>
     </message>
     <message>
         <source>Touching buildplate</source>
-        <translation type="unfinished"></translation>
+        <translation>接触平台</translation>
     </message>
     <message>
         <source>Everywhere</source>
-        <translation type="unfinished"></translation>
+        <translation>所有位置</translation>
     </message>
     <message>
         <source>Support type</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑类型</translation>
     </message>
     <message>
         <source>Where support structures are built.
 None builds no support.
 Touching buildplate supports only overhangs that have the bed below them.
 Everywhere also builds support on top of the model itself.</source>
-        <translation type="unfinished"></translation>
+        <translation>在哪里生成支撑结构。
+无：不生成支撑。
+接触平台：只支撑下方是平台的悬垂部分。
+所有位置：也会在模型自身之上生成支撑。</translation>
     </message>
     <message>
         <source>Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>网格</translation>
     </message>
     <message>
         <source>Lines</source>
-        <translation type="unfinished"></translation>
+        <translation>线条</translation>
     </message>
     <message>
         <source>Structure type</source>
-        <translation type="unfinished"></translation>
+        <translation>结构类型</translation>
     </message>
     <message>
         <source>Shape of the support structure.
 Grid is strong and tends to come off in one piece.
 Lines are single walls that break off one by one: more work to remove, but gentler on delicate models.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑结构的形状。
+网格结构牢固，通常能整块取下。
+线条为单层墙，需逐条掰下：去除更费事，但对精细模型更温和。</translation>
     </message>
     <message>
         <source>Overhang angle for support (deg)</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑悬垂角度 (度)</translation>
     </message>
     <message>
         <source>The minimal angle that overhangs need to have to get support. With 0 degree being horizontal and 90 degree being vertical.</source>
-        <translation type="unfinished"></translation>
+        <translation>悬垂需要达到的最小角度才会生成支撑。0 度为水平，90 度为垂直。</translation>
     </message>
     <message>
         <source>Fill amount (%)</source>
-        <translation type="unfinished"></translation>
+        <translation>填充量 (%)</translation>
     </message>
     <message>
         <source>Amount of infill structure in the support material, less material gives weaker support which is easier to remove. 15% seems to be a good average.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑材料中的填充结构量，材料越少支撑越弱也越容易去除。15% 是比较合适的平均值。</translation>
     </message>
     <message>
         <source>Extra margin (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>额外边距 (mm)</translation>
     </message>
     <message>
         <source>How far the raft extends beyond the model on every side. A wider raft holds better but uses more material and bed area.</source>
-        <translation type="unfinished"></translation>
+        <translation>底筏在模型各边之外延伸的距离。底筏越宽越牢固，但耗材和平台面积也越多。</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished">颜色</translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Backgroud Top</source>
-        <translation type="unfinished"></translation>
+        <translation>背景顶部</translation>
     </message>
     <message>
         <source>The color on the top of background.</source>
-        <translation type="unfinished"></translation>
+        <translation>背景顶部的颜色。</translation>
     </message>
     <message>
         <source>Backgroud Bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>背景底部</translation>
     </message>
     <message>
         <source>The color on the bottom of background.</source>
-        <translation type="unfinished"></translation>
+        <translation>背景底部的颜色。</translation>
     </message>
     <message>
         <source>Printing Bed</source>
-        <translation type="unfinished"></translation>
+        <translation>打印平台</translation>
     </message>
     <message>
         <source>The color of the printting bed.</source>
-        <translation type="unfinished"></translation>
+        <translation>打印平台的颜色。</translation>
     </message>
 </context>
 <context>
     <name>ConfigDialog</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished">默认</translation>
+        <translation>默认</translation>
     </message>
     <message>
         <source>These values cannot be used:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>这些数值无法使用：
+%1</translation>
     </message>
 </context>
 <context>
@@ -1083,74 +1095,74 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <name>GCodeEditor</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished">复制</translation>
+        <translation>复制</translation>
     </message>
 </context>
 <context>
     <name>GCodePanel</name>
     <message>
         <source>G-code</source>
-        <translation type="unfinished"></translation>
+        <translation>G 代码</translation>
     </message>
     <message>
         <source>Show Single Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>显示单层</translation>
     </message>
     <message>
         <source>Show Range Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>显示层范围</translation>
     </message>
     <message>
         <source>Show All Layer</source>
-        <translation type="unfinished"></translation>
+        <translation>显示全部层</translation>
     </message>
     <message>
         <source>First Row</source>
-        <translation type="unfinished"></translation>
+        <translation>首行</translation>
     </message>
     <message>
         <source>Last Row</source>
-        <translation type="unfinished"></translation>
+        <translation>末行</translation>
     </message>
     <message>
         <source>open</source>
-        <translation type="unfinished"></translation>
+        <translation>打开</translation>
     </message>
     <message>
         <source>slice scene</source>
-        <translation type="unfinished"></translation>
+        <translation>切片场景</translation>
     </message>
     <message>
         <source>clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>The file %1 cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取文件 %1。</translation>
     </message>
     <message>
         <source>Import gcode...</source>
-        <translation type="unfinished"></translation>
+        <translation>导入 G 代码...</translation>
     </message>
     <message>
         <source>GCode Files (*.gcode)</source>
-        <translation type="unfinished"></translation>
+        <translation>G 代码文件 (*.gcode)</translation>
     </message>
     <message>
         <source>There is no G-code to save.</source>
-        <translation type="unfinished"></translation>
+        <translation>没有可保存的 G 代码。</translation>
     </message>
     <message>
         <source>Save GCode file...</source>
-        <translation type="unfinished"></translation>
+        <translation>保存 G 代码文件...</translation>
     </message>
     <message>
         <source>The G-code could not be saved to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>G 代码无法保存到 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -1253,236 +1265,236 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <name>ReadProblem</name>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不存在。</translation>
     </message>
     <message>
         <source>It is not a regular file (a folder, device or pipe).</source>
-        <translation type="unfinished"></translation>
+        <translation>它不是普通文件（而是文件夹、设备或管道）。</translation>
     </message>
     <message>
         <source>The file cannot be read (no permission or a read error).</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取文件（没有权限或读取出错）。</translation>
     </message>
     <message>
         <source>The file is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件是空的。</translation>
     </message>
     <message>
         <source>The file is damaged, cut short or not a model file of its type.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已损坏、不完整，或不是该类型的模型文件。</translation>
     </message>
     <message>
         <source>The file holds a coordinate that is not a finite number.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件中有一个不是有限数值的坐标。</translation>
     </message>
     <message>
         <source>The file holds no faces (a point cloud or an empty model).</source>
-        <translation type="unfinished"></translation>
+        <translation>文件中没有面（点云或空模型）。</translation>
     </message>
     <message>
         <source>The file holds per-face colours that can only be read in part.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件中的逐面颜色只能读取一部分。</translation>
     </message>
     <message>
         <source>This type of file cannot be opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开此类型的文件。</translation>
     </message>
     <message>
         <source>The file is too large to be read into memory.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件太大，无法读入内存。</translation>
     </message>
     <message>
         <source>Models with damaged data were left out.</source>
-        <translation type="unfinished"></translation>
+        <translation>数据损坏的模型已被略过。</translation>
     </message>
     <message>
         <source>Only part of %1 could be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 只能读取一部分。</translation>
     </message>
     <message>
         <source>Could not open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开 %1。</translation>
     </message>
 </context>
 <context>
     <name>SettingRowWidget</name>
     <message>
         <source>%1: &quot;%2&quot; is not a number.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1：“%2”不是数字。</translation>
     </message>
     <message>
         <source>%1 must be at least %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 不能小于 %2。</translation>
     </message>
     <message>
         <source>%1 must lie between %2 and %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 必须介于 %2 和 %3 之间。</translation>
     </message>
 </context>
 <context>
     <name>SideBarGCodeWidget</name>
     <message>
         <source>machine</source>
-        <translation type="unfinished"></translation>
+        <translation>机器</translation>
     </message>
     <message>
         <source>basic</source>
-        <translation type="unfinished"></translation>
+        <translation>基本</translation>
     </message>
     <message>
         <source>advanced</source>
-        <translation type="unfinished"></translation>
+        <translation>高级</translation>
     </message>
     <message>
         <source>expert</source>
-        <translation type="unfinished"></translation>
+        <translation>专家</translation>
     </message>
     <message>
         <source>support</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑</translation>
     </message>
     <message>
         <source>The slicer %1 cannot be started: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法启动切片程序 %1：%2</translation>
     </message>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>machine setting</source>
-        <translation type="unfinished"></translation>
+        <translation>机器设置</translation>
     </message>
     <message>
         <source>basic setting</source>
-        <translation type="unfinished"></translation>
+        <translation>基本设置</translation>
     </message>
     <message>
         <source>advanced setting</source>
-        <translation type="unfinished"></translation>
+        <translation>高级设置</translation>
     </message>
     <message>
         <source>expert setting</source>
-        <translation type="unfinished"></translation>
+        <translation>专家设置</translation>
     </message>
     <message>
         <source>Slice</source>
-        <translation type="unfinished"></translation>
+        <translation>切片</translation>
     </message>
     <message>
         <source>slice tooltip</source>
-        <translation type="unfinished"></translation>
+        <translation>对平台上的模型进行切片</translation>
     </message>
     <message>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑</translation>
     </message>
     <message>
         <source>Generate supports for the selected models</source>
-        <translation type="unfinished"></translation>
+        <translation>为所选模型生成支撑</translation>
     </message>
     <message>
         <source>Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>正在切片</translation>
     </message>
     <message>
         <source>Out of boundary,It is not printable. </source>
-        <translation type="unfinished"></translation>
+        <translation>超出边界，无法打印。</translation>
     </message>
     <message>
         <source>Ready for Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>准备切片</translation>
     </message>
     <message>
         <source>Stop Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>停止切片</translation>
     </message>
     <message>
         <source>The models could not be written to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>模型无法写入 %1。</translation>
     </message>
     <message>
         <source>The slicer stopped unexpectedly.</source>
-        <translation type="unfinished"></translation>
+        <translation>切片程序意外停止。</translation>
     </message>
     <message>
         <source>The slicer failed (exit code %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>切片失败（退出码 %1）。</translation>
     </message>
     <message>
         <source>The slicer wrote no G-code.</source>
-        <translation type="unfinished"></translation>
+        <translation>切片程序没有生成 G 代码。</translation>
     </message>
     <message>
         <source>Finish Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>切片完成</translation>
     </message>
     <message>
         <source>Select the models that need supports first.</source>
-        <translation type="unfinished"></translation>
+        <translation>请先选择需要支撑的模型。</translation>
     </message>
     <message>
         <source>The selected models could not be written for the support generator.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法为支撑生成器写出所选模型。</translation>
     </message>
 </context>
 <context>
     <name>SlicingDialog</name>
     <message>
         <source>slice</source>
-        <translation type="unfinished"></translation>
+        <translation>切片</translation>
     </message>
     <message>
         <source>Layer Count:</source>
-        <translation type="unfinished"></translation>
+        <translation>层数：</translation>
     </message>
     <message>
         <source>Progress:inset:</source>
-        <translation type="unfinished"></translation>
+        <translation>进度：外壁：</translation>
     </message>
     <message>
         <source>Progress:skin:</source>
-        <translation type="unfinished"></translation>
+        <translation>进度：表皮：</translation>
     </message>
     <message>
         <source>Progress:export:</source>
-        <translation type="unfinished"></translation>
+        <translation>进度：导出：</translation>
     </message>
     <message>
         <source>Print time: </source>
-        <translation type="unfinished"></translation>
+        <translation>打印时间：</translation>
     </message>
     <message>
         <source>%1 hours %2 minutes %3 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 小时 %2 分 %3 秒</translation>
     </message>
     <message>
         <source>Filament:</source>
-        <translation type="unfinished"></translation>
+        <translation>耗材：</translation>
     </message>
     <message>
         <source>%1 m %2 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 米 %2 毫米</translation>
     </message>
     <message>
         <source>Ready for Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>准备切片</translation>
     </message>
     <message>
         <source>Finish Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>切片完成</translation>
     </message>
     <message>
         <source>Stop Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>停止切片</translation>
     </message>
     <message>
         <source>Filament Weight:</source>
-        <translation type="unfinished"></translation>
+        <translation>耗材重量：</translation>
     </message>
     <message>
         <source>g;  </source>
-        <translation type="unfinished"></translation>
+        <translation>克；  </translation>
     </message>
 </context>
 <context>
@@ -2122,9 +2134,7 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
     <message numerus="yes">
         <source>%n hole model(s) were left out of %1: holes cut into other models and are not printed as bodies. Save a project file to keep them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
+        <translation><numerusform>有 %n 个孔洞模型未写入 %1：孔洞用于切割其他模型，不会作为实体打印。保存为项目文件可保留它们。</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2378,26 +2388,26 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <name>ZEL::Support</name>
     <message>
         <source>Support generation was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>支撑生成已停止。</translation>
     </message>
     <message>
         <source>The model to support has no faces.</source>
-        <translation type="unfinished"></translation>
+        <translation>要支撑的模型没有面。</translation>
     </message>
     <message>
         <source>The model to support cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取要支撑的模型。</translation>
     </message>
     <message>
         <source>The support file cannot be written: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法写入支撑文件：%1</translation>
     </message>
 </context>
 <context>
     <name>ZEL::SupportDialog</name>
     <message>
         <source>Generating supports</source>
-        <translation type="unfinished"></translation>
+        <translation>正在生成支撑</translation>
     </message>
 </context>
 <context>
