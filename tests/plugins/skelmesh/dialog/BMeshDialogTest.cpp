@@ -1,0 +1,266 @@
+#include "common/OMesh.h"
+#include "common/plugin/ModelingPluginInterface.h"
+#include "plugins/scenegraph/EventHandler.h"
+#include "plugins/skelmesh/BMeshSectionPlguin.h"
+#include "plugins/skelmesh/core/SkeletonBalls.h"
+#include "plugins/skelmesh/core/SkeletonRecords.h"
+#include "plugins/skelmesh/dialog/BMeshWidget.h"
+#include "plugins/skelmesh/dialog/MainRenderWidget.h"
+#include "plugins/skelmesh/editing/OperationManager.h"
+#include "plugins/skelmesh/view/SkeletonBallsNode.h"
+#include "support/OffscreenGL.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDir>
+#include <QPluginLoader>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ZEL;
+using namespace ZEL::BMesh;
+
+namespace {
+
+bool glAvailable()
+{
+    return OffscreenGL::available();
+}
+
+#define SKIP_WITHOUT_GL()                                   \
+    if (!glAvailable())                                     \
+    GTEST_SKIP() << "no OpenGL context here (needs X)"
+
+bool allEnabled(BMeshWidget& dialog, bool enabled)
+{
+    for (auto* b : dialog.toolButtons())
+        if (b->isEnabled() != enabled)
+            return false;
+    for (auto* b : dialog.operations()->buttons())
+        if (b->isEnabled() != enabled)
+            return false;
+    return true;
+}
+
+// A skeleton of three balls drawn through the manager.
+void drawSkeleton(BMeshWidget& dialog)
+{
+    OperationManager& m = dialog.operationManager();
+    Node* root = m.skeleton().nodes[0].get();
+    Node* arm = m.addNode(root, Vec3(0.25, 0.2, 0.0), 0.08, true);
+    m.addRecord({true, 0, arm->id, -1, OperationRecord::Add, arm->position, 0.08});
+    Node* head = m.addNode(root, Vec3(0.0, 0.0, 0.3), 0.12, false);
+    m.addRecord({false, 0, head->id, -1, OperationRecord::Add, head->position, 0.12});
+    m.skeleton().refresh();
+}
+
+}  // namespace
+
+TEST(BMeshDialog, OperationKeysAndButtonsStayInStep)
+{
+    SKIP_WITHOUT_GL();
+    BMeshWidget dialog;
+    dialog.show();
+    struct Case {
+        int key;
+        int id;
+        const char* type;
+    };
+    for (Case c : {Case{Qt::Key_W, 2, "BMesh:OperationMove"}, Case{Qt::Key_E, 3, "BMesh:OperationScale"},
+                   Case{Qt::Key_R, 4, "BMesh:OperationSymmetryRoot"}, Case{Qt::Key_Q, 1, "BMesh:OperationAdd"}}) {
+        QTest::keyClick(dialog.view(), Qt::Key(c.key));
+        EXPECT_TRUE(dialog.operations()->button(c.id)->isChecked()) << c.type;
+        ASSERT_EQ(dialog.sceneNode().eventHandlers.size(), 1) << c.type;
+        EXPECT_EQ(dialog.sceneNode().eventHandlers[0]->typeName(), c.type);
+    }
+    dialog.operations()->button(3)->click();
+    EXPECT_EQ(dialog.operationManager().operation(), 3);
+    EXPECT_TRUE(dialog.view()->text().startsWith("Operation: Scale Node"));
+}
+
+TEST(BMeshDialog, ReplayDisablesTheControlsUntilItEnds)
+{
+    SKIP_WITHOUT_GL();
+    BMeshWidget dialog;
+    dialog.show();
+    drawSkeleton(dialog);
+    dialog.slotReplay();
+    EXPECT_TRUE(allEnabled(dialog, false));
+    EXPECT_TRUE(dialog.view()->replayRunning());
+    int ticks = 0;
+    while (dialog.view()->replayRunning() && ticks < 10) {
+        dialog.view()->replayTick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 4);  // two records: start, two steps, then the end
+    EXPECT_TRUE(allEnabled(dialog, true));
+
+    dialog.slotCheckOperationState(false, 0);
+    EXPECT_TRUE(allEnabled(dialog, false));
+}
+
+TEST(BMeshDialog, MouseRowsReachTheNodeFlipped)
+{
+    SKIP_WITHOUT_GL();
+    BMeshWidget dialog;
+    dialog.show();
+    // A recording handler sees what the view forwards.
+    struct Recorder : SceneGraph::EventHandler {
+        QString typeName() const override { return "Recorder"; }
+        int mousePress(int, int y, int, int) override
+        {
+            ys.push_back(y);
+            return 0;
+        }
+        std::vector<int> ys;
+    };
+    auto recorder = std::make_shared<Recorder>();
+    dialog.sceneNode().addEventHandler(recorder);
+    ASSERT_EQ(dialog.view()->height(), 620);
+    QTest::mousePress(dialog.view(), Qt::RightButton, {}, QPoint(10, 0));
+    QTest::mouseRelease(dialog.view(), Qt::RightButton, {}, QPoint(10, 0));
+    QTest::mousePress(dialog.view(), Qt::RightButton, {}, QPoint(10, 619));
+    QTest::mouseRelease(dialog.view(), Qt::RightButton, {}, QPoint(10, 619));
+    ASSERT_EQ(recorder->ys.size(), 2u);
+    EXPECT_EQ(recorder->ys[0], 620);
+    EXPECT_EQ(recorder->ys[1], 1);
+}
+
+TEST(BMeshDialog, OkBuildsTheMeshCancelAndCloseLeaveNone)
+{
+    SKIP_WITHOUT_GL();
+    {
+        BMeshWidget dialog;
+        dialog.show();
+        drawSkeleton(dialog);
+        dialog.slot_ok();
+        EXPECT_TRUE(dialog.isAccepted());
+        EXPECT_GT(dialog.sceneNode().mesh->n_faces(), 0u);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    {
+        BMeshWidget dialog;
+        dialog.show();
+        dialog.operationManager().slotGenerateMesh();
+        ASSERT_GT(dialog.sceneNode().mesh->n_faces(), 0u);
+        dialog.close();
+        EXPECT_EQ(dialog.sceneNode().mesh->n_faces(), 0u);
+        EXPECT_FALSE(dialog.isAccepted());
+    }
+    {
+        // A skeleton too small for the grid: the dialog says so and stays.
+        BMeshWidget dialog;
+        QStringList messages;
+        dialog.showMessage = [&](const QString&, const QString& text) { messages << text; };
+        dialog.show();
+        dialog.sceneNode().skeleton->nodes[0]->radius = 0.001;
+        dialog.sceneNode().skeleton->nodes[0]->position = Vec3(0.003, 0.003, 0.003);
+        dialog.slot_ok();
+        EXPECT_FALSE(dialog.isAccepted());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(messages.size(), 1);
+    }
+}
+
+TEST(BMeshDialog, ScreenshotOfADrawnSkeleton)
+{
+    SKIP_WITHOUT_GL();
+    BMeshWidget dialog;
+    dialog.setFixedSize(1050, 700);
+    dialog.show();
+    drawSkeleton(dialog);
+    QTest::qWait(50);
+    const QImage shot = dialog.grab().toImage();
+    QDir().mkpath(TARVO_SCREENSHOT_DIR);
+    EXPECT_TRUE(shot.save(TARVO_SCREENSHOT_DIR "/skelmesh_dialog.png"));
+    dialog.operationManager().slotDrawingStateChanged(false);
+    dialog.operationManager().slotGenerateMesh();
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog.grab().toImage().save(TARVO_SCREENSHOT_DIR "/skelmesh_surface.png"));
+}
+
+TEST(BMeshPlugin, DescribesItselfAndLoads)
+{
+    QPluginLoader loader(QStringLiteral(TARVO_APP_DIR "/plugins/3_skelmesh_plugin"));
+    ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
+    auto* plugin = qobject_cast<ModelingPluginInterface*>(loader.instance());
+    ASSERT_TRUE(plugin);
+    plugin->retranslate();
+    const PluginDescriptor info = plugin->pluginInfo();
+    EXPECT_EQ(info.author, "TARVO");
+    EXPECT_EQ(info.displayName, "Ball Mesh");
+    EXPECT_EQ(info.key, "BMesh");
+    EXPECT_EQ(info.category, 1);
+    EXPECT_EQ(info.id, 3);
+    EXPECT_EQ(plugin->modelColor(), QColor(36, 163, 0, 255));
+    EXPECT_EQ(plugin->modelSize(), 60.0);
+    EXPECT_TRUE(plugin->inherits("ZEL::BMeshSectionPlguin"));
+}
+
+TEST(BMeshPlugin, CreateThenEditInPlace)
+{
+    SKIP_WITHOUT_GL();
+    BMeshSectionPlguin plugin;
+    plugin.beforeExec = [](BMeshWidget& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (dialog.sceneNode().skeleton->nodes.size() == 1)
+                drawSkeleton(dialog);
+            dialog.slot_ok();
+        });
+    };
+    auto info = std::make_shared<ModelPluginInfo>();
+    std::shared_ptr<OMesh> mesh = plugin.createModel(info);
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->n_faces(), 0u);
+    EXPECT_EQ(info->pluginId, 3);
+    SkeletonBalls stored;
+    ASSERT_TRUE(SkeletonRecords::read(info->parameters, stored));
+    EXPECT_EQ(stored.nodes.size(), 4u);
+
+    // Edit: the same mesh object, new content, largest extent 60.
+    OMesh* before = mesh.get();
+    plugin.beforeExec = [](BMeshWidget& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            EXPECT_EQ(dialog.sceneNode().skeleton->nodes.size(), 4u);
+            // Undo right after loading keeps the loaded design.
+            dialog.slotUndo();
+            EXPECT_EQ(dialog.sceneNode().skeleton->nodes.size(), 4u);
+            dialog.slot_ok();
+        });
+    };
+    plugin.editModel(mesh, info);
+    EXPECT_EQ(mesh.get(), before);
+    Vec3 lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9);
+    for (auto vh : mesh->vertices()) {
+        lo.minimize(mesh->point(vh));
+        hi.maximize(mesh->point(vh));
+    }
+    const Vec3 size = hi - lo;
+    EXPECT_NEAR(std::max({size[0], size[1], size[2]}), 60.0, 1e-6);
+}
+
+TEST(BMeshPlugin, BadStoredListsChangeNothing)
+{
+    BMeshSectionPlguin plugin;
+    QStringList messages;
+    plugin.showMessage = [&](const QString& text) { messages << text; };
+    bool dialogOpened = false;
+    plugin.beforeExec = [&](BMeshWidget&) { dialogOpened = true; };
+    auto mesh = std::make_shared<OMesh>();
+    mesh->add_vertex(Vec3(1, 2, 3));
+    auto info = std::make_shared<ModelPluginInfo>();
+    info->pluginId = 3;
+    info->parameters = QStringList {"3", "0", "0", "0", "0.1"};
+    plugin.editModel(mesh, info);
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(mesh->n_vertices(), 1u);
+    EXPECT_EQ(info->parameters.size(), 5);
+
+    info->pluginId = 5;  // another plug-in's model: not even a message
+    plugin.editModel(mesh, info);
+    EXPECT_EQ(messages.size(), 1);
+}
