@@ -42,5 +42,7 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body);
+    if (a.stall)
+        return;
     socket->disconnectFromHost();
 }

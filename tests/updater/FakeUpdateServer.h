@@ -17,6 +17,7 @@ public:
         int status = 200;
         QByteArray body;
         int cutAfter = -1;  // bytes of the body sent before the connection is cut
+        bool stall = false; // with cutAfter: keep the connection open instead
     };
 
     FakeUpdateServer();

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -187,6 +189,38 @@ TEST(TarvoUpdater, StartTriesAgainAfterAFailure)
     EXPECT_EQ(u.buttonText(), QStringLiteral("stop"));
     ASSERT_TRUE(settle(u));
     EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+    EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+}
+
+TEST(TarvoUpdater, StopThenStartDownloadsAnew)
+{
+    Scene s("flow_stop");
+    // Large enough that half of it passes the file's write buffer.
+    QByteArray noise(200000, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
+    s.setArchive(s.dir + QStringLiteral("/src"));
+    const QByteArray archive = s.archive;
+    FakeUpdateServer::Answer stalled{200, archive, static_cast<int>(archive.size() / 2)};
+    stalled.stall = true;
+    s.server.setAnswer(QLatin1String(kArchivePath), stalled);
+    TarvoUpdater u(QString(), s.config);
+    QSignalSpy finished(&u, &TarvoUpdater::updateFinished);
+    const QString partial = s.config.archivePath();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, 20000));
+    EXPECT_EQ(u.buttonText(), QStringLiteral("stop"));
+
+    u.run();  // stop
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.buttonText(), QStringLiteral("start"));
+    EXPECT_TRUE(u.statusText().contains(QLatin1String("stopped")));
+    EXPECT_EQ(finished.size(), 1);
+
+    s.server.setAnswer(QLatin1String(kArchivePath), {200, archive, -1});
+    u.run();  // start again: the whole archive, written anew
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+    EXPECT_EQ(finished.size(), 2);
     EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
 }
 
