@@ -308,9 +308,10 @@ void MainWindow::buildFilePanel()
         toggle->setChecked(true);
     }
     if (scene) {
-        // The buttons start checked: the plate and the edges are shown; the
-        // axes keep the scene's own default.
+        // The buttons start checked: the plate, the axes and the edges are
+        // shown, as the buttons say.
         scene->showWorkPlane = true;
+        scene->showCoordinator = true;
         scene->showFeatureEdge = true;
         connect(workPlaneButton, &QToolButton::clicked, scene, &ModelScene::slotShowWorkPlane);
         connect(coordinatorButton, &QToolButton::clicked, scene,

@@ -411,3 +411,29 @@ TEST_F(MainWindowTest, DestructionClearsTheProcessWidePointers)
 }
 
 }  // namespace
+
+// The view toggles of the File panel start checked, and what they show is
+// shown from the start; a click hides it again.
+TEST_F(MainWindowTest, ViewTogglesShowWhatTheirCheckedStateSays)
+{
+    const struct {
+        const char* text;
+        bool ZEL::ModelScene::*shown;
+    } toggles[] = {{"WorkPlane", &ZEL::ModelScene::showWorkPlane},
+                   {"Coordinator", &ZEL::ModelScene::showCoordinator},
+                   {"FeatureEdge", &ZEL::ModelScene::showFeatureEdge}};
+    for (const auto& t : toggles) {
+        SCOPED_TRACE(t.text);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : window->findChildren<QToolButton*>())
+            if (b->text() == QLatin1String(t.text))
+                button = b;
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_TRUE(scene.get()->*t.shown);
+        button->click();
+        EXPECT_FALSE(scene.get()->*t.shown);
+        button->click();
+        EXPECT_TRUE(scene.get()->*t.shown);
+    }
+}
