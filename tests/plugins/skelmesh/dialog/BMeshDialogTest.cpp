@@ -264,3 +264,31 @@ TEST(BMeshPlugin, BadStoredListsChangeNothing)
     plugin.editModel(mesh, info);
     EXPECT_EQ(messages.size(), 1);
 }
+
+TEST(BMeshPlugin, CancelReturnsAnEmptyMeshButStillWritesTheList)
+{
+    SKIP_WITHOUT_GL();
+    BMeshSectionPlguin plugin;
+    plugin.beforeExec = [](BMeshWidget& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.operationManager().slotGenerateMesh();  // a mesh made, then cancelled
+            dialog.slot_cancel();
+        });
+    };
+    auto info = std::make_shared<ModelPluginInfo>();
+    const std::shared_ptr<OMesh> mesh = plugin.createModel(info);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->n_faces(), 0u);
+    EXPECT_EQ(info->pluginId, 3);
+    EXPECT_EQ(info->parameters.join(","), QString("1,0,0,0,0.1,0,0,0,0,1,0,1,0,0"));
+
+    // An edit cancelled leaves mesh and list alone.
+    auto model = std::make_shared<OMesh>();
+    model->add_vertex(Vec3(1, 1, 1));
+    const QStringList before = info->parameters;
+    testing::internal::CaptureStdout();
+    plugin.editModel(model, info);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error\n"), std::string::npos);
+    EXPECT_EQ(model->n_vertices(), 1u);
+    EXPECT_EQ(info->parameters, before);
+}
