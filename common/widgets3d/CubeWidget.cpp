@@ -6,6 +6,8 @@
 
 #include "common/widgets3d/CubeWidget.h"
 
+#include "common/widgets3d/CubeCamera.h"
+
 #include "common/Geometry.h"
 #include "common/Quaternion.h"
 #include "common/view/Camera.h"
@@ -96,7 +98,13 @@ QString CubeWidget::defaultFile()
 }
 
 CubeWidget::CubeWidget(Scene* scene, const QString& file)
-    : QObject(nullptr), scene(scene), mesh(loadMesh(file)), viewport(0, 0, 0, 0),
+    : CubeWidget(sceneCubeCamera(scene), file)
+{
+    this->scene = scene;
+}
+
+CubeWidget::CubeWidget(std::shared_ptr<CubeCamera> camera, const QString& file)
+    : QObject(nullptr), view(std::move(camera)), mesh(loadMesh(file)), viewport(0, 0, 0, 0),
       pickViewport(0, 0, 0, 0)
 {
     initialRotation = rotationMatrix(kX, kQuarter) * rotationMatrix(kZ, kPi);
@@ -160,15 +168,14 @@ bool CubeWidget::inArea(int x, int y) const
 
 void CubeWidget::updateTransform()
 {
-    const Camera* camera = scene->getCamera();
-    viewport = camera->viewport;
+    viewport = view->viewport();
     const double s = WidgetScale::factor();
     const float w = static_cast<float>(viewport.raw(2));
     const float h = static_cast<float>(viewport.raw(3));
     const float fs = static_cast<float>(s);
     // The centre sits 60 pixels from the left and 100 from the bottom.
     position = Vec3(2.0f * 60.0f * fs / w - 1.0f, 1.0f - 2.0f * (h - 100.0f * fs) / h, 0.0);
-    matrix = initialRotation * camera->rotation;
+    matrix = initialRotation * view->rotation();
     scale = Vec3(size * s / viewport.raw(2), size * s / viewport.raw(3), 1.0);
 }
 
@@ -474,32 +481,30 @@ void CubeWidget::setOrientation()
 {
     if (region < 0 || region > 25)
         return;
-    Camera* camera = scene->getCamera();
-    camera->home();
+    view->resetView();
 
-    const RegionView& view = kRegionViews[region];
-    axis1 = view.axis1;
-    angle1 = view.angle1;
-    if (view.angle2 < kNone) {
-        axis2 = view.axis2;
-        angle2 = view.angle2;
+    const RegionView& standard = kRegionViews[region];
+    axis1 = standard.axis1;
+    angle1 = standard.angle1;
+    if (standard.angle2 < kNone) {
+        axis2 = standard.axis2;
+        angle2 = standard.angle2;
     }
     if (angle1 < kNone)
-        camera->rotation *= rotationMatrix(axis1, angle1);
+        view->rotation() *= rotationMatrix(axis1, angle1);
     if (angle2 < kNone)
-        camera->rotation *= rotationMatrix(axis2, angle2);
+        view->rotation() *= rotationMatrix(axis2, angle2);
     angle2 = kNone;
 }
 
 void CubeWidget::dragRotate(int x, int y)
 {
-    Camera* camera = scene->getCamera();
     Vec3 a, c;
-    TrackBallManipulator(camera).screenAxes(a, c);
+    view->screenAxes(a, c);
     const double dx = x - lastX;
     const double dy = y - lastY;
     const double turnAngle = dragFactor * kDragPi * dx / 3.0;
-    orbitRotation(camera->rotation, camera->viewDirection(), a, c, dy, dragFactor, turnAngle);
+    orbitRotation(view->rotation(), view->viewDirection(), a, c, dy, dragFactor, turnAngle);
 }
 
 }  // namespace ZEL

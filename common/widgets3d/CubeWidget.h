@@ -14,6 +14,7 @@ class QTimerEvent;
 
 namespace ZEL {
 
+class CubeCamera;
 class Scene;
 
 // The small bevelled cube in the bottom-left corner of a 3D view that turns
@@ -39,6 +40,8 @@ public:
     static QString defaultFile();
 
     explicit CubeWidget(Scene* scene, const QString& file = defaultFile());
+    // Turning another view's camera (scene stays null).
+    explicit CubeWidget(std::shared_ptr<CubeCamera> camera, const QString& file = defaultFile());
     ~CubeWidget() override;
 
     // Draws the cube over the view (GL context current, inside the paint).
@@ -86,7 +89,8 @@ public:
     // projection and model-view matrices.
     void computePickMatrices();
 
-    Scene* scene;  // not owned
+    Scene* scene = nullptr;  // not owned; null for another view's camera
+    std::shared_ptr<CubeCamera> view;
     std::shared_ptr<OMesh> mesh;
     Vec4i viewport;
     Matrix matrix;           // initialRotation * camera rotation

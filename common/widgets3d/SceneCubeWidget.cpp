@@ -1,5 +1,6 @@
 #include "common/widgets3d/SceneCubeWidget.h"
 
+#include "common/widgets3d/CubeCamera.h"
 #include "common/widgets3d/CubeWidget.h"
 #include "common/widgets3d/TextTextureWidget.h"
 
@@ -11,6 +12,12 @@ SceneCubeWidget::SceneCubeWidget(Scene* scene) : SceneCubeWidget(scene, CubeWidg
 
 SceneCubeWidget::SceneCubeWidget(Scene* scene, const QString& cubeFile)
     : QObject(nullptr), scene(scene), cube(std::make_shared<CubeWidget>(scene, cubeFile))
+{
+    makeLabels();
+}
+
+SceneCubeWidget::SceneCubeWidget(std::shared_ptr<CubeCamera> camera, const QString& cubeFile)
+    : QObject(nullptr), cube(std::make_shared<CubeWidget>(std::move(camera), cubeFile))
 {
     makeLabels();
 }

@@ -8,6 +8,7 @@
 
 namespace ZEL {
 
+class CubeCamera;
 class CubeWidget;
 class Scene;
 class TextTextureWidget;
@@ -23,6 +24,9 @@ public:
     explicit SceneCubeWidget(Scene* scene);
     // With the cube mesh read from another file.
     SceneCubeWidget(Scene* scene, const QString& cubeFile);
+    // Turning another view's camera (scene stays null), e.g. a plug-in
+    // dialog's view.
+    SceneCubeWidget(std::shared_ptr<CubeCamera> camera, const QString& cubeFile);
     ~SceneCubeWidget() override;
 
     // The cube's handling; true when consumed.
@@ -33,7 +37,7 @@ public:
     // The cube, then the labels (GL context current).
     void draw();
 
-    Scene* scene;  // not owned
+    Scene* scene = nullptr;  // not owned; null for another view's camera
     std::shared_ptr<CubeWidget> cube;
     QList<std::shared_ptr<TextTextureWidget>> labels;
 

@@ -42,7 +42,7 @@ bool MainRenderWidget::saveViewImage(const QString& path)
 void MainRenderWidget::mousePressEvent(QMouseEvent* e)
 {
     if (cubeOverlay && e->button() == Qt::LeftButton)
-        cubeOverlay->mousePress(e->x(), e->y());
+        cubeOverlay->mousePress(e->x(), height() - e->y());
     node->dispatchMousePress(e->x(), height() - e->y(), static_cast<int>(e->button()),
                              static_cast<int>(e->modifiers()));
     update();
@@ -51,7 +51,7 @@ void MainRenderWidget::mousePressEvent(QMouseEvent* e)
 void MainRenderWidget::mouseReleaseEvent(QMouseEvent* e)
 {
     if (cubeOverlay && e->button() == Qt::LeftButton)
-        cubeOverlay->mouseRelease(e->x(), e->y());
+        cubeOverlay->mouseRelease(e->x(), height() - e->y());
     node->dispatchMouseRelease(e->x(), height() - e->y(), static_cast<int>(e->button()),
                                static_cast<int>(e->modifiers()));
     update();
@@ -60,7 +60,7 @@ void MainRenderWidget::mouseReleaseEvent(QMouseEvent* e)
 void MainRenderWidget::mouseMoveEvent(QMouseEvent* e)
 {
     if (cubeOverlay)
-        cubeOverlay->mouseMove(e->x(), e->y());
+        cubeOverlay->mouseMove(e->x(), height() - e->y());
     node->dispatchMouseMove(e->x(), height() - e->y());
     update();
 }
@@ -120,8 +120,14 @@ void MainRenderWidget::resizeGL(int w, int h)
 void MainRenderWidget::paintGL()
 {
     node->paint();
-    if (cubeOverlay)
+    if (cubeOverlay) {
+        // The cube draws under identity matrices.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
         cubeOverlay->draw();
+    }
 }
 
 }  // namespace GUI

@@ -19,8 +19,8 @@ namespace GUI {
 // The OpenGL view of one scene node. It turns Qt input into the node's
 // dispatchers (y counted from the bottom) and repaints after each event and
 // whenever the node asks. The orientation cube, when set, also sees every
-// move and left-button press and release (in widget coordinates, y from
-// the top) and is drawn over the node. A released Space first emits
+// move and left-button press and release (y counted from the bottom, as
+// the cube takes them) and is drawn over the node. A released Space first emits
 // signalDofocus(); key releases are left unaccepted so the hosting dialog
 // sees them too. Fixed-function OpenGL (no core profile is requested).
 class MainRenderWidget : public QOpenGLWidget {

@@ -3,9 +3,12 @@
 #include "plugins/scenegraph/MainRenderWidget.h"
 
 #include "common/OMesh.h"
+#include "common/widgets3d/CubeWidget.h"
+#include "common/widgets3d/SceneCubeWidget.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/core/QMesh.h"
+#include "plugins/cagebox/dialog/SceneGraphCubeCamera.h"
 #include "plugins/cagebox/dialog/SideBarWidget.h"
 #include "plugins/cagebox/dialog/ToolBarWidget.h"
 
@@ -37,6 +40,9 @@ CageModelingWidget::CageModelingWidget(QWidget* parent)
     initCageboxResources();
     setMinimumSize(600, 450);
     setWindowTitle(tr("PolyCube"));
+    cubeOverlay = new SceneCubeWidget(std::make_shared<SceneGraphCubeCamera>(node.get()),
+                                      CubeWidget::defaultFile());
+    cubeOverlay->setParent(this);
     renderWidget = new GUI::MainRenderWidget(node.get(), this);
     renderWidget->cubeOverlay = cubeOverlay;
     toolBar = new ToolBarWidget(manager.get(), this);
