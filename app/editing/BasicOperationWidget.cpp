@@ -5,9 +5,11 @@
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -286,6 +288,17 @@ void BasicOperationWidget::refreshModels()
     if (pending && now != models)
         slotFinish();
     models = now;
+}
+
+void BasicOperationWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (scene && QApplication::focusWidget() == this) {
+        int key = event->key();
+        scene->keyRelease(&key, static_cast<int>(event->modifiers()));
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
 }
 
 void BasicOperationWidget::takeFocus()

@@ -36,6 +36,16 @@ public:
     BasicOperationWidget(ZEL::ModelScene* scene, QWidget* parent);
     ~BasicOperationWidget() override;
 
+protected:
+    // A key released while the panel itself holds the keyboard focus (it
+    // takes it whenever it shows the values of a click on a model) still
+    // acts on the view, as it would without the panel: Space re-opens a
+    // plug-in model, Delete removes, the arrows nudge. Keys typed into the
+    // panel's boxes stay there.
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+public:
+
     void setSuppressed(bool on) { suppressed = on; }
     // Shows the panel with page index (0 move, 1 scale, 2 rotate) alone.
     void showPage(int index);

@@ -385,4 +385,29 @@ TEST_F(NumericPanelTest, NumberBoxesKeepRoomForTheirTextOnEveryPage)
     }
 }
 
+// After a click on a model the panel holds the keyboard focus; keys meant
+// for the view (Delete here, Space for a plug-in model) still reach it,
+// while keys typed into the panel's boxes stay in the boxes.
+TEST_F(NumericPanelTest, ViewKeysPassThroughThePanelButNotThroughItsBoxes)
+{
+    Model3D* typedOver = addCube(10, 20);
+    Model3D* removedByKey = addCube(10, 60);
+    const auto removed = [](Model3D* m) { return !m->isVisible() && m->isPickExcluded(); };
+
+    select({typedOver});
+    panel->slotElementTypeChanged(2);
+    QWidget* box = panel->distanceBoxes[0];
+    box->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    pressKey(box, Qt::Key_Delete);
+    EXPECT_FALSE(removed(typedOver));
+
+    select({removedByKey});
+    panel->slotElementValueChanged(2, 0, 0, 0, 0, 1, 1, 1);
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    pressKey(panel, Qt::Key_Delete);
+    EXPECT_TRUE(removed(removedByKey));
+    EXPECT_FALSE(removed(typedOver));
+}
+
 }  // namespace
