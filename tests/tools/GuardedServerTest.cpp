@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -108,7 +109,16 @@ TEST_F(GuardedServerTest, ConnectionsPerAddressAreBounded)
     ::close(extra);
     for (int fd : idle)
         ::close(fd);
-    EXPECT_EQ(ping(), "pong");
+    // The server counts a connection as gone once its worker has seen the
+    // close, which on a busy machine may come after the next connect: ask
+    // again a few times before calling the slot lost.
+    std::string reply;
+    for (int attempt = 0; attempt < 50 && reply != "pong"; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reply = ping();
+    }
+    EXPECT_EQ(reply, "pong");
 }
 
 TEST(GuardedServer, LogTextHasNoControlCharacters)
