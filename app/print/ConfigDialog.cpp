@@ -7,16 +7,32 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
-ConfigDialog::ConfigDialog(const QString& level, QWidget* parent) : QDialog(parent), level(level)
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int rowPageHeight = 35;
+
+}  // namespace
+
+ConfigDialog::ConfigDialog(const QString& level, QWidget* parent)
+    : QSettingDialog(parent), level(level)
 {
     setObjectName(QStringLiteral("CONFIG"));
     gcodeDir = Config::gcodeDir();
     QDir().mkpath(gcodeDir);
+    connect(defaultButton, &QPushButton::clicked, this, &ConfigDialog::OnDefualButtonClick);
+    connect(okButton, &QPushButton::clicked, this, &ConfigDialog::OnOkButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &ConfigDialog::OnCancelButtonClick);
 
     auto* side = new QVBoxLayout;
     side->setContentsMargins(0, 0, 0, 0);
@@ -30,9 +46,11 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent) : QDialog(pare
     QWidget* page = nullptr;
     QGridLayout* grid = nullptr;
     int row = 0;
+    int mostRows = 0;
     auto closePage = [&]() {
         if (!page)
             return;
+        page->setFixedHeight(row * rowPageHeight);
         pageRow->addWidget(page);
         pages.append(page);
     };
@@ -44,7 +62,7 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent) : QDialog(pare
             closePage();
             page = new QWidget(this);
             grid = new QGridLayout(page);
-            grid->setSpacing(2);
+            grid->setSpacing(0);
             grid->setContentsMargins(0, 0, 0, 0);
             grid->setAlignment(Qt::AlignTop);
             row = 0;
@@ -53,7 +71,7 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent) : QDialog(pare
                 auto* tab = new QPushButton(category, this);
                 tab->setObjectName(QStringLiteral("DIALOG_TAB"));
                 tab->setCheckable(true);
-                tab->setMinimumWidth(level == QLatin1String("expert") ? 110 : 90);
+                tab->setFixedWidth(level == QLatin1String("expert") ? 110 : 80);
                 connect(tab, &QPushButton::clicked, this, &ConfigDialog::optionButtonClicked);
                 side->addWidget(tab);
                 tabButtons.append(tab);
@@ -62,38 +80,31 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent) : QDialog(pare
         auto* rowWidget = new SettingRowWidget(s, page);
         grid->addWidget(rowWidget, row++, 0);
         rows.append(rowWidget);
+        mostRows = std::max(mostRows, row);
     }
     closePage();
-    side->addStretch(1);
 
     for (int i = 0; i < tabButtons.size(); ++i)
         connect(tabButtons[i], &QPushButton::clicked, this, [this, i] { showPage(i); });
     if (!pages.isEmpty())
         showPage(0);
 
-    auto* okButton = new QPushButton(tr("OK"), this);
-    auto* cancelButton = new QPushButton(tr("Cancel"), this);
-    auto* defaultButton = new QPushButton(tr("Default"), this);
-    okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &ConfigDialog::OnOkButtonClick);
-    connect(cancelButton, &QPushButton::clicked, this, &ConfigDialog::OnCancelButtonClick);
-    connect(defaultButton, &QPushButton::clicked, this, &ConfigDialog::OnDefualButtonClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(defaultButton);
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-
     auto* content = new QHBoxLayout;
     content->setContentsMargins(10, 10, 10, 10);
+    content->addLayout(pageRow, 1);
+    addContentLayout(content);
     if (!tabButtons.isEmpty())
-        content->addLayout(side);
+        addSideLayout(side);
     else
         delete side;
-    content->addLayout(pageRow, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(content, 1);
-    outer->addLayout(buttons);
+
+    const int width = level == QLatin1String("machine") ? 270
+                      : level == QLatin1String("expert") ? 500
+                                                         : 400;
+    setFixedSize(width, mostRows * 40 + 100);
+    for (QPushButton* tab : qAsConst(tabButtons))
+        tab->setFixedHeight((mostRows * 40 + 60) / tabButtons.size() + 1);
+    setTitle(windowTitle());
 }
 
 void ConfigDialog::showPage(int i)
@@ -140,6 +151,35 @@ void ConfigDialog::OnDefualButtonClick()
 {
     for (SettingRowWidget* row : qAsConst(rows))
         row->loadDefault();
+}
+
+void ConfigDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        setTitle(windowTitle());
+    QSettingDialog::changeEvent(event);
+}
+
+void ConfigDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragOffset = event->globalPos() - frameGeometry().topLeft();
+    QSettingDialog::mousePressEvent(event);
+}
+
+void ConfigDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        QPoint to = event->globalPos() - dragOffset;
+        const QScreen* screen = QGuiApplication::screenAt(event->globalPos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        const int bottom = screen ? screen->availableGeometry().height() : INT_MAX;
+        if (event->globalPos().y() > bottom)
+            to.setY(bottom - dragOffset.y());
+        move(to);
+    }
+    QSettingDialog::mouseMoveEvent(event);
 }
 
 void ConfigDialog::closeEvent(QCloseEvent* event)

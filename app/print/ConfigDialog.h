@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "app/print/QSettingDialog.h"
+
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 class QPushButton;
@@ -13,7 +15,13 @@ class SettingRowWidget;
 // until OK, which refuses values outside a setting's range (and says
 // which), stores every row and saves the settings file; Cancel puts the
 // current values back; Default puts the defaults into the editors.
-class ConfigDialog : public QDialog {
+//
+// The dialog is frameless with a fixed size: 270 wide for "machine", 500
+// for "expert", 400 otherwise, and 40 per row of its longest page plus 100
+// high; the tab buttons share the column beside the pages. Its title bar
+// shows the window title; dragging anywhere on it moves the dialog, never
+// below the bottom of the desktop's available area.
+class ConfigDialog : public QSettingDialog {
     Q_OBJECT
 
 public:
@@ -41,7 +49,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QString level;
+    // Cursor minus the frame's top-left corner at the last left press.
+    QPoint dragOffset;
 };

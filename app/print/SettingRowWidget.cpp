@@ -1,6 +1,7 @@
 #include "app/print/SettingRowWidget.h"
 
 #include "app/print/Setting.h"
+#include "common/UiGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,7 @@ SettingRowWidget::SettingRowWidget(Setting* setting, QWidget* parent)
     }
     if (editor)
         layout->addWidget(editor, 1, Qt::AlignLeft);
-    setMinimumWidth(300);
+    setFixedWidth(int(uiScaleFactor() * 203));
     load();
 }
 

@@ -3,7 +3,7 @@
 #include "app/online/MessageSink.h"
 #include "app/shell/ButtonHoverHandler.h"
 #include "app/shell/QMessageDialog.h"
-#include "app/shell/QSettingDialog.h"
+#include "app/print/QSettingDialog.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/ThemedMessageSink.h"
 

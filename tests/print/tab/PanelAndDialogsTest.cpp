@@ -258,6 +258,45 @@ TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
     EXPECT_EQ(static_cast<QLineEdit*>(layer->editor)->text(), "0.15");
 }
 
+TEST_F(PrintWindows, SettingsDialogsAreFramelessWithFixedSizes)
+{
+    const struct {
+        const char* level;
+        QSize size;
+        int tabs;
+        int tabHeight;
+    } cases[] = {{"machine", {270, 260}, 0, 0},
+                 {"basic", {400, 300}, 6, 44},
+                 {"advanced", {400, 300}, 5, 53},
+                 {"expert", {500, 500}, 9, 52},
+                 {"support", {400, 340}, 2, 151}};
+    QWidget owner;
+    for (const auto& c : cases) {
+        // Owned by a widget, yet still a frameless top-level window.
+        auto* dialog = new ConfigDialog(QString::fromLatin1(c.level), &owner);
+        EXPECT_TRUE(dialog->isWindow()) << c.level;
+        EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint) << c.level;
+        EXPECT_EQ(dialog->minimumSize(), c.size) << c.level;
+        EXPECT_EQ(dialog->maximumSize(), c.size) << c.level;
+        ASSERT_EQ(dialog->tabButtons.size(), c.tabs) << c.level;
+        for (QPushButton* tab : dialog->tabButtons) {
+            EXPECT_EQ(tab->height(), c.tabHeight) << c.level;
+            EXPECT_EQ(tab->minimumWidth(), std::string(c.level) == "expert" ? 110 : 80);
+        }
+        for (SettingRowWidget* row : dialog->rows)
+            EXPECT_EQ(row->minimumWidth(), 203) << c.level;
+
+        dialog->setWindowTitle(QStringLiteral("machine"));
+        EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("machine"));
+        dialog->show();
+        EXPECT_EQ(dialog->size(), c.size) << c.level;
+        EXPECT_FALSE(dialog->mask().isEmpty()) << c.level;  // rounded corners
+        // The kit's bar buttons are the dialog's OK, Cancel and Default.
+        dialog->cancelButton->click();
+        EXPECT_FALSE(dialog->isVisible()) << c.level;
+    }
+}
+
 TEST_F(PrintWindows, SupportRunImportsOnlyItsOwnResult)
 {
     REQUIRE_DISPLAY();

@@ -1,6 +1,4 @@
-#include "app/shell/QSettingDialog.h"
-
-#include "app/shell/ShellResources.h"
+#include "app/print/QSettingDialog.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,10 +8,9 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
-QSettingDialog::QSettingDialog()
-    : QDialog(nullptr)
+QSettingDialog::QSettingDialog(QWidget* parent)
+    : QDialog(parent)
 {
-    ZEL::initShellResources();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
 
