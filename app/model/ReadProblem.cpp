@@ -1,6 +1,6 @@
 #include "app/model/ReadProblem.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace ZEL {
 
@@ -37,7 +37,9 @@ QString ReadProblem::text(Kind kind)
 
 QString ReadProblem::message(const QString& path, Kind kind)
 {
-    const QString name = QDir::toNativeSeparators(path);
+    // The file name alone: the message box is small, and the user has just
+    // chosen or dropped the file.
+    const QString name = QFileInfo(path).fileName();
     const QString head = kind == PartlyRead ? tr("Only part of %1 could be read.").arg(name)
                                             : tr("Could not open %1.").arg(name);
     return head + QLatin1Char('\n') + text(kind);

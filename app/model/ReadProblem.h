@@ -29,7 +29,7 @@ public:
     // The reason in one sentence, without the file name.
     static QString text(Kind kind);
     // "Could not open <name>." (or "Only part of <name> ...") and the reason
-    // on a second line, with the native form of the path.
+    // on a second line; the file is named without its folder.
     static QString message(const QString& path, Kind kind);
 };
 

@@ -148,8 +148,8 @@ void reportLeftOut(MainWindow* window, ModelScene* scene, const QString& path)
         return;
     auto* box = new QMessageDialog(
         1, 0, MainWindow::tr("Hint"),
-        MainWindow::tr("%n hole model(s) were left out of %1: holes cut into other models and are "
-                       "not printed as bodies. Save a project file to keep them.",
+        MainWindow::tr("%n hole model(s) left out of %1: holes cut other models and are not "
+                       "printed.",
                        nullptr, holes)
             .arg(QFileInfo(path).fileName()),
         340, 170, kHintIcon);

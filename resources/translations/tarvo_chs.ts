@@ -986,18 +986,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
 <context>
     <name>ConfigDialog</name>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>默认</translation>
-    </message>
-    <message>
         <source>These values cannot be used:
 %1</source>
         <translation>这些数值无法使用：
@@ -1163,6 +1151,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>The G-code could not be saved to %1: %2</source>
         <translation>G 代码无法保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>The tool-path preview needs OpenGL with the compatibility profile, which this display does not offer. The G-code text is shown without it.</source>
+        <translation>打印路径预览需要兼容模式的 OpenGL，当前显示环境不提供。G 代码文本将在没有预览的情况下显示。</translation>
     </message>
 </context>
 <context>
@@ -2133,8 +2125,8 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>关于 TARVO</translation>
     </message>
     <message numerus="yes">
-        <source>%n hole model(s) were left out of %1: holes cut into other models and are not printed as bodies. Save a project file to keep them.</source>
-        <translation><numerusform>有 %n 个孔洞模型未写入 %1：孔洞用于切割其他模型，不会作为实体打印。保存为项目文件可保留它们。</numerusform></translation>
+        <source>%n hole model(s) left out of %1: holes cut other models and are not printed.</source>
+        <translation><numerusform>%1 中略去了 %n 个孔洞模型：孔洞用于切割其他模型，不会被打印。</numerusform></translation>
     </message>
 </context>
 <context>
