@@ -234,3 +234,29 @@ TEST(EditorPanels, ToolButtonsMoveIntoTheFunctionPanel)
     editor.slotChangeMode(false);
     EXPECT_EQ(editor.figuresManager()->mode(), 0);
 }
+
+// The function buttons keep their fixed 54-pixel width, so a label longer than
+// that (a four-character Chinese label, or an English one) must be set in a
+// smaller font rather than shown cut off in the middle.
+TEST(EditorPanels, ToolButtonLabelsFitTheirButtons)
+{
+    AppDirScope appDir;
+    CurvalioWidget editor;
+    const QStringList labels = {
+        QStringLiteral("free draw"), QStringLiteral("fill draw"), QStringLiteral("select"),
+        QString::fromUtf8("自由绘制"), QString::fromUtf8("填充绘制"), QString::fromUtf8("画线")};
+    for (const QString& label : labels) {
+        auto* button = new QToolButton(&editor);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setText(label);
+        const QFont before = button->font();
+        editor.addToolButton(button);
+        const int room = button->width() - 2 * ExternalButtonsWidget::labelMargin;
+        EXPECT_EQ(button->size(), QSize(54, 74)) << label.toStdString();
+        if (QFontMetrics(before).horizontalAdvance(label) <= room)
+            EXPECT_EQ(button->font(), before) << label.toStdString();
+        // The dialog styles the buttons afterwards; the smaller font must survive it.
+        editor.setStyleSheet(QStringLiteral("QToolButton{border:none;}"));
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(label), room) << label.toStdString();
+    }
+}
