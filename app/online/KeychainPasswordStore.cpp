@@ -9,8 +9,8 @@
 namespace ZEL {
 
 KeychainPasswordStore::KeychainPasswordStore(const QString& service, int timeoutMs)
-    : m_service(service)
-    , m_timeoutMs(timeoutMs)
+    : serviceName(service)
+    , jobTimeoutMs(timeoutMs)
 {
 }
 
@@ -24,7 +24,7 @@ bool KeychainPasswordStore::run(QKeychain::Job* job)
         done = true;
         loop.quit();
     });
-    QTimer::singleShot(m_timeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(jobTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
     if (!done)
         loop.exec();
@@ -38,27 +38,27 @@ bool KeychainPasswordStore::run(QKeychain::Job* job)
 
 bool KeychainPasswordStore::isAvailable()
 {
-    if (m_available < 0) {
-        auto* job = new QKeychain::ReadPasswordJob(m_service);
+    if (available < 0) {
+        auto* job = new QKeychain::ReadPasswordJob(serviceName);
         job->setKey(QStringLiteral("tarvo-keyring-probe"));
         const bool done = run(job);
-        m_available = done
+        available = done
                       && (job->error() == QKeychain::NoError
                           || job->error() == QKeychain::EntryNotFound);
         if (done) {
-            if (!m_available)
+            if (!available)
                 qDebug() << "no keyring available:" << job->errorString();
             delete job;
         }
     }
-    return m_available == 1;
+    return available == 1;
 }
 
 bool KeychainPasswordStore::save(const QString& userName, const QString& password)
 {
     if (!isAvailable())
         return false;
-    auto* job = new QKeychain::WritePasswordJob(m_service);
+    auto* job = new QKeychain::WritePasswordJob(serviceName);
     job->setKey(userName);
     job->setTextData(password);
     if (!run(job))
@@ -72,7 +72,7 @@ std::optional<QString> KeychainPasswordStore::load(const QString& userName)
 {
     if (!isAvailable())
         return std::nullopt;
-    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    auto* job = new QKeychain::ReadPasswordJob(serviceName);
     job->setKey(userName);
     if (!run(job))
         return std::nullopt;
@@ -87,7 +87,7 @@ void KeychainPasswordStore::remove(const QString& userName)
 {
     if (!isAvailable())
         return;
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    auto* job = new QKeychain::DeletePasswordJob(serviceName);
     job->setKey(userName);
     if (run(job))
         delete job;

@@ -27,9 +27,9 @@ private:
     // Runs the job to its end (or the time limit); false on time-out.
     bool run(QKeychain::Job* job);
 
-    QString m_service;
-    int m_timeoutMs;
-    int m_available = -1;  // -1 not probed yet
+    QString serviceName;
+    int jobTimeoutMs;
+    int available = -1;  // -1 not probed yet
 };
 
 }  // namespace ZEL

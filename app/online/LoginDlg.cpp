@@ -51,14 +51,14 @@ int scaled(double v)
 
 LoginDlg::LoginDlg(QWidget* parent, std::shared_ptr<PasswordStore> store)
     : QDialog(parent)
-    , m_store(store ? std::move(store) : std::make_shared<KeychainPasswordStore>())
+    , passwordStore(store ? std::move(store) : std::make_shared<KeychainPasswordStore>())
 {
     initOnlineResources();
     QDir().mkpath(RememberedUsers::defaultFolder());
 
-    m_accountClient = UserInfoApi::instance();
-    if (!m_accountClient)
-        m_accountClient = new UserInfoApi(nullptr);
+    accountApi = UserInfoApi::instance();
+    if (!accountApi)
+        accountApi = new UserInfoApi(nullptr);
     qDebug() << "finish init userinfo file and userAPI";
 
     setWindowFlags(Qt::FramelessWindowHint);
@@ -84,10 +84,10 @@ LoginDlg::LoginDlg(QWidget* parent, std::shared_ptr<PasswordStore> store)
     }
     setMask(mask);
     setFixedSize(size);
-    m_background = QPixmap(QStringLiteral(":/login/background"));
+    background = QPixmap(QStringLiteral(":/login/background"));
 
-    m_busyTimer.setInterval(300);
-    connect(&m_busyTimer, &QTimer::timeout, this, &LoginDlg::slotBusyTick);
+    busyTimer.setInterval(300);
+    connect(&busyTimer, &QTimer::timeout, this, &LoginDlg::slotBusyTick);
 
     readUsers();
 }
@@ -96,7 +96,7 @@ LoginDlg::~LoginDlg()
 {
     if (g_loginDlg == this)
         g_loginDlg = nullptr;
-    for (QMovie* movie : m_slideMovies)
+    for (QMovie* movie : slideMovies)
         delete movie;
 }
 
@@ -107,42 +107,42 @@ LoginDlg* LoginDlg::instance()
 
 void LoginDlg::buildSlideShow(QHBoxLayout* mainLayout)
 {
-    m_slideLabel = new QLabel(this);
-    mainLayout->addWidget(m_slideLabel, 501);
+    slideLabel = new QLabel(this);
+    mainLayout->addWidget(slideLabel, 501);
 
     const QSize slideSize(scaled(501), scaled(411));
-    m_slidePicture = QPixmap(QStringLiteral(":/login/bg0"))
+    slidePicture = QPixmap(QStringLiteral(":/login/bg0"))
                          .scaled(slideSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_slideLabel->setPixmap(m_slidePicture);
+    slideLabel->setPixmap(slidePicture);
     for (int i = 0; i < 3; ++i) {
-        m_slideMovies[i] = new QMovie(QStringLiteral(":/login/bg%1").arg(i + 1));
-        m_slideMovies[i]->setScaledSize(slideSize);
+        slideMovies[i] = new QMovie(QStringLiteral(":/login/bg%1").arg(i + 1));
+        slideMovies[i]->setScaledSize(slideSize);
     }
 
-    auto* column = new QVBoxLayout(m_slideLabel);
+    auto* column = new QVBoxLayout(slideLabel);
     column->addStretch(384);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     column->addLayout(row, scaled(28));
 
-    m_slideButtons = new QButtonGroup(this);
+    slideButtons = new QButtonGroup(this);
     for (int id = 0; id < 4; ++id) {
-        auto* button = new QPushButton(m_slideLabel);
+        auto* button = new QPushButton(slideLabel);
         button->setObjectName(QStringLiteral("MOVIE"));
         button->setCheckable(true);
         button->setAutoDefault(false);
         button->setFixedSize(scaled(18), scaled(18));
         row->addWidget(button, 0, Qt::AlignVCenter);
-        m_slideButtons->addButton(button, id);
+        slideButtons->addButton(button, id);
         button->setAttribute(Qt::WA_Hover);
         button->installEventFilter(this);
     }
     row->addStretch(1);
-    m_slideButtons->button(0)->setChecked(true);
+    slideButtons->button(0)->setChecked(true);
 
-    connect(m_slideButtons, &QButtonGroup::idToggled, this, &LoginDlg::slotSlideToggled);
-    connect(&m_slideTimer, &QTimer::timeout, this, &LoginDlg::slotNextSlide);
-    m_slideTimer.start(m_slideInterval);
+    connect(slideButtons, &QButtonGroup::idToggled, this, &LoginDlg::slotSlideToggled);
+    connect(&slideTimer, &QTimer::timeout, this, &LoginDlg::slotNextSlide);
+    slideTimer.start(slideInterval);
 }
 
 void LoginDlg::buildForm(QHBoxLayout* mainLayout)
@@ -158,37 +158,37 @@ void LoginDlg::buildForm(QHBoxLayout* mainLayout)
     welcome->setMinimumWidth(scaled(240));
     grid->addWidget(welcome, 0, 0, 1, 3);
 
-    m_nameBox = new QComboBox(this);
-    m_nameBox->setObjectName(QStringLiteral("nameBox"));
-    m_nameBox->setEditable(true);
+    nameBox = new QComboBox(this);
+    nameBox->setObjectName(QStringLiteral("nameBox"));
+    nameBox->setEditable(true);
     auto* nameLabel = new QLabel(tr("Name:"), this);
-    nameLabel->setBuddy(m_nameBox);
+    nameLabel->setBuddy(nameBox);
     grid->addWidget(nameLabel, 1, 0, Qt::AlignLeft | Qt::AlignTop);
     // Only the vertical alignment: the name box spans the row like the password field.
-    grid->addWidget(m_nameBox, 1, 1, 1, 2, Qt::AlignTop);
+    grid->addWidget(nameBox, 1, 1, 1, 2, Qt::AlignTop);
 
-    m_passwordEdit = new QLineEdit(this);
-    m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
     auto* passwordLabel = new QLabel(tr("Password:"), this);
-    passwordLabel->setBuddy(m_passwordEdit);
+    passwordLabel->setBuddy(passwordEdit);
     grid->addWidget(passwordLabel, 2, 0, Qt::AlignLeft);
-    grid->addWidget(m_passwordEdit, 2, 1, 1, 2);
+    grid->addWidget(passwordEdit, 2, 1, 1, 2);
 
-    m_recordPasswordBox = new QCheckBox(tr("Record Password"), this);
-    m_recordPasswordBox->setObjectName(QStringLiteral("recordPassword"));
-    grid->addWidget(m_recordPasswordBox, 3, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    recordPasswordBox = new QCheckBox(tr("Record Password"), this);
+    recordPasswordBox->setObjectName(QStringLiteral("recordPassword"));
+    grid->addWidget(recordPasswordBox, 3, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto* registerButton = new QPushButton(tr("Register"), this);
     registerButton->setObjectName(QStringLiteral("REGISTER"));
     registerButton->setAutoDefault(false);
     grid->addWidget(registerButton, 3, 2, Qt::AlignRight | Qt::AlignVCenter);
     connect(registerButton, &QPushButton::clicked, this, &LoginDlg::slotRegister);
 
-    m_loginButton = new QPushButton(tr("Login"), this);
-    m_loginButton->setObjectName(QStringLiteral("LOGIN"));
-    m_loginButton->setShortcut(QKeySequence(Qt::Key_Return));
-    m_loginButton->setMinimumSize(scaled(280), scaled(35));
-    grid->addWidget(m_loginButton, 4, 0, 1, 3, Qt::AlignCenter);
+    loginButton = new QPushButton(tr("Login"), this);
+    loginButton->setObjectName(QStringLiteral("LOGIN"));
+    loginButton->setShortcut(QKeySequence(Qt::Key_Return));
+    loginButton->setMinimumSize(scaled(280), scaled(35));
+    grid->addWidget(loginButton, 4, 0, 1, 3, Qt::AlignCenter);
 
     const int rowStretch[] = {140, 60, 35, 85, 90};
     for (int r = 0; r < 5; ++r)
@@ -203,33 +203,33 @@ void LoginDlg::buildForm(QHBoxLayout* mainLayout)
     closeButton->setGeometry(810, 0, 40, 40);
     connect(closeButton, &QPushButton::clicked, this, &LoginDlg::close);
 
-    connect(m_nameBox, &QComboBox::editTextChanged, m_passwordEdit, &QLineEdit::clear);
-    connect(m_nameBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(nameBox, &QComboBox::editTextChanged, passwordEdit, &QLineEdit::clear);
+    connect(nameBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LoginDlg::slotChangeUsername);
-    connect(m_loginButton, &QPushButton::clicked, this,
+    connect(loginButton, &QPushButton::clicked, this,
             QOverload<>::of(&LoginDlg::slotDisableWidgets));
-    connect(m_loginButton, &QPushButton::clicked, this, &LoginDlg::slotLogin);
+    connect(loginButton, &QPushButton::clicked, this, &LoginDlg::slotLogin);
 }
 
 bool LoginDlg::keyringAvailable()
 {
-    return m_store && m_store->isAvailable();
+    return passwordStore && passwordStore->isAvailable();
 }
 
 void LoginDlg::readUsers()
 {
     if (!keyringAvailable()) {
-        m_recordPasswordBox->setChecked(false);
-        m_recordPasswordBox->setEnabled(false);
-        m_recordPasswordBox->setToolTip(tr("No keyring is available to keep the password."));
+        recordPasswordBox->setChecked(false);
+        recordPasswordBox->setEnabled(false);
+        recordPasswordBox->setToolTip(tr("No keyring is available to keep the password."));
     }
-    if (!m_users.read())
+    if (!users.read())
         return;
-    const QSignalBlocker blocker(m_nameBox);
-    for (int i = 0; i < m_users.names().size(); ++i)
-        m_nameBox->addItem(m_users.names().at(i), m_users.storedPasswords().at(i));
-    m_nameBox->setCurrentIndex(m_users.names().isEmpty() ? -1 : 0);
-    if (!m_users.names().isEmpty())
+    const QSignalBlocker blocker(nameBox);
+    for (int i = 0; i < users.names().size(); ++i)
+        nameBox->addItem(users.names().at(i), users.storedPasswords().at(i));
+    nameBox->setCurrentIndex(users.names().isEmpty() ? -1 : 0);
+    if (!users.names().isEmpty())
         slotChangeUsername(0);
 }
 
@@ -237,9 +237,9 @@ void LoginDlg::slotChangeUsername(int id)
 {
     QString password;
     bool fromKeyring = false;
-    if (id >= 0 && id < m_nameBox->count()) {
+    if (id >= 0 && id < nameBox->count()) {
         if (keyringAvailable()) {
-            const std::optional<QString> recorded = m_store->load(m_nameBox->itemText(id));
+            const std::optional<QString> recorded = passwordStore->load(nameBox->itemText(id));
             if (recorded && !recorded->isEmpty()) {
                 password = *recorded;
                 fromKeyring = true;
@@ -247,16 +247,16 @@ void LoginDlg::slotChangeUsername(int id)
         }
         // A file of an earlier version may still hold the password itself.
         if (password.isEmpty())
-            password = RememberedUsers::recordedPassword(m_nameBox->itemData(id).toByteArray());
+            password = RememberedUsers::recordedPassword(nameBox->itemData(id).toByteArray());
     }
-    m_passwordEdit->setText(password);
-    m_recordPasswordBox->setChecked(!password.isEmpty() && (fromKeyring || keyringAvailable()));
+    passwordEdit->setText(password);
+    recordPasswordBox->setChecked(!password.isEmpty() && (fromKeyring || keyringAvailable()));
 }
 
 void LoginDlg::slotRegister()
 {
     QDesktopServices::openUrl(QUrl(
-        ServiceAddresses::join(m_accountClient->addresses().web, ServicePaths::RegisterPage),
+        ServiceAddresses::join(accountApi->addresses().web, ServicePaths::RegisterPage),
         QUrl::TolerantMode));
 }
 
@@ -267,49 +267,49 @@ void LoginDlg::slotDisableWidgets()
 
 void LoginDlg::slotDisableWidgets(bool t)
 {
-    m_nameBox->setEnabled(!t);
-    m_passwordEdit->setEnabled(!t);
-    m_loginButton->setEnabled(!t);
-    m_busyCount = 0;
+    nameBox->setEnabled(!t);
+    passwordEdit->setEnabled(!t);
+    loginButton->setEnabled(!t);
+    busyCount = 0;
     if (t) {
-        m_loginButton->setText(tr("logining"));
-        m_busyTimer.start(300);
+        loginButton->setText(tr("logining"));
+        busyTimer.start(300);
     } else {
-        m_loginButton->setText(tr("Login"));
-        m_busyTimer.stop();
+        loginButton->setText(tr("Login"));
+        busyTimer.stop();
     }
 }
 
 void LoginDlg::slotBusyTick()
 {
-    if (m_busyCount > 3)
-        m_busyCount = 0;
-    ++m_busyCount;
-    m_loginButton->setText(tr("logining") + QStringLiteral(" .").repeated(m_busyCount));
+    if (busyCount > 3)
+        busyCount = 0;
+    ++busyCount;
+    loginButton->setText(tr("logining") + QStringLiteral(" .").repeated(busyCount));
 }
 
 void LoginDlg::slotLogin()
 {
-    const QString name = m_nameBox->currentText();
-    const QString password = m_passwordEdit->text();
+    const QString name = nameBox->currentText();
+    const QString password = passwordEdit->text();
     int result = 0;
     if (!name.isEmpty() && !password.isEmpty())
-        result = m_accountClient->login(name, password, userId);
+        result = accountApi->login(name, password, userId);
     else
         userId = 0;
 
     if (result != 0) {
-        m_userName = name;
-        m_password = password;
+        loggedInName = name;
+        loggedInPassword = password;
         rememberUser(name, password);
-        if (m_pluginLoader)
-            m_pluginLoader();
+        if (pluginLoader)
+            pluginLoader();
         emit signalFinishLogin();
     } else {
         MessageSink::show(tr("Warning"), tr("name or passward is Wrong!"), 220, 160,
                           QStringLiteral(":/toolbar/fix"));
-        m_passwordEdit->clear();
-        m_nameBox->setFocus();
+        passwordEdit->clear();
+        nameBox->setFocus();
     }
     slotDisableWidgets(false);
 }
@@ -320,49 +320,49 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
     if (keyringAvailable()) {
         // Passwords that a file of an earlier version kept move to the keyring
         // before the file is written without them.
-        for (int i = 0; i < m_users.names().size(); ++i) {
-            const QString& other = m_users.names().at(i);
-            const QString legacy = RememberedUsers::recordedPassword(m_users.storedPasswords().at(i));
-            if (other != name && !legacy.isEmpty() && !m_store->load(other))
-                m_store->save(other, legacy);
+        for (int i = 0; i < users.names().size(); ++i) {
+            const QString& other = users.names().at(i);
+            const QString legacy = RememberedUsers::recordedPassword(users.storedPasswords().at(i));
+            if (other != name && !legacy.isEmpty() && !passwordStore->load(other))
+                passwordStore->save(other, legacy);
         }
-        if (rememberable && m_recordPasswordBox->isChecked())
-            m_store->save(name, password);
+        if (rememberable && recordPasswordBox->isChecked())
+            passwordStore->save(name, password);
         else
-            m_store->remove(name);
+            passwordStore->remove(name);
     }
-    if (!m_users.remember(name, RememberedUsers::notRecorded()))
+    if (!users.remember(name, RememberedUsers::notRecorded()))
         qDebug() << "a user name with a blank is not remembered";
-    m_users.write();
+    users.write();
 }
 
 void LoginDlg::slotNextSlide()
 {
-    m_slideIndex = (m_slideIndex + 1) % 4;
-    m_slideButtons->button(m_slideIndex)->setChecked(true);
+    slideIndex = (slideIndex + 1) % 4;
+    slideButtons->button(slideIndex)->setChecked(true);
 }
 
 void LoginDlg::slotSlideToggled(int id, bool checked)
 {
     if (!checked)
         return;
-    m_slideIndex = id;
-    for (QMovie* movie : m_slideMovies)
+    slideIndex = id;
+    for (QMovie* movie : slideMovies)
         movie->stop();
     if (id == 0) {
-        m_slideLabel->setPixmap(m_slidePicture);
+        slideLabel->setPixmap(slidePicture);
     } else {
-        m_slideLabel->setMovie(m_slideMovies[id - 1]);
-        m_slideMovies[id - 1]->start();
+        slideLabel->setMovie(slideMovies[id - 1]);
+        slideMovies[id - 1]->start();
     }
-    m_slideTimer.start(m_slideInterval);
+    slideTimer.start(slideInterval);
 }
 
 bool LoginDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::HoverEnter) {
         if (auto* button = qobject_cast<QPushButton*>(watched);
-            button && m_slideButtons->id(button) >= 0)
+            button && slideButtons->id(button) >= 0)
             button->setChecked(true);
     }
     return QDialog::eventFilter(watched, event);
@@ -373,29 +373,29 @@ void LoginDlg::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(0, 0, scaled(850), scaled(411)), m_background);
+    painter.drawPixmap(QRect(0, 0, scaled(850), scaled(411)), background);
 }
 
 void LoginDlg::mousePressEvent(QMouseEvent* event)
 {
-    if (event->pos().y() < 300 && !m_dragging) {
-        m_dragging = true;
-        m_pressX = event->pos().x();
-        m_pressY = event->pos().y();
+    if (event->pos().y() < 300 && !dragging) {
+        dragging = true;
+        pressX = event->pos().x();
+        pressY = event->pos().y();
     }
     QDialog::mousePressEvent(event);
 }
 
 void LoginDlg::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging)
-        move(event->globalPos() - QPoint(m_pressX, m_pressY));
+    if (dragging)
+        move(event->globalPos() - QPoint(pressX, pressY));
     QDialog::mouseMoveEvent(event);
 }
 
 void LoginDlg::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragging = false;
+    dragging = false;
     QDialog::mouseReleaseEvent(event);
 }
 

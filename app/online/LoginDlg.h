@@ -36,17 +36,17 @@ public:
 
     static LoginDlg* instance();
 
-    QString userName() const { return m_userName; }
-    QString password() const { return m_password; }
+    QString userName() const { return loggedInName; }
+    QString password() const { return loggedInPassword; }
     // User id of the last login (0 when it failed).
     int userId = 0;
 
-    UserInfoApi* accountClient() const { return m_accountClient; }
-    QString usersFile() const { return m_users.filePath(); }
+    UserInfoApi* accountClient() const { return accountApi; }
+    QString usersFile() const { return users.filePath(); }
 
     // Runs after a successful login and before signalFinishLogin(): the
     // application shell has the plug-in manager load the plug-ins here.
-    void setPluginLoader(std::function<void()> loader) { m_pluginLoader = std::move(loader); }
+    void setPluginLoader(std::function<void()> loader) { pluginLoader = std::move(loader); }
 
 signals:
     void signalFinishLogin();
@@ -77,32 +77,32 @@ private:
     void rememberUser(const QString& name, const QString& password);
     bool keyringAvailable();
 
-    RememberedUsers m_users;
-    std::shared_ptr<PasswordStore> m_store;
-    QString m_userName;
-    QString m_password;
-    UserInfoApi* m_accountClient = nullptr;
-    std::function<void()> m_pluginLoader;
+    RememberedUsers users;
+    std::shared_ptr<PasswordStore> passwordStore;
+    QString loggedInName;
+    QString loggedInPassword;
+    UserInfoApi* accountApi = nullptr;
+    std::function<void()> pluginLoader;
 
-    QMovie* m_slideMovies[3] = {nullptr, nullptr, nullptr};
-    QPixmap m_slidePicture;
-    QPixmap m_background;
-    int m_slideIndex = 0;
-    int m_slideInterval = 4000;
-    QTimer m_slideTimer;
-    QLabel* m_slideLabel = nullptr;
-    QButtonGroup* m_slideButtons = nullptr;
+    QMovie* slideMovies[3] = {nullptr, nullptr, nullptr};
+    QPixmap slidePicture;
+    QPixmap background;
+    int slideIndex = 0;
+    int slideInterval = 4000;
+    QTimer slideTimer;
+    QLabel* slideLabel = nullptr;
+    QButtonGroup* slideButtons = nullptr;
 
-    QComboBox* m_nameBox = nullptr;
-    QLineEdit* m_passwordEdit = nullptr;
-    QCheckBox* m_recordPasswordBox = nullptr;
-    QPushButton* m_loginButton = nullptr;
-    int m_busyCount = 0;
-    QTimer m_busyTimer;
+    QComboBox* nameBox = nullptr;
+    QLineEdit* passwordEdit = nullptr;
+    QCheckBox* recordPasswordBox = nullptr;
+    QPushButton* loginButton = nullptr;
+    int busyCount = 0;
+    QTimer busyTimer;
 
-    bool m_dragging = false;
-    int m_pressX = 0;
-    int m_pressY = 0;
+    bool dragging = false;
+    int pressX = 0;
+    int pressY = 0;
 };
 
 }  // namespace ZEL

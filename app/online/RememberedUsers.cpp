@@ -11,7 +11,7 @@
 namespace ZEL {
 
 RememberedUsers::RememberedUsers(const QString& filePath)
-    : m_filePath(filePath)
+    : usersFilePath(filePath)
 {
 }
 
@@ -42,9 +42,9 @@ QString RememberedUsers::recordedPassword(const QByteArray& storedEntry)
 
 bool RememberedUsers::read()
 {
-    m_names.clear();
-    m_stored.clear();
-    QFile file(m_filePath);
+    nameList.clear();
+    storedList.clear();
+    QFile file(usersFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -53,8 +53,8 @@ bool RememberedUsers::read()
         const int blank = record.indexOf(' ');
         if (blank < 0)
             continue;
-        m_names.append(QString::fromUtf8(record.left(blank)));
-        m_stored.append(record.mid(blank + 1));
+        nameList.append(QString::fromUtf8(record.left(blank)));
+        storedList.append(record.mid(blank + 1));
     }
     return true;
 }
@@ -63,27 +63,27 @@ bool RememberedUsers::remember(const QString& name, const QByteArray& stored)
 {
     if (name.isEmpty() || name.contains(QLatin1Char(' ')))
         return false;
-    const int k = m_names.indexOf(name);
+    const int k = nameList.indexOf(name);
     if (k >= 0) {
-        m_stored[k] = stored;
+        storedList[k] = stored;
         if (k != 0) {
-            m_names.swapItemsAt(0, k);
-            m_stored.swapItemsAt(0, k);
+            nameList.swapItemsAt(0, k);
+            storedList.swapItemsAt(0, k);
         }
     } else {
-        m_names.prepend(name);
-        m_stored.prepend(stored);
+        nameList.prepend(name);
+        storedList.prepend(stored);
     }
     return true;
 }
 
 bool RememberedUsers::write() const
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
+    QDir().mkpath(QFileInfo(usersFilePath).absolutePath());
+    QSaveFile file(usersFilePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const QString& name : m_names) {
+    for (const QString& name : nameList) {
         const QByteArray record = name.toUtf8() + ' ' + notRecorded();
         file.write(RecordScrambler::encode(record).toBase64() + '\n');
     }

@@ -39,14 +39,14 @@ public:
     // Writes the file anew (all at once), every entry as notRecorded().
     bool write() const;
 
-    QString filePath() const { return m_filePath; }
-    const QStringList& names() const { return m_names; }
-    const QList<QByteArray>& storedPasswords() const { return m_stored; }
+    QString filePath() const { return usersFilePath; }
+    const QStringList& names() const { return nameList; }
+    const QList<QByteArray>& storedPasswords() const { return storedList; }
 
 private:
-    QString m_filePath;
-    QStringList m_names;
-    QList<QByteArray> m_stored;
+    QString usersFilePath;
+    QStringList nameList;
+    QList<QByteArray> storedList;
 };
 
 }  // namespace ZEL

@@ -30,13 +30,13 @@ int decimalString(const QJsonObject& object, const QString& key)
 
 UserInfoApi::UserInfoApi(QObject* parent)
     : QObject(parent)
-    , m_addresses(ServiceAddresses::fromEnvironment())
+    , serviceAddresses(ServiceAddresses::fromEnvironment())
 {
     g_instance = this;
-    m_httpClient = new HttpApi(this);
-    m_iconFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+    http = new HttpApi(this);
+    iconFolderPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                    + QStringLiteral("/TARVO/UserIcons/");
-    connect(m_httpClient, &HttpApi::downloadFinished, this, &UserInfoApi::slotIconUpdated);
+    connect(http, &HttpApi::downloadFinished, this, &UserInfoApi::slotIconUpdated);
 }
 
 UserInfoApi::~UserInfoApi()
@@ -52,15 +52,15 @@ UserInfoApi* UserInfoApi::instance()
 
 void UserInfoApi::setAddresses(const ServiceAddresses& addresses)
 {
-    m_addresses.account = ServiceAddresses::normalized(addresses.account);
-    m_addresses.web = ServiceAddresses::normalized(addresses.web);
-    m_addresses.feedback = ServiceAddresses::normalized(addresses.feedback);
+    serviceAddresses.account = ServiceAddresses::normalized(addresses.account);
+    serviceAddresses.web = ServiceAddresses::normalized(addresses.web);
+    serviceAddresses.feedback = ServiceAddresses::normalized(addresses.feedback);
 }
 
 int UserInfoApi::login(const QString& userName, const QString& password, int& uid)
 {
-    m_userName = userName;
-    m_password = password;
+    loginName = userName;
+    loginPassword = password;
     uid = 0;
     if (userName.isEmpty() || password.isEmpty())
         return 0;
@@ -68,9 +68,9 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     const QByteArray body = FormBody(userName, password).bytes();
     QStringList accepted;
     QString acceptedBy;
-    for (const QString& base : {m_addresses.account, m_addresses.web}) {
+    for (const QString& base : {serviceAddresses.account, serviceAddresses.web}) {
         const QString text
-            = m_httpClient->postText(ServiceAddresses::join(base, ServicePaths::Login), body)
+            = http->postText(ServiceAddresses::join(base, ServicePaths::Login), body)
                   .trimmed();
         qDebug() << "res:" << text;
         const QStringList pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
@@ -91,43 +91,43 @@ void UserInfoApi::slotUpdateInfo()
 {
     if (!LoginDlg::instance())
         return;
-    const QJsonObject info = m_httpClient->postJson(
-        ServiceAddresses::join(m_addresses.web, ServicePaths::UserInfo),
-        FormBody(m_userName, m_password).bytes());
-    m_nickname = info.value(QStringLiteral("nickname")).toString();
-    m_coverPath = info.value(QStringLiteral("cover_path")).toString();
-    m_points = decimalString(info, QStringLiteral("points"));
-    m_regTime = decimalString(info, QStringLiteral("reg_time"));
+    const QJsonObject info = http->postJson(
+        ServiceAddresses::join(serviceAddresses.web, ServicePaths::UserInfo),
+        FormBody(loginName, loginPassword).bytes());
+    nicknameText = info.value(QStringLiteral("nickname")).toString();
+    coverFilePath = info.value(QStringLiteral("cover_path")).toString();
+    pointTotal = decimalString(info, QStringLiteral("points"));
+    registrationTime = decimalString(info, QStringLiteral("reg_time"));
 
-    m_iconPath.clear();
-    if (!m_coverPath.isEmpty()) {
-        const QString name = ServerPath::safeFileName(m_coverPath);
-        if (!name.isEmpty() && ServerPath::resolve(m_addresses.web, m_coverPath).isValid())
-            m_iconPath = m_iconFolder + name;
+    iconFilePath.clear();
+    if (!coverFilePath.isEmpty()) {
+        const QString name = ServerPath::safeFileName(coverFilePath);
+        if (!name.isEmpty() && ServerPath::resolve(serviceAddresses.web, coverFilePath).isValid())
+            iconFilePath = iconFolderPath + name;
         else
             qWarning() << "UserInfoApi: ignoring the picture path the server gave";
     }
 
-    const QJsonObject list = m_httpClient->postJson(
-        ServiceAddresses::join(m_addresses.web, ServicePaths::ModelList),
-        FormBody(m_userName, m_password).add(QStringLiteral("type"), QStringLiteral("1")).bytes());
+    const QJsonObject list = http->postJson(
+        ServiceAddresses::join(serviceAddresses.web, ServicePaths::ModelList),
+        FormBody(loginName, loginPassword).add(QStringLiteral("type"), QStringLiteral("1")).bytes());
     const QJsonValue lists = list.value(QStringLiteral("lists"));
-    m_modelCount = lists.isArray() ? lists.toArray().size() : 0;
+    modelTotal = lists.isArray() ? lists.toArray().size() : 0;
 }
 
 void UserInfoApi::slotDownloadIcon()
 {
-    if (m_coverPath.isEmpty() || m_iconPath.isEmpty())
+    if (coverFilePath.isEmpty() || iconFilePath.isEmpty())
         return;
-    if (!ServerPath::resolve(m_addresses.web, m_coverPath).isValid())
+    if (!ServerPath::resolve(serviceAddresses.web, coverFilePath).isValid())
         return;
-    QDir().mkpath(m_iconFolder);
-    m_httpClient->download(ServiceAddresses::normalized(m_addresses.web) + m_coverPath, m_iconPath);
+    QDir().mkpath(iconFolderPath);
+    http->download(ServiceAddresses::normalized(serviceAddresses.web) + coverFilePath, iconFilePath);
 }
 
 void UserInfoApi::slotIconUpdated()
 {
-    m_iconUpdated = true;
+    iconChanged = true;
 }
 
 int UserInfoApi::addFeedback(const QString& title, const QString& content, const QString& type,
@@ -142,8 +142,8 @@ int UserInfoApi::addFeedback(const QString& title, const QString& content, const
                                 .add(QStringLiteral("contact"), contact)
                                 .add(QStringLiteral("content"), content)
                                 .bytes();
-    const QJsonObject reply = m_httpClient->postJson(
-        ServiceAddresses::join(m_addresses.feedback, ServicePaths::Feedback), body);
+    const QJsonObject reply = http->postJson(
+        ServiceAddresses::join(serviceAddresses.feedback, ServicePaths::Feedback), body);
     const int status = decimalString(reply, QStringLiteral("status"));
     if (status == -3)
         message = reply.value(QStringLiteral("msg")).toString();

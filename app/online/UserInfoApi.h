@@ -31,17 +31,17 @@ public:
     int addFeedback(const QString& title, const QString& content, const QString& type,
                     const QString& contact, QString& message);
 
-    QString nickname() const { return m_nickname; }
-    QString coverPath() const { return m_coverPath; }
-    QString iconPath() const { return m_iconPath; }
-    int points() const { return m_points; }
-    int regTime() const { return m_regTime; }
-    int modelCount() const { return m_modelCount; }
-    bool iconUpdated() const { return m_iconUpdated; }
-    QString iconFolder() const { return m_iconFolder; }
-    HttpApi* httpClient() const { return m_httpClient; }
+    QString nickname() const { return nicknameText; }
+    QString coverPath() const { return coverFilePath; }
+    QString iconPath() const { return iconFilePath; }
+    int points() const { return pointTotal; }
+    int regTime() const { return registrationTime; }
+    int modelCount() const { return modelTotal; }
+    bool iconUpdated() const { return iconChanged; }
+    QString iconFolder() const { return iconFolderPath; }
+    HttpApi* httpClient() const { return http; }
 
-    const ServiceAddresses& addresses() const { return m_addresses; }
+    const ServiceAddresses& addresses() const { return serviceAddresses; }
     void setAddresses(const ServiceAddresses& addresses);
 
 public slots:
@@ -50,18 +50,18 @@ public slots:
     void slotIconUpdated();
 
 private:
-    QString m_userName;
-    QString m_password;
-    QString m_nickname;
-    QString m_coverPath;
-    QString m_iconPath;
-    int m_points = 0;
-    int m_regTime = 0;
-    int m_modelCount = 0;
-    bool m_iconUpdated = false;
-    HttpApi* m_httpClient = nullptr;
-    QString m_iconFolder;
-    ServiceAddresses m_addresses;
+    QString loginName;
+    QString loginPassword;
+    QString nicknameText;
+    QString coverFilePath;
+    QString iconFilePath;
+    int pointTotal = 0;
+    int registrationTime = 0;
+    int modelTotal = 0;
+    bool iconChanged = false;
+    HttpApi* http = nullptr;
+    QString iconFolderPath;
+    ServiceAddresses serviceAddresses;
 };
 
 }  // namespace ZEL

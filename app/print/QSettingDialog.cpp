@@ -14,14 +14,14 @@ QSettingDialog::QSettingDialog(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
 
-    m_mainLayout = new QVBoxLayout;
-    m_mainLayout->setSpacing(0);
-    m_mainLayout->setContentsMargins(0, 0, 0, 0);
-    m_contentRow = new QHBoxLayout;
-    m_contentRow->setContentsMargins(0, 0, 0, 0);
-    m_sideColumn = new QVBoxLayout;
-    m_sideColumn->setContentsMargins(0, 0, 0, 0);
-    m_sideColumn->setSpacing(0);
+    mainLayout = new QVBoxLayout;
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    contentRow = new QHBoxLayout;
+    contentRow->setContentsMargins(0, 0, 0, 0);
+    sideColumn = new QVBoxLayout;
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
 
     auto* titleBar = new QWidget(this);
     titleBar->setObjectName(QStringLiteral("TITLE"));
@@ -52,14 +52,14 @@ QSettingDialog::QSettingDialog(QWidget* parent)
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     titleLayout->addStretch(2);
     titleLayout->addStretch();
-    m_mainLayout->addWidget(titleBar);
+    mainLayout->addWidget(titleBar);
 
-    m_rightColumn = new QVBoxLayout;
-    m_rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn = new QVBoxLayout;
+    rightColumn->setContentsMargins(0, 0, 0, 0);
     auto* topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
-    m_rightColumn->addLayout(topRow);
-    m_rightColumn->addLayout(m_contentRow);
+    rightColumn->addLayout(topRow);
+    rightColumn->addLayout(contentRow);
 
     auto* buttonBar = new QWidget(this);
     buttonBar->setFixedHeight(50);
@@ -73,26 +73,26 @@ QSettingDialog::QSettingDialog(QWidget* parent)
     buttonRow->addWidget(defaultButton);
     buttonRow->addWidget(okButton);
     buttonRow->addWidget(cancelButton);
-    m_rightColumn->addWidget(buttonBar);
-    m_rightColumn->addSpacing(10);
+    rightColumn->addWidget(buttonBar);
+    rightColumn->addSpacing(10);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addLayout(m_sideColumn);
-    body->addLayout(m_rightColumn);
-    m_mainLayout->addLayout(body);
-    setLayout(m_mainLayout);
+    body->addLayout(sideColumn);
+    body->addLayout(rightColumn);
+    mainLayout->addLayout(body);
+    setLayout(mainLayout);
 }
 
 void QSettingDialog::addContentLayout(QLayout* layout)
 {
-    m_contentRow->addLayout(layout);
+    contentRow->addLayout(layout);
 }
 
 void QSettingDialog::addSideLayout(QLayout* layout)
 {
-    m_sideColumn->addLayout(layout);
+    sideColumn->addLayout(layout);
 }
 
 void QSettingDialog::setTitle(const QString& text)

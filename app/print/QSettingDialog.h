@@ -35,8 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QVBoxLayout* m_mainLayout = nullptr;
-    QVBoxLayout* m_rightColumn = nullptr;
-    QHBoxLayout* m_contentRow = nullptr;
-    QVBoxLayout* m_sideColumn = nullptr;
+    QVBoxLayout* mainLayout = nullptr;
+    QVBoxLayout* rightColumn = nullptr;
+    QHBoxLayout* contentRow = nullptr;
+    QVBoxLayout* sideColumn = nullptr;
 };

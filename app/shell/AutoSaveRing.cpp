@@ -20,13 +20,13 @@ const QString kIndexFileName = QStringLiteral("current_index.txt");
 }  // namespace
 
 AutoSaveRing::AutoSaveRing(const QString& folder)
-    : m_folder(folder)
+    : folderPath(folder)
 {
 }
 
 QString AutoSaveRing::indexFilePath() const
 {
-    return QDir(m_folder).filePath(kIndexFileName);
+    return QDir(folderPath).filePath(kIndexFileName);
 }
 
 int AutoSaveRing::currentIndex() const
@@ -78,10 +78,10 @@ int AutoSaveRing::intervalFor(qint64 faces)
 AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& now) const
 {
     Result result;
-    const QDir dir(m_folder);
-    if (!QDir().mkpath(m_folder)) {
+    const QDir dir(folderPath);
+    if (!QDir().mkpath(folderPath)) {
         result.error = QCoreApplication::translate("ZEL::AutoSaveRing", "The auto-save folder %1 could not be made.")
-                           .arg(QDir::toNativeSeparators(m_folder));
+                           .arg(QDir::toNativeSeparators(folderPath));
         return result;
     }
 
@@ -119,7 +119,7 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
 QList<AutoSaveRing::Entry> AutoSaveRing::entries() const
 {
     QList<Entry> list;
-    const QDir dir(m_folder);
+    const QDir dir(folderPath);
     if (!dir.exists())
         return list;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {

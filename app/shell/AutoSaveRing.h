@@ -66,7 +66,7 @@ public:
 
     explicit AutoSaveRing(const QString& folder);
 
-    QString folder() const { return m_folder; }
+    QString folder() const { return folderPath; }
     QString indexFilePath() const;
 
     // The slot written last, from "current_index.txt": 0 when the file is
@@ -93,7 +93,7 @@ public:
     static int intervalFor(qint64 faces);
 
 private:
-    QString m_folder;
+    QString folderPath;
 };
 
 }  // namespace ZEL

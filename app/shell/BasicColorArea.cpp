@@ -45,7 +45,7 @@ BasicColorArea::BasicColorArea(QWidget* parent)
             connect(item, &BasicColorItem::itemClickedSignal, this,
                     &BasicColorArea::colorItemSelcSignal);
             row->addWidget(item);
-            m_items.append(item);
+            colorItems.append(item);
         }
         rows->addLayout(row);
     }

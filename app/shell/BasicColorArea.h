@@ -15,11 +15,11 @@ public:
     explicit BasicColorArea(QWidget* parent = nullptr);
 
     // The swatches row by row, left to right.
-    QList<BasicColorItem*> items() const { return m_items; }
+    QList<BasicColorItem*> items() const { return colorItems; }
 
 signals:
     void colorItemSelcSignal(QColor);
 
 private:
-    QList<BasicColorItem*> m_items;
+    QList<BasicColorItem*> colorItems;
 };

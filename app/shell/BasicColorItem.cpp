@@ -13,13 +13,13 @@ BasicColorItem::BasicColorItem(const QColor& color, QWidget* parent)
 
 void BasicColorItem::setColor(const QColor& color)
 {
-    m_color = color;
+    currentColor = color;
     QPixmap picture(20, 20);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::white);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
+    p.setBrush(currentColor);
     p.drawRoundedRect(QRectF(0, 0, 20, 20), 3, 3);
     p.end();
     setPixmap(picture);
@@ -27,14 +27,14 @@ void BasicColorItem::setColor(const QColor& color)
 
 void BasicColorItem::enterEvent(QEvent* event)
 {
-    m_hover = true;
+    mouseOver = true;
     update();
     QLabel::enterEvent(event);
 }
 
 void BasicColorItem::leaveEvent(QEvent* event)
 {
-    m_hover = false;
+    mouseOver = false;
     update();
     QLabel::leaveEvent(event);
 }
@@ -42,7 +42,7 @@ void BasicColorItem::leaveEvent(QEvent* event)
 void BasicColorItem::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
-    if (!m_hover)
+    if (!mouseOver)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,6 +54,6 @@ void BasicColorItem::paintEvent(QPaintEvent* event)
 
 void BasicColorItem::mousePressEvent(QMouseEvent* event)
 {
-    emit itemClickedSignal(m_color);
+    emit itemClickedSignal(currentColor);
     event->accept();
 }

@@ -14,8 +14,8 @@ public:
 
     // Stores the colour and redraws the swatch.
     void setColor(const QColor& color);
-    QColor color() const { return m_color; }
-    bool isHovered() const { return m_hover; }
+    QColor color() const { return currentColor; }
+    bool isHovered() const { return mouseOver; }
 
 signals:
     void itemClickedSignal(QColor);
@@ -27,6 +27,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QColor m_color;
-    bool m_hover = false;
+    QColor currentColor;
+    bool mouseOver = false;
 };

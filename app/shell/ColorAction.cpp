@@ -8,7 +8,7 @@ namespace ZEL {
 
 ColorAction::ColorAction(bool hole, QObject* parent)
     : QAction(parent)
-    , m_hole(hole)
+    , holeMode(hole)
 {
     initShellResources();
     setIcon(QIcon(QStringLiteral(":/toolbar/hole")));
@@ -18,7 +18,7 @@ ColorAction::ColorAction(bool hole, QObject* parent)
 void ColorAction::slotClicked()
 {
     // The manager leaves the colours as they are when it makes holes.
-    emit signalColorChanged(Vec4(0.0, 0.0, 0.0, 0.0), m_hole);
+    emit signalColorChanged(Vec4(0.0, 0.0, 0.0, 0.0), holeMode);
 }
 
 }  // namespace ZEL

@@ -19,7 +19,7 @@ public:
     // The main window passes true: the action makes holes.
     explicit ColorAction(bool hole = true, QObject* parent = nullptr);
 
-    bool makesHole() const { return m_hole; }
+    bool makesHole() const { return holeMode; }
 
 signals:
     void signalColorChanged(ZEL::Vec4 color, bool makeHole);
@@ -28,7 +28,7 @@ public slots:
     void slotClicked();
 
 private:
-    bool m_hole = true;
+    bool holeMode = true;
 };
 
 }  // namespace ZEL

@@ -44,23 +44,23 @@ public:
 
     // The colour picked so far.
     QColor currentColor() const;
-    int currentHue() const { return m_state.hue; }
+    int currentHue() const { return state.hue; }
 
     // The parts, for the window that hosts the dialog and for tests.
-    HColorArea* hueArea() const { return m_hueArea; }
-    SVColorArea* svArea() const { return m_svArea; }
-    PreviewColorArea* previewArea() const { return m_preview; }
-    BasicColorArea* basicArea() const { return m_basicArea; }
-    CustomColorArea* customArea() const { return m_customArea; }
-    QWidget* editPanel() const { return m_editPanel; }
-    QTabWidget* tabWidget() const { return m_tabs; }
-    QPushButton* moreButton() const { return m_moreButton; }
-    QSpinBox* hSpinBox() const { return m_hSpin; }
-    QSpinBox* sSpinBox() const { return m_sSpin; }
-    QSpinBox* vSpinBox() const { return m_vSpin; }
-    QSpinBox* rSpinBox() const { return m_rSpin; }
-    QSpinBox* gSpinBox() const { return m_gSpin; }
-    QSpinBox* bSpinBox() const { return m_bSpin; }
+    HColorArea* hueArea() const { return hueColorArea; }
+    SVColorArea* svArea() const { return svColorArea; }
+    PreviewColorArea* previewArea() const { return preview; }
+    BasicColorArea* basicArea() const { return basicColorArea; }
+    CustomColorArea* customArea() const { return customColorArea; }
+    QWidget* editPanel() const { return editPanelWidget; }
+    QTabWidget* tabWidget() const { return tabs; }
+    QPushButton* moreButton() const { return moreToggleButton; }
+    QSpinBox* hSpinBox() const { return hSpin; }
+    QSpinBox* sSpinBox() const { return sSpin; }
+    QSpinBox* vSpinBox() const { return vSpin; }
+    QSpinBox* rSpinBox() const { return rSpin; }
+    QSpinBox* gSpinBox() const { return gSpin; }
+    QSpinBox* bSpinBox() const { return bSpin; }
 
 signals:
     void signalCurrentColor(QColor color);
@@ -98,14 +98,14 @@ private:
     // Sets the updating flag for its lifetime and restores the former value.
     class Updating {
     public:
-        explicit Updating(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-        ~Updating() { m_flag = m_old; }
+        explicit Updating(bool& flag) : guardedFlag(flag), previousValue(flag) { guardedFlag = true; }
+        ~Updating() { guardedFlag = previousValue; }
         Updating(const Updating&) = delete;
         Updating& operator=(const Updating&) = delete;
 
     private:
-        bool& m_flag;
-        bool m_old;
+        bool& guardedFlag;
+        bool previousValue;
     };
 
     QWidget* buildTitle();
@@ -115,32 +115,32 @@ private:
     void applyHsvComponent();
     void finish(int result);
 
-    State m_state;
-    QEventLoop* m_loop = nullptr;
+    State state;
+    QEventLoop* runningLoop = nullptr;
 
-    HColorArea* m_hueArea = nullptr;
-    SVColorArea* m_svArea = nullptr;
-    PreviewColorArea* m_preview = nullptr;
-    BasicColorArea* m_basicArea = nullptr;
-    CustomColorArea* m_customArea = nullptr;
+    HColorArea* hueColorArea = nullptr;
+    SVColorArea* svColorArea = nullptr;
+    PreviewColorArea* preview = nullptr;
+    BasicColorArea* basicColorArea = nullptr;
+    CustomColorArea* customColorArea = nullptr;
 
-    QWidget* m_editPanel = nullptr;
-    QHBoxLayout* m_fieldBox = nullptr;
-    QTabWidget* m_tabs = nullptr;
+    QWidget* editPanelWidget = nullptr;
+    QHBoxLayout* fieldBox = nullptr;
+    QTabWidget* tabs = nullptr;
 
-    QPushButton* m_addButton = nullptr;
-    QPushButton* m_okButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_moreButton = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* moreToggleButton = nullptr;
 
-    QSpinBox* m_hSpin = nullptr;
-    QSpinBox* m_sSpin = nullptr;
-    QSpinBox* m_vSpin = nullptr;
-    QSpinBox* m_rSpin = nullptr;
-    QSpinBox* m_gSpin = nullptr;
-    QSpinBox* m_bSpin = nullptr;
+    QSpinBox* hSpin = nullptr;
+    QSpinBox* sSpin = nullptr;
+    QSpinBox* vSpin = nullptr;
+    QSpinBox* rSpin = nullptr;
+    QSpinBox* gSpin = nullptr;
+    QSpinBox* bSpin = nullptr;
 
-    int m_result = 0;
-    bool m_updating = false;
-    bool m_compact = true;
+    int dialogResult = 0;
+    bool updateInProgress = false;
+    bool compact = true;
 };

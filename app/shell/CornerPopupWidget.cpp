@@ -10,18 +10,18 @@ namespace ZEL {
 CornerPopupWidget::CornerPopupWidget(QWidget* parent, int size, QMenu* menu, QColor normal,
                                      QColor hover)
     : QWidget(parent)
-    , m_size(size)
-    , m_current(normal)
-    , m_normal(normal)
-    , m_hover(hover)
-    , m_menu(menu)
+    , cornerSize(size)
+    , shownColor(normal)
+    , normalColor(normal)
+    , hoverColor(hover)
+    , popupMenu(menu)
 {
     setFixedSize(size, size);
-    m_triangle.moveTo(size, size);
-    m_triangle.lineTo(size, 0);
-    m_triangle.lineTo(0, size);
-    m_triangle.lineTo(size, size);
-    setMask(QRegion(m_triangle.toFillPolygon().toPolygon()));
+    triangle.moveTo(size, size);
+    triangle.lineTo(size, 0);
+    triangle.lineTo(0, size);
+    triangle.lineTo(size, size);
+    setMask(QRegion(triangle.toFillPolygon().toPolygon()));
     installEventFilter(this);
 }
 
@@ -29,10 +29,10 @@ bool CornerPopupWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this) {
         if (event->type() == QEvent::Enter) {
-            m_current = m_hover;
+            shownColor = hoverColor;
             repaint();
         } else if (event->type() == QEvent::Leave) {
-            m_current = m_normal;
+            shownColor = normalColor;
             update();
         }
     }
@@ -42,16 +42,16 @@ bool CornerPopupWidget::eventFilter(QObject* watched, QEvent* event)
 void CornerPopupWidget::mousePressEvent(QMouseEvent* event)
 {
     Q_UNUSED(event);
-    if (!m_menu || m_menu->isVisible())
+    if (!popupMenu || popupMenu->isVisible())
         return;
-    m_menu->popup(mapToGlobal(rect().bottomRight()));
+    popupMenu->popup(mapToGlobal(rect().bottomRight()));
 }
 
 void CornerPopupWidget::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    painter.fillPath(m_triangle, isEnabled() ? m_current : QColor(Qt::gray));
+    painter.fillPath(triangle, isEnabled() ? shownColor : QColor(Qt::gray));
 }
 
 }  // namespace ZEL

@@ -14,7 +14,7 @@ class CornerPopupWidget : public QWidget {
 public:
     CornerPopupWidget(QWidget* parent, int size, QMenu* menu, QColor normal, QColor hover);
 
-    QColor currentColor() const { return m_current; }
+    QColor currentColor() const { return shownColor; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -22,12 +22,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int m_size = 0;
-    QPainterPath m_triangle;
-    QColor m_current;
-    QColor m_normal;
-    QColor m_hover;
-    QMenu* m_menu = nullptr;  // not owned
+    int cornerSize = 0;
+    QPainterPath triangle;
+    QColor shownColor;
+    QColor normalColor;
+    QColor hoverColor;
+    QMenu* popupMenu = nullptr;  // not owned
 };
 
 }  // namespace ZEL

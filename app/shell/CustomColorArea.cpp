@@ -23,14 +23,14 @@ CustomColorArea::CustomColorArea(QWidget* parent)
         connect(item, &BasicColorItem::itemClickedSignal, this,
                 &CustomColorArea::colorItemSelcSignal);
         row->addWidget(item);
-        m_items.insert(slot, item);
+        colorItems.insert(slot, item);
     }
     outer->addLayout(row);
 }
 
 void CustomColorArea::addColor(const QColor& color)
 {
-    m_items.value(m_count)->setColor(color);
+    colorItems.value(addedCount)->setColor(color);
     // Only the slot matters, so the count stays within one round.
-    m_count = (m_count + 1) % kSlots;
+    addedCount = (addedCount + 1) % kSlots;
 }

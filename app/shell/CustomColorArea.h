@@ -16,12 +16,12 @@ public:
 
     void addColor(const QColor& color);
     // The swatch of slot 0..5; null outside that range.
-    BasicColorItem* item(int slot) const { return m_items.value(slot, nullptr); }
+    BasicColorItem* item(int slot) const { return colorItems.value(slot, nullptr); }
 
 signals:
     void colorItemSelcSignal(QColor);
 
 private:
-    QMap<int, BasicColorItem*> m_items;
-    int m_count = 0;
+    QMap<int, BasicColorItem*> colorItems;
+    int addedCount = 0;
 };

@@ -9,37 +9,37 @@
 
 HColorArea::HColorArea(QWidget* parent)
     : QWidget(parent)
-    , m_bar(34, 270)
+    , bar(34, 270)
 {
-    m_bar.fill(Qt::transparent);
-    QLinearGradient gradient(0, m_barHeight, 0, 0);
+    bar.fill(Qt::transparent);
+    QLinearGradient gradient(0, barHeight, 0, 0);
     for (int i = 0; i < 16; ++i) {
         const double t = i / 16.0;
         gradient.setColorAt(t, QColor::fromHsvF(t, 1.0, 1.0));
     }
     gradient.setColorAt(1.0, QColor::fromHsvF(0.0, 1.0, 1.0));
 
-    QPainter p(&m_bar);
+    QPainter p(&bar);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(gradient);
-    p.drawRect(QRect(0, m_barTop, m_barWidth, m_barHeight));
+    p.drawRect(QRect(0, barTop, barWidth, barHeight));
 }
 
 void HColorArea::setHue(int h)
 {
-    m_hue = h;
-    m_position = h / 360.0;
+    currentHue = h;
+    markerPosition = h / 360.0;
     update();
 }
 
 void HColorArea::pickAt(int y)
 {
-    const double position = 1.0 - double(y - m_barTop) / m_barHeight;
-    m_position = std::clamp(position, 0.0, 1.0);
+    const double position = 1.0 - double(y - barTop) / barHeight;
+    markerPosition = std::clamp(position, 0.0, 1.0);
     update();
-    m_hue = int(m_position * 359);
-    emit hueChangedSignal(m_hue);
+    currentHue = int(markerPosition * 359);
+    emit hueChangedSignal(currentHue);
 }
 
 void HColorArea::mousePressEvent(QMouseEvent* event)
@@ -55,10 +55,10 @@ void HColorArea::mouseMoveEvent(QMouseEvent* event)
 void HColorArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, m_bar);
+    p.drawPixmap(0, 0, bar);
 
     const int w = width();
-    const int y0 = int(130 - m_position * 130);
+    const int y0 = int(130 - markerPosition * 130);
     QPolygonF marker;
     if (y0 == 130)
         marker << QPointF(10, y0 - 2) << QPointF(w, y0 - 4) << QPointF(w, y0 + 2);

@@ -14,9 +14,9 @@ public:
 
     // Moves the marker to the hue without a signal.
     void setHue(int h);
-    int hue() const { return m_hue; }
+    int hue() const { return currentHue; }
     // Marker position, 0 at the bottom of the bar and 1 at its top.
-    double position() const { return m_position; }
+    double position() const { return markerPosition; }
 
 signals:
     void hueChangedSignal(int);
@@ -29,10 +29,10 @@ protected:
 private:
     void pickAt(int y);
 
-    QPixmap m_bar;
-    double m_position = 0.0;
-    int m_hue = 0;
-    int m_barHeight = 130;
-    int m_barWidth = 10;
-    int m_barTop = 0;
+    QPixmap bar;
+    double markerPosition = 0.0;
+    int currentHue = 0;
+    int barHeight = 130;
+    int barWidth = 10;
+    int barTop = 0;
 };

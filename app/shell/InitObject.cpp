@@ -25,58 +25,58 @@ void showInformation(QWidget* parent, const QString& text)
 InitObject::InitObject(ZEL::LoginDlg* loginDialog, const QStringList& arguments,
                        ZEL::ModelScene* scene, const QString& startDirectory)
     : QObject(nullptr)
-    , m_loginDialog(loginDialog)
-    , m_scene(scene)
-    , m_arguments(arguments)
-    , m_startDirectory(startDirectory)
+    , loginWindow(loginDialog)
+    , modelScene(scene)
+    , commandLine(arguments)
+    , startFolder(startDirectory)
 {
-    if (m_loginDialog) {
-        connect(m_loginDialog, &ZEL::LoginDlg::signalFinishLogin, this,
+    if (loginWindow) {
+        connect(loginWindow, &ZEL::LoginDlg::signalFinishLogin, this,
                 &InitObject::slotBeginInitMainwindow);
-        connect(this, &InitObject::signalFinishInit, m_loginDialog, &QWidget::close);
+        connect(this, &InitObject::signalFinishInit, loginWindow, &QWidget::close);
     }
 }
 
 InitObject::~InitObject()
 {
-    delete m_mainWindow;
+    delete createdMainWindow;
 }
 
 void InitObject::setInfoBox(InfoBox box)
 {
-    m_infoBox = std::move(box);
+    infoBox = std::move(box);
 }
 
 void InitObject::slotBeginInitMainwindow()
 {
-    if (m_mainWindow)
+    if (createdMainWindow)
         return;
-    m_mainWindow = new ZEL::MainWindow(m_scene, nullptr);
-    if (m_scene)
-        m_scene->mainWindow = m_mainWindow;
-    m_mainWindow->setWindowTitle(tr("KORVI(TARVO)"));
-    m_mainWindow->resize(int(1100 * uiScaleFactor()), int(700 * uiScaleFactor()));
+    createdMainWindow = new ZEL::MainWindow(modelScene, nullptr);
+    if (modelScene)
+        modelScene->mainWindow = createdMainWindow;
+    createdMainWindow->setWindowTitle(tr("KORVI(TARVO)"));
+    createdMainWindow->resize(int(1100 * uiScaleFactor()), int(700 * uiScaleFactor()));
     // The main window is up before the login dialog closes, so that the
     // dialog is never the last window and its closing never ends the
     // program.
-    m_mainWindow->show();
+    createdMainWindow->show();
     emit signalFinishInit();
-    m_mainWindow->placeFloatingPanels();
+    createdMainWindow->placeFloatingPanels();
 
-    if (m_arguments.size() > 1) {
-        const QString path = m_arguments.at(1);
-        if (m_infoBox)
-            m_infoBox(m_mainWindow, path);
+    if (commandLine.size() > 1) {
+        const QString path = commandLine.at(1);
+        if (infoBox)
+            infoBox(createdMainWindow, path);
         else
-            showInformation(m_mainWindow, path);
-        const QString file = m_startDirectory.isEmpty()
+            showInformation(createdMainWindow, path);
+        const QString file = startFolder.isEmpty()
                                  ? path
-                                 : QDir(m_startDirectory).absoluteFilePath(path);
-        if (m_scene && m_scene->operationManager) {
-            m_scene->operationManager->slotOpenFile(file, QColor(220, 220, 220, 255), 1);
+                                 : QDir(startFolder).absoluteFilePath(path);
+        if (modelScene && modelScene->operationManager) {
+            modelScene->operationManager->slotOpenFile(file, QColor(220, 220, 220, 255), 1);
             // The model lies on the plate with no drag under way: the view
             // draws in full, not in its fast mode for interaction.
-            m_scene->renderMode = 1;
+            modelScene->renderMode = 1;
         }
     }
 }

@@ -30,7 +30,7 @@ public:
                const QString& startDirectory = QString());
     ~InitObject() override;
 
-    ZEL::MainWindow* mainWindow() const { return m_mainWindow; }
+    ZEL::MainWindow* mainWindow() const { return createdMainWindow; }
 
     // How the command-line path is shown before it is opened: an
     // information box that returns when the user closes it. Tests put a
@@ -45,10 +45,10 @@ public slots:
     void slotBeginInitMainwindow();
 
 private:
-    ZEL::MainWindow* m_mainWindow = nullptr;
-    ZEL::LoginDlg* m_loginDialog = nullptr;
-    ZEL::ModelScene* m_scene = nullptr;
-    QStringList m_arguments;
-    QString m_startDirectory;
-    InfoBox m_infoBox;
+    ZEL::MainWindow* createdMainWindow = nullptr;
+    ZEL::LoginDlg* loginWindow = nullptr;
+    ZEL::ModelScene* modelScene = nullptr;
+    QStringList commandLine;
+    QString startFolder;
+    InfoBox infoBox;
 };

@@ -156,12 +156,12 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
         return login ? login->userName() : QString();
     };
     account.showAccount = [this] { slotShowAccountInfo(); };
-    m_titleBar = new MainwindowTitleBar(this, 40, QColor(QStringLiteral("#1885f1")), account);
+    titleBarWidget = new MainwindowTitleBar(this, 40, QColor(QStringLiteral("#1885f1")), account);
 
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->setAttribute(Qt::WA_Hover, false);
     rows->setHandleWidth(1);
-    rows->addWidget(m_titleBar);
+    rows->addWidget(titleBarWidget);
     rows->addWidget(toolBar);
     rows->setOpaqueResize(false);
     auto* columns = new QSplitter(Qt::Horizontal, this);
@@ -443,14 +443,14 @@ void MainWindow::addSelectionButtons()
     toolBar->addWidget(booleanButton);
     connect(booleanButton, &PopupToolButton::triggered, this, &MainWindow::slotBooleanTool);
 
-    m_booleanMinusAction =
+    booleanMinusToolAction =
         addToolAction(QStringLiteral(":/toolbar/boolean-minus"), tr("Boolean-Minus"),
                       tr("Minus, after click please select one or More models"));
-    m_booleanMinusAction->setObjectName(QStringLiteral("booleanMinus"));
-    m_booleanMinusAction->setCheckable(true);
-    m_booleanMinusAction->setChecked(false);
-    followSelection(m_booleanMinusAction);
-    connect(m_booleanMinusAction, &QAction::triggered, this, &MainWindow::slotBooleanMinusTool);
+    booleanMinusToolAction->setObjectName(QStringLiteral("booleanMinus"));
+    booleanMinusToolAction->setCheckable(true);
+    booleanMinusToolAction->setChecked(false);
+    followSelection(booleanMinusToolAction);
+    connect(booleanMinusToolAction, &QAction::triggered, this, &MainWindow::slotBooleanMinusTool);
 
     QAction* group = addToolAction(QStringLiteral(":/toolbar/group"), tr("Group"), tr("G"));
     group->setShortcut(QKeySequence(QStringLiteral("G")));
@@ -476,7 +476,7 @@ void MainWindow::addSelectionButtons()
         connect(manager, &OperationManager::signalUngroupEnable, ungroupButton,
                 &PopupToolButton::setEnabled);
         connect(manager, &OperationManager::signalSetCursor, this, &MainWindow::slotSetCursor);
-        connect(manager, &OperationManager::signalBooleanOperationEnd, m_booleanMinusAction,
+        connect(manager, &OperationManager::signalBooleanOperationEnd, booleanMinusToolAction,
                 &QAction::setChecked);
     }
 }
@@ -486,15 +486,15 @@ void MainWindow::addColorActions()
     colorAction = addToolAction(QString(), tr("Color"), tr("color tooltip"));
     colorAction->setObjectName(QStringLiteral("color"));
     followSelection(colorAction);
-    m_holeAction = new ColorAction(true, this);
-    m_holeAction->setText(tr("Hole"));
-    m_holeAction->setToolTip(tr("hole tooltip"));
-    m_holeAction->setShortcut(QKeySequence(QStringLiteral("H")));
-    m_holeAction->setObjectName(QStringLiteral("hole"));
-    toolBar->addAction(m_holeAction);
-    followSelection(m_holeAction);
+    holeColorAction = new ColorAction(true, this);
+    holeColorAction->setText(tr("Hole"));
+    holeColorAction->setToolTip(tr("hole tooltip"));
+    holeColorAction->setShortcut(QKeySequence(QStringLiteral("H")));
+    holeColorAction->setObjectName(QStringLiteral("hole"));
+    toolBar->addAction(holeColorAction);
+    followSelection(holeColorAction);
     if (OperationManager* manager = operationManager())
-        connect(m_holeAction, &ColorAction::signalColorChanged, manager,
+        connect(holeColorAction, &ColorAction::signalColorChanged, manager,
                 &OperationManager::slotColorChanged);
 }
 
@@ -583,21 +583,21 @@ void MainWindow::addPanelEntries()
 
 void MainWindow::buildHelpMenu()
 {
-    m_helpMenu = new QMenu(tr("Help"), this);
-    m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    QAction* showHelp = m_helpMenu->addAction(tr("Show Help"));
+    helpMenuWidget = new QMenu(tr("Help"), this);
+    helpMenuWidget->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* showHelp = helpMenuWidget->addAction(tr("Show Help"));
     showHelp->setShortcut(QKeySequence(Qt::Key_F1));
     connect(showHelp, &QAction::triggered, this, &MainWindow::slotShowHelp);
-    QAction* about = m_helpMenu->addAction(tr("ABout TARVO"));
+    QAction* about = helpMenuWidget->addAction(tr("ABout TARVO"));
     about->setShortcut(QKeySequence(Qt::Key_F2));
     connect(about, &QAction::triggered, this, &MainWindow::slotShowAbout);
-    clearMemoryAction = m_helpMenu->addAction(tr("clear memory"));
+    clearMemoryAction = helpMenuWidget->addAction(tr("clear memory"));
     if (OperationManager* manager = operationManager())
         connect(clearMemoryAction, &QAction::triggered, manager, &OperationManager::clearMemory);
 
     helpButton = addPanelButton(tr("Help"), QStringLiteral(":/toolbar/Resources/toolbar/none.png"),
                                 QStringLiteral("LeftMenuButton"));
-    helpButton->setMenu(m_helpMenu);
+    helpButton->setMenu(helpMenuWidget);
     helpButton->setPopupMode(QToolButton::MenuButtonPopup);
     connect(helpButton, &QToolButton::clicked, this, &MainWindow::slotHelpMenuPop);
 }

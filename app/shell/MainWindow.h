@@ -89,18 +89,18 @@ public:
     QTabWidget* sideBarWidget() const { return sideBar; }
     int sideBarReservedWidth() const { return sideBarWidth; }
     QToolBar* mainToolBar() const { return toolBar; }
-    MainwindowTitleBar* titleBar() const { return m_titleBar; }
+    MainwindowTitleBar* titleBar() const { return titleBarWidget; }
     MyWidget* filePanel() const { return leftPanel; }
     QWidget* filePanelColumn() const { return leftMenuWidget; }
     QMenu* autoSaveEntries() const { return autoSaveMenu; }
-    QMenu* helpMenu() const { return m_helpMenu; }
+    QMenu* helpMenu() const { return helpMenuWidget; }
     QAction* colorToolAction() const { return colorAction; }
-    ColorAction* holeAction() const { return m_holeAction; }
+    ColorAction* holeAction() const { return holeColorAction; }
     ColorDialog* colorPicker() const { return colorDialog; }
     BasicOperationWidget* numericPanel() const { return operationPanel; }
     CopyModelsDialog* copyPanel() const { return copyDialog; }
     SymmetrizeModelDialog* mirrorPanel() const { return symmetrizeDialog; }
-    QAction* booleanMinusAction() const { return m_booleanMinusAction; }
+    QAction* booleanMinusAction() const { return booleanMinusToolAction; }
     OptionsDialog* viewOptions() const { return optionsDialog; }
     PopupToolButton* removeTool() const { return removeButton; }
     PopupToolButton* booleanTool() const { return booleanButton; }
@@ -240,10 +240,10 @@ private:
     QMenu* autoSaveMenu = nullptr;
     QAction* clearMemoryAction = nullptr;
 
-    MainwindowTitleBar* m_titleBar = nullptr;
-    QMenu* m_helpMenu = nullptr;
-    ColorAction* m_holeAction = nullptr;
-    QAction* m_booleanMinusAction = nullptr;
+    MainwindowTitleBar* titleBarWidget = nullptr;
+    QMenu* helpMenuWidget = nullptr;
+    ColorAction* holeColorAction = nullptr;
+    QAction* booleanMinusToolAction = nullptr;
 
     // Fingerprint of the scene at the last auto-save; empty for an empty,
     // unedited scene (MainWindowFiles.cpp).

@@ -27,120 +27,120 @@ QString plainButtonText(QString text)
 MainwindowTitleBar::MainwindowTitleBar(QWidget* window, int height, QColor colour,
                                        AccountAccess account)
     : QWidget(window)
-    , m_window(window)
-    , m_colour(colour)
-    , m_height(height)
+    , hostWindow(window)
+    , barColour(colour)
+    , barHeight(height)
 {
     initShellResources();
     setObjectName(QStringLiteral("mainTitleBar"));
     setAutoFillBackground(true);
 
-    m_logoButton = new QPushButton(this);
-    m_logoButton->setIcon(QIcon(QStringLiteral("://tarvo")));
-    m_logoButton->setObjectName(QStringLiteral("ICON"));
+    logoButton = new QPushButton(this);
+    logoButton->setIcon(QIcon(QStringLiteral("://tarvo")));
+    logoButton->setObjectName(QStringLiteral("ICON"));
 
-    m_editionLabel = new QLabel(this);
-    m_editionLabel->setText(tr("KORVI") + tr("EDU Version"));
-    m_editionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_editionLabel->setFixedHeight(height);
-    m_editionLabel->setObjectName(QStringLiteral("TitleLabel"));
+    editionLabel = new QLabel(this);
+    editionLabel->setText(tr("KORVI") + tr("EDU Version"));
+    editionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    editionLabel->setFixedHeight(height);
+    editionLabel->setObjectName(QStringLiteral("TitleLabel"));
 
-    m_userButton = new QToolButton(this);
-    m_userButton->setObjectName(QStringLiteral("USER_TOOLBUTTON"));
-    m_userButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_userButton->setIcon(QIcon(QStringLiteral(":toolbox/icon")));
-    m_userButton->setIconSize(QSize(height / 2, height / 2));
+    userButtonWidget = new QToolButton(this);
+    userButtonWidget->setObjectName(QStringLiteral("USER_TOOLBUTTON"));
+    userButtonWidget->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    userButtonWidget->setIcon(QIcon(QStringLiteral(":toolbox/icon")));
+    userButtonWidget->setIconSize(QSize(height / 2, height / 2));
     const QString userName = account.userName ? account.userName() : QString();
-    m_userButton->setText(plainButtonText(tr("current login user") + userName));
-    m_userButton->setFixedSize(4 * height, height);
+    userButtonWidget->setText(plainButtonText(tr("current login user") + userName));
+    userButtonWidget->setFixedSize(4 * height, height);
     if (account.showAccount)
-        connect(m_userButton, &QToolButton::clicked, this, account.showAccount);
+        connect(userButtonWidget, &QToolButton::clicked, this, account.showAccount);
 
-    m_minimizeButton = new QPushButton(this);
-    m_minimizeButton->setObjectName(QStringLiteral("MINIMIZE"));
-    connect(m_minimizeButton, &QPushButton::clicked, this, [this] {
-        if (m_window)
-            m_window->showMinimized();
+    minimizeButton = new QPushButton(this);
+    minimizeButton->setObjectName(QStringLiteral("MINIMIZE"));
+    connect(minimizeButton, &QPushButton::clicked, this, [this] {
+        if (hostWindow)
+            hostWindow->showMinimized();
     });
 
-    m_maximizeButton = new QPushButton(this);
-    m_maximizeButton->setObjectName(QStringLiteral("MAXIMIZE"));
-    m_maximizeButton->setIcon(QIcon(QStringLiteral(":/toolbox/maximize")));
-    m_maximizeButton->setIconSize(QSize(40, 40));
-    connect(m_maximizeButton, &QPushButton::clicked, this, &MainwindowTitleBar::toggleMaximize);
+    maximizeButtonWidget = new QPushButton(this);
+    maximizeButtonWidget->setObjectName(QStringLiteral("MAXIMIZE"));
+    maximizeButtonWidget->setIcon(QIcon(QStringLiteral(":/toolbox/maximize")));
+    maximizeButtonWidget->setIconSize(QSize(40, 40));
+    connect(maximizeButtonWidget, &QPushButton::clicked, this, &MainwindowTitleBar::toggleMaximize);
 
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName(QStringLiteral("CLOSE"));
-    connect(m_closeButton, &QPushButton::clicked, this, [this] {
-        if (m_window)
-            m_window->close();
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("CLOSE"));
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        if (hostWindow)
+            hostWindow->close();
     });
 
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addWidget(m_logoButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_layout->addWidget(m_editionLabel, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    m_layout->addSpacing(1);
-    m_layout->addWidget(m_userButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    rowLayout = new QHBoxLayout(this);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    rowLayout->addWidget(logoButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    rowLayout->addWidget(editionLabel, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    rowLayout->addSpacing(1);
+    rowLayout->addWidget(userButtonWidget, 0, Qt::AlignRight | Qt::AlignVCenter);
 
-    m_windowButtons = new QHBoxLayout;
-    m_windowButtons->setContentsMargins(0, 0, 0, 0);
-    m_windowButtons->addWidget(m_minimizeButton, 0, Qt::AlignRight | Qt::AlignVCenter);
-    m_windowButtons->addWidget(m_maximizeButton, 0, Qt::AlignRight | Qt::AlignVCenter);
-    m_windowButtons->addWidget(m_closeButton, 0, Qt::AlignRight | Qt::AlignVCenter);
-    m_layout->addLayout(m_windowButtons);
+    windowButtons = new QHBoxLayout;
+    windowButtons->setContentsMargins(0, 0, 0, 0);
+    windowButtons->addWidget(minimizeButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    windowButtons->addWidget(maximizeButtonWidget, 0, Qt::AlignRight | Qt::AlignVCenter);
+    windowButtons->addWidget(closeButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    rowLayout->addLayout(windowButtons);
 
     setFixedHeight(height);
 }
 
 void MainwindowTitleBar::toggleMaximize()
 {
-    m_maximizeButton->setIcon(QIcon(m_maximized ? QStringLiteral(":/toolbox/maximize")
+    maximizeButtonWidget->setIcon(QIcon(maximized ? QStringLiteral(":/toolbox/maximize")
                                                 : QStringLiteral(":/toolbox/normalize")));
-    m_maximized = !m_maximized;
-    if (!m_window)
+    maximized = !maximized;
+    if (!hostWindow)
         return;
     const int slot =
-        m_window->metaObject()->indexOfMethod("slotShowMaximizeOrNormalize()");
+        hostWindow->metaObject()->indexOfMethod("slotShowMaximizeOrNormalize()");
     if (slot >= 0) {
-        QMetaObject::invokeMethod(m_window, "slotShowMaximizeOrNormalize");
+        QMetaObject::invokeMethod(hostWindow, "slotShowMaximizeOrNormalize");
         return;
     }
     // A window without the main window's slot: switch between the available
     // desktop area and the geometry it had before.
-    if (m_maximized) {
-        m_normalGeometry = m_window->geometry();
-        QScreen* screen = m_window->screen();
+    if (maximized) {
+        geometryBeforeMaximize = hostWindow->geometry();
+        QScreen* screen = hostWindow->screen();
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen)
-            m_window->setGeometry(screen->availableGeometry());
-    } else if (m_normalGeometry.isValid()) {
-        m_window->setGeometry(m_normalGeometry);
+            hostWindow->setGeometry(screen->availableGeometry());
+    } else if (geometryBeforeMaximize.isValid()) {
+        hostWindow->setGeometry(geometryBeforeMaximize);
     }
 }
 
 void MainwindowTitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if (m_dragging || !m_window)
+    if (dragging || !hostWindow)
         return;
-    m_dragging = true;
-    m_dragOffset = mapTo(m_window, event->pos());
+    dragging = true;
+    dragOffset = mapTo(hostWindow, event->pos());
 }
 
 void MainwindowTitleBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging && m_window)
-        m_window->move(event->globalPos() - m_dragOffset);
+    if (dragging && hostWindow)
+        hostWindow->move(event->globalPos() - dragOffset);
 }
 
 void MainwindowTitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
     Q_UNUSED(event);
-    if (m_dragging) {
-        m_dragging = false;
-        m_dragOffset = QPoint(0, 0);
+    if (dragging) {
+        dragging = false;
+        dragOffset = QPoint(0, 0);
     }
 }
 
@@ -148,7 +148,7 @@ void MainwindowTitleBar::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    painter.setBrush(QBrush(m_colour));
+    painter.setBrush(QBrush(barColour));
     painter.drawRect(QRect(QPoint(-1, -1), QPoint(width() - 1, height() - 1)));
 }
 

@@ -35,10 +35,10 @@ public:
     MainwindowTitleBar(QWidget* window, int height, QColor colour,
                        AccountAccess account = AccountAccess());
 
-    bool isMaximized() const { return m_maximized; }
+    bool isMaximized() const { return maximized; }
 
-    QPushButton* maximizeButton() const { return m_maximizeButton; }
-    QToolButton* userButton() const { return m_userButton; }
+    QPushButton* maximizeButton() const { return maximizeButtonWidget; }
+    QToolButton* userButton() const { return userButtonWidget; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -49,22 +49,22 @@ protected:
 private:
     void toggleMaximize();
 
-    QPushButton* m_logoButton = nullptr;
-    QLabel* m_editionLabel = nullptr;
-    QToolButton* m_userButton = nullptr;
-    QHBoxLayout* m_layout = nullptr;
-    QHBoxLayout* m_windowButtons = nullptr;
-    QPushButton* m_minimizeButton = nullptr;
-    QPushButton* m_maximizeButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    QWidget* m_window = nullptr;
-    QColor m_colour;
-    bool m_maximized = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
-    int m_height = 0;
+    QPushButton* logoButton = nullptr;
+    QLabel* editionLabel = nullptr;
+    QToolButton* userButtonWidget = nullptr;
+    QHBoxLayout* rowLayout = nullptr;
+    QHBoxLayout* windowButtons = nullptr;
+    QPushButton* minimizeButton = nullptr;
+    QPushButton* maximizeButtonWidget = nullptr;
+    QPushButton* closeButton = nullptr;
+    QWidget* hostWindow = nullptr;
+    QColor barColour;
+    bool maximized = false;
+    bool dragging = false;
+    QPoint dragOffset;
+    int barHeight = 0;
     // Used only when the window has no slotShowMaximizeOrNormalize().
-    QRect m_normalGeometry;
+    QRect geometryBeforeMaximize;
 };
 
 }  // namespace ZEL

@@ -75,25 +75,25 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     grid->setContentsMargins(15, 15, 15, 15);
     grid->setSpacing(10);
 
-    m_adsorb = new QCheckBox(tr("adsorb"), this);
-    m_adsorb->setChecked(false);
-    m_adsorb->setFixedHeight(20);
+    adsorbBox = new QCheckBox(tr("adsorb"), this);
+    adsorbBox->setChecked(false);
+    adsorbBox->setFixedHeight(20);
     grid->addLayout(labelRow(new QLabel(tr("project way"), this)), 0, 0, Qt::AlignRight);
     grid->addLayout(labelRow(new QLabel(tr("render way"), this)), 1, 0, Qt::AlignRight);
-    grid->addLayout(labelRow(m_adsorb), 2, 0, Qt::AlignRight);
+    grid->addLayout(labelRow(adsorbBox), 2, 0, Qt::AlignRight);
 
-    m_projection = new QComboBox(this);
-    m_projection->addItems({tr("perspective project"), tr("ortho project")});
-    m_projection->setCurrentIndex(0);
-    m_render = new QComboBox(this);
-    m_render->addItems({tr("point render"), tr("face render")});
-    m_render->setCurrentIndex(1);
-    m_step = new QComboBox(this);
-    m_step->addItems({tr("0.1mm"), tr("0.5mm"), tr("1mm"), tr("5mm")});
-    m_step->setCurrentIndex(2);
-    grid->addWidget(m_projection, 0, 1, Qt::AlignLeft);
-    grid->addWidget(m_render, 1, 1, Qt::AlignLeft);
-    grid->addWidget(m_step, 2, 1, Qt::AlignLeft);
+    projectionBox = new QComboBox(this);
+    projectionBox->addItems({tr("perspective project"), tr("ortho project")});
+    projectionBox->setCurrentIndex(0);
+    renderBox = new QComboBox(this);
+    renderBox->addItems({tr("point render"), tr("face render")});
+    renderBox->setCurrentIndex(1);
+    stepBox = new QComboBox(this);
+    stepBox->addItems({tr("0.1mm"), tr("0.5mm"), tr("1mm"), tr("5mm")});
+    stepBox->setCurrentIndex(2);
+    grid->addWidget(projectionBox, 0, 1, Qt::AlignLeft);
+    grid->addWidget(renderBox, 1, 1, Qt::AlignLeft);
+    grid->addWidget(stepBox, 2, 1, Qt::AlignLeft);
 
     auto* buttons = new QHBoxLayout;
     auto* defaults = dialogButton(tr("default"), "DEFAULT", this);
@@ -107,22 +107,22 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     outer->addLayout(grid);
 
     const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    connect(m_projection, indexChanged, this, &OptionsDialog::slotChangeProject);
-    connect(m_render, indexChanged, this, &OptionsDialog::slotChangeRener);
-    connect(m_adsorb, &QCheckBox::clicked, this, &OptionsDialog::signalAdsorbEnabled);
-    connect(m_step, indexChanged, this, [this](int i) {
-        if (i >= 0 && i < m_steps.size())
-            emit signalAdsorbStep(m_steps.at(i));
+    connect(projectionBox, indexChanged, this, &OptionsDialog::slotChangeProject);
+    connect(renderBox, indexChanged, this, &OptionsDialog::slotChangeRener);
+    connect(adsorbBox, &QCheckBox::clicked, this, &OptionsDialog::signalAdsorbEnabled);
+    connect(stepBox, indexChanged, this, [this](int i) {
+        if (i >= 0 && i < stepSizes.size())
+            emit signalAdsorbStep(stepSizes.at(i));
     });
     connect(defaults, &QPushButton::clicked, this, &OptionsDialog::slotSetDefaultValues);
     connect(ok, &QPushButton::clicked, this, &OptionsDialog::slotOkAndClose);
     connect(cancel, &QPushButton::clicked, this, &OptionsDialog::slotCancelAndClose);
 
-    m_recorded.step = m_step->currentIndex();
-    m_recorded.projection = m_projection->currentIndex();
-    m_recorded.render = m_render->currentIndex();
-    m_recorded.adsorb = m_adsorb->isChecked();
-    m_steps = {0.1, 0.5, 1.0, 5.0};
+    recordedSettings.step = stepBox->currentIndex();
+    recordedSettings.projection = projectionBox->currentIndex();
+    recordedSettings.render = renderBox->currentIndex();
+    recordedSettings.adsorb = adsorbBox->isChecked();
+    stepSizes = {0.1, 0.5, 1.0, 5.0};
 }
 
 void OptionsDialog::slotChangeProject(int t)
@@ -137,24 +137,24 @@ void OptionsDialog::slotChangeRener(int t)
 
 void OptionsDialog::setAdsorb(bool enabled)
 {
-    m_adsorb->setChecked(enabled);
+    adsorbBox->setChecked(enabled);
     emit signalAdsorbEnabled(enabled);
 }
 
 void OptionsDialog::slotSetDefaultValues()
 {
-    m_step->setCurrentIndex(2);
-    m_projection->setCurrentIndex(0);
+    stepBox->setCurrentIndex(2);
+    projectionBox->setCurrentIndex(0);
     setAdsorb(false);
-    m_render->setCurrentIndex(1);
+    renderBox->setCurrentIndex(1);
 }
 
 void OptionsDialog::slotCancelAndClose()
 {
-    m_step->setCurrentIndex(m_recorded.step);
-    m_projection->setCurrentIndex(m_recorded.projection);
-    setAdsorb(m_recorded.adsorb);
-    m_render->setCurrentIndex(m_recorded.render);
+    stepBox->setCurrentIndex(recordedSettings.step);
+    projectionBox->setCurrentIndex(recordedSettings.projection);
+    setAdsorb(recordedSettings.adsorb);
+    renderBox->setCurrentIndex(recordedSettings.render);
     close();
 }
 
@@ -166,20 +166,20 @@ void OptionsDialog::slotOkAndClose()
 void OptionsDialog::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+        dragOffset = event->globalPos() - frameGeometry().topLeft();
     QDialog::mousePressEvent(event);
 }
 
 void OptionsDialog::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton) {
-        QPoint target = event->globalPos() - m_dragOffset;
+        QPoint target = event->globalPos() - dragOffset;
         // Keep the title strip reachable: the dialog's top stops where the
         // mouse leaves the screen's usable area.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const int limit = screen->availableGeometry().height();
             if (event->globalPos().y() > limit)
-                target.setY(limit - m_dragOffset.y());
+                target.setY(limit - dragOffset.y());
         }
         move(target);
     }

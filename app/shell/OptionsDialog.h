@@ -24,12 +24,12 @@ class OptionsDialog : public QDialog {
 public:
     explicit OptionsDialog(QWidget* parent = nullptr);
 
-    QComboBox* projectionCombo() const { return m_projection; }
-    QComboBox* renderCombo() const { return m_render; }
-    QCheckBox* adsorbCheck() const { return m_adsorb; }
-    QComboBox* stepCombo() const { return m_step; }
+    QComboBox* projectionCombo() const { return projectionBox; }
+    QComboBox* renderCombo() const { return renderBox; }
+    QCheckBox* adsorbCheck() const { return adsorbBox; }
+    QComboBox* stepCombo() const { return stepBox; }
     // The snapping steps in millimetres, indexed like the step combo box.
-    QList<double> steps() const { return m_steps; }
+    QList<double> steps() const { return stepSizes; }
 
 signals:
     // true for orthographic, false for perspective projection.
@@ -61,11 +61,11 @@ private:
 
     void setAdsorb(bool enabled);
 
-    QComboBox* m_projection = nullptr;
-    QComboBox* m_render = nullptr;
-    QCheckBox* m_adsorb = nullptr;
-    QComboBox* m_step = nullptr;
-    QPoint m_dragOffset;
-    QList<double> m_steps;
-    Recorded m_recorded;
+    QComboBox* projectionBox = nullptr;
+    QComboBox* renderBox = nullptr;
+    QCheckBox* adsorbBox = nullptr;
+    QComboBox* stepBox = nullptr;
+    QPoint dragOffset;
+    QList<double> stepSizes;
+    Recorded recordedSettings;
 };

@@ -26,8 +26,8 @@ const QString& smallFontName()
 
 PluginButton::PluginButton(ModelingPluginInterface* plugin, MeshSink sink, QWidget* parent)
     : QToolButton(parent)
-    , m_plugin(plugin)
-    , m_sink(std::move(sink))
+    , modelingPlugin(plugin)
+    , meshSink(std::move(sink))
 {
     if (plugin) {
         const PluginDescriptor descriptor = plugin->pluginInfo();
@@ -47,34 +47,34 @@ PluginButton::PluginButton(ModelingPluginInterface* plugin, MeshSink sink, QWidg
 
 void PluginButton::setMeshSink(MeshSink sink)
 {
-    m_sink = std::move(sink);
+    meshSink = std::move(sink);
 }
 
 ModelingPluginInterface* PluginButton::plugin() const
 {
-    return m_plugin;
+    return modelingPlugin;
 }
 
 void PluginButton::slotAddMesh()
 {
-    if (!m_plugin)
+    if (!modelingPlugin)
         return;
     // The plug-in's translation is active only while it runs its dialog.
     QTranslator translator;
     if (translator.load(
-            QFileInfo(pluginFolderPath(m_plugin->pluginInfo()) + QStringLiteral(".qm"))
+            QFileInfo(pluginFolderPath(modelingPlugin->pluginInfo()) + QStringLiteral(".qm"))
                 .absoluteFilePath()))
         QCoreApplication::installTranslator(&translator);
 
     auto info = std::make_shared<ModelPluginInfo>();
-    std::shared_ptr<OMesh> mesh = m_plugin->createModel(info);
+    std::shared_ptr<OMesh> mesh = modelingPlugin->createModel(info);
     // The dialog may have outlived the plug-in (it runs a nested event loop).
-    if (!m_plugin || !mesh || mesh->n_faces() == 0)
+    if (!modelingPlugin || !mesh || mesh->n_faces() == 0)
         return;
-    const double size = m_plugin->modelSize();
-    const QColor color = m_plugin->modelColor();
-    if (m_sink)
-        m_sink(mesh, info, color, size);
+    const double size = modelingPlugin->modelSize();
+    const QColor color = modelingPlugin->modelColor();
+    if (meshSink)
+        meshSink(mesh, info, color, size);
 }
 
 }  // namespace ZEL

@@ -36,8 +36,8 @@ public slots:
 
 private:
     // Not owned; the plug-in manager owns it.
-    QPointer<ModelingPluginInterface> m_plugin;
-    MeshSink m_sink;
+    QPointer<ModelingPluginInterface> modelingPlugin;
+    MeshSink meshSink;
 };
 
 }  // namespace ZEL

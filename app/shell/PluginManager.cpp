@@ -26,7 +26,7 @@ bool validCategory(int category)
 PluginManager::PluginManager()
 {
     for (int i = 0; i < CategoryCount; ++i)
-        m_plugins.append(QList<QPointer<PluginInterface>>());
+        plugins.append(QList<QPointer<PluginInterface>>());
     instance = this;
 }
 
@@ -52,9 +52,9 @@ void PluginManager::loadPlugins()
 
 void PluginManager::loadPlugins(const QString& folder, const QStringList& names)
 {
-    if (m_loaded)
+    if (loaded)
         return;
-    m_loaded = true;
+    loaded = true;
     const QDir dir(folder);
     QCoreApplication::addLibraryPath(dir.absolutePath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
@@ -90,25 +90,25 @@ void PluginManager::loadPlugins(const QString& folder, const QStringList& names)
             plugin->deleteLater();
             continue;
         }
-        m_plugins[category].append(plugin);
+        plugins[category].append(plugin);
     }
 }
 
 PluginInterface* PluginManager::at(int category, int index) const
 {
-    if (!validCategory(category) || index < 0 || index >= m_plugins[category].size())
+    if (!validCategory(category) || index < 0 || index >= plugins[category].size())
         return nullptr;
-    return m_plugins[category][index];
+    return plugins[category][index];
 }
 
 int PluginManager::size(int category) const
 {
-    return validCategory(category) ? m_plugins[category].size() : 0;
+    return validCategory(category) ? plugins[category].size() : 0;
 }
 
 PluginInterface* PluginManager::findById(int id) const
 {
-    for (const auto& list : m_plugins) {
+    for (const auto& list : plugins) {
         for (const QPointer<PluginInterface>& plugin : list) {
             if (plugin && plugin->pluginInfo().id == id)
                 return plugin;

@@ -50,8 +50,8 @@ public:
     static constexpr int CategoryCount = 3;
 
 private:
-    QList<QList<QPointer<PluginInterface>>> m_plugins;
-    bool m_loaded = false;
+    QList<QList<QPointer<PluginInterface>>> plugins;
+    bool loaded = false;
 };
 
 }  // namespace ZEL

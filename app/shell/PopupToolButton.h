@@ -28,10 +28,10 @@ public:
                     QSize size, int cornerSize);
     ~PopupToolButton() override;
 
-    QString currentText() const { return m_currentText; }
-    QToolButton* mainButton() const { return m_button; }
-    QMenu* menu() const { return m_menu.get(); }
-    CornerPopupWidget* corner() const { return m_corner; }
+    QString currentText() const { return currentEntryText; }
+    QToolButton* mainButton() const { return button; }
+    QMenu* menu() const { return entryMenu.get(); }
+    CornerPopupWidget* corner() const { return cornerPopup; }
 
 signals:
     void triggered(QString text);
@@ -44,13 +44,13 @@ public slots:
     void setShortcut(QKeySequence keySequence);
 
 private:
-    QStringList m_texts;
-    QStringList m_icons;
-    std::unique_ptr<QMenu> m_menu;
-    QToolButton* m_button = nullptr;
-    QString m_currentText;
-    bool m_followSelection = false;
-    CornerPopupWidget* m_corner = nullptr;
+    QStringList entryTexts;
+    QStringList iconPaths;
+    std::unique_ptr<QMenu> entryMenu;
+    QToolButton* button = nullptr;
+    QString currentEntryText;
+    bool followsSelection = false;
+    CornerPopupWidget* cornerPopup = nullptr;
 };
 
 }  // namespace ZEL

@@ -16,17 +16,17 @@ namespace ZEL {
 PresetsButton::PresetsButton(const QString& name, const QString& path, const QColor& colour,
                              QWidget* /*parent: set by the group's layout*/)
     : QToolButton(nullptr)
-    , m_path(path)
-    , m_name(name)
-    , m_colour(colour)
-    , m_manager(OperationManager::instance)
+    , shapePath(path)
+    , presetName(name)
+    , presetColour(colour)
+    , manager(OperationManager::instance)
 {
     const double scale = uiScaleFactor();
     QFont f = font();
     f.setPixelSize(int(12 * scale));
     setFont(f);
 
-    const QPixmap picture(m_path + QStringLiteral(".png"));
+    const QPixmap picture(shapePath + QStringLiteral(".png"));
     if (!picture.isNull())
         setIcon(QIcon(picture));
     const int side = int(100 * scale);
@@ -36,12 +36,12 @@ PresetsButton::PresetsButton(const QString& name, const QString& path, const QCo
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // Names may come from file names: shown as plain text, without
     // mnemonics ("&") or markup.
-    setText(QString(m_name).replace(QLatin1Char('&'), QLatin1String("&&")));
-    setToolTip(Qt::mightBeRichText(m_name)
-                   ? QStringLiteral("<p style='white-space:pre'>") + m_name.toHtmlEscaped() +
+    setText(QString(presetName).replace(QLatin1Char('&'), QLatin1String("&&")));
+    setToolTip(Qt::mightBeRichText(presetName)
+                   ? QStringLiteral("<p style='white-space:pre'>") + presetName.toHtmlEscaped() +
                          QStringLiteral("</p>")
-                   : m_name);
-    m_pressed = false;
+                   : presetName);
+    heldDown = false;
     installEventFilter(this);
 }
 
@@ -49,10 +49,10 @@ PresetsButton::~PresetsButton() = default;
 
 QString PresetsButton::shapeFile() const
 {
-    const QString project = m_path + QStringLiteral(".tvm");
+    const QString project = shapePath + QStringLiteral(".tvm");
     if (QFileInfo(project).isFile())
         return project;
-    return m_path + QStringLiteral(".stl");
+    return shapePath + QStringLiteral(".stl");
 }
 
 bool PresetsButton::eventFilter(QObject* watched, QEvent* event)
@@ -86,43 +86,43 @@ bool PresetsButton::eventFilter(QObject* watched, QEvent* event)
 void PresetsButton::startDrag(QMouseEvent* event)
 {
     // The main window's 3D view.
-    m_view = window() ? window()->findChild<RenderWidget*>() : nullptr;
+    view = window() ? window()->findChild<RenderWidget*>() : nullptr;
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = true;
-    if (m_manager)
-        m_manager->slotOpenFile(shapeFile(), m_colour, 0);
+    heldDown = true;
+    if (manager)
+        manager->slotOpenFile(shapeFile(), presetColour, 0);
 }
 
 void PresetsButton::dragTo(QMouseEvent* event)
 {
-    if (!m_pressed || !m_view || !m_manager)
+    if (!heldDown || !view || !manager)
         return;
-    const QPoint origin = m_view->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
     const QPoint global = event->globalPos();
     const int x = global.x() - origin.x();
-    const int y = m_view->height() - (global.y() - origin.y());
-    m_manager->moveImporter(x, y);
-    m_view->update();
+    const int y = view->height() - (global.y() - origin.y());
+    manager->moveImporter(x, y);
+    view->update();
 }
 
 void PresetsButton::endDrag(QMouseEvent* event)
 {
     // Only the end of a drag this button began places the model: a release
     // after another button's press leaves the manager alone.
-    const bool dragging = m_pressed && event->button() == Qt::LeftButton;
+    const bool dragging = heldDown && event->button() == Qt::LeftButton;
     if (event->button() == Qt::LeftButton)
-        m_pressed = false;
-    if (dragging && m_view && m_manager) {
-        const QPoint origin = m_view->mapToGlobal(QPoint(0, 0));
+        heldDown = false;
+    if (dragging && view && manager) {
+        const QPoint origin = view->mapToGlobal(QPoint(0, 0));
         const QPoint global = event->globalPos();
         const int x = global.x() - origin.x();
         const int y = global.y() - origin.y();
-        const int w = m_view->width();
-        const int h = m_view->height();
+        const int w = view->width();
+        const int h = view->height();
         if (x > 0 && x < w && y > 0 && y < h) {
-            m_manager->mouseRelease(x, h - y, 0, 0);
-            m_view->update();
+            manager->mouseRelease(x, h - y, 0, 0);
+            view->update();
         }
     }
     setCursor(Qt::ArrowCursor);

@@ -31,10 +31,10 @@ public:
                   QWidget* parent = nullptr);
     ~PresetsButton() override;
 
-    QString path() const { return m_path; }
-    QString name() const { return m_name; }
-    QColor colour() const { return m_colour; }
-    bool isDragging() const { return m_pressed; }
+    QString path() const { return shapePath; }
+    QString name() const { return presetName; }
+    QColor colour() const { return presetColour; }
+    bool isDragging() const { return heldDown; }
 
     // The file a press imports: path + ".tvm" when that file exists,
     // otherwise path + ".stl".
@@ -48,12 +48,12 @@ private:
     void dragTo(QMouseEvent* event);
     void endDrag(QMouseEvent* event);
 
-    QString m_path;
-    QString m_name;
-    QColor m_colour;
-    bool m_pressed = false;
-    QPointer<OperationManager> m_manager;  // OperationManager::instance at construction
-    QPointer<RenderWidget> m_view;         // looked up at each press
+    QString shapePath;
+    QString presetName;
+    QColor presetColour;
+    bool heldDown = false;
+    QPointer<OperationManager> manager;  // OperationManager::instance at construction
+    QPointer<RenderWidget> view;         // looked up at each press
 };
 
 }  // namespace ZEL

@@ -90,7 +90,7 @@ PresetsWidget::PresetsWidget(QWidget* parent)
                                              library + group.folder + entry.file, entry.color,
                                              box);
             grid->addWidget(button, i / 2, i % 2);
-            m_buttons.append(button);
+            presetButtons.append(button);
             ++i;
         }
         if (group.folder == QLatin1String("Robots/"))
@@ -212,7 +212,7 @@ void PresetsWidget::addFurtherRobots(QGroupBox* box, QGridLayout* grid, int star
         path.chop(4);  // ".png"
         auto* button = new PresetsButton(info.completeBaseName(), path, kRobotOrange, box);
         grid->addWidget(button, i / 2, i % 2);
-        m_buttons.append(button);
+        presetButtons.append(button);
         ++i;
     }
 }

@@ -46,14 +46,14 @@ public:
     static QList<Group> groups();
 
     // Every button of the library, group by group in section order.
-    QList<PresetsButton*> buttons() const { return m_buttons; }
+    QList<PresetsButton*> buttons() const { return presetButtons; }
 
 private:
     // The robots beyond the three fixed ones: every "*.png" of the Robots
     // folder and its subfolders after the first three found.
     void addFurtherRobots(QGroupBox* box, QGridLayout* grid, int start);
 
-    QList<PresetsButton*> m_buttons;
+    QList<PresetsButton*> presetButtons;
 };
 
 }  // namespace ZEL

@@ -9,19 +9,19 @@ PreviewColorArea::PreviewColorArea(QWidget* parent)
 
 void PreviewColorArea::setInitColor(const QColor& color)
 {
-    m_initColor = color;
+    initialColor = color;
     repaint();
 }
 
 void PreviewColorArea::setNewColor(const QColor& color)
 {
-    m_newColor = color;
+    updatedColor = color;
     update();
 }
 
 void PreviewColorArea::svChangedSlot(int h, int s, int v)
 {
-    m_newColor = QColor::fromHsv(h, s, v, 255);
+    updatedColor = QColor::fromHsv(h, s, v, 255);
     update();
     emit svChangedSignal(h, s, v);
 }
@@ -30,8 +30,8 @@ void PreviewColorArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int half = width() / 2;
-    p.fillRect(QRect(0, 0, half, height()), m_initColor);
-    p.fillRect(QRect(half, 0, half, height()), m_newColor);
+    p.fillRect(QRect(0, 0, half, height()), initialColor);
+    p.fillRect(QRect(half, 0, half, height()), updatedColor);
     p.drawRect(QRect(0, 0, width() - 1, height() - 1));
 }
 

@@ -14,8 +14,8 @@ public:
     // Repaints at once.
     void setInitColor(const QColor& color);
     void setNewColor(const QColor& color);
-    QColor initColor() const { return m_initColor; }
-    QColor newColor() const { return m_newColor; }
+    QColor initColor() const { return initialColor; }
+    QColor newColor() const { return updatedColor; }
 
 signals:
     void svChangedSignal(int, int, int);
@@ -29,6 +29,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QColor m_initColor = Qt::black;
-    QColor m_newColor = Qt::black;
+    QColor initialColor = Qt::black;
+    QColor updatedColor = Qt::black;
 };

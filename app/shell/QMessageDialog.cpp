@@ -36,9 +36,9 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
-    m_mainLayout = new QVBoxLayout;
-    m_mainLayout->setSpacing(0);
-    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout = new QVBoxLayout;
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
 
     auto* titleBar = new QWidget(this);
     titleBar->setObjectName(QStringLiteral("TITLE"));
@@ -67,54 +67,54 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
     close->setObjectName(QStringLiteral("CLOSE"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     titleLayout->addWidget(close);
-    m_mainLayout->addWidget(titleBar);
+    mainLayout->addWidget(titleBar);
 
     auto* messageRow = new QHBoxLayout;
     messageRow->setContentsMargins(10, 10, 10, 10);
-    m_message = new QLabel(this);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setText(text);
-    m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setOpenExternalLinks(true);
-    messageRow->addWidget(m_message);
-    m_mainLayout->addLayout(messageRow);
+    message = new QLabel(this);
+    message->setTextFormat(Qt::PlainText);
+    message->setText(text);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setOpenExternalLinks(true);
+    messageRow->addWidget(message);
+    mainLayout->addLayout(messageRow);
 
-    m_buttonBar = new QWidget(this);
-    m_buttonBar->setFixedHeight(50);
-    m_buttonRow = new QHBoxLayout(m_buttonBar);
+    buttonBar = new QWidget(this);
+    buttonBar->setFixedHeight(50);
+    buttonRow = new QHBoxLayout(buttonBar);
     if (buttonCount >= 1) {
-        auto* ok = new QPushButton(m_buttonBar);
+        auto* ok = new QPushButton(buttonBar);
         ok->setObjectName(QStringLiteral("OK"));
         ok->setText(tr("ok"));
         connect(ok, &QPushButton::clicked, this, &QDialog::close);
         buttons.append(ok);
     }
     if (buttonCount >= 2) {
-        auto* cancel = new QPushButton(m_buttonBar);
+        auto* cancel = new QPushButton(buttonBar);
         cancel->setObjectName(QStringLiteral("CANCEL"));
         connect(cancel, &QPushButton::clicked, this, &QDialog::close);
         buttons.append(cancel);
     }
-    m_mainLayout->addWidget(m_buttonBar);
-    m_mainLayout->addSpacing(10);
-    setLayout(m_mainLayout);
+    mainLayout->addWidget(buttonBar);
+    mainLayout->addSpacing(10);
+    setLayout(mainLayout);
 }
 
 void QMessageDialog::layoutButtons()
 {
     for (QPushButton* button : qAsConst(buttons))
-        m_buttonRow->addWidget(button);
+        buttonRow->addWidget(button);
 }
 
 void QMessageDialog::setMessageFormat(Qt::TextFormat format)
 {
-    m_message->setTextFormat(format);
+    message->setTextFormat(format);
 }
 
 void QMessageDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     setMask(roundedRegion(rect(), 3));
-    m_buttonBar->setMask(roundedRegion(m_buttonBar->rect(), 10));
+    buttonBar->setMask(roundedRegion(buttonBar->rect(), 10));
 }

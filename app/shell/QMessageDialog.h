@@ -44,7 +44,7 @@ public:
     void layoutButtons();
 
     void setMessageFormat(Qt::TextFormat format);
-    QLabel* messageLabel() const { return m_message; }
+    QLabel* messageLabel() const { return message; }
 
     // Standard buttons (made by the constructor) and the caller's own.
     QList<QPushButton*> buttons;
@@ -53,8 +53,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QVBoxLayout* m_mainLayout = nullptr;
-    QHBoxLayout* m_buttonRow = nullptr;
-    QWidget* m_buttonBar = nullptr;
-    QLabel* m_message = nullptr;
+    QVBoxLayout* mainLayout = nullptr;
+    QHBoxLayout* buttonRow = nullptr;
+    QWidget* buttonBar = nullptr;
+    QLabel* message = nullptr;
 };

@@ -13,47 +13,47 @@ SVColorArea::SVColorArea(QWidget* parent)
 
 void SVColorArea::setAreaWidth(int w)
 {
-    m_width = std::max(w, 0);
-    m_shadeLayer = QPixmap(std::max(m_width, 1), m_height);
-    m_shadeLayer.fill(Qt::transparent);
+    fieldWidth = std::max(w, 0);
+    shadeLayer = QPixmap(std::max(fieldWidth, 1), fieldHeight);
+    shadeLayer.fill(Qt::transparent);
     {
-        QLinearGradient shade(0, 0, 0, m_height);
+        QLinearGradient shade(0, 0, 0, fieldHeight);
         shade.setColorAt(0.0, QColor(0, 0, 0, 0));
         shade.setColorAt(1.0, QColor(0, 0, 0, 255));
-        QPainter p(&m_shadeLayer);
+        QPainter p(&shadeLayer);
         p.setRenderHint(QPainter::Antialiasing);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setPen(Qt::NoPen);
         p.setBrush(shade);
-        p.drawRect(QRect(0, 0, m_width, m_height));
+        p.drawRect(QRect(0, 0, fieldWidth, fieldHeight));
     }
-    m_hueLayer = QPixmap(std::max(m_width, 1), m_height);
-    m_hueLayer.fill(Qt::transparent);
+    hueLayer = QPixmap(std::max(fieldWidth, 1), fieldHeight);
+    hueLayer.fill(Qt::transparent);
     drawHueLayer();
     update();
 }
 
 void SVColorArea::drawHueLayer()
 {
-    if (m_hueLayer.isNull())
+    if (hueLayer.isNull())
         return;
-    QLinearGradient gradient(0, 0, m_width, 0);
+    QLinearGradient gradient(0, 0, fieldWidth, 0);
     gradient.setColorAt(0.0, QColor(QStringLiteral("#ffffff")));
-    gradient.setColorAt(1.0, QColor::fromHsv(m_hue, 255, 255));
-    QPainter p(&m_hueLayer);
+    gradient.setColorAt(1.0, QColor::fromHsv(currentHue, 255, 255));
+    QPainter p(&hueLayer);
     p.setPen(Qt::NoPen);
     p.setBrush(gradient);
-    p.drawRect(QRect(0, 0, m_width, m_height));
+    p.drawRect(QRect(0, 0, fieldWidth, fieldHeight));
 }
 
 void SVColorArea::pickAt(const QPoint& pos)
 {
     // A field without a width yet has no saturation axis.
-    const double x = m_width > 0 ? double(pos.x()) / m_width : 0.0;
-    const double y = double(pos.y()) / m_height;
-    m_saturation = int(std::clamp(x, 0.0, 1.0) * 255);
-    m_value = int(255 - std::clamp(y, 0.0, 1.0) * 255);
-    emit svChangedSignal(m_hue, m_saturation, m_value);
+    const double x = fieldWidth > 0 ? double(pos.x()) / fieldWidth : 0.0;
+    const double y = double(pos.y()) / fieldHeight;
+    currentSaturation = int(std::clamp(x, 0.0, 1.0) * 255);
+    currentValue = int(255 - std::clamp(y, 0.0, 1.0) * 255);
+    emit svChangedSignal(currentHue, currentSaturation, currentValue);
     update();
 }
 
@@ -69,65 +69,65 @@ void SVColorArea::mouseMoveEvent(QMouseEvent* event)
 
 void SVColorArea::hueChangedSlot(int h)
 {
-    m_hue = h;
+    currentHue = h;
     drawHueLayer();
-    emit svChangedSignal(m_hue, m_saturation, m_value);
+    emit svChangedSignal(currentHue, currentSaturation, currentValue);
     update();
 }
 
 void SVColorArea::setColor(const QColor& color)
 {
-    m_hue = color.hsvHue();
-    m_saturation = color.hsvSaturation();
-    m_value = color.value();
+    currentHue = color.hsvHue();
+    currentSaturation = color.hsvSaturation();
+    currentValue = color.value();
     drawHueLayer();
-    emit svChangedSignal(m_hue, m_saturation, m_value);
+    emit svChangedSignal(currentHue, currentSaturation, currentValue);
     update();
 }
 
 void SVColorArea::setHsv(int h, int s, int v)
 {
-    m_hue = h;
-    m_saturation = s;
-    m_value = v;
+    currentHue = h;
+    currentSaturation = s;
+    currentValue = v;
     drawHueLayer();
     update();
 }
 
 void SVColorArea::setHue(int h)
 {
-    m_hue = h;
+    currentHue = h;
     drawHueLayer();
     update();
 }
 
 void SVColorArea::setSaturation(int s)
 {
-    m_saturation = s;
+    currentSaturation = s;
     update();
 }
 
 void SVColorArea::setValue(int v)
 {
-    m_value = v;
+    currentValue = v;
     update();
 }
 
 QColor SVColorArea::markerColor() const
 {
-    return m_value <= 128 ? QColor(Qt::white) : QColor(Qt::black);
+    return currentValue <= 128 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void SVColorArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_width > 0) {
-        p.drawPixmap(0, 0, m_hueLayer);
-        p.drawPixmap(0, 0, m_shadeLayer);
+    if (fieldWidth > 0) {
+        p.drawPixmap(0, 0, hueLayer);
+        p.drawPixmap(0, 0, shadeLayer);
     }
-    const QPointF centre(m_saturation / 255.0 * m_width,
-                         m_height - m_value / 255.0 * m_height);
+    const QPointF centre(currentSaturation / 255.0 * fieldWidth,
+                         fieldHeight - currentValue / 255.0 * fieldHeight);
     p.setPen(QPen(markerColor(), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(centre, 6, 6);

@@ -23,10 +23,10 @@ public:
     void setSaturation(int s);
     void setValue(int v);
 
-    int hue() const { return m_hue; }
-    int saturation() const { return m_saturation; }
-    int value() const { return m_value; }
-    int areaWidth() const { return m_width; }
+    int hue() const { return currentHue; }
+    int saturation() const { return currentSaturation; }
+    int value() const { return currentValue; }
+    int areaWidth() const { return fieldWidth; }
     // The colour of the marker ring for the current value.
     QColor markerColor() const;
 
@@ -45,11 +45,11 @@ private:
     void drawHueLayer();
     void pickAt(const QPoint& pos);
 
-    int m_hue = 0;
-    int m_saturation = 0;
-    int m_value = 0;
-    int m_height = 130;
-    QPixmap m_hueLayer;
-    QPixmap m_shadeLayer;
-    int m_width = 0;
+    int currentHue = 0;
+    int currentSaturation = 0;
+    int currentValue = 0;
+    int fieldHeight = 130;
+    QPixmap hueLayer;
+    QPixmap shadeLayer;
+    int fieldWidth = 0;
 };

@@ -23,7 +23,7 @@ int SidebarToolBox::sidebarWidth = 300;
 
 SidebarToolBox::SidebarToolBox(ModelScene* scene, QWidget* parent)
     : QScrollArea(parent)
-    , m_scene(scene)
+    , modelScene(scene)
 {
     const double scale = uiScaleFactor();
     setBackgroundRole(QPalette::Light);
@@ -36,13 +36,13 @@ SidebarToolBox::SidebarToolBox(ModelScene* scene, QWidget* parent)
     setObjectName(QStringLiteral("sidebar tool box"));
     setFixedWidth(sidebarWidth);
 
-    m_toolBox = new TinkerToolBox(this);
-    m_toolBox->resize(int(300 * scale), int(180 * scale));
+    tinkerToolBox = new TinkerToolBox(this);
+    tinkerToolBox->resize(int(300 * scale), int(180 * scale));
 
     buildModelsSection();
     buildPluginsSection();
 
-    setWidget(m_toolBox);
+    setWidget(tinkerToolBox);
 
     // Keys sent to the side bar's parts come to the side bar: a focused
     // button would otherwise move the focus with the arrow keys, and with it
@@ -56,29 +56,29 @@ SidebarToolBox::~SidebarToolBox() = default;
 void SidebarToolBox::buildModelsSection()
 {
     const double scale = uiScaleFactor();
-    m_presets = new PresetsWidget(this);
-    m_presets->resize(sidebarWidth, int(200 * scale));
-    m_presets->move(int(10 * scale), int(10 * scale));
-    m_toolBox->addItem(m_presets, QStringLiteral("Models"));
+    presets = new PresetsWidget(this);
+    presets->resize(sidebarWidth, int(200 * scale));
+    presets->move(int(10 * scale), int(10 * scale));
+    tinkerToolBox->addItem(presets, QStringLiteral("Models"));
 }
 
 void SidebarToolBox::buildPluginsSection()
 {
     const double scale = uiScaleFactor();
-    m_pluginsWidget = new QWidget(this);
-    auto* box = new QGroupBox(m_pluginsWidget);
+    pluginsPanel = new QWidget(this);
+    auto* box = new QGroupBox(pluginsPanel);
     box->move(0, int(10 * scale));
     auto* grid = new QGridLayout(box);
     grid->setMargin(int(5 * scale));
     grid->setAlignment(Qt::AlignHCenter);
 
-    m_categoryOneButtons.clear();
-    m_categoryTwoButtons.clear();
+    firstCategoryButtons.clear();
+    secondCategoryButtons.clear();
 
     // New meshes go to the scene's operation manager, which starts placing
     // them in the view. The manager may go before the buttons.
     QPointer<OperationManager> manager =
-        m_scene && m_scene->operationManager ? m_scene->operationManager.get() : nullptr;
+        modelScene && modelScene->operationManager ? modelScene->operationManager.get() : nullptr;
     const PluginButton::MeshSink sink = [manager](std::shared_ptr<OMesh> mesh,
                                                   std::shared_ptr<ModelPluginInfo> info,
                                                   QColor color, double size) {
@@ -101,26 +101,26 @@ void SidebarToolBox::buildPluginsSection()
         }
     };
 
-    addButtons(1, m_categoryOneButtons);
-    if (m_categoryOneButtons.size() == 2) {
-        m_categoryOneButtons[0]->setToolTip(tr("bmesh tooltip"));
-        m_categoryOneButtons[1]->setToolTip(tr("polycube tooltip"));
+    addButtons(1, firstCategoryButtons);
+    if (firstCategoryButtons.size() == 2) {
+        firstCategoryButtons[0]->setToolTip(tr("bmesh tooltip"));
+        firstCategoryButtons[1]->setToolTip(tr("polycube tooltip"));
     }
 
-    addButtons(2, m_categoryTwoButtons);
-    if (m_categoryTwoButtons.size() == 4) {
-        m_categoryTwoButtons[0]->setToolTip(tr("3D text"));
-        m_categoryTwoButtons[1]->setToolTip(tr("rotate models"));
-        m_categoryTwoButtons[2]->setToolTip(tr("relief modles"));
-        m_categoryTwoButtons[3]->setToolTip(tr("2d to 3d"));
+    addButtons(2, secondCategoryButtons);
+    if (secondCategoryButtons.size() == 4) {
+        secondCategoryButtons[0]->setToolTip(tr("3D text"));
+        secondCategoryButtons[1]->setToolTip(tr("rotate models"));
+        secondCategoryButtons[2]->setToolTip(tr("relief modles"));
+        secondCategoryButtons[3]->setToolTip(tr("2d to 3d"));
     }
 
-    const int total = m_categoryOneButtons.size() + m_categoryTwoButtons.size();
+    const int total = firstCategoryButtons.size() + secondCategoryButtons.size();
     qDebug() << "plug-in buttons:" << total;
 
     const int height = int((total + 1) / 2 * 150 * scale);
-    m_pluginsWidget->resize(sidebarWidth, height);
-    m_toolBox->addItem(m_pluginsWidget, QStringLiteral("Plugins"), height);
+    pluginsPanel->resize(sidebarWidth, height);
+    tinkerToolBox->addItem(pluginsPanel, QStringLiteral("Plugins"), height);
 }
 
 void SidebarToolBox::keyPressEvent(QKeyEvent* event)
@@ -131,9 +131,9 @@ void SidebarToolBox::keyPressEvent(QKeyEvent* event)
 
 void SidebarToolBox::keyReleaseEvent(QKeyEvent* event)
 {
-    if (m_scene) {
+    if (modelScene) {
         int key = event->key();
-        m_scene->keyRelease(&key, int(event->modifiers()));
+        modelScene->keyRelease(&key, int(event->modifiers()));
     }
     event->accept();
 }

@@ -32,14 +32,14 @@ public:
     // Width of the side bar, 300 x scale; set by the constructor.
     static int sidebarWidth;
 
-    TinkerToolBox* toolBox() const { return m_toolBox; }
-    PresetsWidget* presetsWidget() const { return m_presets; }
+    TinkerToolBox* toolBox() const { return tinkerToolBox; }
+    PresetsWidget* presetsWidget() const { return presets; }
     // The "Plugins" section's content (the plug-in buttons' group box lies
     // in it).
-    QWidget* pluginsWidget() const { return m_pluginsWidget; }
+    QWidget* pluginsWidget() const { return pluginsPanel; }
     // Buttons of the category-1 and the category-2 plug-ins, in list order.
-    const QList<PluginButton*>& categoryOneButtons() const { return m_categoryOneButtons; }
-    const QList<PluginButton*>& categoryTwoButtons() const { return m_categoryTwoButtons; }
+    const QList<PluginButton*>& categoryOneButtons() const { return firstCategoryButtons; }
+    const QList<PluginButton*>& categoryTwoButtons() const { return secondCategoryButtons; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,12 +51,12 @@ private:
     void buildModelsSection();
     void buildPluginsSection();
 
-    ModelScene* m_scene = nullptr;  // not owned
-    TinkerToolBox* m_toolBox = nullptr;
-    QList<PluginButton*> m_categoryOneButtons;
-    QList<PluginButton*> m_categoryTwoButtons;
-    PresetsWidget* m_presets = nullptr;
-    QWidget* m_pluginsWidget = nullptr;
+    ModelScene* modelScene = nullptr;  // not owned
+    TinkerToolBox* tinkerToolBox = nullptr;
+    QList<PluginButton*> firstCategoryButtons;
+    QList<PluginButton*> secondCategoryButtons;
+    PresetsWidget* presets = nullptr;
+    QWidget* pluginsPanel = nullptr;
 };
 
 }  // namespace ZEL

@@ -17,23 +17,23 @@ TinkerToolBox::TinkerToolBox(QWidget* parent)
 
 void TinkerToolBox::addItem(QWidget* content, const QString& title, int height)
 {
-    auto* item = new TinkerToolBoxItem(m_items.size(), content, title, this);
-    m_items.append(item);
+    auto* item = new TinkerToolBoxItem(sectionItems.size(), content, title, this);
+    sectionItems.append(item);
     item->show();
     if (height > 0)
         item->setExpandedHeight(height);
     item->getbutton()->resize(item->width(), int(40 * uiScaleFactor()));
     if (auto* nested = qobject_cast<TinkerToolBox*>(content))
         connect(nested, &TinkerToolBox::signalSizeChanged, this, &TinkerToolBox::slotItemClicked);
-    for (TinkerToolBoxItem* each : qAsConst(m_items))
-        each->setBrother(m_items);
+    for (TinkerToolBoxItem* each : qAsConst(sectionItems))
+        each->setBrother(sectionItems);
     slotItemClicked();
 }
 
 void TinkerToolBox::slotItemClicked()
 {
     int y = 0;
-    for (TinkerToolBoxItem* item : qAsConst(m_items)) {
+    for (TinkerToolBoxItem* item : qAsConst(sectionItems)) {
         item->move(0, y);
         y += item->itemHeight();
     }
@@ -44,6 +44,6 @@ void TinkerToolBox::slotItemClicked()
 void TinkerToolBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    for (TinkerToolBoxItem* item : qAsConst(m_items))
+    for (TinkerToolBoxItem* item : qAsConst(sectionItems))
         item->resize(width(), item->itemHeight());
 }

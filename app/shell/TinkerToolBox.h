@@ -20,7 +20,7 @@ public:
     // than 0 is the least height of the open section.
     void addItem(QWidget* content, const QString& title, int height = -1);
 
-    const QList<TinkerToolBoxItem*>& items() const { return m_items; }
+    const QList<TinkerToolBoxItem*>& items() const { return sectionItems; }
 
 signals:
     void signalSizeChanged();
@@ -33,5 +33,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QList<TinkerToolBoxItem*> m_items;
+    QList<TinkerToolBoxItem*> sectionItems;
 };

@@ -13,50 +13,50 @@
 TinkerToolBoxItem::TinkerToolBoxItem(int id, QWidget* content, const QString& title,
                                      QWidget* parent)
     : QWidget(parent)
-    , m_content(content)
-    , m_id(id)
-    , m_title(title)
+    , contentWidget(content)
+    , itemId(id)
+    , titleText(title)
 {
-    m_button = new QPushButton(this);
-    m_button->setObjectName(QStringLiteral("TINKER_ITEM"));
-    m_button->installEventFilter(this);
-    m_button->setCheckable(true);
+    button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("TINKER_ITEM"));
+    button->installEventFilter(this);
+    button->setCheckable(true);
 
-    if (m_content) {
-        m_content->setParent(this);
-        m_content->hide();
+    if (contentWidget) {
+        contentWidget->setParent(this);
+        contentWidget->hide();
     }
     setPicture(1);
     setHeaderIconSize();
 
-    const int contentHeight = m_content ? m_content->height() : 0;
-    m_expandedHeight = int(m_button->height() + contentHeight + 2 * uiScaleFactor());
+    const int contentHeight = contentWidget ? contentWidget->height() : 0;
+    fullHeight = int(button->height() + contentHeight + 2 * uiScaleFactor());
 
-    connect(m_button, &QPushButton::clicked, this, &TinkerToolBoxItem::slotOnClicked);
+    connect(button, &QPushButton::clicked, this, &TinkerToolBoxItem::slotOnClicked);
     if (auto* box = qobject_cast<TinkerToolBox*>(parent))
         connect(this, &TinkerToolBoxItem::signalItemClicked, box, &TinkerToolBox::slotItemClicked);
 }
 
 void TinkerToolBoxItem::setExpandedHeight(int height)
 {
-    m_expandedHeight = height;
+    fullHeight = height;
 }
 
 bool TinkerToolBoxItem::isOpen() const
 {
-    return m_content && !m_content->isHidden();
+    return contentWidget && !contentWidget->isHidden();
 }
 
 int TinkerToolBoxItem::itemHeight() const
 {
     if (isOpen())
-        return std::max(m_button->height() + m_content->height(), m_expandedHeight);
-    return m_button->height();
+        return std::max(button->height() + contentWidget->height(), fullHeight);
+    return button->height();
 }
 
 void TinkerToolBoxItem::setBrother(QList<TinkerToolBoxItem*> brothers)
 {
-    m_brothers = std::move(brothers);
+    siblings = std::move(brothers);
 }
 
 void TinkerToolBoxItem::slotClicked()
@@ -66,23 +66,23 @@ void TinkerToolBoxItem::slotClicked()
 
 void TinkerToolBoxItem::slotOnClicked(bool)
 {
-    if (m_content) {
-        if (m_content->isHidden()) {
+    if (contentWidget) {
+        if (contentWidget->isHidden()) {
             setPicture(2);
-            m_content->show();
-            m_content->repaint();
+            contentWidget->show();
+            contentWidget->repaint();
         } else {
             setPicture(3);
-            m_content->hide();
+            contentWidget->hide();
         }
     }
-    for (TinkerToolBoxItem* brother : qAsConst(m_brothers)) {
-        if (!brother || brother->getID() == m_id)
+    for (TinkerToolBoxItem* brother : qAsConst(siblings)) {
+        if (!brother || brother->getID() == itemId)
             continue;
-        if (brother->m_content)
-            brother->m_content->hide();
+        if (brother->contentWidget)
+            brother->contentWidget->hide();
         brother->updatePicture();
-        brother->m_button->setChecked(false);
+        brother->button->setChecked(false);
     }
     emit signalItemClicked();
     setHeaderIconSize();
@@ -90,7 +90,7 @@ void TinkerToolBoxItem::slotOnClicked(bool)
 
 bool TinkerToolBoxItem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_button) {
+    if (watched == button) {
         if (event->type() == QEvent::Enter) {
             if (!isOpen())
                 setPicture(3);
@@ -104,17 +104,17 @@ bool TinkerToolBoxItem::eventFilter(QObject* watched, QEvent* event)
 void TinkerToolBoxItem::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_button->resize(int(280 * uiScaleFactor()), int(40 * uiScaleFactor()));
-    if (m_content) {
-        const int x = qobject_cast<TinkerToolBox*>(m_content) ? 0 : 30;
-        m_content->move(x, m_button->height());
+    button->resize(int(280 * uiScaleFactor()), int(40 * uiScaleFactor()));
+    if (contentWidget) {
+        const int x = qobject_cast<TinkerToolBox*>(contentWidget) ? 0 : 30;
+        contentWidget->move(x, button->height());
     }
 }
 
 void TinkerToolBoxItem::setPicture(int state)
 {
-    const QPixmap picture(QStringLiteral(":/toolbox/") + m_title + QString::number(state));
-    m_button->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+    const QPixmap picture(QStringLiteral(":/toolbox/") + titleText + QString::number(state));
+    button->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
 }
 
 void TinkerToolBoxItem::updatePicture()
@@ -124,5 +124,5 @@ void TinkerToolBoxItem::updatePicture()
 
 void TinkerToolBoxItem::setHeaderIconSize()
 {
-    m_button->setIconSize(QSize(int(280 * uiScaleFactor()), int(40 * uiScaleFactor())));
+    button->setIconSize(QSize(int(280 * uiScaleFactor()), int(40 * uiScaleFactor())));
 }

@@ -17,9 +17,9 @@ public:
     // Height in its box: header and content (at least the expanded height)
     // while open, the header alone while closed.
     int itemHeight() const;
-    int expandedHeight() const { return m_expandedHeight; }
+    int expandedHeight() const { return fullHeight; }
     void setExpandedHeight(int height);
-    QString title() const { return m_title; }
+    QString title() const { return titleText; }
     bool isOpen() const;
 
 signals:
@@ -29,9 +29,9 @@ public slots:
     void slotOnClicked(bool checked);
     void slotClicked();
     void setBrother(QList<TinkerToolBoxItem*> brothers);
-    QWidget* getWidget() const { return m_content; }
-    int getID() const { return m_id; }
-    QPushButton* getbutton() const { return m_button; }
+    QWidget* getWidget() const { return contentWidget; }
+    int getID() const { return itemId; }
+    QPushButton* getbutton() const { return button; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,10 +44,10 @@ private:
     void updatePicture();
     void setHeaderIconSize();
 
-    QWidget* m_content = nullptr;
-    int m_expandedHeight = 0;
-    int m_id = 0;
-    QString m_title;
-    QList<TinkerToolBoxItem*> m_brothers;
-    QPushButton* m_button = nullptr;
+    QWidget* contentWidget = nullptr;
+    int fullHeight = 0;
+    int itemId = 0;
+    QString titleText;
+    QList<TinkerToolBoxItem*> siblings;
+    QPushButton* button = nullptr;
 };

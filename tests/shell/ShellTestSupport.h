@@ -61,14 +61,14 @@ std::shared_ptr<ZEL::OMesh> triangleMesh();
 class WorkingDirectory {
 public:
     explicit WorkingDirectory(const QString& dir)
-        : m_previous(QDir::currentPath())
+        : previous(QDir::currentPath())
     {
         QDir::setCurrent(dir);
     }
-    ~WorkingDirectory() { QDir::setCurrent(m_previous); }
+    ~WorkingDirectory() { QDir::setCurrent(previous); }
 
 private:
-    QString m_previous;
+    QString previous;
 };
 
 // Runs objects' pending deleteLater() calls.

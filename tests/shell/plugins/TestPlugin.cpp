@@ -5,10 +5,10 @@
 
 TestPlugin::TestPlugin()
 {
-    m_descriptor.author = QStringLiteral("TARVO");
-    m_descriptor.key = QStringLiteral(TEST_PLUGIN_KEY);
-    m_descriptor.category = TEST_PLUGIN_CATEGORY;
-    m_descriptor.id = TEST_PLUGIN_ID;
+    descriptor.author = QStringLiteral("TARVO");
+    descriptor.key = QStringLiteral(TEST_PLUGIN_KEY);
+    descriptor.category = TEST_PLUGIN_CATEGORY;
+    descriptor.id = TEST_PLUGIN_ID;
 }
 
 void TestPlugin::record(const QString& call)
@@ -19,7 +19,7 @@ void TestPlugin::record(const QString& call)
 void TestPlugin::retranslate()
 {
     record(QStringLiteral("retranslate"));
-    m_descriptor.displayName = QCoreApplication::translate("TestPlugin", TEST_PLUGIN_KEY);
+    descriptor.displayName = QCoreApplication::translate("TestPlugin", TEST_PLUGIN_KEY);
 }
 
 int TestPlugin::pluginFlag()
@@ -31,7 +31,7 @@ int TestPlugin::pluginFlag()
 ZEL::PluginDescriptor TestPlugin::pluginInfo()
 {
     record(QStringLiteral("pluginInfo"));
-    return m_descriptor;
+    return descriptor;
 }
 
 std::shared_ptr<ZEL::OMesh> TestPlugin::createModel(std::shared_ptr<ZEL::ModelPluginInfo>& info)
@@ -48,7 +48,7 @@ std::shared_ptr<ZEL::OMesh> TestPlugin::createModel(std::shared_ptr<ZEL::ModelPl
     const auto b = mesh->add_vertex(ZEL::Vec3(1, 0, 0));
     const auto c = mesh->add_vertex(ZEL::Vec3(0, 1, 0));
     mesh->add_face(a, b, c);
-    info->pluginId = m_descriptor.id;
+    info->pluginId = descriptor.id;
     info->parameters = QStringList{QStringLiteral("size 1")};
     return mesh;
 }

@@ -29,5 +29,5 @@ public:
 private:
     void record(const QString& call);
 
-    ZEL::PluginDescriptor m_descriptor;
+    ZEL::PluginDescriptor descriptor;
 };
