@@ -20,6 +20,7 @@
 #include "app/shell/MainwindowTitleBar.h"
 #include "app/shell/MyWidget.h"
 #include "app/shell/OptionsDialog.h"
+#include "app/shell/PluginManager.h"
 #include "app/shell/PopupToolButton.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/ShellPrintModels.h"
@@ -28,6 +29,7 @@
 #include "app/shell/WarehouseToolBox.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
+#include "common/plugin/PluginInterface.h"
 #include "common/view/RenderWidget.h"
 
 #include <QAction>
@@ -104,6 +106,11 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
         slotBooleanProgressDialog(maximum);
         return booleanProgressDialog();
+    });
+    // Space re-opens a model in the loaded plug-in that made it.
+    OperationManager::setPluginLookup([](int id) -> QObject* {
+        const PluginManager* plugins = PluginManager::instance;
+        return plugins ? plugins->findById(id) : nullptr;
     });
 
     // The account's details and picture. Both requests wait for their
@@ -234,6 +241,7 @@ MainWindow::~MainWindow()
     delete printTab;
     printTab = nullptr;
     BooleanModelsInfo::setProgressDialogProvider({});
+    OperationManager::setPluginLookup({});
     delete autoSaveMenu;
     if (instance == this)
         instance = nullptr;

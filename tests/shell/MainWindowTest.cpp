@@ -5,10 +5,12 @@
 #include "app/editing/CopyModelsDialog.h"
 #include "app/editing/OperationManager.h"
 #include "app/editing/SymmetrizeModelDialog.h"
+#include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
 #include "app/shell/MyWidget.h"
+#include "app/shell/PluginManager.h"
 #include "app/shell/PopupToolButton.h"
 #include "app/shell/PreviewColorArea.h"
 #include "app/shell/SceneSetup.h"
@@ -436,4 +438,24 @@ TEST_F(MainWindowTest, ViewTogglesShowWhatTheirCheckedStateSays)
         button->click();
         EXPECT_TRUE(scene.get()->*t.shown);
     }
+}
+
+// The window tells the operation manager where the loaded plug-ins are, so
+// Space on a selected plug-in model re-opens it in the plug-in that made it.
+TEST_F(MainWindowTest, SpaceReopensASelectedModelInItsLoadedPlugin)
+{
+    WorkingDirectory cwd{QCoreApplication::applicationDirPath()};
+    ZEL::PluginManager plugins;
+    plugins.loadPlugins();
+    ZEL::PluginInterface* polyCube = plugins.findById(4);
+    ASSERT_NE(polyCube, nullptr);
+
+    ZEL::Model3D* model = scene->createModelSized(ZEL::MeshGenerate::cube(1), 20.0, -1);
+    model->getPluginInfo()->pluginId = 4;
+    model->setSelected(true);
+    manager()->selectedModels();
+    int key = Qt::Key_Space;
+    scene->keyRelease(&key, 0);
+    EXPECT_TRUE(polyCube->property("calls").toStringList().contains(QStringLiteral("editModel")));
+    runDeferredDeletes();
 }
