@@ -71,6 +71,7 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent)
                 auto* tab = new QPushButton(category, this);
                 tab->setObjectName(QStringLiteral("DIALOG_TAB"));
                 tab->setCheckable(true);
+                tab->setToolTip(category);  // long names do not fit the column
                 tab->setFixedWidth(level == QLatin1String("expert") ? 110 : 80);
                 connect(tab, &QPushButton::clicked, this, &ConfigDialog::optionButtonClicked);
                 side->addWidget(tab);
@@ -92,6 +93,7 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent)
     auto* content = new QHBoxLayout;
     content->setContentsMargins(10, 10, 10, 10);
     content->addLayout(pageRow, 1);
+    content->setAlignment(Qt::AlignTop);
     addContentLayout(content);
     if (!tabButtons.isEmpty())
         addSideLayout(side);
