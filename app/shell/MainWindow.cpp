@@ -26,6 +26,7 @@
 #include "app/shell/ShellPrintModels.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/SidebarToolBox.h"
+#include "app/shell/ShellDesignScene.h"
 #include "app/shell/WarehouseToolBox.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
@@ -142,11 +143,13 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     toolBox = new SidebarToolBox(scene, sideBar);
     sideBar->addTab(toolBox, tr("Design"));
     // The warehouse and the print tab take these places when they join.
-    auto* warehouse = new WarehouseToolBox(sideBar);
+    designScene = std::make_unique<ShellDesignScene>(scene);
+    auto* warehouse = new WarehouseToolBox(sideBar, designScene.get());
     warehouseTab = warehouse;
     warehouseTab->setObjectName(QStringLiteral("WarehouseToolBox"));
     sideBar->addTab(warehouseTab, tr(" WareHouse"));
-    // A downloaded model joins the scene as an interactive import.
+    // A downloaded model or a local design joins the scene as an interactive
+    // import.
     if (manager)
         connect(warehouse, &WarehouseToolBox::openModel, manager, [manager](const QString& path) {
             manager->slotOpenFile(path, QColor(160, 160, 160, 255), 0);

@@ -24,6 +24,7 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class ShellPrintModels;
+class ShellDesignScene;
 class SideBarGCodeWidget;
 
 namespace ZEL {
@@ -206,6 +207,7 @@ private:
     // The print tab and its view of the scene's models; the tab's
     // destructor does not use the models.
     std::unique_ptr<ShellPrintModels> printModels;
+    std::unique_ptr<ShellDesignScene> designScene;
     SideBarGCodeWidget* printTab = nullptr;
     SidebarToolBox* toolBox = nullptr;
     QWidget* warehouseTab = nullptr;

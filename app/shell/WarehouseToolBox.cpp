@@ -1,5 +1,6 @@
 #include "app/shell/WarehouseToolBox.h"
 
+#include "app/online/LinkWidget.h"
 #include "app/online/LoginDlg.h"
 #include "app/online/ModelsWidget.h"
 #include "app/shell/TinkerToolBox.h"
@@ -9,7 +10,7 @@
 
 namespace ZEL {
 
-WarehouseToolBox::WarehouseToolBox(QWidget* parent)
+WarehouseToolBox::WarehouseToolBox(QWidget* parent, Design::DesignScene* scene)
     : QScrollArea(parent)
 {
     viewport()->setBackgroundRole(QPalette::Light);
@@ -19,6 +20,13 @@ WarehouseToolBox::WarehouseToolBox(QWidget* parent)
     toolBox = new TinkerToolBox(this);
     setWidget(toolBox);
     toolBox->resize(int(280 * uiScaleFactor()), int(180 * uiScaleFactor()));
+
+    if (scene) {
+        auto* designs = new Design::LinkWidget(scene, toolBox);
+        designs->setObjectName(QStringLiteral("Mydes"));
+        toolBox->addItem(designs, QStringLiteral("Local Saves"), -1);
+        connect(designs, &Design::LinkWidget::openDesign, this, &WarehouseToolBox::openModel);
+    }
 
     const LoginDlg* login = LoginDlg::instance();
     if (!login || login->userName().isEmpty())

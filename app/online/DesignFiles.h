@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFileInfoList>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ZEL::Design {
+
+// The files of one local design: "<base>.tvm" (project), "<base>.png"
+// (picture) and "<base>.json" (record), base = designs folder + "/" + name.
+namespace DesignFiles {
+
+// The designs folder of a user: <warehouse root><user folder>/MyLocals
+// ("admin" when nobody is logged in).
+QString folderFor(const QString& userName);
+
+// The pictures of folder, oldest first (the order designs were saved in).
+QFileInfoList pictures(const QString& folder);
+
+// The extra upload fields of a brief: "&cate_id=0&description=" + brief
+// with "&" written " AND " and "=" written " EQUALS ".
+QString fieldString(const QString& brief);
+// The description value of a field string; false when it has none.
+bool descriptionOf(const QString& fields, QString& description);
+
+// Writes the design record "<base>.json" whole or not at all.
+bool writeRecord(const QString& base, qint64 date, const QString& brief,
+                 const QStringList& customTags, const QList<int>& tagFlags);
+
+// Whether none of the three files of base exists.
+bool isFree(const QString& base);
+
+// Moves the three files of oldBase to newBase (record, project, picture).
+// Refused, touching nothing, when any file of newBase exists; when a move
+// fails the files already moved go back. A missing project file is no
+// failure (a design may hold only its picture and record).
+bool rename(const QString& oldBase, const QString& newBase);
+
+// Why removing a design stopped.
+enum class RemoveResult { Removed, ProjectKept, PictureKept, RecordKept };
+// Removes the project file, then the picture, then the record; stops at
+// the first file that exists and cannot be removed.
+RemoveResult remove(const QString& base);
+
+}  // namespace DesignFiles
+}  // namespace ZEL::Design

@@ -1,0 +1,84 @@
+#include "app/online/LinkButton.h"
+
+#include "common/UiGlobals.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace ZEL::Design {
+
+namespace {
+
+int scaled(int v)
+{
+    return int(v * uiScaleFactor());
+}
+
+}  // namespace
+
+LinkButton::LinkButton(const QString& folder, const QString& pictureName, int id, QWidget*)
+    : folder(folder)
+    , buttonId(id)
+{
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(scaled(110), scaled(110)));
+    setFixedSize(scaled(112), scaled(112));
+    setAutoRaise(true);
+    setPictureName(pictureName);
+}
+
+void LinkButton::setPictureName(const QString& name)
+{
+    picture = name;
+    setText(designName());
+    setToolTip(designName());
+}
+
+QString LinkButton::designName() const
+{
+    return picture.left(picture.size() - 4);
+}
+
+QString LinkButton::basePath() const
+{
+    return folder + QLatin1Char('/') + designName();
+}
+
+void LinkButton::reloadIcon()
+{
+    QImageReader reader(folder + QLatin1Char('/') + picture);
+    const QSize full = reader.size();
+    const QSize target = iconSize();
+    if (full.isValid() && (full.width() > target.width() || full.height() > target.height()))
+        reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    iconLoaded = true;
+}
+
+void LinkButton::showEvent(QShowEvent* event)
+{
+    if (!iconLoaded)
+        reloadIcon();
+    QToolButton::showEvent(event);
+}
+
+void LinkButton::slot_down_load_model()
+{
+    const QString project = basePath() + QStringLiteral(".tvm");
+    if (QFileInfo::exists(project))
+        emit signal_open(project);
+}
+
+void LinkButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        slot_down_load_model();
+    else if (event->button() == Qt::RightButton)
+        emit signal_show_menu(buttonId, basePath());
+    event->accept();
+}
+
+}  // namespace ZEL::Design

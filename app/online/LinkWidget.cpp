@@ -1,0 +1,323 @@
+#include "app/online/LinkWidget.h"
+
+#include "app/online/ButtonMenu.h"
+#include "app/online/DesignFiles.h"
+#include "app/online/DesignScene.h"
+#include "app/online/FormBody.h"
+#include "app/online/HttpApi.h"
+#include "app/online/LinkButton.h"
+#include "app/online/LoginDlg.h"
+#include "app/online/MessageSink.h"
+#include "app/online/NameDialog.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/ServicePaths.h"
+#include "app/online/UpDialog.h"
+#include "app/online/UserInfoApi.h"
+#include "common/UiGlobals.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+
+namespace ZEL::Design {
+
+namespace {
+
+int scaled(int v)
+{
+    return int(v * uiScaleFactor());
+}
+
+void showMessage(const QString& title, const QString& text)
+{
+    MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
+}
+
+bool askByMessageBox(const QString& title, const QString& text)
+{
+    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString loggedInUser()
+{
+    const LoginDlg* login = LoginDlg::instance();
+    return login ? login->userName() : QString();
+}
+
+}  // namespace
+
+LinkWidget::LinkWidget(DesignScene* scene, QWidget* parent, const QString& designsFolder)
+    : QScrollArea(parent)
+    , scene(scene)
+    , folder(designsFolder.isEmpty() ? DesignFiles::folderFor(loggedInUser()) : designsFolder)
+    , confirm(askByMessageBox)
+{
+    setObjectName(QStringLiteral("warehouseWidget"));
+    groupBox = new QGroupBox;
+    groupBox->setObjectName(QStringLiteral("LinkGroup"));
+    grid = new QGridLayout(groupBox);
+    grid->setMargin(5);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWidget(groupBox);
+
+    uploadButton = new QToolButton;
+    uploadButton->setObjectName(QStringLiteral("Upload"));
+    uploadButton->setText(tr("Save and Upload"));
+    uploadButton->setIcon(QIcon(QStringLiteral(":/sidebargcodewidget/upload")));
+    uploadButton->setIconSize(QSize(scaled(70), scaled(70)));
+    uploadButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    uploadButton->setFixedSize(scaled(100), scaled(100));
+    grid->addWidget(uploadButton, 0, 0);
+    connect(uploadButton, &QToolButton::clicked, this, &LinkWidget::slot_show_save_dialog);
+
+    if (QFileInfo(folder).isDir()) {
+        for (const QFileInfo& picture : DesignFiles::pictures(folder))
+            addButton(picture.fileName());
+    } else {
+        QDir().mkpath(folder);
+    }
+    arrange();
+
+    buttonMenu = new ButtonMenu(this);
+    connect(buttonMenu, &ButtonMenu::signal_modify_name, this, &LinkWidget::slot_modify_name);
+    connect(buttonMenu, &ButtonMenu::signal_upload_to_cloud, this,
+            &LinkWidget::slot_upload_to_cloud);
+    connect(buttonMenu, &ButtonMenu::signal_cancel_model, this, &LinkWidget::slot_cancel_model);
+    connect(buttonMenu, &ButtonMenu::signal_enter_personal_center, this,
+            &LinkWidget::slot_enter_personal_center);
+}
+
+QString LinkWidget::shownName(const QString& basePath)
+{
+    const QString last = basePath.mid(basePath.lastIndexOf(QLatin1Char('/')) + 1);
+    return last.section(QLatin1Char('.'), 0, 0);
+}
+
+void LinkWidget::addButton(const QString& pictureName)
+{
+    auto* button = new LinkButton(folder, pictureName, buttons.size());
+    connect(button, &LinkButton::signal_show_menu, this, &LinkWidget::slot_show_menu);
+    connect(button, &LinkButton::signal_open, this, &LinkWidget::openDesign);
+    buttons.append(button);
+}
+
+void LinkWidget::arrange()
+{
+    const int n = buttons.size();
+    for (int k = 0; k < n; ++k)
+        grid->addWidget(buttons.at(n - 1 - k), (k + 1) / 2, (k + 1) % 2);
+    const int height = std::max(scaled(240), int(120 * uiScaleFactor() * ((n + 2) / 2)));
+    groupBox->resize(scaled(260), height);
+    groupBox->update();
+}
+
+void LinkWidget::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    arrange();
+}
+
+bool LinkWidget::isDesign(int id, const QString& basePath) const
+{
+    return id >= 0 && id < buttons.size() && QFileInfo::exists(basePath + QStringLiteral(".png"));
+}
+
+QString LinkWidget::tempDir() const
+{
+    return folder + QStringLiteral("/tempDir");
+}
+
+void LinkWidget::removeTempPictures() const
+{
+    for (int i = 0; i < 3; ++i)
+        QFile::remove(tempDir() + QStringLiteral("/tempPic%1.png").arg(i));
+}
+
+void LinkWidget::slot_show_save_dialog()
+{
+    if (!scene || scene->visibleModelCount() == 0) {
+        showMessage(QStringLiteral("TARVO"), tr("Please Load Models..."));
+        return;
+    }
+    removeTempPictures();
+    QDir().mkpath(tempDir());
+    scene->saveThumbnails(tempDir());
+    {
+        MyDesign::NameDialog dialog(nullptr, folder, true);
+        connect(&dialog, &MyDesign::NameDialog::signal_input_name, this,
+                &LinkWidget::slot_get_name);
+        if (dialog.exec() == QDialog::Accepted)
+            saveDesign(currentName, dialog.pictureIndex(), dialog.brief(), dialog.customTags(),
+                       dialog.tagFlags());
+    }
+    removeTempPictures();
+    arrange();
+}
+
+bool LinkWidget::saveDesign(const QString& name, int pictureIndex, const QString& brief,
+                            const QStringList& customTags, const QList<int>& tagFlags)
+{
+    currentName = name;
+    const QString base = folder + QLatin1Char('/') + name;
+    const int index = pictureIndex >= 0 && pictureIndex < 3 ? pictureIndex : 0;
+    // An existing picture stays: QFile::rename never replaces a file.
+    QFile::rename(tempDir() + QStringLiteral("/tempPic%1.png").arg(index),
+                  base + QStringLiteral(".png"));
+    const bool saved = scene && scene->saveProject(base + QStringLiteral(".tvm"));
+    slot_create_mydesign_group();
+    for (LinkButton* b : buttons) {
+        if (b->designName() == name)
+            b->setFields(DesignFiles::fieldString(brief));
+    }
+    const bool recorded = DesignFiles::writeRecord(
+        base, QDateTime::currentSecsSinceEpoch(), brief, customTags, tagFlags);
+    return saved && recorded;
+}
+
+void LinkWidget::slot_create_mydesign_group()
+{
+    const QString pictureName = currentName + QStringLiteral(".png");
+    for (LinkButton* b : buttons) {
+        if (b->pictureName() == pictureName) {
+            b->reloadIcon();
+            return;
+        }
+    }
+    addButton(pictureName);
+    arrange();
+}
+
+void LinkWidget::slot_get_name(QString name)
+{
+    currentName = name;
+}
+
+void LinkWidget::slot_get_up_success(bool t)
+{
+    upSuccess = t;
+}
+
+void LinkWidget::slot_get_is_close(bool t)
+{
+    isClose = t;
+}
+
+void LinkWidget::slot_show_menu(int id, QString g_filename)
+{
+    if (!isDesign(id, g_filename))
+        return;
+    buttonMenu->setTarget(g_filename, id);
+    buttonMenu->popup(QCursor::pos());
+}
+
+void LinkWidget::slot_cancel_model(QString g_filename, int button_id)
+{
+    if (!isDesign(button_id, g_filename))
+        return;
+    const QString name = buttons.at(button_id)->designName();
+    if (!confirm(QStringLiteral("TARVO"), tr("Delete the design \"%1\" and its files?").arg(name)))
+        return;
+    const DesignFiles::RemoveResult result = DesignFiles::remove(g_filename);
+    if (result == DesignFiles::RemoveResult::ProjectKept) {
+        showMessage(QStringLiteral("TARVO"),
+                    tr("The design \"%1\" could not be deleted: its project file cannot be removed.")
+                        .arg(name));
+        return;
+    }
+    LinkButton* button = buttons.takeAt(button_id);
+    button->hide();
+    button->deleteLater();
+    for (int i = button_id; i < buttons.size(); ++i)
+        buttons.at(i)->setId(i);
+    arrange();
+}
+
+bool LinkWidget::renameDesign(int button_id, const QString& newName, const QString& brief,
+                              const QStringList& customTags, const QList<int>& tagFlags)
+{
+    if (button_id < 0 || button_id >= buttons.size())
+        return false;
+    LinkButton* button = buttons.at(button_id);
+    const QString oldBase = button->basePath();
+    const QString newBase = folder + QLatin1Char('/') + newName;
+    // Another design's files are never touched, not even its record.
+    if (newBase != oldBase && !DesignFiles::isFree(newBase))
+        return false;
+    if (!DesignFiles::writeRecord(oldBase, QDateTime::currentSecsSinceEpoch(), brief, customTags,
+                                  tagFlags))
+        return false;
+    button->setFields(DesignFiles::fieldString(brief));
+    if (!DesignFiles::rename(oldBase, newBase))
+        return false;
+    button->setPictureName(newName + QStringLiteral(".png"));
+    button->update();
+    return true;
+}
+
+void LinkWidget::slot_modify_name(QString g_filename, int button_id)
+{
+    if (!isDesign(button_id, g_filename))
+        return;
+    MyDesign::NameDialog dialog(nullptr, g_filename, false);
+    dialog.setNameText(shownName(g_filename));
+    QString description;
+    if (DesignFiles::descriptionOf(buttons.at(button_id)->fields(), description))
+        dialog.setBrief(description);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!renameDesign(button_id, dialog.acceptedName(), dialog.brief(), dialog.customTags(),
+                      dialog.tagFlags()))
+        showMessage(QStringLiteral("TARVO"), tr("The design could not be renamed."));
+}
+
+void LinkWidget::slot_upload_to_cloud(QString g_filename, int button_id)
+{
+    if (!isDesign(button_id, g_filename))
+        return;
+    MyDesign::UpDialog dialog;
+    connect(&dialog, &MyDesign::UpDialog::signal_is_success, this,
+            &LinkWidget::slot_get_up_success);
+    currentName = g_filename.mid(g_filename.lastIndexOf(QLatin1Char('/')) + 1);
+    dialog.setBasePath(g_filename);
+    dialog.setDesignName(currentName);
+    dialog.setFields(buttons.at(button_id)->fields());
+    dialog.show();
+    upSuccess = false;
+    if (dialog.slotHttpUpload())
+        currentName.clear();
+}
+
+void LinkWidget::slot_enter_personal_center()
+{
+    const LoginDlg* login = LoginDlg::instance();
+    if (!login)
+        return;
+    QString web = ServiceAddresses::fromEnvironment().web;
+    if (login->accountClient())
+        web = login->accountClient()->addresses().web;
+    HttpApi http;
+    const QJsonObject reply =
+        http.postJson(ServiceAddresses::join(web, QLatin1String(ServicePaths::Token)),
+                      FormBody(login->userName(), login->password()).bytes());
+    if (!reply.contains(QStringLiteral("token")))
+        return;
+    const QString token = reply.value(QStringLiteral("token")).toString();
+    const QUrl page(ServiceAddresses::join(web, QLatin1String(ServicePaths::ModelsPage))
+                    + QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    const QUrl server(ServiceAddresses::join(web, QString()));
+    if (page.isValid() && page.host() == server.host() && page.scheme() == server.scheme()
+        && page.port() == server.port())
+        QDesktopServices::openUrl(page);
+}
+
+}  // namespace ZEL::Design

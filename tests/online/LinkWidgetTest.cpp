@@ -1,0 +1,349 @@
+// The local designs list: its layout, saving, renaming and deleting designs.
+
+#include "OnlineTestSupport.h"
+#include "support/TestPaths.h"
+
+#include "app/online/ButtonMenu.h"
+#include "app/online/DesignFiles.h"
+#include "app/online/DesignScene.h"
+#include "app/online/LinkButton.h"
+#include "app/online/LinkWidget.h"
+#include "common/UiGlobals.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using ZEL::Design::LinkButton;
+using ZEL::Design::LinkWidget;
+namespace DesignFiles = ZEL::Design::DesignFiles;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writePicture(const QString& path)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path));
+}
+
+// A design with all three files; saved "secondsAgo" before now.
+void makeDesign(const QString& folder, const QString& name, int secondsAgo = 0)
+{
+    const QString base = folder + QLatin1Char('/') + name;
+    writePicture(base + ".png");
+    writeFile(base + ".tvm", "project " + name.toUtf8());
+    writeFile(base + ".json", "record " + name.toUtf8());
+    QFile picture(base + ".png");
+    ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(picture.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                    QFileDevice::FileModificationTime));
+}
+
+QPair<int, int> cellOf(LinkWidget& list, QWidget* w)
+{
+    auto* grid = static_cast<QGridLayout*>(list.group()->layout());
+    const int at = grid->indexOf(w);
+    if (at < 0)
+        return {-1, -1};
+    int row = 0, column = 0, rs = 0, cs = 0;
+    grid->getItemPosition(at, &row, &column, &rs, &cs);
+    return {row, column};
+}
+
+LinkButton* buttonNamed(LinkWidget& list, const QString& name)
+{
+    for (LinkButton* b : list.designButtons()) {
+        if (b->text() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+// Writes the three pictures and a project file as the scene would.
+class FakeScene : public ZEL::Design::DesignScene {
+public:
+    int models = 1;
+    int visibleModelCount() const override { return models; }
+    bool saveThumbnails(const QString& dir) override
+    {
+        for (int i = 0; i < 3; ++i)
+            writePicture(dir + QStringLiteral("/tempPic%1.png").arg(i));
+        return true;
+    }
+    bool saveProject(const QString& path) override
+    {
+        writeFile(path, "saved scene");
+        return true;
+    }
+};
+
+int scaled(int v)
+{
+    return int(v * ZEL::uiScaleFactor());
+}
+
+}  // namespace
+
+TEST(LinkWidget, NewestDesignFirstTwoARowAfterSaveButton)
+{
+    const QString folder = TestPaths::freshDir("designs");
+    makeDesign(folder, "t1", 300);
+    makeDesign(folder, "t2", 200);
+    makeDesign(folder, "t3", 100);
+    LinkWidget list(nullptr, nullptr, folder);
+
+    ASSERT_EQ(list.designButtons().size(), 3);
+    EXPECT_EQ(list.saveButton()->text(), QStringLiteral("Save and Upload"));
+    EXPECT_EQ(cellOf(list, list.saveButton()), qMakePair(0, 0));
+    const struct {
+        const char* name;
+        int row, column;
+    } cells[] = {{"t3", 0, 1}, {"t2", 1, 0}, {"t1", 1, 1}};
+    for (const auto& c : cells) {
+        LinkButton* b = buttonNamed(list, c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(cellOf(list, b), qMakePair(c.row, c.column)) << c.name;
+    }
+    // Ids follow the saving order.
+    EXPECT_EQ(buttonNamed(list, "t1")->id(), 0);
+    EXPECT_EQ(buttonNamed(list, "t3")->id(), 2);
+}
+
+TEST(LinkWidget, GroupHeightGrowsEveryTwoDesigns)
+{
+    const struct {
+        int designs;
+        int height;
+    } cases[] = {{0, 240}, {3, 240}, {4, 360}, {5, 360}, {6, 480}, {7, 480}};
+    for (const auto& c : cases) {
+        const QString folder = TestPaths::freshDir("heights");
+        for (int i = 0; i < c.designs; ++i)
+            makeDesign(folder, QStringLiteral("d%1").arg(i), 100 - i);
+        LinkWidget list(nullptr, nullptr, folder);
+        EXPECT_EQ(list.group()->height(), scaled(c.height)) << c.designs << " designs";
+        EXPECT_EQ(list.group()->width(), scaled(260));
+    }
+}
+
+TEST(LinkWidget, MissingFolderIsCreatedAndHoldsOnlyTheSaveButton)
+{
+    const QString folder = TestPaths::freshDir("absent") + "/a/b/MyLocals";
+    LinkWidget list(nullptr, nullptr, folder);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(list.designButtons().isEmpty());
+    EXPECT_EQ(list.objectName(), QStringLiteral("warehouseWidget"));
+}
+
+TEST(LinkWidget, NamesShownUpToTheFirstDot)
+{
+    const struct {
+        const char* base;
+        const char* shown;
+    } cases[] = {{"/d/my.vase", "my"}, {"/d/vase", "vase"}, {"/d.x/a.b.c", "a"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkWidget::shownName(c.base), QString(c.shown)) << c.base;
+
+    const QString folder = TestPaths::freshDir("dotted");
+    makeDesign(folder, "my.vase");
+    LinkWidget list(nullptr, nullptr, folder);
+    ASSERT_EQ(list.designButtons().size(), 1);
+    EXPECT_EQ(list.designButtons().at(0)->text(), QStringLiteral("my.vase"));
+    EXPECT_EQ(LinkWidget::shownName(list.designButtons().at(0)->basePath()), QStringLiteral("my"));
+}
+
+TEST(LinkWidget, SaveWritesDesignAndPutsItFirst)
+{
+    const QString folder = TestPaths::freshDir("save");
+    makeDesign(folder, "old", 100);
+    FakeScene scene;
+    LinkWidget list(&scene, nullptr, folder);
+    QDir().mkpath(folder + "/tempDir");
+    scene.saveThumbnails(folder + "/tempDir");
+
+    ASSERT_TRUE(list.saveDesign("vase", 2, "a&b=c", {"mine"}, {1, 0, 1}));
+    const QString base = folder + "/vase";
+    EXPECT_FALSE(QFile::exists(folder + "/tempDir/tempPic2.png"));  // moved
+    EXPECT_TRUE(QFile::exists(base + ".png"));
+    EXPECT_EQ(readFile(base + ".tvm"), QByteArray("saved scene"));
+    const QJsonObject record = QJsonDocument::fromJson(readFile(base + ".json")).object();
+    EXPECT_EQ(record.value("description").toString(), QStringLiteral("a&b=c"));
+    EXPECT_EQ(record.value("addtag").toArray(), QJsonArray({"mine"}));
+    EXPECT_EQ(record.value("tag").toArray(), QJsonArray({1, 0, 1}));
+    EXPECT_GT(record.value("date").toDouble(), 1.0e9);
+
+    LinkButton* vase = buttonNamed(list, "vase");
+    ASSERT_NE(vase, nullptr);
+    EXPECT_EQ(vase->fields(), QStringLiteral("&cate_id=0&description=a AND b EQUALS c"));
+    EXPECT_EQ(cellOf(list, vase), qMakePair(0, 1));
+    EXPECT_EQ(cellOf(list, buttonNamed(list, "old")), qMakePair(1, 0));
+
+    // Saving under the same name again reuses the button.
+    ASSERT_TRUE(list.saveDesign("vase", 0, "", {}, {}));
+    EXPECT_EQ(list.designButtons().size(), 2);
+}
+
+TEST(LinkWidget, RenameMovesAllThreeFiles)
+{
+    const QString folder = TestPaths::freshDir("rename");
+    makeDesign(folder, "a");
+    LinkWidget list(nullptr, nullptr, folder);
+    ASSERT_TRUE(list.renameDesign(0, "b", "new brief", {}, {0}));
+    for (const char* suffix : {".png", ".tvm", ".json"}) {
+        EXPECT_FALSE(QFile::exists(folder + "/a" + suffix)) << suffix;
+        EXPECT_TRUE(QFile::exists(folder + "/b" + suffix)) << suffix;
+    }
+    EXPECT_EQ(list.designButtons().at(0)->text(), QStringLiteral("b"));
+    EXPECT_EQ(list.designButtons().at(0)->basePath(), folder + "/b");
+    const QJsonObject record = QJsonDocument::fromJson(readFile(folder + "/b.json")).object();
+    EXPECT_EQ(record.value("description").toString(), QStringLiteral("new brief"));
+}
+
+TEST(LinkWidget, RenameOntoAnotherDesignChangesNoFile)
+{
+    const QString folder = TestPaths::freshDir("clash");
+    makeDesign(folder, "a", 20);
+    makeDesign(folder, "b", 10);
+    // Any one file of the target name blocks the rename.
+    writeFile(folder + "/c.json", "record c");
+    LinkWidget list(nullptr, nullptr, folder);
+    QMap<QString, QByteArray> before;
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        before[f] = readFile(folder + "/" + f);
+
+    LinkButton* a = buttonNamed(list, "a");
+    for (const char* target : {"b", "c"}) {
+        EXPECT_FALSE(list.renameDesign(a->id(), target, "changed", {}, {})) << target;
+        EXPECT_EQ(a->text(), QStringLiteral("a"));
+        EXPECT_TRUE(a->fields().isEmpty());
+    }
+    QMap<QString, QByteArray> after;
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        after[f] = readFile(folder + "/" + f);
+    EXPECT_EQ(after, before);
+}
+
+TEST(LinkWidget, DeleteAsksFirstAndRenumbers)
+{
+    const QString folder = TestPaths::freshDir("delete");
+    makeDesign(folder, "t1", 30);
+    makeDesign(folder, "t2", 20);
+    makeDesign(folder, "t3", 10);
+    LinkWidget list(nullptr, nullptr, folder);
+    bool answer = false;
+    int asked = 0;
+    list.setConfirm([&](const QString&, const QString&) {
+        ++asked;
+        return answer;
+    });
+
+    list.slot_cancel_model(folder + "/t1", 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(list.designButtons().size(), 3);
+    EXPECT_TRUE(QFile::exists(folder + "/t1.tvm"));
+
+    answer = true;
+    list.slot_cancel_model(folder + "/t1", 0);
+    EXPECT_EQ(list.designButtons().size(), 2);
+    for (const char* suffix : {".png", ".tvm", ".json"})
+        EXPECT_FALSE(QFile::exists(folder + "/t1" + suffix)) << suffix;
+    EXPECT_EQ(buttonNamed(list, "t2")->id(), 0);
+    EXPECT_EQ(buttonNamed(list, "t3")->id(), 1);
+    EXPECT_EQ(cellOf(list, buttonNamed(list, "t3")), qMakePair(0, 1));
+    EXPECT_EQ(cellOf(list, buttonNamed(list, "t2")), qMakePair(1, 0));
+
+    // A wrong id or a design without picture is left alone, unasked.
+    asked = 0;
+    list.slot_cancel_model(folder + "/t2", 5);
+    list.slot_cancel_model(folder + "/none", 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(list.designButtons().size(), 2);
+}
+
+TEST(LinkWidget, DesignWhoseProjectCannotBeRemovedStaysAndUserIsTold)
+{
+    const QString folder = TestPaths::freshDir("stuck");
+    makeDesign(folder, "keep");
+    // A folder in the project file's place cannot be removed as a file.
+    QFile::remove(folder + "/keep.tvm");
+    QDir().mkpath(folder + "/keep.tvm/inner");
+    LinkWidget list(nullptr, nullptr, folder);
+    list.setConfirm([](const QString&, const QString&) { return true; });
+    MessageRecorder messages;
+
+    list.slot_cancel_model(folder + "/keep", 0);
+    EXPECT_EQ(list.designButtons().size(), 1);
+    EXPECT_TRUE(QFile::exists(folder + "/keep.png"));
+    EXPECT_TRUE(QFile::exists(folder + "/keep.json"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.at(0).text.contains("keep"));
+}
+
+TEST(LinkWidget, MenuEntriesEmitTheirOperation)
+{
+    const QString folder = TestPaths::freshDir("menu");
+    LinkWidget list(nullptr, nullptr, folder);
+    ZEL::Design::ButtonMenu* menu = list.menu();
+    menu->setTarget(folder + "/x", 4);
+    QStringList seen;
+    QObject::connect(menu, &ZEL::Design::ButtonMenu::signal_modify_name,
+                     [&](QString f, int id) { seen << "modify " + f.section('/', -1) + QString::number(id); });
+    QObject::connect(menu, &ZEL::Design::ButtonMenu::signal_cancel_model,
+                     [&](QString f, int id) { seen << "cancel " + f.section('/', -1) + QString::number(id); });
+    QObject::connect(menu, &ZEL::Design::ButtonMenu::signal_upload_to_cloud,
+                     [&](QString f, int id) { seen << "upload " + f.section('/', -1) + QString::number(id); });
+    QObject::connect(menu, &ZEL::Design::ButtonMenu::signal_enter_personal_center,
+                     [&] { seen << "centre"; });
+    // Disconnect the list's own slots: they would act on the design.
+    QObject::disconnect(menu, nullptr, &list, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        texts << a->text();
+        a->trigger();
+    }
+    EXPECT_EQ(texts, QStringList({"modify name", "cancel", "upload to cload",
+                                  "enter personal center"}));
+    EXPECT_EQ(seen, QStringList({"modify x4", "cancel x4", "upload x4", "centre"}));
+}
+
+TEST(DesignFiles, FieldStringAndItsDescription)
+{
+    const struct {
+        const char* fields;
+        bool has;
+        const char* description;
+    } cases[] = {{"&cate_id=0&description=a AND b", true, "a AND b"},
+                 {"&cate_id=0&description=", true, ""},
+                 {"&cate_id=0", false, ""},
+                 {"", false, ""}};
+    for (const auto& c : cases) {
+        QString d;
+        EXPECT_EQ(DesignFiles::descriptionOf(c.fields, d), c.has) << c.fields;
+        EXPECT_EQ(d, QString(c.description)) << c.fields;
+    }
+    EXPECT_EQ(DesignFiles::fieldString("x=1&y"),
+              QStringLiteral("&cate_id=0&description=x EQUALS 1 AND y"));
+}
