@@ -103,7 +103,7 @@ public:
 
 int scaled(int v)
 {
-    return int(v * ZEL::uiScaleFactor());
+    return int(v * uiScaleFactor());
 }
 
 }  // namespace
