@@ -3,9 +3,12 @@
 #include "common/UiGlobals.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace ZEL::Design {
 
@@ -23,8 +26,10 @@ LinkButton::LinkButton(const QString& folder, const QString& pictureName, int id
     , buttonId(id)
 {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(scaled(110), scaled(110)));
     setFixedSize(scaled(112), scaled(112));
+    // The picture leaves room for one line of the name under it.
+    const int side = std::min(scaled(110), height() - fontMetrics().height() - 8);
+    setIconSize(QSize(side, side));
     setAutoRaise(true);
     setPictureName(pictureName);
 }
@@ -32,7 +37,10 @@ LinkButton::LinkButton(const QString& folder, const QString& pictureName, int id
 void LinkButton::setPictureName(const QString& name)
 {
     picture = name;
-    setText(designName());
+    const int room = width() - 6;
+    QString shown = fontMetrics().elidedText(designName(), Qt::ElideRight, room);
+    // "&" would otherwise mark a shortcut and vanish.
+    setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
     setToolTip(designName());
 }
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -39,6 +40,16 @@ int scaled(int v)
 void showMessage(const QString& title, const QString& text)
 {
     MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
+}
+
+// A label wider than its button is set in a smaller font, not cut short.
+void fitLabel(QToolButton* button)
+{
+    QFont font = button->font();
+    while (font.pointSizeF() > 6
+           && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    button->setFont(font);
 }
 
 bool askByMessageBox(const QString& title, const QString& text)
@@ -77,6 +88,7 @@ LinkWidget::LinkWidget(DesignScene* scene, QWidget* parent, const QString& desig
     uploadButton->setIconSize(QSize(scaled(70), scaled(70)));
     uploadButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     uploadButton->setFixedSize(scaled(100), scaled(100));
+    fitLabel(uploadButton);
     grid->addWidget(uploadButton, 0, 0);
     connect(uploadButton, &QToolButton::clicked, this, &LinkWidget::slot_show_save_dialog);
 
