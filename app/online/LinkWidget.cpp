@@ -168,9 +168,10 @@ void LinkWidget::slot_show_save_dialog()
         MyDesign::NameDialog dialog(nullptr, folder, true);
         connect(&dialog, &MyDesign::NameDialog::signal_input_name, this,
                 &LinkWidget::slot_get_name);
-        if (dialog.exec() == QDialog::Accepted)
-            saveDesign(currentName, dialog.pictureIndex(), dialog.brief(), dialog.customTags(),
-                       dialog.tagFlags());
+        if (dialog.exec() == QDialog::Accepted
+            && !saveDesign(currentName, dialog.pictureIndex(), dialog.brief(),
+                           dialog.customTags(), dialog.tagFlags()))
+            showMessage(QStringLiteral("TARVO"), tr("The design could not be saved."));
     }
     removeTempPictures();
     arrange();
