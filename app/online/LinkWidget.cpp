@@ -324,13 +324,20 @@ void LinkWidget::slot_enter_personal_center()
                       FormBody(login->userName(), login->password()).bytes());
     if (!reply.contains(QStringLiteral("token")))
         return;
-    const QString token = reply.value(QStringLiteral("token")).toString();
-    const QUrl page(ServiceAddresses::join(web, QLatin1String(ServicePaths::ModelsPage))
-                    + QString::fromLatin1(QUrl::toPercentEncoding(token)));
-    const QUrl server(ServiceAddresses::join(web, QString()));
-    if (page.isValid() && page.host() == server.host() && page.scheme() == server.scheme()
-        && page.port() == server.port())
+    const QUrl page = personalCentreUrl(web, reply.value(QStringLiteral("token")).toString());
+    if (page.isValid())
         QDesktopServices::openUrl(page);
+}
+
+QUrl LinkWidget::personalCentreUrl(const QString& webBase, const QString& token)
+{
+    const QUrl page(ServiceAddresses::join(webBase, QLatin1String(ServicePaths::ModelsPage))
+                    + QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    const QUrl server(ServiceAddresses::join(webBase, QString()));
+    if (!page.isValid() || page.scheme() != server.scheme() || page.host() != server.host()
+        || page.port() != server.port() || page.userInfo() != server.userInfo())
+        return QUrl();
+    return page;
 }
 
 }  // namespace ZEL::Design

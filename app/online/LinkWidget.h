@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -52,6 +53,10 @@ public:
     // The name of a base path as the renaming form shows it: its last part
     // up to the first ".".
     static QString shownName(const QString& basePath);
+    // The model centre page of a token on the web server: the token goes
+    // percent-encoded; an invalid address when the page would leave the
+    // server.
+    static QUrl personalCentreUrl(const QString& webBase, const QString& token);
 
 signals:
     // A design's project file to open in the scene.

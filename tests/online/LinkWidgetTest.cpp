@@ -347,3 +347,21 @@ TEST(DesignFiles, FieldStringAndItsDescription)
     EXPECT_EQ(DesignFiles::fieldString("x=1&y"),
               QStringLiteral("&cate_id=0&description=x EQUALS 1 AND y"));
 }
+
+TEST(LinkWidget, PersonalCentreStaysOnTheWebServer)
+{
+    const QString base = "http://127.0.0.1:8080";
+    const struct {
+        const char* token;
+        const char* page;
+    } cases[] = {
+        {"abc", "http://127.0.0.1:8080/index.php?s=/Home/Ucenter/models/token/abc"},
+        {"a/b?c#d&e", "http://127.0.0.1:8080/index.php?s=/Home/Ucenter/models/token/a%2Fb%3Fc%23d%26e"},
+        {"@other.host/x", "http://127.0.0.1:8080/index.php?s=/Home/Ucenter/models/token/%40other.host%2Fx"},
+    };
+    for (const auto& c : cases) {
+        const QUrl page = LinkWidget::personalCentreUrl(base, c.token);
+        EXPECT_EQ(page.toString(QUrl::FullyEncoded), QString(c.page)) << c.token;
+        EXPECT_EQ(page.host(), QStringLiteral("127.0.0.1")) << c.token;
+    }
+}
