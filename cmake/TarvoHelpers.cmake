@@ -1,7 +1,25 @@
+# tarvo_include_root(<target> <visibility>)
+# Gives target an include folder of its own that holds only its source
+# folder, at the same path below the folder as in the repository (a link:
+# <build>/include/<target>/app/model -> <repo>/app/model). A target links
+# what it may use, so it sees exactly the folders it may include from:
+# an include from a folder it does not link fails to compile.
+function(tarvo_include_root target visibility)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(_root ${CMAKE_BINARY_DIR}/include/${target})
+    get_filename_component(_parent ${_root}/${_rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    if(NOT EXISTS ${_root}/${_rel})
+        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_rel} SYMBOLIC)
+    endif()
+    target_include_directories(${target} ${visibility} ${_root})
+endfunction()
+
 # tarvo_library(<target> [LINKS <libs>...])
 # Makes one static library from every source file of the calling folder
 # (not its subfolders, which are targets of their own). New files are picked
-# up without editing this file.
+# up without editing this file. Its include folder holds its own folder only
+# (tarvo_include_root): the folders it includes from come with what it links.
 function(tarvo_library target)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS
@@ -12,7 +30,7 @@ function(tarvo_library target)
     if(NOT _sources)
         # A folder still without sources: a header-only target.
         add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+        tarvo_include_root(${target} INTERFACE)
         target_link_libraries(${target} INTERFACE ${ARG_LINKS})
         return()
     endif()
@@ -21,7 +39,7 @@ function(tarvo_library target)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${target} STATIC ${_all})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    tarvo_include_root(${target} PUBLIC)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
