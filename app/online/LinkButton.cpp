@@ -66,11 +66,12 @@ void LinkButton::reloadIcon()
     iconLoaded = true;
 }
 
-void LinkButton::showEvent(QShowEvent* event)
+void LinkButton::paintEvent(QPaintEvent* event)
 {
+    // Painted only once in view: a long list decodes what is seen.
     if (!iconLoaded)
         reloadIcon();
-    QToolButton::showEvent(event);
+    QToolButton::paintEvent(event);
 }
 
 void LinkButton::slot_down_load_model()

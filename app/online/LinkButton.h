@@ -12,7 +12,7 @@ class LinkButton : public QToolButton {
     Q_OBJECT
 public:
     // pictureName: the design name + ".png" inside folder. The picture is
-    // decoded at icon size when the button is first shown.
+    // decoded at icon size when the button is first painted (in view).
     LinkButton(const QString& folder, const QString& pictureName, int id,
                QWidget* parent = nullptr);
 
@@ -39,7 +39,7 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString folder;

@@ -365,3 +365,24 @@ TEST(LinkWidget, PersonalCentreStaysOnTheWebServer)
         EXPECT_EQ(page.host(), QStringLiteral("127.0.0.1")) << c.token;
     }
 }
+
+TEST(LinkWidget, PicturesAreDecodedSmallOnceInView)
+{
+    const QString folder = TestPaths::freshDir("lazy");
+    for (int i = 0; i < 7; ++i)
+        makeDesign(folder, QStringLiteral("d%1").arg(i), 100 - i);
+    LinkWidget list(nullptr, nullptr, folder);
+    list.resize(300, 150);
+    list.grab();
+    // Newest first: d6 shares the first row with the save button, d0 is last.
+    LinkButton* first = buttonNamed(list, "d6");
+    LinkButton* last = buttonNamed(list, "d0");
+    ASSERT_TRUE(first && last);
+    EXPECT_FALSE(first->icon().isNull());
+    EXPECT_TRUE(last->icon().isNull());
+    EXPECT_LE(first->icon().availableSizes().value(0).width(), first->iconSize().width());
+
+    list.ensureWidgetVisible(last);
+    list.grab();
+    EXPECT_FALSE(last->icon().isNull());
+}
