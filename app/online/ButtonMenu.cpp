@@ -11,8 +11,10 @@ ButtonMenu::ButtonMenu(QWidget* parent)
     const struct {
         const char* text;
         int code;
-    } entries[] = {{"modify name", 0}, {"cancel", 2}, {"upload to cload", 1},
-                   {"enter personal center", 3}};
+    } entries[] = {{QT_TR_NOOP("modify name"), 0},
+                   {QT_TR_NOOP("cancel"), 2},
+                   {QT_TR_NOOP("upload to cload"), 1},
+                   {QT_TR_NOOP("enter personal center"), 3}};
     for (const auto& e : entries) {
         QAction* action = group->addAction(tr(e.text));
         action->setCheckable(false);

@@ -1666,6 +1666,52 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
 </context>
 <context>
+    <name>ZEL::Design::ButtonMenu</name>
+    <message>
+        <source>modify name</source>
+        <translation>修改名称</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>upload to cload</source>
+        <translation>上传到云端</translation>
+    </message>
+    <message>
+        <source>enter personal center</source>
+        <translation>进入个人中心</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::Design::LinkWidget</name>
+    <message>
+        <source>Save and Upload</source>
+        <translation>保存并上传</translation>
+    </message>
+    <message>
+        <source>Please Load Models...</source>
+        <translation>请先导入模型...</translation>
+    </message>
+    <message>
+        <source>The design could not be saved.</source>
+        <translation>设计未能保存。</translation>
+    </message>
+    <message>
+        <source>Delete the design &quot;%1&quot; and its files?</source>
+        <translation>删除设计“%1”及其文件？</translation>
+    </message>
+    <message>
+        <source>The design &quot;%1&quot; could not be deleted: its project file cannot be removed.</source>
+        <translation>设计“%1”未能删除：其工程文件无法移除。</translation>
+    </message>
+    <message>
+        <source>The design could not be renamed.</source>
+        <translation>设计未能重命名。</translation>
+    </message>
+</context>
+<context>
     <name>ZEL::Design::MyDesign::NameDialog</name>
     <message>
         <source>Transportation</source>
