@@ -386,3 +386,15 @@ TEST(LinkWidget, PicturesAreDecodedSmallOnceInView)
     list.grab();
     EXPECT_FALSE(last->icon().isNull());
 }
+
+TEST(DesignFiles, FailedRenamePutsBackWhatItMoved)
+{
+    const QString folder = TestPaths::freshDir("rollback");
+    // No picture: the record and the project move, then the picture fails.
+    writeFile(folder + "/a.json", "record a");
+    writeFile(folder + "/a.tvm", "project a");
+    EXPECT_FALSE(DesignFiles::rename(folder + "/a", folder + "/b"));
+    EXPECT_EQ(readFile(folder + "/a.json"), QByteArray("record a"));
+    EXPECT_EQ(readFile(folder + "/a.tvm"), QByteArray("project a"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"a.json", "a.tvm"}));
+}
