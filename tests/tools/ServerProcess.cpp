@@ -18,12 +18,15 @@ ServerProcess::~ServerProcess()
     stop();
 }
 
-bool ServerProcess::start(const std::vector<std::string>& extraArgs)
+bool ServerProcess::start(const std::vector<std::string>& extraArgs,
+                          const std::function<void(const std::string& dataDir)>& prepare)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-websvc-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return false;
     dir = pattern;
+    if (prepare)
+        prepare(dir);
 
     int fds[2];
     if (pipe(fds) != 0)

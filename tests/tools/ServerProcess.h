@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,7 +16,10 @@ public:
 
     // Starts the service with "--port 0 --data <fresh folder>" and extraArgs,
     // and waits (up to 20 s) for its "listening on PORT" line.
-    bool start(const std::vector<std::string>& extraArgs);
+    // prepare, when given, is called with the fresh folder before the
+    // service starts (to leave files there as an earlier run would).
+    bool start(const std::vector<std::string>& extraArgs,
+               const std::function<void(const std::string& dataDir)>& prepare = {});
     // Ends the service with SIGTERM and returns its exit status (-1 when it
     // had to be killed), then removes the data folder.
     int stop();

@@ -127,13 +127,21 @@ bool writeFileAtomically(const fs::path& target, const std::string& bytes)
 
 }  // namespace
 
-WebService::WebService(const std::string& dir)
+// Room for two whole designs in each corner of the staging area.
+static_assert(StagingArea::Limits().bytesPerCorner >=
+              2 * (WebService::kMaxProjectBytes + WebService::kMaxPictureBytes));
+
+WebService::WebService(const std::string& dir) : WebService(dir, Options()) {}
+
+WebService::WebService(const std::string& dir, const Options& options)
     : dataDir(dir),
       filesDir((fs::path(dir) / "files").string()),
       stagingDir((fs::path(dir) / "staging").string()),
       updatesDir((fs::path(dir) / "updates").string()),
       staticFiles(filesDir),
-      updateFiles(updatesDir)
+      updateFiles(updatesDir),
+      staging(stagingDir, options.staging),
+      registrations(options.registrationBurst, options.registrationSeconds)
 {
     if (!PasswordHash::initialise())
         throw std::runtime_error("the crypto library cannot start");
@@ -146,6 +154,7 @@ WebService::WebService(const std::string& dir)
     }
     db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
     removeLeftovers();
+    staging.sweep(now());
     dummyHash = PasswordHash::make(PasswordHash::randomHex(16));
 }
 
@@ -516,38 +525,14 @@ void WebService::handleModelInfo(const httplib::Request& req, httplib::Response&
     replyJson(res, reply);
 }
 
-std::string WebService::stagingFile(std::int64_t uid, const std::string& fileKey,
-                                    bool project) const
-{
-    return (fs::path(stagingDir) / std::to_string(uid) / (fileKey + (project ? ".tvm" : ".png")))
-        .string();
-}
-
-void WebService::trimStaging(std::int64_t uid)
-{
-    // Uploads wait here without credentials, so each user's corner holds a
-    // few files only; the oldest go first.
-    const std::size_t keep = 6;
-    std::error_code ec;
-    std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(stagingDir) / std::to_string(uid), ec)) {
-        if (entry.is_regular_file(ec))
-            files.emplace_back(entry.last_write_time(ec), entry.path());
-    }
-    if (files.size() <= keep)
-        return;
-    std::sort(files.begin(), files.end());
-    for (std::size_t i = 0; i + keep < files.size(); ++i)
-        fs::remove(files[i].second, ec);
-}
-
 void WebService::handleUpload(const httplib::Request& req, httplib::Response& res,
                               const std::string& uidText, const std::string& fileKey,
                               const std::string& typeText)
 {
     // The file is the whole body and the request carries no credentials: the
-    // file only waits in the user's staging corner until the design form,
-    // which does carry them, takes it into the user's models.
+    // file only waits in the staging corner of the user id and the client's
+    // address until the design form, which does carry them, takes it into the
+    // user's models.
     const auto uid = FormData::toInteger(uidText);
     const auto type = FormData::toInteger(typeText);
     if (!uid || !type || (*type != 0 && *type != 1) || !isSafeFileKey(fileKey)) {
@@ -564,14 +549,10 @@ void WebService::handleUpload(const httplib::Request& req, httplib::Response& re
         replyText(res, "4");
         return;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(stagingDir) / std::to_string(*uid), ec);
-    if (ec || !writeFileAtomically(stagingFile(*uid, fileKey, project), req.body)) {
-        replyText(res, "0");
-        return;
-    }
-    trimStaging(*uid);
-    replyText(res, "1");
+    // A full corner is refused like any other upload: the client shows that
+    // the file failed.
+    const auto stored = staging.put(*uid, req.remote_addr, fileKey, project, req.body, now());
+    replyText(res, stored == StagingArea::Result::Stored ? "1" : "0");
 }
 
 void WebService::removeModelFiles(std::int64_t mid, const std::string& keepStem)
@@ -616,11 +597,11 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         return;
     }
 
+    // Only what this user sent from this address may be taken.
+    const std::string& address = req.remote_addr;
     std::lock_guard<std::mutex> lock(commitMutex);
     std::error_code ec;
-    const fs::path stagedProject = stagingFile(user->id, key, true);
-    const fs::path stagedPicture = stagingFile(user->id, key, false);
-    if (!fs::is_regular_file(stagedProject, ec)) {
+    if (!staging.has(user->id, address, key, true, now())) {
         refuse(400, "0");
         return;
     }
@@ -658,18 +639,16 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         const std::string stem = PasswordHash::randomHex(8);
         const std::string folder = "models/" + std::to_string(model.id);
         fs::create_directories(fs::path(filesDir) / folder, ec);
-        fs::rename(stagedProject, fs::path(filesDir) / folder / (stem + ".tvm"), ec);
-        if (ec) {
+        const fs::path projectFile = fs::path(filesDir) / folder / (stem + ".tvm");
+        if (ec || !staging.take(user->id, address, key, true, projectFile.string(), now())) {
             db->rollback();
             refuse(500, "0");
             return;
         }
         model.filePath = "/files/" + folder + "/" + stem + ".tvm";
-        if (fs::is_regular_file(stagedPicture, ec)) {
-            fs::rename(stagedPicture, fs::path(filesDir) / folder / (stem + ".png"), ec);
-            if (!ec)
-                model.imagePath = "/files/" + folder + "/" + stem + ".png";
-        }
+        const fs::path pictureFile = fs::path(filesDir) / folder / (stem + ".png");
+        if (staging.take(user->id, address, key, false, pictureFile.string(), now()))
+            model.imagePath = "/files/" + folder + "/" + stem + ".png";
         const std::string filesPrefix = "/files/";
         if (model.imagePath.find("/" + stem + ".") == std::string::npos && existing &&
             existing->imagePath.compare(0, filesPrefix.size(), filesPrefix) == 0) {
@@ -780,6 +759,19 @@ void WebService::handleRegister(const httplib::Request& req, httplib::Response& 
         return;
     const std::string name = form->value("username");
     const std::string nickname = form->value("nickname");
+    // Every attempt counts, a refused one too (most cost a slow password hash).
+    const std::int64_t wait = registrations.take(req.remote_addr, now());
+    if (wait > 0) {
+        const std::int64_t minutes = (wait + 59) / 60;
+        replyHtml(res, 429,
+                  HtmlPages::registerPage("Too many registrations from this address. Please try "
+                                          "again in " +
+                                              std::to_string(minutes) +
+                                              (minutes == 1 ? " minute." : " minutes."),
+                                          name, nickname));
+        res.set_header("Retry-After", std::to_string(wait));
+        return;
+    }
     if (form->value("password") != form->value("password2")) {
         replyHtml(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
         return;

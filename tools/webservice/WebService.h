@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/webservice/Database.h"
+#include "tools/webservice/RateLimiter.h"
+#include "tools/webservice/StagingArea.h"
 #include "tools/webservice/StaticFiles.h"
 
 #include <cstdint>
@@ -26,7 +28,7 @@ class ServiceRoute;
 //
 // Everything lives in one data folder: the database "tarvo.db", the served
 // files under "files/" (models/<id>/ and avatars/) and uploads that wait for
-// their design form under "staging/<user id>/". The program's update, the
+// their design form under "staging/" (see StagingArea). The program's update, the
 // archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig", is
 // served from "updates/" under those two names only.
 class WebService {
@@ -41,8 +43,18 @@ public:
     static constexpr std::int64_t kTokenSeconds = 3600;
     static constexpr std::int64_t kPointsPerModel = 10;
 
+    // What may be set when the service starts.
+    struct Options {
+        // Registrations from one client address: this many at once, then one
+        // more every registrationSeconds.
+        int registrationBurst = 60;
+        std::int64_t registrationSeconds = 10;
+        StagingArea::Limits staging;
+    };
+
     // Creates the data folder's layout and opens the database; throws
     // std::runtime_error when it cannot.
+    WebService(const std::string& dataDir, const Options& options);
     explicit WebService(const std::string& dataDir);
     ~WebService();
 
@@ -93,8 +105,6 @@ private:
     std::optional<std::int64_t> tokenOwner(const std::string& token);
     void redirectToCentre(httplib::Response& res, const std::string& token);
 
-    std::string stagingFile(std::int64_t uid, const std::string& fileKey, bool project) const;
-    void trimStaging(std::int64_t uid);
     void removeModelFiles(std::int64_t mid, const std::string& keepStem);
     // Removes the ".part-" files an interrupted run left behind.
     void removeLeftovers();
@@ -106,6 +116,8 @@ private:
     std::unique_ptr<Database> db;
     StaticFiles staticFiles;
     StaticFiles updateFiles;
+    StagingArea staging;
+    RateLimiter registrations;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
 };

@@ -1,15 +1,19 @@
 // tarvo-webservice: the program's own small web service.
 //
 //   tarvo-webservice --data DIR [--port N] [--demo-user NAME --demo-password PW] [--log]
+//                    [--register-burst N] [--register-seconds S]
 //
 // Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
-// port. The first line on standard output is "listening on PORT".
+// port. The first line on standard output is "listening on PORT". One client
+// address may register N accounts at once (default 60) and one more every S
+// seconds (default 10).
 
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/WebService.h"
 
 #include <httplib.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +29,17 @@ namespace {
 void usage()
 {
     std::cerr << "usage: tarvo-webservice --data DIR [--port N] "
-                 "[--demo-user NAME --demo-password PW] [--log]\n";
+                 "[--demo-user NAME --demo-password PW] [--log] "
+                 "[--register-burst N] [--register-seconds S]\n";
+}
+
+// A whole decimal number from min to max.
+bool readNumber(const char* text, long min, long max, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && value >= min && value <= max;
 }
 
 }  // namespace
@@ -38,6 +52,7 @@ int main(int argc, char** argv)
     bool haveDemoPassword = false;
     long port = 0;
     bool log = false;
+    ZEL::Web::WebService::Options options;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -45,12 +60,20 @@ int main(int argc, char** argv)
         if (arg == "--data" && hasValue) {
             dataDir = argv[++i];
         } else if (arg == "--port" && hasValue) {
-            char* end = nullptr;
-            port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) {
+            if (!readNumber(argv[++i], 0, 65535, port)) {
                 std::cerr << "tarvo-webservice: bad port\n";
                 return 2;
             }
+        } else if ((arg == "--register-burst" || arg == "--register-seconds") && hasValue) {
+            long value = 0;
+            if (!readNumber(argv[++i], 1, 1000000, value)) {
+                std::cerr << "tarvo-webservice: bad " << arg.substr(2) << "\n";
+                return 2;
+            }
+            if (arg == "--register-burst")
+                options.registrationBurst = static_cast<int>(value);
+            else
+                options.registrationSeconds = value;
         } else if (arg == "--demo-user" && hasValue) {
             demoUser = argv[++i];
         } else if (arg == "--demo-password" && hasValue) {
@@ -78,7 +101,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        ZEL::Web::WebService service(dataDir);
+        ZEL::Web::WebService service(dataDir, options);
         if (!demoUser.empty() && !service.hasUser(demoUser)) {
             const std::string error = service.createUser(demoUser, demoPassword, demoUser);
             if (!error.empty()) {

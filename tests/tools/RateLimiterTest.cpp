@@ -1,0 +1,40 @@
+#include "tools/webservice/RateLimiter.h"
+
+#include <gtest/gtest.h>
+
+using ZEL::Web::RateLimiter;
+
+TEST(RateLimiter, BurstThenOneActionPerInterval)
+{
+    RateLimiter limiter(3, 10);
+    struct Step {
+        const char* key;
+        std::int64_t now;
+        std::int64_t wait;  // what take() answers: 0 allowed, else seconds to wait
+    };
+    const Step steps[] = {
+        {"a", 100, 0}, {"a", 100, 0}, {"a", 100, 0},  // the burst
+        {"a", 100, 10}, {"a", 105, 5},                 // then refused, with the time left
+        {"b", 105, 0},                                 // another address is not held up
+        {"a", 110, 0}, {"a", 110, 10},                 // one action earned per interval
+        {"a", 129, 0}, {"a", 129, 1},                  // the next one nearly earned
+        {"a", 500, 0}, {"a", 500, 0}, {"a", 500, 0},   // a long pause earns the burst only
+        {"a", 500, 10},
+        {"a", 50, 460},                                // a clock that went back earns nothing
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(limiter.take(s.key, s.now), s.wait) << s.key << " at " << s.now;
+}
+
+TEST(RateLimiter, ManyAddressesKeepWorking)
+{
+    // More addresses than the table keeps: each new one still gets its
+    // burst, and the limit still holds for the latest.
+    RateLimiter limiter(1, 60);
+    EXPECT_EQ(limiter.take("first", 0), 0);
+    EXPECT_EQ(limiter.take("first", 0), 60);
+    for (std::size_t i = 0; i < 2 * RateLimiter::kPruneAbove + 10; ++i)
+        ASSERT_EQ(limiter.take("addr" + std::to_string(i), 1000), 0) << i;
+    EXPECT_EQ(limiter.take("addr" + std::to_string(2 * RateLimiter::kPruneAbove + 9), 1000), 60);
+    EXPECT_EQ(limiter.take("first", 1000), 0);
+}

@@ -1,0 +1,242 @@
+// The service's guards against other clients, with the real process on a
+// free loopback port: clients speak from different loopback addresses
+// (127.0.0.x) as different machines would.
+
+#include "ServerProcess.h"
+
+#include "tools/webservice/FormData.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using ZEL::Web::FormData;
+
+namespace {
+
+std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string body;
+    for (const auto& f : fields)
+        body += (body.empty() ? "" : "&") + f.first + "=" + FormData::percentEncode(f.second);
+    return body;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A client of the service whose connections come from `source`, a loopback
+// address other than the one the service listens on.
+class Peer {
+public:
+    Peer(int port, const std::string& source) : client("127.0.0.1", port)
+    {
+        client.set_read_timeout(20, 0);
+        client.set_socket_options([source](socket_t sock) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source.c_str(), &address.sin_addr);
+            ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        });
+    }
+
+    // A POST; a connection the busy machine did not take is tried again a
+    // few times (nothing was sent then).
+    httplib::Result post(const std::string& path, const std::string& body,
+                         const char* type = "application/x-www-form-urlencoded")
+    {
+        for (int attempt = 0;; ++attempt) {
+            auto r = client.Post(path.c_str(), body, type);
+            if (r || r.error() != httplib::Error::Connection || attempt == 4)
+                return r;
+        }
+    }
+
+    std::string postText(const std::string& path, const std::string& body)
+    {
+        auto r = post(path, body);
+        return r ? r->body : std::string("<no reply>");
+    }
+
+    int registerAccount(const std::string& name, const std::string& password,
+                        const std::string& password2, const std::string& path = "/register")
+    {
+        auto r = post(path, formBody({{"username", name},
+                                      {"password", password},
+                                      {"password2", password2}}));
+        return r ? r->status : -1;
+    }
+
+    long long login(const std::string& name, const std::string& password)
+    {
+        const std::string reply = postText("/web/login", formBody({{"username", name},
+                                                                   {"password", password}}));
+        return reply.rfind("1 ", 0) == 0 ? std::atoll(reply.c_str() + 2) : 0;
+    }
+
+    std::string upload(long long uid, const std::string& key, int type, const std::string& bytes)
+    {
+        const std::string path = "/index.php?s=/home/Model/vykUpload/uid/" + std::to_string(uid) +
+                                 "/filename/" + key + "/type/" + std::to_string(type);
+        auto r = post(path, bytes, "application/octet-stream");
+        return r ? r->body : std::string("<no reply>");
+    }
+
+    httplib::Result design(const std::string& name, const std::string& password,
+                           const std::string& key)
+    {
+        return post("/index.php?s=/Home/Model/vykAddModel",
+                    formBody({{"username", name},
+                              {"password", password},
+                              {"filename", key},
+                              {"name", "vase"},
+                              {"cate_id", "0"},
+                              {"description", "d"}}));
+    }
+
+    httplib::Client client;
+};
+
+std::string jsonField(const std::string& json, const std::string& key)
+{
+    std::smatch m;
+    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
+    return std::regex_search(json, m, pattern) ? m[1].str() : std::string();
+}
+
+}  // namespace
+
+// Files an interrupted run left half written are gone when the service has
+// started, and so are staged uploads too old to be taken; finished files
+// stay.
+TEST(WebServiceStart, LeftoversOfAnInterruptedRunAreCleared)
+{
+    const std::vector<std::string> gone = {
+        "files/models/3/0a1b.tvm.part-5f3e2d1c0b9a",
+        "files/avatars/4_aa.png.part-00ff00ff00ff",
+        "staging/.incoming/dmFzZQ==.part-0123456789abcdef",
+        "staging/5/127.0.0.1/old.tvm",  // dated back below
+        "staging/6/vase.tvm",           // straight in a user's folder
+    };
+    const std::vector<std::string> kept = {
+        "files/models/3/0a1b.tvm",
+        "files/models/3/0a1b.png",
+        "files/avatars/4_aa.png",
+        "staging/5/127.0.0.1/fresh.tvm",
+    };
+    ServerProcess server;
+    ASSERT_TRUE(server.start({}, [&](const std::string& dir) {
+        for (const auto& name : gone)
+            writeFile(fs::path(dir) / name, "left over");
+        for (const auto& name : kept)
+            writeFile(fs::path(dir) / name, "finished");
+        const fs::path old = fs::path(dir) / "staging/5/127.0.0.1/old.tvm";
+        fs::last_write_time(old, fs::last_write_time(old) - std::chrono::hours(2));
+    })) << server.firstLine();
+    // The service answers only once it has started, so the folder is final.
+    const fs::path dir = server.dataDir();
+    for (const auto& name : gone)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(readAll(dir / name), "finished") << name;
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(WebServiceGuards, AnotherAddressCannotReplaceOrEvictAStagedUpload)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({})) << server.firstLine();
+    Peer user(server.port(), "127.0.0.1");
+    Peer other(server.port(), "127.0.0.2");
+    ASSERT_EQ(user.registerAccount("owner", "owner-pw", "owner-pw"), 200);
+    ASSERT_EQ(other.registerAccount("other", "other-pw", "other-pw"), 200);
+    const long long uid = user.login("owner", "owner-pw");
+    ASSERT_GT(uid, 0);
+
+    const std::string picture = "\x89PNG\r\n\x1a\n the owner's picture";
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
+    // The other client claims the owner's id: the same design, then a flood
+    // of designs that would push the owner's files out.
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "1");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "forged picture"), "1");
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(other.upload(uid, "flood" + std::to_string(i), 1, "x"), "1") << i;
+    // Neither its own account nor the owner's password from its address
+    // takes anything.
+    auto refused = other.design("other", "other-pw", "dmFzZQ==");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    refused = other.design("owner", "owner-pw", "dmFzZQ==");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+
+    auto published = user.design("owner", "owner-pw", "dmFzZQ==");
+    ASSERT_TRUE(published);
+    ASSERT_EQ(published->status, 200) << published->body;
+    const std::string info = user.postText(
+        "/web/modelinfo/" + published->body,
+        formBody({{"username", "owner"}, {"password", "owner-pw"}}));
+    const std::string filePath = jsonField(info, "file_path");
+    const std::string imagePath = jsonField(info, "image_path");
+    ASSERT_FALSE(filePath.empty()) << info;
+    ASSERT_FALSE(imagePath.empty()) << info;
+    EXPECT_EQ(readAll(fs::path(server.dataDir()) / filePath.substr(1)), "the owner's project");
+    EXPECT_EQ(readAll(fs::path(server.dataDir()) / imagePath.substr(1)), picture);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--register-burst", "2", "--register-seconds", "3600"}))
+        << server.firstLine();
+    Peer first(server.port(), "127.0.0.3");
+    Peer second(server.port(), "127.0.0.4");
+
+    EXPECT_EQ(first.registerAccount("r1", "pw", "pw"), 200);
+    EXPECT_EQ(first.registerAccount("r2", "pw", "typo"), 400);  // a refused attempt counts
+    auto r = first.post("/register", formBody({{"username", "r3"},
+                                               {"nickname", "Third"},
+                                               {"password", "pw"},
+                                               {"password2", "pw"}}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 429);
+    const long long retry = std::atoll(r->get_header_value("Retry-After").c_str());
+    EXPECT_GT(retry, 0);
+    EXPECT_LE(retry, 3600);
+    EXPECT_EQ(r->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+    EXPECT_NE(r->body.find("Too many registrations from this address"), std::string::npos);
+    EXPECT_NE(r->body.find("Third"), std::string::npos);  // the form keeps what was typed
+    // The page's own address is limited alike.
+    EXPECT_EQ(first.registerAccount("r3", "pw", "pw", "/index.php?s=/Home/Article/detail/id/17"),
+              429);
+
+    // Another address registers; nothing was created by the refused ones.
+    EXPECT_EQ(second.registerAccount("r4", "pw", "pw"), 200);
+    EXPECT_GT(second.login("r1", "pw"), 0);
+    EXPECT_GT(second.login("r4", "pw"), 0);
+    EXPECT_EQ(second.login("r3", "pw"), 0);
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace ZEL::Web {
+
+// Raw uploads that wait for their design form.
+//
+// The raw upload carries no credentials, only the user id it claims. So a
+// staged file belongs to that user id together with the client address it
+// came from, its "corner": <folder>/<uid>/<address>/<key>.tvm or .png. An
+// upload only ever replaces or evicts files of its own corner, and the design
+// form (which does carry the user's password) takes only files its own user
+// sent from its own address.
+//
+// Each corner holds at most `filesPerCorner` files of at most
+// `bytesPerCorner` together; a new upload evicts the corner's oldest files of
+// other keys to make room, and is refused when that is not enough. A user
+// has at most `cornersPerUser` corners at once. Files older than
+// `maxAgeSeconds` are never taken and are removed on the next pass.
+//
+// Times are seconds of Unix time given by the caller and compared with the
+// files' modification times. Safe to share between threads.
+class StagingArea {
+public:
+    struct Limits {
+        std::size_t filesPerCorner = 8;
+        std::uintmax_t bytesPerCorner = 144ull * 1024 * 1024;
+        std::size_t cornersPerUser = 4;
+        std::int64_t maxAgeSeconds = 30 * 60;
+    };
+
+    enum class Result { Stored, Full, Failed };
+
+    // folder must exist or be creatable; throws std::runtime_error otherwise.
+    StagingArea(const std::string& folder, const Limits& limits);
+
+    Result put(std::int64_t uid, const std::string& address, const std::string& fileKey,
+               bool project, const std::string& bytes, std::int64_t now);
+    // True when the corner holds a live file of that key and kind.
+    bool has(std::int64_t uid, const std::string& address, const std::string& fileKey,
+             bool project, std::int64_t now);
+    // Moves the corner's live file of that key and kind to target (same file
+    // system); false when there is none or the move fails.
+    bool take(std::int64_t uid, const std::string& address, const std::string& fileKey,
+              bool project, const std::string& target, std::int64_t now);
+    // Removes expired files, empty corners and anything else that is no
+    // corner's file (files of an older layout, say).
+    void sweep(std::int64_t now);
+
+    const Limits& limits() const { return limit; }
+
+    // The folder name of a client address: letters, digits and dots kept,
+    // anything else (the colons of IPv6) as "_".
+    static std::string addressTag(const std::string& address);
+
+private:
+    std::string cornerPath(std::int64_t uid, const std::string& address) const;
+    std::string filePath(std::int64_t uid, const std::string& address, const std::string& fileKey,
+                         bool project) const;
+    bool isLive(const std::string& path, std::int64_t now) const;
+    // Both with the lock held.
+    void sweepAll(std::int64_t now);
+    void sweepUser(const std::string& userFolder, std::int64_t now);
+
+    std::string folder;
+    std::string incoming;  // where uploads are written before they are counted in
+    Limits limit;
+    std::mutex mutex;
+    std::int64_t lastSweep = 0;
+};
+
+}  // namespace ZEL::Web
