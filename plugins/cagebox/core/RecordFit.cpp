@@ -3,6 +3,7 @@
 #include "plugins/cagebox/core/QMesh.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ZEL {
 namespace CageModeling {
@@ -50,6 +51,13 @@ bool recordFitsCage(const QMesh& cage, const CageOperationRecord& r,
 {
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.z)
         || !std::isfinite(r.value))
+        return false;
+    // A smooth state is an int and a split ratio a float: values beyond
+    // their range have no meaning (and no conversion).
+    if (r.type == CageOperationRecord::Smooth && std::fabs(r.value) >= 2147483647.0)
+        return false;
+    if (r.type == CageOperationRecord::Split
+        && std::fabs(r.value) > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
     // An extrusion always names a face, whatever its pick type says.
     const int kind = r.type == CageOperationRecord::Extrude ? 1 : r.pickType;

@@ -2,6 +2,7 @@
 
 #include "plugins/cagebox/core/QMesh.h"
 
+#include <algorithm>
 #include <vector>
 
 // Bounding box of the live vertices of a mesh.
@@ -43,3 +44,26 @@ inline std::vector<int> faceValences(const ZEL::QMesh& mesh)
         for (int _i = 0; _i < 3; ++_i)                                                             \
             EXPECT_NEAR(_a[_i], _b[_i], tol) << _i;                                                \
     } while (0)
+
+// How many live faces have each corner count: counts[k] faces of k corners.
+inline std::vector<int> valenceCounts(const ZEL::QMesh& mesh)
+{
+    std::vector<int> counts(12, 0);
+    for (auto f : mesh.faces())
+        ++counts[std::min<std::size_t>(mesh.valence(f), counts.size() - 1)];
+    return counts;
+}
+
+// The edge index joining vertices a and b, -1 when they are not joined.
+inline int edgeBetween(const ZEL::QMesh& mesh, int a, int b)
+{
+    const auto h = mesh.find_halfedge(ZEL::QMesh::VertexHandle(a), ZEL::QMesh::VertexHandle(b));
+    return h.is_valid() ? mesh.edge_handle(h).idx() : -1;
+}
+
+// The face on the left of a -> b, -1 when there is none.
+inline int faceLeftOf(const ZEL::QMesh& mesh, int a, int b)
+{
+    const auto h = mesh.find_halfedge(ZEL::QMesh::VertexHandle(a), ZEL::QMesh::VertexHandle(b));
+    return h.is_valid() ? mesh.face_handle(h).idx() : -1;
+}

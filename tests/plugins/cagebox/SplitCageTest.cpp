@@ -1,0 +1,248 @@
+#include "CageTestSupport.h"
+
+#include "plugins/cagebox/core/BoxCageGenerator.h"
+#include "plugins/cagebox/core/CageLoop.h"
+#include "plugins/cagebox/core/SphereCageGenerator.h"
+#include "plugins/cagebox/core/SplitCage.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZEL;
+using namespace ZEL::CageModeling;
+
+namespace {
+
+using VH = QMesh::VertexHandle;
+using HH = QMesh::HalfedgeHandle;
+
+// The unit cube cage: box (pinned, sharp) or sphere (all smooth).
+QMesh cubeCage(bool box)
+{
+    QMesh cage;
+    if (box)
+        BoxCageGenerator().generate(&cage);
+    else
+        SphereCageGenerator().generate(&cage);
+    return cage;
+}
+
+// A free-split point on face f at loop position k: on the corner, or at
+// fraction t along the side that leaves it.
+CageSplitPoint pointOn(const QMesh& cage, int f, int k, bool onVertex, double t = 0.5)
+{
+    const CageLoop loop = faceLoop(cage, f);
+    int i = 0;
+    HH side;
+    for (auto h : cage.fh_range(QMesh::FaceHandle(f)))
+        if (i++ == k)
+            side = h;
+    const Vec3 a = cage.point(cage.from_vertex_handle(side));
+    const Vec3 b = cage.point(cage.to_vertex_handle(side));
+    const Vec3 p = onVertex ? a : a + (b - a) * t;
+    CageSplitPoint s;
+    s.x = p[0];
+    s.y = p[1];
+    s.z = p[2];
+    s.element = f;
+    s.facePosition = k;
+    s.halfedge = side.idx();
+    s.onVertex = onVertex;
+    return s;
+}
+
+}  // namespace
+
+TEST(SplitCage, FaceSplitInsetsTheFaceAtTheRatio)
+{
+    for (bool box : {true, false}) {
+        SCOPED_TRACE(box ? "box" : "sphere");
+        QMesh cage = cubeCage(box);
+        const CageLoop top = faceLoop(cage, 0);
+        const Vec3 centre = cage.faceCentroid(0);
+        const int inner = SplitCage().splitFace(&cage, 0, 0.5f);
+        EXPECT_EQ(inner, 9);
+        EXPECT_EQ(cage.n_faces(), 10u);
+        EXPECT_EQ(cage.n_vertices(), 12u);
+        EXPECT_EQ(valenceCounts(cage)[4], 10);
+        // The inner corners (added in the loop order of the old face) lie
+        // halfway to the centroid.
+        ASSERT_EQ(cage.valence(QMesh::FaceHandle(inner)), 4u);
+        std::vector<VH> middle;
+        for (int k = 0; k < 4; ++k)
+            middle.push_back(VH(8 + k));
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 corner = cage.point(middle[k]);
+            const Vec3 expected = centre + (cage.point(top.corners[k]) - centre) * 0.5;
+            EXPECT_VEC_NEAR(corner, expected, 1e-12);
+            // Radial edges: sharp on the pinned box, smooth on the sphere.
+            const int radial = edgeBetween(cage, top.corners[k].idx(), middle[k].idx());
+            ASSERT_GE(radial, 0);
+            EXPECT_EQ(cage.edgeSmooth(2 * radial), box ? 0 : 1);
+            EXPECT_EQ(cage.vertexSmooth(middle[k].idx()), box ? 0 : 1);
+        }
+        // The last face of the cube took the split face's slot.
+        EXPECT_EQ(faceValences(cage)[0], 4);
+        for (auto e : cage.edges())
+            EXPECT_FALSE(cage.is_boundary(e));
+
+        // Re-placing the split: from 0.5 to 0.25, and back.
+        SplitCage().resizeFaceSplit(&cage, inner, 0.5f, 0.25f);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_VEC_NEAR(cage.point(middle[k]),
+                            centre + (cage.point(top.corners[k]) - centre) * 0.25, 1e-12);
+        SplitCage().resizeFaceSplit(&cage, inner, 0.0f, 0.5f);  // no source ratio: nothing
+        EXPECT_VEC_NEAR(cage.faceCentroid(inner), centre, 1e-12);
+    }
+}
+
+TEST(SplitCage, FaceSplitRatiosAndIndicesOutsideTheCage)
+{
+    const struct {
+        float ratio;
+        double halfWidth;  // of the inner face of the top
+    } cases[] = {{1.0f, 0.5}, {0.0f, 0.0}, {0.1f, 0.05}};
+    for (const auto& c : cases) {
+        QMesh cage = cubeCage(false);
+        const int inner = SplitCage().splitFace(&cage, 0, c.ratio);
+        ASSERT_EQ(inner, 9);
+        const MeshBox box = [&] {
+            QMesh face;
+            for (auto v : cage.fv_range(QMesh::FaceHandle(inner)))
+                face.add_vertex(cage.point(v));
+            return boxOf(face);
+        }();
+        EXPECT_NEAR(box.upper[0], c.halfWidth, 1e-7) << c.ratio;
+        EXPECT_NEAR(box.lower[1], -c.halfWidth, 1e-7) << c.ratio;
+    }
+    QMesh cage = cubeCage(false);
+    EXPECT_EQ(SplitCage().splitFace(&cage, 6, 0.5f), -1);
+    EXPECT_EQ(SplitCage().splitFace(&cage, -1, 0.5f), -1);
+    EXPECT_EQ(SplitCage().splitEdge(&cage, 12, 0.5f), -1);
+    EXPECT_EQ(SplitCage().splitEdge(nullptr, 0, 0.5f), -1);
+    SplitCage().splitVertex(&cage, 8, 0.5f);
+    EXPECT_EQ(cage.n_faces(), 6u);
+    EXPECT_EQ(cage.n_vertices(), 8u);
+}
+
+TEST(SplitCage, EdgeSplitKeepsTheEdgeAndMakesTheEndFacesHexagons)
+{
+    QMesh cage = cubeCage(true);
+    const int e = edgeBetween(cage, 0, 1);
+    const int result = SplitCage().splitEdge(&cage, e, 0.25f);
+    EXPECT_EQ(result, e);
+    EXPECT_EQ(edgeBetween(cage, 0, 1), e);
+    EXPECT_EQ(cage.n_vertices(), 12u);
+    EXPECT_EQ(cage.n_faces(), 8u);
+    const std::vector<int> counts = valenceCounts(cage);
+    EXPECT_EQ(counts[4], 6);
+    EXPECT_EQ(counts[6], 2);
+    for (auto f : cage.faces()) {
+        if (cage.valence(f) != 6)
+            continue;
+        // Each hexagon is an end face: it holds one of the edge's ends.
+        bool holds = false;
+        for (auto v : cage.fv_range(f))
+            holds = holds || v.idx() == 0 || v.idx() == 1;
+        EXPECT_TRUE(holds);
+    }
+    for (auto e2 : cage.edges())
+        EXPECT_FALSE(cage.is_boundary(e2));
+    // The cut lines run at a quarter from the edge: new vertices at
+    // |y| = 0.25 on the top and z = 0.25 on the front.
+    int atQuarter = 0;
+    for (int v = 8; v < 12; ++v) {
+        const Vec3 p = cage.point(VH(v));
+        atQuarter += std::fabs(p[1] + 0.25) < 1e-7 || std::fabs(p[2] - 0.25) < 1e-7;
+    }
+    EXPECT_EQ(atQuarter, 4);
+
+    // Re-placing both cuts at a half.
+    SplitCage().resizeEdgeSplit(&cage, e, 0.25f, 0.5f);
+    int atHalf = 0;
+    for (int v = 8; v < 12; ++v) {
+        const Vec3 p = cage.point(VH(v));
+        atHalf += std::fabs(p[1]) < 1e-7 || std::fabs(p[2]) < 1e-7;
+    }
+    EXPECT_EQ(atHalf, 4);
+}
+
+TEST(SplitCage, FreeSplitCutsBetweenTwoBoundaryPoints)
+{
+    {
+        QMesh cage = cubeCage(false);
+        const int last = SplitCage().freeSplit(
+            &cage, {pointOn(cage, 0, 0, false), pointOn(cage, 0, 2, false)});
+        EXPECT_EQ(cage.n_faces(), 7u);
+        EXPECT_EQ(cage.n_vertices(), 10u);
+        const std::vector<int> counts = valenceCounts(cage);
+        EXPECT_EQ(counts[4], 5);
+        EXPECT_EQ(counts[5], 2);
+        EXPECT_EQ(last, 6);
+        // The cut is a sharp edge between the two new vertices.
+        const int cut = edgeBetween(cage, 8, 9);
+        ASSERT_GE(cut, 0);
+        EXPECT_EQ(cage.edgeSmooth(2 * cut), 0);
+        EXPECT_EQ(cage.vertexSmooth(8), 1);
+        for (auto e : cage.edges())
+            EXPECT_FALSE(cage.is_boundary(e));
+    }
+    {
+        // Corner to opposite corner: two triangles, no neighbour rebuilt.
+        QMesh cage = cubeCage(false);
+        SplitCage().freeSplit(&cage, {pointOn(cage, 0, 0, true), pointOn(cage, 0, 2, true)});
+        EXPECT_EQ(cage.n_faces(), 7u);
+        EXPECT_EQ(valenceCounts(cage)[3], 2);
+    }
+    // Points that cut nothing: the same position, neighbouring corners, a
+    // corner and a point on one of its sides.
+    const struct {
+        int k0;
+        bool vertex0;
+        int k1;
+        bool vertex1;
+    } none[] = {{0, true, 1, true}, {0, false, 1, true}, {0, true, 3, false}, {1, false, 1, false}};
+    for (const auto& c : none) {
+        QMesh cage = cubeCage(false);
+        const int result = SplitCage().freeSplit(
+            &cage, {pointOn(cage, 0, c.k0, c.vertex0), pointOn(cage, 0, c.k1, c.vertex1)});
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(cage.n_faces(), 6u);
+        EXPECT_EQ(cage.n_vertices(), 8u);
+    }
+    QMesh cage = cubeCage(false);
+    EXPECT_EQ(SplitCage().freeSplit(&cage, {pointOn(cage, 0, 0, false)}), -1);
+}
+
+TEST(SplitCage, VertexSplitCutsTheCornerOff)
+{
+    for (bool box : {true, false}) {
+        QMesh cage = cubeCage(box);
+        SplitCage().splitVertex(&cage, 2, 0.5f);
+        EXPECT_EQ(cage.n_faces(), 9u);
+        EXPECT_EQ(cage.n_vertices(), 11u);
+        const std::vector<int> counts = valenceCounts(cage);
+        EXPECT_EQ(counts[3], 3);
+        EXPECT_EQ(counts[5], 3);
+        EXPECT_EQ(counts[4], 3);
+        for (auto f : cage.faces()) {
+            if (cage.valence(f) != 3)
+                continue;
+            bool holdsCorner = false;
+            for (auto v : cage.fv_range(f))
+                holdsCorner = holdsCorner || v.idx() == 2;
+            EXPECT_TRUE(holdsCorner);
+        }
+        // The edges between the cut points take the corner's flag; each cut
+        // point lies halfway along its edge.
+        for (int a = 8; a < 11; ++a) {
+            EXPECT_NEAR((cage.point(VH(a)) - cage.point(VH(2))).length(), 0.5, 1e-12);
+            for (int b = a + 1; b < 11; ++b) {
+                const int e = edgeBetween(cage, a, b);
+                ASSERT_GE(e, 0);
+                EXPECT_EQ(cage.edgeSmooth(2 * e), box ? 0 : 1);
+            }
+        }
+        for (auto e : cage.edges())
+            EXPECT_FALSE(cage.is_boundary(e));
+    }
+}
