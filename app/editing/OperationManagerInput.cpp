@@ -211,6 +211,10 @@ int OperationManager::mouseRelease(int x, int y, int button, int modifiers)
     }
     case ElementDrag:
         if (activeElement) {
+            // The drag is over: the handle's hover look (the dimension
+            // labels of a scale, the dial of a rotation) goes with it, until
+            // the pointer comes over a handle again.
+            activeElement->setHovered(false);
             std::shared_ptr<OperationInfo> record = activeElement->release();
             if (record) {
                 pushRecord(record, false);

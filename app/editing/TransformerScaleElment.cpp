@@ -264,10 +264,12 @@ void TransformerScaleElment::draw(bool onlyWhenHovered)
     center(a);
     glPushMatrix();
     glTranslated(a.raw(0), a.raw(1), a.raw(2));
+    // Sized from the anchor's depth alone, so the disc keeps its size on
+    // screen at every zoom (a floor in millimetres would blow it up over a
+    // small model seen from close by).
     double r = 0.16 * handleSize(a);
     if (isSideHandle())
         r *= 0.8;
-    r = std::max(r, 0.1);
     if (glutReady()) {
         glColor4d(0.0, 0.0, 0.0, 1.0);
         glutSolidSphere(2.0 * r, 10, 10);

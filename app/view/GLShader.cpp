@@ -181,6 +181,10 @@ void GLShader::bind()
     if (program == 0)
         return;
     glUseProgram(program);
+    if (!texturingTurnedOn) {
+        texturingWasOn = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+        texturingTurnedOn = true;
+    }
     glEnable(GL_TEXTURE_2D);
 
     int unit = 0;
@@ -204,6 +208,11 @@ void GLShader::release()
 {
     if (glewReady)
         glUseProgram(0);
+    if (texturingTurnedOn) {
+        if (!texturingWasOn)
+            glDisable(GL_TEXTURE_2D);
+        texturingTurnedOn = false;
+    }
 }
 
 void GLShader::releaseProgram()

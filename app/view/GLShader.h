@@ -61,10 +61,13 @@ public:
     // from then on, provided a program existed when it was set.
     void setUniform(const std::string& name, int type, int intValue, ZEL::Vec4 value);
 
-    // Makes the program current and uploads the uniforms and the three
-    // matrices; does nothing without a program.
+    // Makes the program current, turns 2D texturing on for its samplers and
+    // uploads the uniforms and the three matrices; does nothing without a
+    // program.
     void bind();
-    // glUseProgram(0).
+    // glUseProgram(0), and 2D texturing back as bind found it (left on, the
+    // fixed-function drawing after the program would be textured with
+    // whatever texture happens to be bound).
     void release();
     // Deletes the shader objects and the program and forgets the uniforms.
     // Harmless when nothing is loaded.
@@ -86,6 +89,12 @@ public:
     unsigned int fragmentShader = 0;
     bool glewReady = false;
     std::map<std::string, Uniform> uniforms;
+
+private:
+    // What release puts back: bind turned 2D texturing on, and whether it
+    // had been on before.
+    bool texturingTurnedOn = false;
+    bool texturingWasOn = false;
 };
 
 }  // namespace ZEL

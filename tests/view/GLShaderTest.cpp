@@ -89,6 +89,7 @@ TEST_F(GLShaderTest, LoadsLinksAndUploadsMatrices)
     EXPECT_NE(shader.fragmentShader, 0u);
 
     shader.shadowMatrix.at(0, 3) = 7.0f;  // a translation in x
+    glDisable(GL_TEXTURE_2D);
     shader.bind();
     EXPECT_EQ(currentProgram(), static_cast<GLint>(program));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
@@ -98,6 +99,15 @@ TEST_F(GLShaderTest, LoadsLinksAndUploadsMatrices)
     EXPECT_FLOAT_EQ(m[0], 1.0f);
     shader.release();
     EXPECT_EQ(currentProgram(), 0);
+    // Texturing is back off, as bind found it, so that fixed-function
+    // drawing afterwards is not textured.
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    // Texturing that was on before bind stays on.
+    glEnable(GL_TEXTURE_2D);
+    shader.bind();
+    shader.release();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glDisable(GL_TEXTURE_2D);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -1,0 +1,179 @@
+// How the transform handles look on screen (needs an X display: run under
+// xvfb-run): they keep their size in pixels however close the camera comes,
+// so that a small model seen from close by is not hidden behind them.
+
+#include <GL/glew.h>
+
+#include "app/editing/OperationManager.h"
+#include "app/editing/TransformerElement.h"
+#include "app/model/MeshGenerate.h"
+#include "app/model/Model3D.h"
+#include "app/view/ModelScene.h"
+#include "common/view/Camera.h"
+
+#include "support/GLSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <cmath>
+
+using namespace ZEL;
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+class HandleLookGL : public GLSceneFixture {
+protected:
+    HandleLookGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+
+    void SetUp() override
+    {
+        GLSceneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        attachManager(std::make_shared<OperationManager>(scene.get()));
+        // Only the models and their handles: no plate, no feature edges
+        // (and without the plate the handles must still show).
+        scene->showWorkPlane = false;
+        scene->showFeatureEdge = false;
+        startView();
+    }
+
+    // A selected cube of the given edge standing on the bed, the camera
+    // focused on it as the focus button does; the frame then drawn.
+    QImage focusedOn(double edge)
+    {
+        for (Model3D* m : scene->getModels(false))
+            m->setVisible(false);
+        Model3D* cube = scene->createModelSized(MeshGenerate::cube(1), edge, -1);
+        cube->computeBoundingBox();
+        cube->translation += Vec3(0, 0, -cube->boundingBox().min.raw(2));
+        cube->computeBoundingBox();
+        cube->setSelected(true);
+        frame();
+        EXPECT_TRUE(scene->slotDofocus());
+        // Full drawing, as after any click in the view.
+        scene->renderMode = 1;
+        frame();
+        return frame();
+    }
+
+    // Near-black pixels within `radius` pixels of the on-screen anchors of
+    // the scale handles: the dark discs and rims the handles draw.
+    int darkAroundScaleHandles(const QImage& image, int radius) const
+    {
+        int n = 0;
+        for (const auto& element : manager->elements) {
+            if (element->type() != TransformerElement::Scale || !element->isVisible())
+                continue;
+            Vec3 anchor;
+            element->center(anchor);
+            const Vec3 w = scene->camera->project(anchor);
+            const int cx = qRound(w.raw(0));
+            const int cy = kHeight - 1 - qRound(w.raw(1));
+            const QRect box = QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1)
+                                  .intersected(image.rect());
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                        ++n;
+                }
+        }
+        return n;
+    }
+};
+
+TEST_F(HandleLookGL, ScaleHandlesKeepTheirSizeOnScreenWhenZoomedOnATinyModel)
+{
+    // The same picture at two scales: a 40 mm cube and a 1 mm cube, each
+    // filling the view after a focus. The handles must look alike.
+    const QImage large = focusedOn(40.0);
+    const int largeDark = darkAroundScaleHandles(large, 12);
+    const QImage tiny = focusedOn(1.0);
+    const int tinyDark = darkAroundScaleHandles(tiny, 12);
+    tiny.save(QStringLiteral("editing_handles_tiny_model.png"));
+
+    // Nine handles, each a disc a few pixels across.
+    EXPECT_GT(largeDark, 9 * 5);
+    EXPECT_LT(largeDark, 9 * 200);
+    EXPECT_GT(tinyDark, largeDark / 2);
+    EXPECT_LT(tinyDark, largeDark * 2) << "the handles grew over the tiny model";
+
+    // Far from the handles the tiny cube shows its own colour, not black.
+    int dark = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const QColor c = tiny.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                ++dark;
+        }
+    EXPECT_LT(dark, kWidth * kHeight / 50);
+}
+
+TEST_F(HandleLookGL, DimensionLabelsOfAScaleGoAwayWhenTheDragEnds)
+{
+    Model3D* cube = scene->createModel(MeshGenerate::cube(1));
+    cube->translation = Vec3(0, 0, 10);
+    cube->computeBoundingBox();
+    cube->setSelected(true);
+    scene->renderMode = 1;
+    frame();
+
+    auto windowPoint = [this](const Vec3& p) {
+        const Vec3 w = scene->camera->project(p);
+        return QPoint(qRound(w.raw(0)), qRound(w.raw(1)));
+    };
+    auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return n;
+    };
+    TransformerElement* side = nullptr;
+    for (const auto& element : manager->elements) {
+        Vec3 anchor;
+        element->center(anchor);
+        if (element->type() == TransformerElement::Scale && anchor.raw(0) > 9.0
+            && std::fabs(anchor.raw(1)) < 1e-9)
+            side = element.get();
+    }
+    ASSERT_NE(side, nullptr);
+    Vec3 anchor;
+    side->center(anchor);
+    const QPoint from = windowPoint(anchor);
+    const QPoint to = windowPoint(anchor + Vec3(10, 0, 0));
+    const QPoint away(20, kHeight - 20);
+
+    // Nothing hovered: the plain picture of the selection.
+    scene->mouseMove(away.x(), away.y());
+    const QImage plain = frame();
+    // Hovering the handle shows its dimension labels.
+    scene->mouseMove(from.x(), from.y());
+    ASSERT_TRUE(side->isHovered());
+    EXPECT_GT(differing(frame(), plain), 50);
+
+    scene->mousePress(from.x(), from.y(), Qt::LeftButton, 0);
+    frame();
+    scene->mouseMove(to.x(), to.y());
+    frame();
+    scene->mouseRelease(to.x(), to.y(), Qt::LeftButton, 0);
+    ASSERT_GT(cube->boundingBox().max.raw(0), 15.0) << "the drag scaled the cube";
+    const QImage released = frame();
+    released.save(QStringLiteral("editing_scale_released.png"));
+
+    // The frame after the release is the frame of the scaled selection with
+    // nothing hovered: no labels are left behind.
+    EXPECT_FALSE(side->isHovered());
+    scene->mouseMove(away.x(), away.y());
+    EXPECT_EQ(differing(released, frame()), 0);
+}
+
+}  // namespace
