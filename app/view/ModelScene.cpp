@@ -521,7 +521,7 @@ void ModelScene::draw()
         if (m->isHole())
             continue;
         ModelMaterial::solid(m->getColor(), m->isSelected()).apply();
-        ModelDrawer::draw(*m, renderType);
+        drawModelBody(*m);
     }
 
     glDisable(GL_CULL_FACE);
@@ -544,7 +544,7 @@ void ModelScene::draw()
     ModelMaterial::applyHole();
     for (Model3D* m : models) {
         if (m->isHole())
-            ModelDrawer::draw(*m, renderType);
+            drawModelBody(*m);
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
@@ -565,6 +565,26 @@ void ModelScene::draw()
         renderCopyPreview();
 
     glDisable(GL_MULTISAMPLE);
+}
+
+void ModelScene::drawModelBody(Model3D& model)
+{
+    if (renderType != PointRender) {
+        ModelDrawer::draw(model, renderType);
+        return;
+    }
+    constexpr float kPointSize = 3.0f;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    ModelDrawer::draw(model, ModelDrawer::Crease);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+
+    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    glPointSize(kPointSize);
+    ModelDrawer::draw(model, ModelDrawer::Crease);
+    glPointSize(1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void ModelScene::drawFeatureEdges(const QList<Model3D*>& models)

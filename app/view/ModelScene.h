@@ -191,8 +191,11 @@ public:
     Vec3i copyCounts;
     Vec3 copyOffsets;
     QList<QColor> savedColors;
-    // Draw mode of every model pass (see ModelDrawer).
-    int renderType = 1;
+    // How the model passes draw the models: PointRender shows each mesh's
+    // corners as dots; any other value is the ModelDrawer mode of the
+    // faces (FaceRender: flat normals).
+    enum RenderType { PointRender = 0, FaceRender = 1 };
+    int renderType = FaceRender;
     // The plate shader samples its shadow rings only near models, found
     // through a small summary of the shadow picture; off, it samples them
     // for every fragment. The picture is the same either way; off is for
@@ -248,6 +251,12 @@ private:
     double screenExtent(const Vec3 corners[8]) const;
     // Recomputes the camera's captured matrices for its current fields.
     void refreshCamera();
+
+    // One model of the solid, hole and preview passes as renderType asks;
+    // the colours and materials are the caller's. In point rendering the
+    // faces still go into the stencil buffer (and nowhere else), so that
+    // the outline pass finds the model's silhouette as it does for faces.
+    void drawModelBody(Model3D& model);
 
     // Frame passes.
     void renderShadowMap();

@@ -160,7 +160,7 @@ void ModelScene::renderSymmPreview()
         } else {
             ModelMaterial::preview(m->getColor(), 0.95f, 0.95f, 0.855f).apply();
         }
-        ModelDrawer::draw(*m, renderType);
+        drawModelBody(*m);
         glDisable(GL_CULL_FACE);
         glPopMatrix();
     }
@@ -228,7 +228,7 @@ void ModelScene::renderCopyPreview()
                     } else {
                         ModelMaterial::preview(m->getColor(), 0.8f, 0.8f, 0.72f).apply();
                     }
-                    ModelDrawer::draw(*m, renderType);
+                    drawModelBody(*m);
                     glDisable(GL_CULL_FACE);
                     glPopMatrix();
                 }

@@ -274,3 +274,55 @@ TEST_F(SceneRenderTest, AxesOutlinesAndPreviewsDraw)
     ASSERT_TRUE(scene->selectionShader != nullptr);
     EXPECT_NE(scene->selectionShader->program, 0u);
 }
+
+TEST_F(SceneRenderTest, PointRenderingShowsTheCornersAndLeavesTheFacesOpen)
+{
+    auto reddish = [](const QColor& c) {
+        return c.red() > 80 && c.red() > 2 * c.green() && c.red() > 2 * c.blue();
+    };
+    // A corner's dot: a reddish pixel within one pixel of where it shows.
+    auto dotAt = [&](const QImage& image, const Vec3& p) {
+        const Vec3 w = scene->camera->project(p);
+        const int cx = static_cast<int>(std::floor(w.raw(0)));
+        const int cy = kHeight - 1 - static_cast<int>(std::floor(w.raw(1)));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(cx + dx, cy + dy) && reddish(image.pixelColor(cx + dx, cy + dy)))
+                    return true;
+        return false;
+    };
+    auto reddishCount = [&](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += reddish(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+
+    const QImage faces = render();
+    scene->slotSwitchRendertype(ModelScene::PointRender);
+    const QImage unselected = render();
+    standing->setSelected(true);
+    const QImage points = render();
+    points.save(QStringLiteral("model_scene_points.png"));
+
+    // Every corner of the red cube is a dot in its colour, the back ones
+    // too: no face hides them.
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? 10 : -10, (i & 2) ? 10 : -10, (i & 4) ? 20 : 0);
+        EXPECT_TRUE(dotAt(points, corner)) << "corner " << i;
+    }
+    // The front face is open: neither its colour nor the outline of the
+    // model (which changes with the selection) fills it, and only the dots
+    // are red.
+    const QColor centre = at(points, Vec3(0, -10, 10));
+    EXPECT_FALSE(reddish(centre)) << str(centre);
+    EXPECT_EQ(centre, at(unselected, Vec3(0, -10, 10)))
+        << str(centre) << " " << str(at(unselected, Vec3(0, -10, 10)));
+    EXPECT_GT(reddishCount(points), 8);
+    EXPECT_LT(reddishCount(points) * 10, reddishCount(faces));
+
+    // Face rendering fills the faces again.
+    scene->slotSwitchRendertype(ModelScene::FaceRender);
+    EXPECT_TRUE(reddish(at(render(), Vec3(0, -10, 10))));
+}
