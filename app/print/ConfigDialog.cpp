@@ -1,6 +1,7 @@
 #include "app/print/ConfigDialog.h"
 
 #include "app/print/Config.h"
+#include "app/print/PrintMessageSink.h"
 #include "app/print/Setting.h"
 #include "app/print/SettingRowWidget.h"
 
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -129,8 +129,9 @@ bool ConfigDialog::OnOkButtonClick()
             problems << problem;
     }
     if (!problems.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("These values cannot be used:\n%1").arg(problems.join('\n')));
+        ZEL::PrintMessageSink::show(windowTitle(),
+                                    tr("These values cannot be used:\n%1").arg(problems.join('\n')),
+                                    300, 200);
         return false;
     }
     for (SettingRowWidget* row : qAsConst(rows))

@@ -6,6 +6,7 @@
 #include "app/print/GCodePath.h"
 #include "app/print/GCodeScene.h"
 #include "app/print/GCodeViewWidget.h"
+#include "app/print/PrintMessageSink.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,10 +37,10 @@ GCodePanel::GCodePanel(QWidget* parent)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("The tool-path preview needs OpenGL with the "
-                                        "compatibility profile, which this display does not "
-                                        "offer. The G-code text is shown without it."));
+                ZEL::PrintMessageSink::show(
+                    windowTitle(), tr("The tool-path preview needs OpenGL with the "
+                                      "compatibility profile, which this display does not "
+                                      "offer. The G-code text is shown without it."));
             },
             Qt::QueuedConnection);
     };
@@ -190,7 +190,7 @@ void GCodePanel::loadFileFromThread()
     takeResult();
 }
 
-void GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
+bool GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
 {
     if (parserThread->isRunning()) {
         parserThread->stop();
@@ -201,18 +201,19 @@ void GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
     const QStringList prefix =
         slicerOutput ? Config::startGCode().split('\n', Qt::KeepEmptyParts) : QStringList();
     if (!editor->loadFile(name, prefix)) {
-        QMessageBox::warning(this, windowTitle(), tr("The file %1 cannot be read.").arg(name));
-        return;
+        ZEL::PrintMessageSink::show(windowTitle(), tr("The file %1 cannot be read.").arg(name));
+        return false;
     }
     currentFile = name;
     currentIsSlicerOutput = slicerOutput;
     setWindowTitle(tr("G-code") + QStringLiteral(" - ") + QFileInfo(name).fileName());
     parserThread->startParsing(name);
+    return true;
 }
 
-void GCodePanel::loadGCodeFile(QString name)
+bool GCodePanel::loadGCodeFile(QString name)
 {
-    loadGCodeFile(name, false);
+    return loadGCodeFile(name, false);
 }
 
 void GCodePanel::setReadyLoading(int t)
@@ -297,13 +298,12 @@ void GCodePanel::slotClearDialog()
     viewWidget->update();
 }
 
-void GCodePanel::slot_openFiledialog()
+bool GCodePanel::slot_openFiledialog()
 {
     const QString name = QFileDialog::getOpenFileName(nullptr, tr("Import gcode..."),
                                                       Config::gcodeDir(),
                                                       tr("GCode Files (*.gcode)"));
-    if (!name.isEmpty())
-        loadGCodeFile(name, false);
+    return !name.isEmpty() && loadGCodeFile(name, false);
 }
 
 bool GCodePanel::saveTo(const QString& fileName, QString* error)
@@ -331,7 +331,7 @@ bool GCodePanel::saveTo(const QString& fileName, QString* error)
 bool GCodePanel::slotSaveDialog()
 {
     if (currentFile.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), tr("There is no G-code to save."));
+        ZEL::PrintMessageSink::show(windowTitle(), tr("There is no G-code to save."));
         return false;
     }
     const QString name = QFileDialog::getSaveFileName(this, tr("Save GCode file..."), QString(),
@@ -340,8 +340,8 @@ bool GCodePanel::slotSaveDialog()
         return false;
     QString error;
     if (!saveTo(name, &error)) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The G-code could not be saved to %1: %2").arg(name, error));
+        ZEL::PrintMessageSink::show(windowTitle(),
+                                    tr("The G-code could not be saved to %1: %2").arg(name, error));
         return false;
     }
     return true;

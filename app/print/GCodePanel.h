@@ -68,12 +68,15 @@ public slots:
     // Loads a file into both views; slicerOutput marks the slicer's own
     // output, shown with the start code in front. A parse still running is
     // stopped first.
-    void loadGCodeFile(QString name, bool slicerOutput);
-    void loadGCodeFile(QString name);
+    // False (reported) when the file cannot be read.
+    bool loadGCodeFile(QString name, bool slicerOutput);
+    bool loadGCodeFile(QString name);
     void loadFileFromThread();
     void setReadyLoading(int t);
     void setLoadingProgress(int t);
-    void slot_openFiledialog();
+    // Asks for a G-code file and loads it; false when cancelled or the file
+    // cannot be read.
+    bool slot_openFiledialog();
 
 private:
     void applyRange();

@@ -3,6 +3,7 @@
 #include "app/print/Config.h"
 #include "app/print/ConfigDialog.h"
 #include "app/print/GCodePanel.h"
+#include "app/print/PrintMessageSink.h"
 #include "app/print/PrintModelSource.h"
 #include "app/print/SlicingDialog.h"
 #include "app/print/Support.h"
@@ -14,9 +15,10 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -74,14 +76,13 @@ SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent
     advancedConfigDialog = new ConfigDialog(QStringLiteral("advanced"), this);
     expertConfigDialog = new ConfigDialog(QStringLiteral("expert"), this);
     supportConfigDialog = new ConfigDialog(QStringLiteral("support"), this);
+    // The dialogs stay frameless top-level windows: their own title bar
+    // shows these titles.
     machineConfigDialog->setWindowTitle(tr("machine"));
     basicConfigDialog->setWindowTitle(tr("basic"));
     advancedConfigDialog->setWindowTitle(tr("advanced"));
     expertConfigDialog->setWindowTitle(tr("expert"));
     supportConfigDialog->setWindowTitle(tr("support"));
-    for (ConfigDialog* d : {machineConfigDialog, basicConfigDialog, advancedConfigDialog,
-                            expertConfigDialog, supportConfigDialog})
-        d->setWindowFlags(Qt::Dialog);
     connect(supportConfigDialog, &ConfigDialog::okButtonClicked, this,
             &SideBarGCodeWidget::slotGenerateSupport);
 
@@ -146,9 +147,27 @@ SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent
     connect(slice, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenSlicingDialog);
     connect(support, &QToolButton::clicked, this, &SideBarGCodeWidget::slotOpenSupportConfigDialog);
 
+    // The "3DPrint" menu opens from a button beside the first title.
+    auto* menuButton = new QToolButton(this);
+    menuButton->setObjectName(QStringLiteral("PrintMenuButton"));
+    menuButton->setText(tr("3DPrint"));
+    menuButton->setToolTip(tr("Print commands"));
+    // The program's menu picture (registered by the shell; none in tests).
+    menuButton->setIcon(QIcon(QStringLiteral(":/toolbar/file")));
+    menuButton->setIconSize(QSize(16, 16));
+    menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    menuButton->setAutoRaise(true);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));
+    buildPrintMenu(menuButton);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 4, 0);
+    header->addWidget(settingTitle, 0, Qt::AlignLeft | Qt::AlignTop);
+    header->addStretch(1);
+    header->addWidget(menuButton, 0, Qt::AlignRight | Qt::AlignTop);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
-    layout->addWidget(settingTitle, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addLayout(header);
     layout->addWidget(settingGroup, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(sliceTitle, 0, Qt::AlignLeft | Qt::AlignBottom);
     layout->addWidget(sliceGroup, 0, Qt::AlignHCenter | Qt::AlignBottom);
@@ -181,8 +200,7 @@ QString SideBarGCodeWidget::slicedGCodePath() const
 void SideBarGCodeWidget::message(const QString& text)
 {
     lastMessage = text;
-    if (interactive)
-        QMessageBox::information(this, tr("Slicing"), text);
+    ZEL::PrintMessageSink::show(tr("Slicing"), text, 300, 150, QStringLiteral(":/toolbar/fix"));
 }
 
 bool SideBarGCodeWidget::fitsPrintVolume(const QVector<ZEL::AABB>& boxes, float w, float d, float h)
@@ -211,7 +229,7 @@ bool SideBarGCodeWidget::checkPrintable()
     return true;
 }
 
-void SideBarGCodeWidget::slotOpenSlicingDialog()
+GCodePanel* SideBarGCodeWidget::openPanel()
 {
     auto* panel = new GCodePanel(this);
     gcodePanel = panel;
@@ -232,14 +250,48 @@ void SideBarGCodeWidget::slotOpenSlicingDialog()
     connect(panel->sliceSceneButton, &QPushButton::clicked, this,
             &SideBarGCodeWidget::slotSliceSceneDialog);
     panel->slotClearDialog();
-    const bool any = !models->visibleModelBoxes().isEmpty();
-    if (any)
-        panel->enableSliceScene();
-    else
+    if (models->visibleModelBoxes().isEmpty())
         panel->disableSliceScene();
+    else
+        panel->enableSliceScene();
     panel->show();
-    if (any)
+    return panel;
+}
+
+void SideBarGCodeWidget::slotOpenSlicingDialog()
+{
+    openPanel();
+    if (!models->visibleModelBoxes().isEmpty())
         slotSliceSceneDialog();
+}
+
+void SideBarGCodeWidget::slotOpenGCodeFile()
+{
+    GCodePanel* panel = openPanel();
+    if (!panel->slot_openFiledialog())
+        panel->close();
+}
+
+void SideBarGCodeWidget::buildPrintMenu(QToolButton* button)
+{
+    printMenu = new QMenu(tr("3DPrint"), this);
+    printMenu->setObjectName(QStringLiteral("PrintMenu"));
+    printMenu->addAction(tr("machine setting"), this,
+                         &SideBarGCodeWidget::slotOpenMachineConfigDialog);
+    printMenu->addAction(tr("basic setting"), this, &SideBarGCodeWidget::slotOpenBasicConfigDialog);
+    printMenu->addAction(tr("advanced setting"), this,
+                         &SideBarGCodeWidget::slotOpenAdvancedConfigDialog);
+    printMenu->addAction(tr("expert setting"), this,
+                         &SideBarGCodeWidget::slotOpenExpertConfigDialog);
+    printMenu->addSeparator();
+    printMenu->addAction(tr("Slicing", "menu entry"), this,
+                         &SideBarGCodeWidget::slotOpenSlicingDialog);
+    printMenu->addAction(tr("Open G-code..."), this, &SideBarGCodeWidget::slotOpenGCodeFile);
+    printMenu->addSeparator();
+    printMenu->addAction(tr("support setting"), this,
+                         &SideBarGCodeWidget::slotOpenSupportConfigDialog);
+    button->setMenu(printMenu);
+    button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void SideBarGCodeWidget::slotSliceSceneDialog()

@@ -11,6 +11,8 @@
 class ConfigDialog;
 class GCodePanel;
 class PrintModelSource;
+class QMenu;
+class QToolButton;
 class SlicingDialog;
 
 namespace ZEL {
@@ -50,9 +52,8 @@ public:
     QString gcodeDir;
     // The slicer program: "CuraEngine" beside this program.
     QString slicerProgram;
-    // Whether message boxes are shown (tests switch them off and read
-    // lastMessage instead).
-    bool interactive = true;
+    // The last message shown (through ZEL::PrintMessageSink) or the reason
+    // of the last failed run.
     QString lastMessage;
 
     ConfigDialog* machineConfigDialog;
@@ -65,6 +66,10 @@ public:
     QPointer<GCodePanel> gcodePanel;
     ZEL::SupportGeneratorThread* supportThread;
     QProcess* slicerProcess;
+    // The "3DPrint" menu, opened by the tab's menu button: the same commands
+    // as the tab's buttons (the four settings dialogs, "Slicing"), the
+    // support settings and opening a G-code file for the preview.
+    QMenu* printMenu;
 
 signals:
     void sliceMessage(QString t);
@@ -88,6 +93,9 @@ public slots:
     void slotOpenMachineConfigDialog();
     void slotOpenSupportConfigDialog();
     void slotOpenSlicingDialog();
+    // A new G-code panel showing a file the user chooses; no panel is left
+    // when the choice is cancelled.
+    void slotOpenGCodeFile();
     void slotDeleteGcodeDialog(int i);
     // Starts a support run for the selected models; false when none started.
     bool slotGenerateSupport();
@@ -97,6 +105,10 @@ protected:
 
 private:
     void message(const QString& text);
+    // A new G-code panel, made current, its "slice scene" button enabled
+    // when there is a visible model, with a slicing dialog for its runs.
+    GCodePanel* openPanel();
+    void buildPrintMenu(QToolButton* button);
     void stopSlicing(const QString& reason);
 
     PrintModelSource* models;

@@ -1429,6 +1429,27 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>The selected models could not be written for the support generator.</source>
         <translation>无法为支撑生成器写出所选模型。</translation>
     </message>
+    <message>
+        <source>3DPrint</source>
+        <translation>3D打印</translation>
+    </message>
+    <message>
+        <source>Print commands</source>
+        <translation>打印命令</translation>
+    </message>
+    <message>
+        <source>Open G-code...</source>
+        <translation>打开 G 代码...</translation>
+    </message>
+    <message>
+        <source>support setting</source>
+        <translation>支撑设置</translation>
+    </message>
+    <message>
+        <source>Slicing</source>
+        <comment>menu entry</comment>
+        <translation>切片</translation>
+    </message>
 </context>
 <context>
     <name>SlicingDialog</name>
@@ -2172,7 +2193,9 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
     <message numerus="yes">
         <source>%n hole model(s) left out of %1: holes cut other models and are not printed.</source>
-        <translation><numerusform>%1 中略去了 %n 个孔洞模型：孔洞用于切割其他模型，不会被打印。</numerusform></translation>
+        <translation>
+            <numerusform>%1 中略去了 %n 个孔洞模型：孔洞用于切割其他模型，不会被打印。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

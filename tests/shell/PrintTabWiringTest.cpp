@@ -1,6 +1,7 @@
 // The print tab in the main window: it replaces the placeholder, sees the
 // scene's models, and a support run on a selected floating plate adds one
-// pink model with one undo record.
+// pink model with one undo record; its messages show in the program's own
+// message box.
 
 #include "ShellTestSupport.h"
 
@@ -8,17 +9,26 @@
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/print/SideBarGCodeWidget.h"
+#include "app/online/MessageSink.h"
+#include "app/print/PrintMessageSink.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/QMessageDialog.h"
 #include "app/shell/SceneSetup.h"
 #include "app/shell/ShellPrintModels.h"
+#include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
+#include "tests/support/PrintMessageRecorder.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace ZEL;
 
@@ -80,7 +90,7 @@ TEST_F(PrintTabWiring, SupportRunAddsOnePinkModelWithOneUndoRecord)
 {
     auto* tab = window->findChild<SideBarGCodeWidget*>();
     ASSERT_NE(tab, nullptr);
-    tab->interactive = false;
+    PrintMessageRecorder messages;
     floatingPlate()->setSelected(true);
     OperationManager* manager = scene->operationManager.get();
     const int modelsBefore = scene->getModels(false).size();
@@ -98,4 +108,37 @@ TEST_F(PrintTabWiring, SupportRunAddsOnePinkModelWithOneUndoRecord)
     EXPECT_NEAR(colour.raw(0), 1.0, 1e-6);
     EXPECT_NEAR(colour.raw(1), 200 / 255.0, 1e-6);
     EXPECT_NEAR(colour.raw(2), 200 / 255.0, 1e-6);
+}
+
+TEST_F(PrintTabWiring, PrintMessagesShowInTheThemedBox)
+{
+    auto* tab = window->findChild<SideBarGCodeWidget*>();
+    ASSERT_NE(tab, nullptr);
+    installThemedMessageSink();
+    Model3D* plate = floatingPlate();
+    plate->moveTo(Vec3(200, 0, 21));  // far beyond the bed's edge
+    plate->computeBoundingBox();
+
+    QString title;
+    QString text;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageDialog*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+            text = box->messageLabel()->text();
+            for (QPushButton* b : box->buttons)
+                buttons << b->objectName();
+            box->buttons.first()->click();
+        }
+    });
+    EXPECT_FALSE(tab->checkPrintable());
+    PrintMessageSink::setHandler(nullptr);
+    MessageSink::setHandler(nullptr);
+
+    EXPECT_EQ(title, QStringLiteral("Slicing"));
+    EXPECT_EQ(text, QStringLiteral("Out of boundary,It is not printable. "));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
 }

@@ -19,7 +19,10 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
 #include <QLabel>
@@ -234,14 +237,11 @@ TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
     ASSERT_NE(layer, nullptr);
     static_cast<QLineEdit*>(layer->editor)->setText("0");
     QSignalSpy ok(&basic, &ConfigDialog::okButtonClicked);
-    // Refused (the warning box is dismissed at once).
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w))
-                box->accept();
-    });
-    EXPECT_FALSE(basic.OnOkButtonClick());
+    PrintMessageRecorder messages;
+    EXPECT_FALSE(basic.OnOkButtonClick());  // refused, and the message says which
     EXPECT_EQ(ok.size(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().contains(layer->setting->label));
     EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.2f);
     EXPECT_TRUE(layer->rangeProblem().contains(layer->setting->label));
 
@@ -302,10 +302,12 @@ TEST_F(PrintWindows, SupportRunImportsOnlyItsOwnResult)
     REQUIRE_DISPLAY();
     FakeModels models;
     SideBarGCodeWidget tab(&models);
-    tab.interactive = false;
+    PrintMessageRecorder messages;
 
     // Nothing selected: refused with a message.
     EXPECT_FALSE(tab.slotGenerateSupport());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.lastText(), tab.lastMessage);
     EXPECT_FALSE(tab.lastMessage.isEmpty());
     EXPECT_TRUE(models.writes.isEmpty());
 
@@ -325,4 +327,64 @@ TEST_F(PrintWindows, SupportRunImportsOnlyItsOwnResult)
     models.failWrites = true;
     EXPECT_FALSE(tab.slotGenerateSupport());
     EXPECT_EQ(models.imported.size(), 1);
+}
+
+TEST_F(PrintWindows, PrintMenuOffersTheTabsCommands)
+{
+    REQUIRE_DISPLAY();
+    FakeModels models;
+    models.boxes.clear();  // "Slicing" then only opens the panel
+    SideBarGCodeWidget tab(&models);
+    ASSERT_NE(tab.printMenu, nullptr);
+    EXPECT_EQ(tab.printMenu->title(), "3DPrint");
+    auto* button = tab.findChild<QToolButton*>("PrintMenuButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->menu(), tab.printMenu);
+
+    QStringList texts;
+    for (QAction* a : tab.printMenu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"machine setting", "basic setting", "advanced setting",
+                                  "expert setting", "", "Slicing", "Open G-code...", "",
+                                  "support setting"}));
+
+    // Each settings entry shows its own dialog, a frameless window.
+    const struct {
+        int action;
+        ConfigDialog* dialog;
+    } dialogs[] = {{0, tab.machineConfigDialog},
+                   {1, tab.basicConfigDialog},
+                   {2, tab.advancedConfigDialog},
+                   {3, tab.expertConfigDialog},
+                   {8, tab.supportConfigDialog}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(texts.at(d.action).toStdString());
+        EXPECT_FALSE(d.dialog->isVisible());
+        tab.printMenu->actions().at(d.action)->trigger();
+        EXPECT_TRUE(d.dialog->isVisible());
+        EXPECT_TRUE(d.dialog->isWindow());
+        EXPECT_TRUE(d.dialog->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(d.dialog->titleLabel->text().isEmpty());
+        d.dialog->OnCancelButtonClick();
+    }
+
+    // "Slicing" is the Slice button: a new panel, here without a run.
+    tab.printMenu->actions().at(5)->trigger();
+    ASSERT_FALSE(tab.gcodePanel.isNull());
+    EXPECT_TRUE(tab.gcodePanel->isVisible());
+    EXPECT_FALSE(tab.gcodePanel->sliceSceneButton->isEnabled());
+    EXPECT_TRUE(models.writes.isEmpty());
+
+    // "Open G-code..." cancelled leaves no panel of its own behind.
+    QPointer<GCodePanel> first = tab.gcodePanel;
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w))
+                d->reject();
+    });
+    tab.printMenu->actions().at(6)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<GCodePanel*> panels = tab.findChildren<GCodePanel*>();
+    EXPECT_EQ(panels.size(), 1);
+    EXPECT_TRUE(panels.contains(first.data()));
 }

@@ -31,7 +31,6 @@ protected:
         // Default settings, whatever another test saved.
         QFile::remove(Config::settingsFilePath());
         tab = std::make_unique<SideBarGCodeWidget>(&models);
-        tab->interactive = false;
         // A user folder with a blank and a quote in it.
         tab->gcodeDir = TestPaths::freshDir("tab") + "/My \"Gcode\" files/";
         ASSERT_TRUE(QDir().mkpath(tab->gcodeDir));
@@ -75,6 +74,7 @@ protected:
         return text.split('\n');
     }
 
+    PrintMessageRecorder messages;
     FakeModels models;
     std::unique_ptr<SideBarGCodeWidget> tab;
     QString scripts;
@@ -189,6 +189,12 @@ TEST_F(SlicingRun, ModelsOutsideTheBedStartNothing)
     tab->slicerProgram = standIn(0);
     tab->slotOpenSlicingDialog();
     EXPECT_EQ(tab->lastMessage, "Out of boundary,It is not printable. ");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.at(0).title, "Slicing");
+    EXPECT_EQ(messages.shown.at(0).text, "Out of boundary,It is not printable. ");
+    EXPECT_EQ(messages.shown.at(0).width, 300);
+    EXPECT_EQ(messages.shown.at(0).height, 150);
+    EXPECT_EQ(messages.shown.at(0).icon, ":/toolbar/fix");
     EXPECT_TRUE(models.writes.isEmpty());
     EXPECT_FALSE(QFile::exists(scripts + "/args.txt"));
 
