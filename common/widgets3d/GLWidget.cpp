@@ -59,7 +59,7 @@ void GLWidget::setEnabled(bool on)
 void GLWidget::setToolTip(const QString& text)
 {
     if (toolTip)
-        toolTip->label->setText(text);
+        toolTip->setTipText(text);
 }
 
 void GLWidget::setToolTipParent(QWidget* parent)

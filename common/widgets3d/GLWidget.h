@@ -23,7 +23,8 @@ class GLWidget : public QObject {
     Q_OBJECT
 
 public:
-    // The tooltip (72 x 30, hidden) shows text until setToolTip replaces it.
+    // The tooltip (72 x 30, wider for a longer text; hidden) shows text until
+    // setToolTip replaces it.
     GLWidget(Scene* scene, QWidget* tooltipParent, const QString& text);
     ~GLWidget() override;
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -360,7 +361,9 @@ TEST_F(SceneGLWidgetsTest, HoverShowsTheTooltipBesideTheButtonAndSetsTheArrowCur
     EXPECT_EQ(mainWindow.cursor().shape(), Qt::ArrowCursor);
     const ZEL::CustomizedToolTip* tip = button(Plus).toolTip;
     EXPECT_FALSE(tip->isHidden());
-    EXPECT_EQ(tip->size(), QSize(72, 30));
+    // 30 high and as wide as its text needs (more than the smallest 72).
+    EXPECT_EQ(tip->height(), 30);
+    EXPECT_GT(tip->width(), 72);
     // Right of the button, centred on it, 2 pixels lower.
     EXPECT_EQ(tip->pos(), QPoint(26 + 32, 126 + 16 - 15 + 2));
 
@@ -405,6 +408,44 @@ TEST(CustomizedToolTipTest, TakesThePicturesSizeAndOutline)
     EXPECT_FALSE(mask.contains(QPoint(1, 2)));
     EXPECT_TRUE(mask.contains(QPoint(40, 15)));
     EXPECT_FALSE(tip.pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST_F(SceneGLWidgetsTest, EveryTooltipShowsItsWholeText)
+{
+    QWidget view;
+    view.resize(600, 400);
+    widgets->setRendewidget(&view);
+    for (const auto& b : widgets->buttons) {
+        ZEL::CustomizedToolTip* tip = b->toolTip;
+        ASSERT_TRUE(tip);
+        tip->show();
+        SCOPED_TRACE(tip->label->text().toStdString());
+        // The text, centred in the label, lies inside the label and inside
+        // the tooltip's outline from its first to its last character.
+        const QFontMetrics metrics = tip->label->fontMetrics();
+        const int textWidth = metrics.horizontalAdvance(tip->label->text());
+        const QRect text = QStyle::alignedRect(Qt::LeftToRight, tip->label->alignment(),
+                                               QSize(textWidth, metrics.height()),
+                                               tip->label->rect());
+        EXPECT_TRUE(tip->label->rect().contains(text)) << textWidth << " in " << tip->width();
+        EXPECT_EQ(tip->label->geometry(), tip->rect());
+        const QRegion outline = tip->mask();
+        const int mid = text.center().y();
+        EXPECT_TRUE(outline.contains(QPoint(text.left(), mid)));
+        EXPECT_TRUE(outline.contains(QPoint(text.right(), mid)));
+        // The picture covers the whole tooltip.
+        EXPECT_EQ(tip->pixmap(Qt::ReturnByValue).size(), tip->size());
+        tip->hide();
+    }
+
+    // A new text refits the box, narrower texts down to the smallest size.
+    ZEL::CustomizedToolTip* tip = button(Align).toolTip;
+    tip->setTipText(QStringLiteral("a much longer text than any of the buttons has today"));
+    EXPECT_GT(tip->width(), tip->label->fontMetrics().horizontalAdvance(tip->label->text()));
+    tip->setTipText(QStringLiteral("ok"));
+    EXPECT_EQ(tip->size(), QSize(72, 30));
+    EXPECT_EQ(tip->pixmap(Qt::ReturnByValue).size(), QSize(72, 30));
+    widgets.reset();
 }
 
 TEST(WidgetPicturesTest, PicturesAreRgbaGlyphsInTheirColours)

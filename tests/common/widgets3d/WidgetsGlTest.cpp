@@ -352,10 +352,15 @@ TEST_F(WidgetsGlTest, HoverLightsTheButtonWithItsTooltipAndTheCubeUnderTheCursor
     EXPECT_EQ(countColour(shot, plus.x, plus.y, 32, 32, kButtonBlue[0], kButtonBlue[1],
                           kButtonBlue[2], 40),
               0);
-    // The tooltip sits right of the button, centred on it.
+    // The tooltip sits right of the button, centred on it, as wide as its
+    // text needs: its pale box runs on past the smallest width of 72.
     ASSERT_TRUE(plus.toolTip->isVisible());
-    EXPECT_EQ(plus.toolTip->geometry(), QRect(58, 129, 72, 30));
+    const QRect tip = plus.toolTip->geometry();
+    EXPECT_EQ(tip.topLeft(), QPoint(58, 129));
+    EXPECT_EQ(tip.height(), 30);
+    EXPECT_GT(tip.width(), 72);
     EXPECT_GT(countColour(shot, 70, 132, 55, 24, 227, 240, 252, 3), 400);
+    EXPECT_GT(countColour(shot, tip.right() - 20, 132, 14, 24, 227, 240, 252, 3), 100);
 
     // The highlight stays on the cube's front-top bevel while the cursor is
     // away from the cube area.
