@@ -4,6 +4,7 @@
 
 #include "app/shell/MainWindow.h"
 
+#include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
 #include "app/model/Parsers.h"
@@ -12,6 +13,7 @@
 #include "app/shell/FileDialogs.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/view/ModelScene.h"
+#include "common/view/RenderWidget.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -335,8 +337,18 @@ void MainWindow::updateAutoSaveMenu()
         // Each entry opens its own file, also when two files share a slot.
         const QString path = entry.path;
         connect(action, &QAction::triggered, this, [this, path] {
-            if (OperationManager* manager = operationManager())
-                manager->slotOpenFile(path, kWhite, 0);
+            OperationManager* manager = operationManager();
+            if (!manager)
+                return;
+            manager->slotOpenFile(path, kWhite, 0);
+            // The restored models show at once, where they were saved; like
+            // any import they follow the pointer once it is over the view
+            // and a click places them. The menu is not the view, so the
+            // view is asked to repaint.
+            if (manager->importer)
+                manager->importer->showModels();
+            if (renderWidget)
+                renderWidget->update();
         });
     }
 }

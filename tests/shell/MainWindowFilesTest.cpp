@@ -16,6 +16,7 @@
 #include "app/shell/SceneSetup.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
+#include "common/view/RenderWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,48 @@ TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensI
     // The menu is rebuilt each time, not appended to.
     window->slotShowFileMenu();
     EXPECT_EQ(window->autoSaveEntries()->actions().size(), 3);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(MainWindowFilesTest, RestoredAutoSaveShowsInTheViewAtOnce)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
+    QDir().mkpath(ringDir);
+    projectWith(2, ringDir + QStringLiteral("1_2019_05_20_11_45.tvm"));
+    window->resize(1100, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->slotShowFileMenu();
+    ASSERT_EQ(window->autoSaveEntries()->actions().size(), 1);
+
+    PaintCounter counter;
+    window->view()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    // No pointer move over the view: the menu entry alone.
+    window->autoSaveEntries()->actions().first()->trigger();
+    const QList<Model3D*> restored = importedModels();
+    ASSERT_EQ(restored.size(), 2);
+    for (Model3D* m : restored)
+        EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(manager()->state, OperationManager::ImportPlacement);
+    for (int i = 0; i < 50 && counter.paints == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_GT(counter.paints, 0) << "the view was not repainted";
+    window->view()->removeEventFilter(&counter);
 }
 
 // --- drag and drop ---
