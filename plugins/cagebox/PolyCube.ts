@@ -17,6 +17,56 @@
     </message>
 </context>
 <context>
+    <name>ZEL::CageModeling::DesignFile</name>
+    <message>
+        <source>The design file %1 could not be created: %2</source>
+        <translation>无法创建设计文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The design file %1 could not be written: %2</source>
+        <translation>无法写入设计文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The design file %1 could not be opened: %2</source>
+        <translation>无法打开设计文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The design file %1 could not be read: %2</source>
+        <translation>无法读取设计文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a cage design file.</source>
+        <translation>%1 不是框架设计文件。</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::CageModeling::RulerDialog</name>
+    <message>
+        <source>selected points</source>
+        <translation>选中的点</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>XY</source>
+        <translation>XY</translation>
+    </message>
+    <message>
+        <source>YZ</source>
+        <translation>YZ</translation>
+    </message>
+    <message>
+        <source>XZ</source>
+        <translation>XZ</translation>
+    </message>
+    <message>
+        <source>clear data</source>
+        <translation>清除数据</translation>
+    </message>
+</context>
+<context>
     <name>ZEL::CageModeling::SideBarWidget</name>
     <message>
         <source>Select Face</source>
@@ -216,6 +266,47 @@
     <message>
         <source>Init Cage Size:</source>
         <translation>初始尺寸：</translation>
+    </message>
+    <message>
+        <source>PolyCube</source>
+        <translation>PolyCube</translation>
+    </message>
+    <message>
+        <source>Load Design</source>
+        <translation>加载设计</translation>
+    </message>
+    <message>
+        <source>model(*.txt)</source>
+        <translation>模型(*.txt)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n step(s) of the design did not fit the cage and were left out.</source>
+        <translation>
+            <numerusform>设计中有 %n 步与框架不符，已略过。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save Design</source>
+        <translation>保存设计</translation>
+    </message>
+    <message>
+        <source>The picture %1 could not be written.</source>
+        <translation>无法写入图片 %1。</translation>
+    </message>
+    <message>
+        <source>Write Mesh</source>
+        <translation>导出网格</translation>
+    </message>
+    <message>
+        <source>Meshes (*.obj)</source>
+        <translation>网格 (*.obj)</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::ObjText</name>
+    <message>
+        <source>The mesh file %1 could not be written: %2</source>
+        <translation>无法写入网格文件 %1：%2</translation>
     </message>
 </context>
 <context>

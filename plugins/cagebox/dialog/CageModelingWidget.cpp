@@ -116,7 +116,7 @@ void CageModelingWidget::slotUpdatesplitfaceui()
 void CageModelingWidget::slotCommunicate(int a, int b, int c, QString s)
 {
     if (a == 1 && b == 2 && c == 0)
-        renderWidget->saveViewImage(s);
+        toolBar->pictureSaved = renderWidget->saveViewImage(s);
     else if (a == 1 && b == 0)
         toolBar->resetOperationTools();
 }

@@ -5,16 +5,23 @@
 #include "plugins/cagebox/core/OperationExtrude.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/core/OperationTranslate.h"
+#include "plugins/cagebox/core/QMesh.h"
+#include "plugins/cagebox/designfile/DesignFile.h"
+#include "plugins/cagebox/designfile/ObjText.h"
+#include "plugins/cagebox/dialog/RulerDialog.h"
 #include "plugins/scenegraph/TrackBallManipulator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -22,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iostream>
 #include <memory>
 
 namespace ZEL {
@@ -45,6 +53,14 @@ template <typename Operation> std::shared_ptr<Operation> activeOperation(Operati
 ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
     : QWidget(parent), manager(manager)
 {
+    chooseFile = [this](const QString& title, const QString& folder, const QString& filter,
+                        bool forSaving) {
+        return forSaving ? QFileDialog::getSaveFileName(this, title, folder, filter)
+                         : QFileDialog::getOpenFileName(this, title, folder, filter);
+    };
+    showMessage = [this](const QString& text) {
+        QMessageBox::warning(this, tr("PolyCube"), text);
+    };
     setStyleSheet(QStringLiteral("*{ font-size:") + "15"
                   + "px; color:rgb(0,0,0); font-family:'Microsoft YaHei','SimHei',Georgia,Serif; "
                     "} QDoubleSpinBox{height:"
@@ -114,6 +130,10 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
     }
     connect(operationGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
             &ToolBarWidget::slotButtonClick);
+    rulerDialog = new RulerDialog(manager, this);
+    rulerDialog->resize(200, 200);
+    rulerDialog->hide();
+    connect(operationButtons.last(), &QToolButton::clicked, rulerDialog, &RulerDialog::show);
 
     // Second row: the options, all hidden until their operation is on.
     optionsRow->addSpacing(15);
@@ -216,6 +236,9 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
              smoothSmartCheck, mergeSmartCheck, sharpnessPanel, applyButton})
         w->hide();
 
+    connect(manager, &OperationManager::signalUpdaterulerinfo, rulerDialog,
+            &RulerDialog::updateInfo);
+    connect(rulerDialog, &RulerDialog::finished, this, &ToolBarWidget::slotRulerQuit);
     connect(manager, &OperationManager::signalDistance, this,
             &ToolBarWidget::slotSetDistspinboxValue);
     connect(manager, &OperationManager::signalOperation, this,
@@ -286,6 +309,7 @@ void ToolBarWidget::slotUndo()
 void ToolBarWidget::slotRedo()
 {
     manager->redo();
+    rulerDialog->hide();
 }
 
 void ToolBarWidget::slotReplay()
@@ -316,21 +340,66 @@ void ToolBarWidget::stopReplay()
 
 void ToolBarWidget::slotLoad()
 {
-    // Design files come with the cage tools.
+    slotApplyButtonClick();
+    emit signalToolbar(1, 0, 1, QString());
+    const QString chosen = chooseFile(tr("Load Design"), DesignFile::ensureDefaultFolder(),
+                                      tr("model(*.txt)"), false);
+    if (chosen.isEmpty())
+        return;
+    // Read whole before anything changes: a refused file leaves the design.
+    DesignContent design;
+    QString error;
+    if (!DesignFile::load(DesignFile::designPath(chosen), design, error)) {
+        showMessage(error);
+        return;
+    }
+    DesignFile::applyDesign(design, *manager);
+    if (manager->unfitRecords > 0)
+        showMessage(tr("%n step(s) of the design did not fit the cage and were left out.", "",
+                       manager->unfitRecords));
 }
 
 void ToolBarWidget::slotSave()
 {
-    // Design files come with the cage tools.
+    slotApplyButtonClick();
+    const QString chosen = chooseFile(tr("Save Design"), DesignFile::ensureDefaultFolder(),
+                                      tr("model(*.txt)"), true);
+    if (chosen.isEmpty())
+        return;
+    QStringList problems;
+    QString error;
+    if (!DesignFile::save(DesignFile::designPath(chosen), DesignFile::designOf(*manager), error))
+        problems << error;
+    // The picture goes under the chosen name when its suffix is a picture
+    // format; "x.txt" or a name without suffix saves the design only.
+    if (DesignFile::namesPicture(chosen)) {
+        pictureSaved = false;
+        emit signalToolbar(1, 2, 0, chosen);
+        if (!pictureSaved)
+            problems << tr("The picture %1 could not be written.")
+                            .arg(QDir::toNativeSeparators(chosen));
+    }
+    if (!problems.isEmpty())
+        showMessage(problems.join(QLatin1Char('\n')));
 }
 
 void ToolBarWidget::slotExport()
 {
+    const QString chosen = chooseFile(tr("Write Mesh"), QStringLiteral(".."),
+                                      tr("Meshes (*.obj)"), true);
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    if (!ObjText::save(chosen, *manager->surface, error)) {
+        std::cerr << "write error" << std::endl;
+        showMessage(error);
+    }
 }
 
 void ToolBarWidget::slotButtonClick(int id, bool checked)
 {
     manager->clearRulerPicks();
+    rulerDialog->hide();
     if (checked) {
         if (id == 6)
             emit enableSidebarButtons(6);
@@ -490,6 +559,7 @@ void ToolBarWidget::slotApplyButtonClick()
     distanceSpin->setValue(0);
     unsaved = false;
     slotCheckButtonEnable();
+    rulerDialog->hide();
 }
 
 void ToolBarWidget::slotChangeValue(int t)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -17,6 +19,7 @@ namespace ZEL {
 namespace CageModeling {
 
 class OperationManager;
+class RulerDialog;
 
 // The two-row panel at the top of the cage dialog: design buttons (new,
 // load, save, undo, redo, replay) and operation buttons (extrude,
@@ -25,7 +28,8 @@ class OperationManager;
 // the active operation, tells the pick-mode panel which operation is on
 // (enableSidebarButtons) and asks the dialog for services through
 // signalToolbar: (1, 0, 1, "") resets the operation tools, (1, 2, 0, path)
-// saves a picture of the view.
+// saves a picture of the view (the dialog tells whether it could through
+// pictureSaved).
 class ToolBarWidget : public QWidget {
     Q_OBJECT
 
@@ -70,7 +74,18 @@ public:
     QCheckBox* smoothSmartCheck = nullptr;
     QCheckBox* mergeSmartCheck = nullptr;
     QWidget* sharpnessPanel = nullptr;
+    RulerDialog* rulerDialog = nullptr;
     bool unsaved = false;
+    // Set by whoever answers the request to save a picture of the view.
+    bool pictureSaved = false;
+
+    // The file dialogs and the message box of load, save and export; tests
+    // answer them without a modal loop. chooseFile returns the chosen path,
+    // empty when the user gave up.
+    std::function<QString(const QString& title, const QString& folder, const QString& filter,
+                          bool forSaving)>
+        chooseFile;
+    std::function<void(const QString& text)> showMessage;
 
 signals:
     void signalToolbar(int a, int b, int c, QString s = QString());

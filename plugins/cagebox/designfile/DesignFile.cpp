@@ -1,0 +1,118 @@
+#include "plugins/cagebox/designfile/DesignFile.h"
+
+#include "plugins/cagebox/core/OperationManager.h"
+#include "plugins/cagebox/designfile/DesignText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace ZEL {
+namespace CageModeling {
+namespace DesignFile {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ZEL::CageModeling::DesignFile", text);
+}
+
+}  // namespace
+
+QString defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+           + QStringLiteral("/TARVO/saves/polycubes/");
+}
+
+QString ensureDefaultFolder()
+{
+    const QString folder = defaultFolder();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString designPath(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    const QString folder = chosen.left(chosen.size() - info.fileName().size());
+    return folder + info.completeBaseName() + QStringLiteral(".txt");
+}
+
+bool namesPicture(const QString& chosen)
+{
+    const QByteArray suffix = QFileInfo(chosen).suffix().toLower().toLatin1();
+    return !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix);
+}
+
+DesignContent designOf(const OperationManager& manager)
+{
+    DesignContent d;
+    d.initType = manager.initType;
+    d.initSize = manager.initSize();
+    d.hasHistory = true;
+    manager.historyRecords(d.records);
+    d.splitPoints = manager.splitPoints;
+    return d;
+}
+
+void applyDesign(const DesignContent& design, OperationManager& manager)
+{
+    manager.initType = design.initType;
+    manager.setInitSize(design.initSize);
+    if (design.hasHistory) {
+        manager.clearAll();
+        for (const CageOperationRecord& r : design.records)
+            manager.addRecord(r);
+    }
+    for (auto it = design.splitPoints.cbegin(); it != design.splitPoints.cend(); ++it)
+        manager.splitPoints[it.key()] = it.value();
+    manager.replayAll();
+}
+
+bool save(const QString& path, const DesignContent& design, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = tr("The design file %1 could not be created: %2")
+                    .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    const QByteArray text = DesignText::write(design);
+    if (file.write(text) != text.size() || !file.commit()) {
+        error = tr("The design file %1 could not be written: %2")
+                    .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;  // the unfinished file is discarded
+    }
+    return true;
+}
+
+bool load(const QString& path, DesignContent& design, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = tr("The design file %1 could not be opened: %2")
+                    .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = tr("The design file %1 could not be read: %2")
+                    .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    if (!DesignText::read(text, design)) {
+        error = tr("%1 is not a cage design file.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace DesignFile
+}  // namespace CageModeling
+}  // namespace ZEL

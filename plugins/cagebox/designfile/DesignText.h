@@ -1,0 +1,46 @@
+#pragma once
+
+#include "plugins/cagebox/designfile/DesignContent.h"
+
+#include <QByteArray>
+
+namespace ZEL {
+namespace CageModeling {
+
+// The text of a design file, one item a line, every line ended by "\n",
+// fields separated by one blank, pairs and triples joined by "/":
+//
+//   <initType> <initSize>
+//   ~beginInfo
+//   e <mode> <pickType>/<element> <x>/<y>/<z>      extrude
+//   t <pickType>/<element> <x>/<y>/<z>             translate
+//   sm <mode> <pickType>/<element> <int value>     smooth
+//   sp <mode> <pickType>/<element> <value>         split
+//   d <pickType>/<element>                         delete
+//   m <mode> <pickType>/<element> <int value>      merge
+//   ~endInfo
+//   ~beginSpoints                                  for every key, ascending
+//   key <history index>
+//   p <element>/<facePosition> <onVertex 0|1> <x>/<y>/<z> <halfedge>
+//   ~endSpoints
+//
+// Doubles have 16 digits: in general notation up to the first e, t or sp
+// line and in scientific notation from that line's doubles on, so the size
+// of the first line is always in general notation.
+namespace DesignText {
+
+QByteArray write(const DesignContent& design);
+
+// Reads a whole file's bytes. False, with design untouched, when the first
+// line does not start with '0', '1' or '2'. Lines are compared without
+// their line ends ("\n" or "\r\n", the last one may have none); numbers
+// are read as the C library's atoi and atof read them, a missing one as 0.
+// An initial size that is not finite or below 0.1 becomes 20. The
+// offsets of e and t lines are rounded to single precision, the values of
+// sm and m lines are integers. Lines that are not part of the format are
+// ignored.
+bool read(const QByteArray& text, DesignContent& design);
+
+}  // namespace DesignText
+}  // namespace CageModeling
+}  // namespace ZEL

@@ -1,0 +1,136 @@
+#include "plugins/cagebox/designfile/DesignFile.h"
+
+#include "plugins/cagebox/DesignFileTestSupport.h"
+#include "plugins/cagebox/ManagerTestSupport.h"
+#include "plugins/cagebox/designfile/DesignText.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace ZEL;
+using namespace ZEL::CageModeling;
+
+TEST(CageDesignFile, DesignPathReplacesOnlyTheFileNamesSuffix)
+{
+    const struct {
+        const char* chosen;
+        const char* design;
+    } cases[] = {
+        {"x.png", "x.txt"},
+        {"/home/u/My.Designs/robot.png", "/home/u/My.Designs/robot.txt"},
+        {"/home/u/My.Designs/robot", "/home/u/My.Designs/robot.txt"},
+        {"/home/u/My.Designs/robot.txt", "/home/u/My.Designs/robot.txt"},
+        {"rel/a.b.jpg", "rel/a.b.txt"},
+        {"./saves/x.png", "./saves/x.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesignFile::designPath(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.design));
+
+    for (const char* picture : {"x.png", "x.PNG", "/a/b.c/x.jpg", "x.bmp", "x.jpeg"})
+        EXPECT_TRUE(DesignFile::namesPicture(QString::fromLatin1(picture))) << picture;
+    for (const char* other : {"x.txt", "x", "/a/My.Designs/robot", "x.", "x.obj"})
+        EXPECT_FALSE(DesignFile::namesPicture(QString::fromLatin1(other))) << other;
+}
+
+TEST(CageDesignFile, DefaultFolderIsUnderDocumentsAndMadeOnDemand)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = DesignFile::defaultFolder();
+    EXPECT_EQ(folder, documents + "/TARVO/saves/polycubes/");
+    QDir(folder).removeRecursively();
+    EXPECT_EQ(DesignFile::ensureDefaultFolder(), folder);
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST(CageDesignFile, SavingIsWholeOrNothingAndFailuresSayWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DesignContent design;
+    design.initType = 0;
+    design.initSize = 12.0;
+    const QString path = dir.filePath("My.Designs/box.txt");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("My.Designs"));
+    QString error;
+    ASSERT_TRUE(DesignFile::save(path, design, error)) << error.toStdString();
+    EXPECT_EQ(contentsOf(path), QByteArray("0 12\n~beginInfo\n~endInfo\n"));
+
+    // A folder that is a file: nothing can be written, and the reason is
+    // given.
+    writeFile(dir.filePath("plain"), "x");
+    error.clear();
+    EXPECT_FALSE(DesignFile::save(dir.filePath("plain/box.txt"), design, error));
+    EXPECT_TRUE(error.contains("box.txt")) << error.toStdString();
+
+    DesignContent loaded;
+    error.clear();
+    EXPECT_FALSE(DesignFile::load(dir.filePath("missing.txt"), loaded, error));
+    EXPECT_TRUE(error.contains("missing.txt")) << error.toStdString();
+    writeFile(dir.filePath("other.txt"), "3 20\n~beginInfo\n~endInfo\n");
+    error.clear();
+    EXPECT_FALSE(DesignFile::load(dir.filePath("other.txt"), loaded, error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(DesignFile::load(path, loaded, error));
+    EXPECT_EQ(loaded.initType, 0);
+    EXPECT_EQ(loaded.initSize, 12.0);
+}
+
+TEST(CageDesignFile, ADesignSavedAndLoadedReplaysToTheSameCage)
+{
+    CageDesign d;
+    d.manager.initType = 0;
+    d.manager.setInitSize(30.0);
+    d.manager.addRecord(makeRecord(0, 0, 1, 0));
+    d.manager.addRecord(makeRecord(0, 1, 1, 9, 0.1, 0.2, 0.3));
+    d.manager.addRecord(makeRecord(1, 0, 4, 2, -0.25, 0.125, 0.5));
+    d.manager.addRecord(makeRecord(1, 0, 2, 5, 0.0, 0.3, 0.0));
+    d.manager.addRecord(makeRecord(1, 0, 1, 3, 0.05, 0.0, -0.05));
+    d.manager.replayAll();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("design.txt");
+    QString error;
+    ASSERT_TRUE(DesignFile::save(path, DesignFile::designOf(d.manager), error));
+    const QByteArray text = contentsOf(path);
+    EXPECT_TRUE(text.startsWith("0 30\n~beginInfo\ne 0 1/0 ")) << text.constData();
+
+    CageDesign fresh;
+    fresh.manager.addRecord(makeRecord(0, 0, 1, 2));  // replaced by the file's
+    DesignContent loaded;
+    ASSERT_TRUE(DesignFile::load(path, loaded, error));
+    DesignFile::applyDesign(loaded, fresh.manager);
+    EXPECT_EQ(fresh.manager.initType, 0);
+    EXPECT_EQ(fresh.manager.initSize(), 30.0);
+    EXPECT_EQ(fresh.manager.historySize(), 5);
+    EXPECT_TRUE(fresh.manager.isRedoEmpty());
+    EXPECT_EQ(fresh.manager.unfitRecords, 0);
+    expectSameCage(*d.node->cage, *fresh.node->cage);
+    expectSameCage(*d.node->surface, *fresh.node->surface);
+}
+
+TEST(CageDesignFile, AFileWithoutHistoryKeepsTheHistoryInPlace)
+{
+    CageDesign d;
+    d.manager.addRecord(makeRecord(0, 0, 1, 0));
+    d.manager.addRecord(makeRecord(0, 1, 1, 9, 0, 0, 0.5));
+    DesignContent header;
+    ASSERT_TRUE(DesignText::read("0 40\n", header));
+    DesignFile::applyDesign(header, d.manager);
+    EXPECT_EQ(d.manager.initType, 0);
+    EXPECT_EQ(d.manager.initSize(), 40.0);
+    EXPECT_EQ(d.manager.historySize(), 2);
+    EXPECT_EQ(d.node->cage->n_faces(), 10u);
+
+    CageDesign expected;
+    expected.manager.initType = 0;
+    expected.manager.setInitSize(40.0);
+    expected.manager.addRecord(makeRecord(0, 0, 1, 0));
+    expected.manager.addRecord(makeRecord(0, 1, 1, 9, 0, 0, 0.5));
+    expected.manager.replayAll();
+    expectSameCage(*expected.node->cage, *d.node->cage);
+}
