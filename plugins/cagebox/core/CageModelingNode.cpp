@@ -12,7 +12,12 @@ CageModelingNode::CageModelingNode()
 {
 }
 
-CageModelingNode::~CageModelingNode() = default;
+CageModelingNode::~CageModelingNode()
+{
+    // The operations reach into this node (gizmo, markers) when they go:
+    // let them go while it is whole.
+    removeEventHandlers(QStringLiteral("OperationEventHandler"));
+}
 
 QString CageModelingNode::nodeName() const
 {

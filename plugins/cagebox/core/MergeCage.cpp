@@ -33,7 +33,8 @@ bool MergeCage::mergeEdge(QMesh* cage, int e, bool smart)
         return false;
     CageLoop joined;
     for (HH start : {h0, h1})
-        for (HH h = cage->next_halfedge_handle(start); h != start; h = cage->next_halfedge_handle(h))
+        for (HH h = cage->next_halfedge_handle(start); h != start;
+             h = cage->next_halfedge_handle(h))
             joined.add(cage->from_vertex_handle(h), cage->edgeSmooth(h.idx()));
     for (int i = 0; i < joined.size(); ++i) {
         for (int j = 0; j < i; ++j) {

@@ -90,9 +90,12 @@ protected:
     // Moves the hover highlight to p.
     void hover(const ElementPick& p);
 
+    // The face the ray meets first (smallest positive distance along d)
+    // and the hit point; false when it meets none.
+    bool pickFace(const Vec3& o, const Vec3& d, int& face, Vec3& hit) const;
+
 private:
     double tolerance() const;
-    bool pickFace(const Vec3& o, const Vec3& d, int& face, Vec3& hit) const;
     void pickEdgeOfFace(int face, const Vec3& hit, ElementPick& result) const;
     void pickVertexOfFace(int face, const Vec3& hit, ElementPick& result) const;
     void pickEdge(const Vec3& o, const Vec3& d, ElementPick& result) const;

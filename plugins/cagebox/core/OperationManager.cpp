@@ -6,7 +6,12 @@
 #include "plugins/cagebox/core/CylinderCageGenerator.h"
 #include "plugins/cagebox/core/OperationAxis.h"
 #include "plugins/cagebox/core/OperationBase.h"
+#include "plugins/cagebox/core/OperationDelete.h"
 #include "plugins/cagebox/core/OperationExtrude.h"
+#include "plugins/cagebox/core/OperationMerge.h"
+#include "plugins/cagebox/core/OperationRuler.h"
+#include "plugins/cagebox/core/OperationSmooth.h"
+#include "plugins/cagebox/core/OperationSplit.h"
 #include "plugins/cagebox/core/OperationTranslate.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/core/RecordFit.h"
@@ -133,13 +138,21 @@ void OperationManager::invalidateSurface()
 
 std::shared_ptr<OperationBase> OperationManager::createOperation(int type)
 {
-    // Smooth, split, delete, merge and the ruler join here as they are
-    // built.
     switch (type) {
     case 0:
         return std::make_shared<OperationExtrude>(node, cage, this);
     case 1:
         return std::make_shared<OperationTranslate>(node, cage, node->axis.get(), this);
+    case 2:
+        return std::make_shared<OperationSmooth>(node, cage, this);
+    case 3:
+        return std::make_shared<OperationSplit>(node, cage, this);
+    case 4:
+        return std::make_shared<OperationDelete>(node, cage, this);
+    case 5:
+        return std::make_shared<OperationMerge>(node, cage, this);
+    case 6:
+        return std::make_shared<OperationRuler>(node, cage, this);
     default:
         return {};
     }

@@ -23,26 +23,6 @@ void push(CageDesign& d, const CageOperationRecord& r, const QList<CageSplitPoin
     EXPECT_EQ(d.manager.unfitRecords, unfit) << "record " << d.manager.historySize() - 1;
 }
 
-// The free-split point at the middle of the side at position k of face f.
-CageSplitPoint sideMiddle(const QMesh& cage, int f, int k)
-{
-    int i = 0;
-    for (auto h : cage.fh_range(QMesh::FaceHandle(f))) {
-        if (i++ != k)
-            continue;
-        const Vec3 m = cage.edgeMidpoint(h.idx());
-        CageSplitPoint p;
-        p.x = m[0];
-        p.y = m[1];
-        p.z = m[2];
-        p.element = f;
-        p.facePosition = k;
-        p.halfedge = h.idx();
-        return p;
-    }
-    return {};
-}
-
 // The first edge whose merge succeeds.
 int mergeableEdge(const QMesh& cage)
 {
@@ -78,7 +58,8 @@ void script(CageDesign& d)
     push(d, makeRecord(3, 1, 1, 9, 0, 0, 0, 0.5));  // inset the top
     push(d, makeRecord(1, 0, 4, 15, 0, 0, 0.125));  // raise an inner corner
     push(d, makeRecord(3, 1, 2, edgeBetween(cage, 1, 2), 0, 0, 0, 0.25));
-    push(d, makeRecord(3, -1, 1, 3, 0, 0, 0, 0.5), {sideMiddle(cage, 3, 0), sideMiddle(cage, 3, 2)});
+    push(d, makeRecord(3, -1, 1, 3, 0, 0, 0, 0.5),
+         {splitPointOn(cage, 3, 0, false), splitPointOn(cage, 3, 2, false)});
     push(d, makeRecord(3, 1, 4, 4, 0, 0, 0, 0.5));  // a bottom corner
     push(d, makeRecord(2, 1, 2, 3, 0, 0, 0, 0));  // a sharp edge, smart
     push(d, makeRecord(2, 0, 4, 6, 0, 0, 0, 0));  // a pinned vertex
@@ -86,7 +67,8 @@ void script(CageDesign& d)
     push(d, makeRecord(4, 0, 1, 1));
     push(d, makeRecord(5, 1, 2, mergeableEdge(cage)));
     // A cut, its edge merged away, then one of its ends.
-    push(d, makeRecord(3, -1, 1, 0, 0, 0, 0, 0.5), {sideMiddle(cage, 0, 0), sideMiddle(cage, 0, 2)});
+    push(d, makeRecord(3, -1, 1, 0, 0, 0, 0, 0.5),
+         {splitPointOn(cage, 0, 0, false), splitPointOn(cage, 0, 2, false)});
     const int n = static_cast<int>(cage.n_vertices());
     push(d, makeRecord(5, 0, 2, edgeBetween(cage, n - 2, n - 1)));
     const std::size_t before = cage.n_vertices();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugins/cagebox/core/CageSplitPoint.h"
 #include "plugins/cagebox/core/QMesh.h"
 
 #include <algorithm>
@@ -66,4 +67,28 @@ inline int faceLeftOf(const ZEL::QMesh& mesh, int a, int b)
 {
     const auto h = mesh.find_halfedge(ZEL::QMesh::VertexHandle(a), ZEL::QMesh::VertexHandle(b));
     return h.is_valid() ? mesh.face_handle(h).idx() : -1;
+}
+
+// A free-split point on face f at loop position k: on the corner, or at
+// fraction t along the side that leaves it.
+inline ZEL::CageModeling::CageSplitPoint splitPointOn(const ZEL::QMesh& cage, int f, int k,
+                                                      bool onVertex, double t = 0.5)
+{
+    ZEL::CageModeling::CageSplitPoint s;
+    int i = 0;
+    for (auto h : cage.fh_range(ZEL::QMesh::FaceHandle(f))) {
+        if (i++ != k)
+            continue;
+        const ZEL::Vec3 a = cage.point(cage.from_vertex_handle(h));
+        const ZEL::Vec3 b = cage.point(cage.to_vertex_handle(h));
+        const ZEL::Vec3 p = onVertex ? a : a + (b - a) * t;
+        s.x = p[0];
+        s.y = p[1];
+        s.z = p[2];
+        s.element = f;
+        s.facePosition = k;
+        s.halfedge = h.idx();
+        s.onVertex = onVertex;
+    }
+    return s;
 }

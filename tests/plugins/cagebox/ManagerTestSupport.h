@@ -2,6 +2,7 @@
 
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
+#include "plugins/scenegraph/Camera.h"
 
 #include <memory>
 
@@ -37,3 +38,27 @@ inline ZEL::CageModeling::CageOperationRecord makeRecord(int type, int mode, int
     r.value = value;
     return r;
 }
+
+// The box of size 20 seen from (3, 0, 0) in a 400 x 400 view.
+struct PickScene : CageDesign {
+    PickScene()
+    {
+        manager.initType = 0;
+        manager.newDesign();
+        ZEL::SceneGraph::Camera& cam = *node->camera;
+        cam.eye = ZEL::Vec3(3, 0, 0);
+        cam.center = ZEL::Vec3();
+        cam.up = ZEL::Vec3(0, 0, 1);
+        cam.rotationMatrix = ZEL::Matrix();
+        cam.pan = ZEL::Vec3();
+        cam.computeMatrices(400, 400);
+    }
+
+    // Where a cage point shows in the view (y upwards).
+    ZEL::Vec3 window(const ZEL::Vec3& p) const
+    {
+        const ZEL::Matrix m = node->camera->projectionMatrix * node->camera->modelviewMatrix;
+        const ZEL::Vec4 clip = m.transform(ZEL::Vec4(p[0], p[1], p[2], 1.0));
+        return ZEL::Vec3((clip[0] / clip[3] + 1) * 200, (clip[1] / clip[3] + 1) * 200, 0);
+    }
+};

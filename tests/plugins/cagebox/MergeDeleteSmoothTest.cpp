@@ -154,23 +154,8 @@ TEST(MergeCage, VertexMergeUndoesACut)
     // merged: its ends sit in the middle of the old sides.
     auto cutTop = [] {
         QMesh cage = sphereCage();
-        CageSplitPoint p0;
-        CageSplitPoint p1;
-        int k = 0;
-        for (auto h : cage.fh_range(QMesh::FaceHandle(0))) {
-            CageSplitPoint& p = k == 0 ? p0 : p1;
-            if (k == 0 || k == 2) {
-                const Vec3 m = cage.edgeMidpoint(h.idx());
-                p.x = m[0];
-                p.y = m[1];
-                p.z = m[2];
-                p.element = 0;
-                p.facePosition = k;
-                p.halfedge = h.idx();
-            }
-            ++k;
-        }
-        SplitCage().freeSplit(&cage, {p0, p1});
+        SplitCage().freeSplit(&cage,
+                              {splitPointOn(cage, 0, 0, false), splitPointOn(cage, 0, 2, false)});
         return cage;
     };
     {

@@ -12,26 +12,6 @@
 using namespace ZEL;
 using namespace ZEL::CageModeling;
 
-namespace {
-
-// The box of size 20 seen from (3, 0, 0) in a 400 x 400 view.
-struct PickScene : CageDesign {
-    PickScene()
-    {
-        manager.initType = 0;
-        manager.newDesign();
-        SceneGraph::Camera& cam = *node->camera;
-        cam.eye = Vec3(3, 0, 0);
-        cam.center = Vec3();
-        cam.up = Vec3(0, 0, 1);
-        cam.rotationMatrix = Matrix();
-        cam.pan = Vec3();
-        cam.computeMatrices(400, 400);
-    }
-};
-
-}  // namespace
-
 TEST(CageOperations, PickFindsTheNearestFaceThenEdgesAndVertices)
 {
     PickScene s;

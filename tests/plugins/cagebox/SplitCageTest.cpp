@@ -13,7 +13,6 @@ using namespace ZEL::CageModeling;
 namespace {
 
 using VH = QMesh::VertexHandle;
-using HH = QMesh::HalfedgeHandle;
 
 // The unit cube cage: box (pinned, sharp) or sphere (all smooth).
 QMesh cubeCage(bool box)
@@ -24,30 +23,6 @@ QMesh cubeCage(bool box)
     else
         SphereCageGenerator().generate(&cage);
     return cage;
-}
-
-// A free-split point on face f at loop position k: on the corner, or at
-// fraction t along the side that leaves it.
-CageSplitPoint pointOn(const QMesh& cage, int f, int k, bool onVertex, double t = 0.5)
-{
-    const CageLoop loop = faceLoop(cage, f);
-    int i = 0;
-    HH side;
-    for (auto h : cage.fh_range(QMesh::FaceHandle(f)))
-        if (i++ == k)
-            side = h;
-    const Vec3 a = cage.point(cage.from_vertex_handle(side));
-    const Vec3 b = cage.point(cage.to_vertex_handle(side));
-    const Vec3 p = onVertex ? a : a + (b - a) * t;
-    CageSplitPoint s;
-    s.x = p[0];
-    s.y = p[1];
-    s.z = p[2];
-    s.element = f;
-    s.facePosition = k;
-    s.halfedge = side.idx();
-    s.onVertex = onVertex;
-    return s;
 }
 
 }  // namespace
@@ -171,7 +146,7 @@ TEST(SplitCage, FreeSplitCutsBetweenTwoBoundaryPoints)
     {
         QMesh cage = cubeCage(false);
         const int last = SplitCage().freeSplit(
-            &cage, {pointOn(cage, 0, 0, false), pointOn(cage, 0, 2, false)});
+            &cage, {splitPointOn(cage, 0, 0, false), splitPointOn(cage, 0, 2, false)});
         EXPECT_EQ(cage.n_faces(), 7u);
         EXPECT_EQ(cage.n_vertices(), 10u);
         const std::vector<int> counts = valenceCounts(cage);
@@ -189,7 +164,8 @@ TEST(SplitCage, FreeSplitCutsBetweenTwoBoundaryPoints)
     {
         // Corner to opposite corner: two triangles, no neighbour rebuilt.
         QMesh cage = cubeCage(false);
-        SplitCage().freeSplit(&cage, {pointOn(cage, 0, 0, true), pointOn(cage, 0, 2, true)});
+        SplitCage().freeSplit(&cage,
+                              {splitPointOn(cage, 0, 0, true), splitPointOn(cage, 0, 2, true)});
         EXPECT_EQ(cage.n_faces(), 7u);
         EXPECT_EQ(valenceCounts(cage)[3], 2);
     }
@@ -203,14 +179,14 @@ TEST(SplitCage, FreeSplitCutsBetweenTwoBoundaryPoints)
     } none[] = {{0, true, 1, true}, {0, false, 1, true}, {0, true, 3, false}, {1, false, 1, false}};
     for (const auto& c : none) {
         QMesh cage = cubeCage(false);
-        const int result = SplitCage().freeSplit(
-            &cage, {pointOn(cage, 0, c.k0, c.vertex0), pointOn(cage, 0, c.k1, c.vertex1)});
+        const int result = SplitCage().freeSplit(&cage, {splitPointOn(cage, 0, c.k0, c.vertex0),
+                                                         splitPointOn(cage, 0, c.k1, c.vertex1)});
         EXPECT_EQ(result, 0);
         EXPECT_EQ(cage.n_faces(), 6u);
         EXPECT_EQ(cage.n_vertices(), 8u);
     }
     QMesh cage = cubeCage(false);
-    EXPECT_EQ(SplitCage().freeSplit(&cage, {pointOn(cage, 0, 0, false)}), -1);
+    EXPECT_EQ(SplitCage().freeSplit(&cage, {splitPointOn(cage, 0, 0, false)}), -1);
 }
 
 TEST(SplitCage, VertexSplitCutsTheCornerOff)
