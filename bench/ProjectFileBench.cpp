@@ -6,7 +6,7 @@
 // to the OM read for a like-for-like figure.
 
 // The colour conversions must precede the mesh library's IO headers.
-#include "app/model/OMeshColorCast.h"
+#include "common/meshfile/OMeshColorCast.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 

@@ -9,7 +9,7 @@
 //   route through a binary STL file (write, then read_mesh).
 // Files are made in a temporary folder and never kept.
 
-#include "app/model/OMeshColorCast.h"
+#include "common/meshfile/OMeshColorCast.h"
 #include "plugins/emboss/relief/BiPlaneModel.h"
 #include "plugins/emboss/relief/MeshHandOver.h"
 

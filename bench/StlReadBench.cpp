@@ -4,8 +4,8 @@
 // folder, and never kept.
 
 #include "app/model/Model3D.h"
-#include "app/model/OMeshColorCast.h"
 #include "app/model/ParserOpenMeshIO.h"
+#include "common/meshfile/OMeshColorCast.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 

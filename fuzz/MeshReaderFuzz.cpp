@@ -6,8 +6,8 @@
 
 #include "FuzzQuiet.h"
 
-#include "app/model/MeshFileCheck.h"
 #include "app/model/ParserOpenMeshIO.h"
+#include "common/meshfile/MeshFileCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,11 +6,9 @@
 namespace ZEL {
 
 // Reads and writes the mesh formats STL, OBJ, PLY, OFF and OM ("om", and
-// "omw" as the same format). Binary STL is read by StlReader; everything
-// else, and STL that StlReader leaves to it, by the mesh library, after
-// MeshFileCheck has found the file's counts backed by data. Only regular
-// files are read (see FileBytes). OBJ material libraries are not opened. Faces with more than three corners are split
-// into triangles right after reading.
+// "omw" as the same format). Reading goes through MeshFileReader, with all
+// its checks; faces with more than three corners are split into triangles
+// right after reading.
 class ParserOpenMeshIO : public Parser {
     Q_OBJECT
 
@@ -28,9 +26,10 @@ public:
     // are cutting tools, not bodies: they are left out (counted in leftOut).
     bool write(const QString& path, const QList<Model3D*>& models) override;
 
-    // Reads the file into mesh (cleared first) without making a model;
-    // false, and an empty mesh, when it cannot be read, holds no face or a
-    // coordinate that is not finite. problem, when set, receives why.
+    // Reads the file into mesh (cleared first) without making a model, as
+    // MeshFileReader::read does: false, and an empty mesh, when it cannot be
+    // read, holds no face or a coordinate that is not finite. problem, when
+    // set, receives why.
     static bool readMesh(const QString& path, OMesh& mesh);
     static bool readMesh(const QString& path, OMesh& mesh, ReadProblem::Kind* problem);
 };

@@ -1,9 +1,9 @@
 #include "app/model/ParserTvm.h"
 
-#include "app/model/FileBytes.h"
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
 #include "common/OMesh.h"
+#include "common/meshfile/FileBytes.h"
 
 #include <QByteArray>
 #include <QDebug>

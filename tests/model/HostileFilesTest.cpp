@@ -7,7 +7,7 @@
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/model/Parsers.h"
-#include "app/model/ReadProblem.h"
+#include "common/meshfile/ReadProblem.h"
 
 #include "support/TestPaths.h"
 

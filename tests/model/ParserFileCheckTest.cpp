@@ -4,9 +4,9 @@
 
 #include "ParserTestSupport.h"
 
-#include "app/model/MeshFileCheck.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/ParserOpenMeshIO.h"
+#include "common/meshfile/MeshFileCheck.h"
 
 #include "support/TestPaths.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/model/MeshGenerate.h"
 #include "app/model/ParserOpenMeshIO.h"
-#include "app/model/StlReader.h"
+#include "common/meshfile/StlReader.h"
 
 #include "support/TestPaths.h"
 

@@ -4,8 +4,8 @@
 // through the mesh library itself, and comparisons of meshes and models.
 
 #include "app/model/Model3D.h"
-#include "app/model/OMeshColorCast.h"
 #include "common/OMesh.h"
+#include "common/meshfile/OMeshColorCast.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 

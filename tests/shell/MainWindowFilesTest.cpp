@@ -6,7 +6,6 @@
 #include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
-#include "app/model/ReadProblem.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
@@ -15,6 +14,7 @@
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/SceneSetup.h"
 #include "app/view/ModelScene.h"
+#include "common/meshfile/ReadProblem.h"
 #include "common/view/Camera.h"
 #include "common/view/RenderWidget.h"
 

@@ -1,7 +1,7 @@
 #include "ReliefFixtures.h"
 
 // The file route is the reference; the plug-in itself never writes files.
-#include "app/model/OMeshColorCast.h"
+#include "common/meshfile/OMeshColorCast.h"
 #include "plugins/emboss/relief/BiPlaneModel.h"
 #include "plugins/emboss/relief/CylinderModel.h"
 #include "plugins/emboss/relief/MeshHandOver.h"

@@ -1,6 +1,6 @@
 #include "ReliefFixtures.h"
 
-#include "app/model/OMeshColorCast.h"
+#include "common/meshfile/OMeshColorCast.h"
 #include "common/plugin/ModelingPluginInterface.h"
 #include "plugins/emboss/relief/CylinderModel.h"
 #include "plugins/emboss/relief/MeshHandOver.h"

@@ -1,4 +1,4 @@
-#include "app/model/ReadProblem.h"
+#include "common/meshfile/ReadProblem.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "app/model/MeshFileCheck.h"
+#include "common/meshfile/MeshFileCheck.h"
 
 #include "common/OMesh.h"
 

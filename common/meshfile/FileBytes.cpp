@@ -1,4 +1,4 @@
-#include "app/model/FileBytes.h"
+#include "common/meshfile/FileBytes.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "app/model/StlReader.h"
+#include "common/meshfile/StlReader.h"
 
 #include <QtEndian>
 

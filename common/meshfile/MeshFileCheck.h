@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ReadProblem.h"
+#include "common/meshfile/ReadProblem.h"
 
 #include <QString>
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/meshfile/ReadProblem.h"
+
+#include <QString>
+
+namespace ZEL {
+
+class OMesh;
+
+// Reads a mesh file (STL, OBJ, PLY, OFF, OM; "omw" as OM) into a mesh with
+// every check the program applies: binary STL by StlReader, everything else,
+// and STL that StlReader leaves to it, by the mesh library, after
+// MeshFileCheck has found the file's counts backed by data. Only regular
+// files are read (see FileBytes). OBJ material libraries are not opened.
+// Faces with more than three corners are split into triangles right after
+// reading.
+class MeshFileReader {
+public:
+    // Reads the file into mesh (cleared first). False, and an empty mesh,
+    // when it cannot be read, holds no face or a coordinate that is not
+    // finite; problem, when set, receives why (None on success).
+    static bool read(const QString& path, OMesh& mesh, ReadProblem::Kind* problem = nullptr);
+
+    // True when some face of mesh has more than three corners.
+    static bool hasPolygons(const OMesh& mesh);
+};
+
+}  // namespace ZEL
