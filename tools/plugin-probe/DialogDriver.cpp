@@ -1,16 +1,37 @@
 #include "tools/plugin-probe/DialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGLWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 namespace ZEL {
 namespace Probe {
+
+namespace {
+
+// The dialog as it shows: a widget grab leaves OpenGL views out, so their
+// frame buffers are drawn in.
+QPixmap grabDialog(QWidget* dialog)
+{
+    QPixmap picture = dialog->grab();
+    QPainter painter(&picture);
+    for (QGLWidget* view : dialog->findChildren<QGLWidget*>()) {
+        if (view->isVisible())
+            painter.drawImage(view->mapTo(dialog, QPoint(0, 0)), view->grabFrameBuffer());
+    }
+    return picture;
+}
+
+}  // namespace
 
 DialogDriver::DialogDriver(QStringList actions, Report report, QObject* parent)
     : QObject(parent), actions(std::move(actions)), report(std::move(report))
@@ -43,6 +64,13 @@ void DialogDriver::tick()
         const QString action = actions.takeFirst();
         QPointer<QWidget> dialog(modal);
         busy = true;
+        bool ms = false;
+        const int pause = action.startsWith(QLatin1String("wait:")) ? action.mid(5).toInt(&ms) : 0;
+        if (ms) {
+            // The dialog runs on, painting and ticking, meanwhile.
+            QTimer::singleShot(pause, this, [this] { busy = false; });
+            return;
+        }
         QTimer::singleShot(0, this, [this, dialog, action] {
             if (!dialog || !run(dialog, action))
                 report(QStringLiteral("action failed %1").arg(action));
@@ -71,6 +99,15 @@ bool DialogDriver::run(QWidget* dialog, const QString& action)
         report(QStringLiteral("loaded %1").arg(accepted ? "yes" : "no"));
         return called;
     }
+    if (verb == QLatin1String("trigger")) {
+        auto* act = dialog->findChild<QAction*>(argument);
+        if (!act)
+            return false;
+        act->trigger();
+        return true;
+    }
+    if (verb == QLatin1String("grab"))
+        return grabDialog(dialog).save(argument);
     if (verb == QLatin1String("press")) {
         auto* button = dialog->findChild<QAbstractButton*>(argument);
         if (!button)

@@ -19,6 +19,9 @@ namespace Probe {
 //   set:NAME=VALUE   sets the text of the line edit, or the index of the
 //                    combo box, whose object name is NAME
 //   press:NAME       clicks the button whose object name is NAME
+//   trigger:NAME     triggers the action whose object name is NAME
+//   wait:MS          lets the dialog run on for MS milliseconds
+//   grab:PATH        saves a picture of the dialog as PATH
 //   close            closes the dialog
 // Message boxes the plug-in shows are printed and closed. Without actions
 // the dialog is left to the user.

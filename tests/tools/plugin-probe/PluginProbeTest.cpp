@@ -78,6 +78,16 @@ TEST(PluginProbe, ReportsTheReliefPlugin)
     EXPECT_TRUE(missing[0].startsWith("not a modelling plug-in"));
 }
 
+TEST(PluginProbe, ReportsTheUnfoldPluginAndRunsItsWindow)
+{
+    EXPECT_EQ(runProbe({"9_unfold_plugin"}),
+              QStringList({"TARVO| PaperCut|PaperCut|2|9", "colour 36,163,0,255", "size 0"}));
+    // The window closed at once: an empty mesh, the record marked as the
+    // plug-in's without parameters.
+    EXPECT_EQ(runProbe({"--create", "--do", "close", "9_unfold_plugin"}).mid(3),
+              QStringList({"mesh vertices 0 faces 0", "parameters 9 ", "size 0"}));
+}
+
 TEST(PluginProbe, CreatesAndEditsThroughTheDialog)
 {
     QImage picture(10, 10, QImage::Format_ARGB32);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+namespace ZEL {
+
+class PaperModelScene;
+class PaperViewWidget;
+class RenderWidget;
+
+// The unfold window: a tool bar over the 3D view of the model and the sheet
+// of its nets. The user opens a mesh file or a basic shape, presses Expand
+// to unfold it, arranges the parts on the sheet and prints the sheet or
+// saves it as a picture. Basic shapes are read from data/Models/Geometric/
+// below the working directory.
+class PaperCutMainWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PaperCutMainWindow(QWidget* parent = nullptr);
+    ~PaperCutMainWindow() override;
+
+    PaperModelScene& modelScene() const { return *scene; }
+    PaperViewWidget* sheetView() const { return sheet; }
+    RenderWidget* renderView() const { return renderWidget; }
+
+    static constexpr int kSheetWidth = 420;
+    static constexpr int kSheetHeight = 594;
+
+public slots:
+    // Asks for a mesh file; a cancelled dialog changes nothing. The chosen
+    // file replaces the model (an unreadable one leaves it empty, with a
+    // message) and the sheet is cleared.
+    void slot_open_mesh();
+    // The basic shapes: cube, cylinder, pyramid, half cylinder, hexagonal
+    // beam, paraboloid and tube. The sheet keeps its parts.
+    void slot_load_shortcut_0();
+    void slot_load_shortcut_1();
+    void slot_load_shortcut_2();
+    void slot_load_shortcut_3();
+    void slot_load_shortcut_4();
+    void slot_load_shortcut_5();
+    void slot_load_shortcut_6();
+    // Unfolds the model and lays its nets out on the sheet; nothing for an
+    // empty model.
+    void slot_expand_mesh();
+    // Empties the model and the sheet.
+    void slot_clear_Model();
+    // The net the sheet has selected (-1: none) shows orange in 3D.
+    void slot_change_selected_part(int i);
+    // Print preview of the sheet as it is shown (zoom and scroll).
+    void previewAndPrint();
+    void plotPic(QPrinter* printer);
+    // Saves the sheet as a JPG, PNG, BMP, SVG or GIF picture (see
+    // saveSheetPicture); a failed write is reported.
+    void slot_save_pic();
+
+protected:
+    // The dialogs, replaceable in tests. Empty when cancelled.
+    virtual QString askMeshFile();
+    virtual QString askPictureFile(QString* selectedFilter);
+    virtual void showProblem(const QString& text);
+
+private:
+    void loadShape(const QString& file);
+    // Loads path into the scene; reports a file that cannot be read.
+    void loadModel(const QString& path);
+    void buildToolBar();
+
+    RenderWidget* renderWidget = nullptr;
+    PaperViewWidget* sheet = nullptr;
+    std::shared_ptr<PaperModelScene> scene;
+    QString shapePrefix = QStringLiteral("data/Models/Geometric/");
+    QMenu* fileMenu = nullptr;
+    QToolBar* toolBar = nullptr;
+};
+
+}  // namespace ZEL

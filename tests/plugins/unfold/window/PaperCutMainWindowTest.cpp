@@ -1,0 +1,235 @@
+#include "PaperTestFiles.h"
+
+#include "plugins/unfold/scene/PaperModelScene.h"
+#include "plugins/unfold/sheet/PaperViewWidget.h"
+#include "plugins/unfold/sheet/TrianglePart.h"
+#include "plugins/unfold/window/PaperCutMainWindow.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QImageReader>
+#include <QMenu>
+#include <QPrinter>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+using namespace ZEL;
+
+namespace {
+
+// The window with its dialogs answered from the test.
+class ScriptedWindow : public PaperCutMainWindow {
+public:
+    QString meshAnswer;
+    QString pictureAnswer;
+    QString filterAnswer;
+    QStringList problems;
+
+protected:
+    QString askMeshFile() override { return meshAnswer; }
+    QString askPictureFile(QString* selectedFilter) override
+    {
+        *selectedFilter = filterAnswer;
+        return pictureAnswer;
+    }
+    void showProblem(const QString& text) override { problems << text; }
+};
+
+// Runs with the application folder as working directory, where the build
+// put the basic shapes, as the host does for its plug-ins.
+class UnfoldWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(QStringLiteral(TARVO_APP_DIR)));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    static void trigger(QWidget& window, const char* name)
+    {
+        QAction* action = window.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    }
+
+    QString previous;
+};
+
+QStringList texts(const QList<QAction*>& actions)
+{
+    QStringList list;
+    for (const QAction* action : actions)
+        list << action->text();
+    return list;
+}
+
+}  // namespace
+
+TEST_F(UnfoldWindow, HoldsTheToolsTheViewAndTheSheet)
+{
+    PaperCutMainWindow window;
+    EXPECT_EQ(window.windowTitle(), "PaperCut");
+    EXPECT_EQ(window.minimumSize(), QSize(1080, 700));
+    EXPECT_EQ(window.maximumSize(), QSize(1080, 700));
+    auto* bar = window.findChild<QToolBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(texts(bar->actions()), QStringList({"File", "Expand", "Print", "Save", "Clear"}));
+    ASSERT_TRUE(bar->actions()[0]->menu());
+    EXPECT_EQ(texts(bar->actions()[0]->menu()->actions()),
+              QStringList({"Open", "cube", "cylinder", "parimid", "halfcylinder", "hexbeam",
+                           "probala", "circletube"}));
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_EQ(bar->iconSize(), QSize(40, 40));
+    EXPECT_EQ(window.sheetView()->size(), QSize(420, 594));
+    EXPECT_EQ(window.sheetView()->scene()->sceneRect(), QRectF(0, 0, 420, 594));
+}
+
+TEST_F(UnfoldWindow, BasicShapesLoadFromTheShapeLibraryAtAHundred)
+{
+    // The built-in shapes written by the build and those shipped as files.
+    const struct {
+        const char* action;
+        int faces;
+    } shapes[] = {{"shape0", 12}, {"shape1", 256},  {"shape2", -1}, {"shape3", -1},
+                  {"shape4", -1}, {"shape5", 2432}, {"shape6", -1}};
+    ScriptedWindow window;
+    for (const auto& shape : shapes) {
+        trigger(window, shape.action);
+        const OMesh& mesh = window.modelScene().mesh();
+        if (shape.faces >= 0) {
+            EXPECT_EQ(static_cast<int>(mesh.n_faces()), shape.faces) << shape.action;
+        }
+        ASSERT_GT(mesh.n_faces(), 0u) << shape.action;
+        EXPECT_NEAR(PaperTestFiles::boxOf(mesh).extent, 100.0, 1e-9) << shape.action;
+    }
+    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
+}
+
+TEST_F(UnfoldWindow, ExpandLaysTheNetsOutAndACancelledOpenKeepsThem)
+{
+    ScriptedWindow window;
+    window.slot_expand_mesh();  // nothing loaded: nothing happens
+    EXPECT_TRUE(window.sheetView()->parts().isEmpty());
+
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    ASSERT_EQ(window.sheetView()->parts().size(), 1);
+    const std::vector<int> faceNets = window.modelScene().faceNets();
+    ASSERT_EQ(faceNets.size(), 12u);
+
+    window.meshAnswer.clear();  // the user cancels the open dialog
+    trigger(window, "open");
+    EXPECT_EQ(window.sheetView()->parts().size(), 1);
+    EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u);
+    EXPECT_EQ(window.modelScene().faceNets(), faceNets);
+    EXPECT_TRUE(window.problems.isEmpty());
+
+    // A basic shape replaces the model; the old parts stay until Expand.
+    trigger(window, "shape1");
+    EXPECT_EQ(window.sheetView()->parts().size(), 1);
+    EXPECT_TRUE(window.modelScene().faceNets().empty());
+    trigger(window, "expand");
+    EXPECT_FALSE(window.sheetView()->parts().isEmpty());
+
+    trigger(window, "clear");
+    EXPECT_TRUE(window.sheetView()->parts().isEmpty());
+    EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
+}
+
+TEST_F(UnfoldWindow, AFileThatCannotBeReadIsReportedAndEmptiesTheView)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    window.meshAnswer = PaperTestFiles::write("broken.stl", "solid x\nfacet normal\n");
+    trigger(window, "open");
+    EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
+    EXPECT_TRUE(window.sheetView()->parts().isEmpty());
+    ASSERT_EQ(window.problems.size(), 1);
+    EXPECT_TRUE(window.problems[0].startsWith("Could not open broken.stl."))
+        << window.problems[0].toStdString();
+
+    window.meshAnswer = PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(1, 3));
+    trigger(window, "open");
+    EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u);
+    EXPECT_EQ(window.problems.size(), 1);
+}
+
+TEST_F(UnfoldWindow, TheSheetsSelectionReachesTheScene)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    window.modelScene().selectedPart = 7;
+    emit window.sheetView()->ithPartSelected(-1);
+    EXPECT_EQ(window.modelScene().selectedPart, -1);
+    window.sheetView()->parts()[0]->setSelected(true);
+    // The sheet reports its selection on its next tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.modelScene().selectedPart == 0; }, 5000));
+}
+
+TEST_F(UnfoldWindow, SavesTheSheetAsAPictureOrReportsWhyNot)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    const QDir folder(TestPaths::freshDir());
+
+    window.pictureAnswer = folder.filePath("net.gif");
+    trigger(window, "save");
+    QFile gif(window.pictureAnswer);
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gif.read(6), "GIF89a");
+    EXPECT_EQ(QImageReader(window.pictureAnswer).size(), QSize(420, 594));
+    EXPECT_EQ(QImageReader(folder.filePath("net.png")).size(), QSize(420, 594));
+
+    // No suffix: the chosen filter's.
+    window.pictureAnswer = folder.filePath("plain");
+    window.filterAnswer = "svg Files (*.svg)";
+    trigger(window, "save");
+    QFile svg(folder.filePath("plain.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("This SVG file is generated by Qt."));
+
+    window.pictureAnswer = folder.filePath("net.jpg");
+    trigger(window, "save");
+    EXPECT_EQ(QImageReader(window.pictureAnswer).size(), QSize(420, 594));
+    EXPECT_TRUE(window.problems.isEmpty());
+
+    // Cancelled: nothing written.
+    const QStringList before = folder.entryList(QDir::Files);
+    window.pictureAnswer.clear();
+    trigger(window, "save");
+    EXPECT_EQ(folder.entryList(QDir::Files), before);
+    EXPECT_TRUE(window.problems.isEmpty());
+
+    window.pictureAnswer = folder.filePath("missing/folder/net.png");
+    trigger(window, "save");
+    ASSERT_EQ(window.problems.size(), 1);
+    EXPECT_TRUE(window.problems[0].startsWith("Could not save"))
+        << window.problems[0].toStdString();
+}
+
+TEST_F(UnfoldWindow, PrintsTheSheetOntoThePage)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    const QString pdf = QDir(TestPaths::freshDir()).filePath("sheet.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    window.plotPic(&printer);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), "%PDF");
+    EXPECT_GT(file.size(), 1000);
+}
