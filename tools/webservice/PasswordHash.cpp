@@ -2,9 +2,48 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace ZEL::Web {
+
+namespace {
+
+std::mutex hashMutex;
+std::condition_variable hashFreed;
+unsigned hashesRunning = 0;
+
+// Holds one of the hashing places while it lives.
+class HashTurn {
+public:
+    HashTurn()
+    {
+        std::unique_lock<std::mutex> lock(hashMutex);
+        hashFreed.wait(lock, [] { return hashesRunning < PasswordHash::maxConcurrentHashes(); });
+        ++hashesRunning;
+    }
+    ~HashTurn()
+    {
+        {
+            std::lock_guard<std::mutex> lock(hashMutex);
+            --hashesRunning;
+        }
+        hashFreed.notify_one();
+    }
+    HashTurn(const HashTurn&) = delete;
+    HashTurn& operator=(const HashTurn&) = delete;
+};
+
+}  // namespace
+
+unsigned PasswordHash::maxConcurrentHashes()
+{
+    static const unsigned n = std::max(2u, std::thread::hardware_concurrency());
+    return n;
+}
 
 bool PasswordHash::initialise()
 {
@@ -14,6 +53,7 @@ bool PasswordHash::initialise()
 std::string PasswordHash::make(const std::string& password)
 {
     char out[crypto_pwhash_STRBYTES];
+    const HashTurn turn;
     if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
@@ -24,6 +64,7 @@ bool PasswordHash::verify(const std::string& hash, const std::string& password)
 {
     if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
         return false;
+    const HashTurn turn;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

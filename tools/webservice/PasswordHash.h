@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ZEL::Web {
 
 // Salted slow password hashes (Argon2id through libsodium) and the random
 // values of the service. Passwords themselves are never kept.
+//
+// Each hash takes 64 MiB for its moment; at most maxConcurrentHashes() are
+// computed at once and further callers wait their turn, so a burst of logins
+// costs time, not all the machine's memory.
 class PasswordHash {
 public:
     // Initialises libsodium; false when it cannot run.
@@ -16,6 +21,9 @@ public:
     static std::string make(const std::string& password);
     // True when password matches a hash made by make().
     static bool verify(const std::string& hash, const std::string& password);
+
+    // The hardware threads, at least 2: hashing is bound by the processor.
+    static unsigned maxConcurrentHashes();
 
     // byteCount random bytes as lower-case hex.
     static std::string randomHex(std::size_t byteCount);
