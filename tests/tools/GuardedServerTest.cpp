@@ -136,3 +136,37 @@ TEST(GuardedServer, LogTextHasNoControlCharacters)
     for (const auto& c : cases)
         EXPECT_EQ(GuardedServer::escapeForLog(c.in), c.out);
 }
+
+// Stopping the server does not wait for kept-alive connections that send
+// nothing more: with an hour of keep-alive, the stop would hang otherwise.
+TEST(GuardedServer, StopsWithoutWaitingForIdleKeptAliveClients)
+{
+    GuardedServer server;
+    server.set_keep_alive_timeout(3600);
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    const int port = server.bindLocalAnyPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&server] { server.listen_after_bind(); });
+
+    const int fd = connectTo(port);
+    ASSERT_GE(fd, 0);
+    const std::string request = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    std::string reply;
+    char buffer[256];
+    while (reply.find("pong") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        reply.append(buffer, std::size_t(n));
+    }
+    // The connection stays open and idle while the server stops. (The pause
+    // lets its worker go back to waiting for a next request; were the stop
+    // seen before that, the test would pass without showing anything.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.stop();
+    thread.join();
+    EXPECT_FALSE(server.is_running());
+    ::close(fd);
+}

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,9 @@ namespace ZEL::Web {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How often an idle keep-alive connection looks whether the server stops.
+constexpr int kStopCheckMilliseconds = 200;
 
 std::string addressOf(const sockaddr_storage& address, int* port)
 {
@@ -215,10 +219,10 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     bool ok = false;
     if (enter(address)) {
         // As the library's loop: up to keep_alive_max_count_ requests, each
-        // waited for at most keep_alive_timeout_sec_.
+        // waited for at most keep_alive_timeout_sec_ (and no longer than the
+        // server runs, so that stopping it does not wait for idle clients).
         std::size_t count = keep_alive_max_count_;
-        while (svr_sock_ != INVALID_SOCKET && count > 0
-               && waitFor(int(sock), POLLIN, int(keep_alive_timeout_sec_ * 1000))) {
+        while (count > 0 && waitForNextRequest(int(sock))) {
             bool closed = false;
             ok = process_request(stream, count == 1, closed, std::function<void(httplib::Request&)>());
             if (!ok || closed)
@@ -230,6 +234,20 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;
+}
+
+bool GuardedServer::waitForNextRequest(int fd) const
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+    for (;;) {
+        if (svr_sock_ == INVALID_SOCKET)
+            return false;
+        const int left = millisecondsUntil(deadline);
+        if (waitFor(fd, POLLIN, std::min(left, kStopCheckMilliseconds)))
+            return svr_sock_ != INVALID_SOCKET;
+        if (left <= kStopCheckMilliseconds)
+            return false;
+    }
 }
 
 std::string GuardedServer::escapeForLog(const std::string& text)

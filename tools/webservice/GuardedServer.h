@@ -50,6 +50,9 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override;
     void widenBacklog();
+    // Waits for the next request of a kept-alive connection: false when the
+    // keep-alive time ends or the server stops first.
+    bool waitForNextRequest(int fd) const;
 
     // Counts a connection of the address in; false when it has too many.
     bool enter(const std::string& address);
