@@ -19,13 +19,13 @@ namespace Probe {
 namespace {
 
 // The dialog as it shows: a widget grab leaves OpenGL views out, so their
-// frame buffers are drawn in.
+// frame buffers are drawn in (those that have an OpenGL context).
 QPixmap grabDialog(QWidget* dialog)
 {
     QPixmap picture = dialog->grab();
     QPainter painter(&picture);
     for (QGLWidget* view : dialog->findChildren<QGLWidget*>()) {
-        if (view->isVisible())
+        if (view->isVisible() && view->isValid())
             painter.drawImage(view->mapTo(dialog, QPoint(0, 0)), view->grabFrameBuffer());
     }
     return picture;

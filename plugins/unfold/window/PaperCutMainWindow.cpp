@@ -6,6 +6,7 @@
 #include "plugins/unfold/view/RenderWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -195,8 +196,11 @@ void PaperCutMainWindow::slot_expand_mesh()
 {
     if (scene->mesh().n_faces() == 0)
         return;
+    // A large mesh takes a few seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     scene->unfold();
     sheet->loadParts(scene->nets());
+    QApplication::restoreOverrideCursor();
     renderWidget->update();
 }
 

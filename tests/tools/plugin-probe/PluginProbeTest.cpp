@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -46,9 +47,11 @@ TEST(ProbeOptions, RefusesBadCommandLines)
 
 namespace {
 
-QStringList runProbe(const QStringList& arguments, int* exitCode = nullptr)
+QStringList runProbe(const QStringList& arguments, int* exitCode = nullptr,
+                     const QString& workingDirectory = QString())
 {
     QProcess probe;
+    probe.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     probe.setProcessEnvironment(env);
@@ -86,6 +89,19 @@ TEST(PluginProbe, ReportsTheUnfoldPluginAndRunsItsWindow)
     // plug-in's without parameters.
     EXPECT_EQ(runProbe({"--create", "--do", "close", "9_unfold_plugin"}).mid(3),
               QStringList({"mesh vertices 0 faces 0", "parameters 9 ", "size 0"}));
+
+    // Actions of the window's menus, a pause and a picture of the window;
+    // an action the window does not have is reported. The basic shapes are
+    // found from the application folder, the working directory a host sets.
+    const QString picture = QDir(TestPaths::freshDir()).filePath("window.png");
+    EXPECT_EQ(runProbe({"--create", "--do", "trigger:shape0", "--do", "press:expand", "--do",
+                        "wait:50", "--do", "grab:" + picture, "--do", "trigger:nosuch",
+                        "9_unfold_plugin"},
+                       nullptr, QFileInfo(QStringLiteral(PLUGIN_PROBE_EXE)).absolutePath())
+                  .mid(3),
+              QStringList({"action failed trigger:nosuch", "mesh vertices 0 faces 0",
+                           "parameters 9 ", "size 0"}));
+    EXPECT_EQ(QImage(picture).size(), QSize(1080, 700));
 }
 
 TEST(PluginProbe, CreatesAndEditsThroughTheDialog)
