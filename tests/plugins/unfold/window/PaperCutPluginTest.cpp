@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonObject>
 #include <QPluginLoader>
 #include <QTimer>
 #include <QTranslator>
@@ -53,6 +54,9 @@ ModelingPluginInterface* UnfoldPluginLibrary::plugin = nullptr;
 
 TEST_F(UnfoldPluginLibrary, DescribesItselfInTheInstalledLanguage)
 {
+    const QJsonObject meta = loader->metaData();
+    EXPECT_EQ(meta.value("IID").toString(), "zel.tarvo.modelingplugininterface/1.0");
+    EXPECT_EQ(meta.value("className").toString(), "PaperCutPlugin");
     EXPECT_EQ(plugin->pluginInfo().displayName, QString());  // until retranslated
     plugin->retranslate();
     const PluginDescriptor d = plugin->pluginInfo();
