@@ -321,6 +321,12 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
         std::vector<int> xLow(layer, -1), xHigh(layer, -1), yLow(layer, -1), yHigh(layer, -1), zMid(layer, -1);
         int* slots[3][2] = {{xLow.data(), xHigh.data()}, {yLow.data(), yHigh.data()}, {zMid.data(), zMid.data()}};
 
+        // Which samples count as positive (cornerValue > 0, that is value >
+        // -1.1920929e-7), per layer, packed per cube column: bit 0 (i, j, k),
+        // bit 1 (i, j + 1, k), bit 2 (i, j, k + 1), bit 3 (i, j + 1, k + 1).
+        std::vector<unsigned char> columns(row);
+        auto positive = [](float value) { return value > -kTiny ? 1 : 0; };
+
         for (int k = 0; k + 1 < nz; ++k) {
             if (k > 0) {
                 std::swap(xLow, xHigh);
@@ -340,16 +346,17 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
                 const float* l1 = l0 + row;
                 const float* h0 = high + row * j;
                 const float* h1 = h0 + row;
+                for (int i = 0; i < nx; ++i)
+                    columns[i] = static_cast<unsigned char>(positive(l0[i]) | positive(l1[i]) << 1
+                                                            | positive(h0[i]) << 2 | positive(h1[i]) << 3);
                 for (int i = 0; i + 1 < nx; ++i) {
+                    // All eight corners on one side: nothing to do.
+                    const int both = columns[i] & columns[i + 1];
+                    if ((columns[i] | columns[i + 1]) == 0 || both == 15)
+                        continue;
                     const float v[8] = {cornerValue(l0[i]), cornerValue(l0[i + 1]), cornerValue(l1[i + 1]),
                                         cornerValue(l1[i]),  cornerValue(h0[i]),     cornerValue(h0[i + 1]),
                                         cornerValue(h1[i + 1]), cornerValue(h1[i])};
-                    const bool in0 = v[0] > 0.0f;
-                    bool uniform = true;
-                    for (int p = 1; p < 8 && uniform; ++p)
-                        uniform = (v[p] > 0.0f) == in0;
-                    if (uniform)
-                        continue;
 
                     // Vertex on cube edge e: made on first use, -1 when the
                     // surface does not cross the edge.
