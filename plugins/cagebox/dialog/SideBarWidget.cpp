@@ -2,6 +2,7 @@
 
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
+#include "plugins/cagebox/core/OperationSplit.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -10,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ZEL {
 namespace CageModeling {
@@ -158,8 +161,13 @@ void SideBarWidget::slotButtonClick(int bid, bool t)
     if ((mode & bit) && !t) {
         mode &= ~bit;
     } else if (!(mode & bit) && t) {
-        if (bid != 0)
+        if (bid != 0) {
+            // A half-placed free split cannot continue on edges or corners.
+            if (auto split = std::dynamic_pointer_cast<OperationSplit>(
+                    manager->node->findEventHandler(QStringLiteral("CageModelingOperationBase"))))
+                split->clearFreeSplit();
             manager->refresh();
+        }
         mode |= bit;
         manager->node->setDepthFlag(bid != 1);
     }

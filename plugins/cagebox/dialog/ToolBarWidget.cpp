@@ -4,6 +4,9 @@
 #include "plugins/cagebox/core/OperationBase.h"
 #include "plugins/cagebox/core/OperationExtrude.h"
 #include "plugins/cagebox/core/OperationManager.h"
+#include "plugins/cagebox/core/OperationMerge.h"
+#include "plugins/cagebox/core/OperationSmooth.h"
+#include "plugins/cagebox/core/OperationSplit.h"
 #include "plugins/cagebox/core/OperationTranslate.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/designfile/DesignFile.h"
@@ -58,9 +61,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
         return forSaving ? QFileDialog::getSaveFileName(this, title, folder, filter)
                          : QFileDialog::getOpenFileName(this, title, folder, filter);
     };
-    showMessage = [this](const QString& text) {
-        QMessageBox::warning(this, tr("PolyCube"), text);
-    };
+    showMessage = [this](const QString& text) { QMessageBox::warning(this, tr("PolyCube"), text); };
     setStyleSheet(QStringLiteral("*{ font-size:") + "15"
                   + "px; color:rgb(0,0,0); font-family:'Microsoft YaHei','SimHei',Georgia,Serif; "
                     "} QDoubleSpinBox{height:"
@@ -376,8 +377,8 @@ void ToolBarWidget::slotSave()
         pictureSaved = false;
         emit signalToolbar(1, 2, 0, chosen);
         if (!pictureSaved)
-            problems << tr("The picture %1 could not be written.")
-                            .arg(QDir::toNativeSeparators(chosen));
+            problems
+                << tr("The picture %1 could not be written.").arg(QDir::toNativeSeparators(chosen));
     }
     if (!problems.isEmpty())
         showMessage(problems.join(QLatin1Char('\n')));
@@ -385,8 +386,8 @@ void ToolBarWidget::slotSave()
 
 void ToolBarWidget::slotExport()
 {
-    const QString chosen = chooseFile(tr("Write Mesh"), QStringLiteral(".."),
-                                      tr("Meshes (*.obj)"), true);
+    const QString chosen
+        = chooseFile(tr("Write Mesh"), QStringLiteral(".."), tr("Meshes (*.obj)"), true);
     if (chosen.isEmpty())
         return;
     QString error;
@@ -416,6 +417,10 @@ void ToolBarWidget::slotButtonClick(int id, bool checked)
             countPanel->show();
             smoothSmartCheck->show();
             sharpnessPanel->show();
+            if (auto smooth = activeOperation<OperationSmooth>(manager)) {
+                smooth->setSmoothMode(sharpnessButtons[0]->isChecked() ? 0 : 1);
+                smooth->setSmart(smoothSmartCheck->isChecked());
+            }
             emit enableSidebarButtons(2);
             break;
         case 3:
@@ -424,6 +429,8 @@ void ToolBarWidget::slotButtonClick(int id, bool checked)
             break;
         case 5:
             mergeSmartCheck->show();
+            if (auto merge = activeOperation<OperationMerge>(manager))
+                merge->setSmart(mergeSmartCheck->isChecked());
             emit enableSidebarButtons(5);
             break;
         default:
@@ -464,12 +471,22 @@ void ToolBarWidget::updateSplitFaceUI()
 {
     splitMethodCombo->setFixedWidth(85);
     const bool free = splitMethodCombo->currentIndex() > 0;
+    const auto split = activeOperation<OperationSplit>(manager);
+    if (split) {
+        split->setFreeMethod(free);
+        split->setRatio(splitRatioSpin->value() / 100.0f);
+    }
     if (manager->pickMode() & 1) {
         splitMethodPanel->show();
         if (free) {
             splitRatioPanel->hide();
             adsorbCheck->show();
             adsorbCombo->setVisible(adsorbCheck->isChecked());
+            if (split) {
+                split->setAdsorb(adsorbCheck->isChecked());
+                if (adsorbCheck->isChecked())
+                    split->setAdsorbDivisions(adsorbCombo->currentIndex() + 2);
+            }
         } else {
             adsorbCheck->hide();
             adsorbCombo->hide();
@@ -528,9 +545,10 @@ double ToolBarWidget::askInitCageSize()
     return size;
 }
 
-void ToolBarWidget::slotSpinboxClick(int)
+void ToolBarWidget::slotSpinboxClick(int value)
 {
-    // The split ratio reaches the split operation when it is built.
+    if (auto split = activeOperation<OperationSplit>(manager))
+        split->setRatio(value / 100.0f);
     manager->refresh();
 }
 
@@ -567,12 +585,20 @@ void ToolBarWidget::slotChangeValue(int t)
     manager->levels = t;
 }
 
-void ToolBarWidget::slotCheckboxClick(bool)
+void ToolBarWidget::slotCheckboxClick(bool checked)
 {
+    if (auto smooth = activeOperation<OperationSmooth>(manager))
+        smooth->setSmart(checked);
+    if (auto merge = activeOperation<OperationMerge>(manager))
+        merge->setSmart(checked);
 }
 
-void ToolBarWidget::slotRadiobuttonClick(int, bool)
+void ToolBarWidget::slotRadiobuttonClick(int bid, bool t)
 {
+    if (!t)
+        return;
+    if (auto smooth = activeOperation<OperationSmooth>(manager))
+        smooth->setSmoothMode(bid);
 }
 
 void ToolBarWidget::slotSplitMethodChanged(int)
@@ -583,10 +609,17 @@ void ToolBarWidget::slotSplitMethodChanged(int)
 void ToolBarWidget::slotAdsorbClick(int state)
 {
     adsorbCombo->setVisible(state != 0);
+    if (auto split = activeOperation<OperationSplit>(manager)) {
+        split->setAdsorb(state != 0);
+        if (state != 0)
+            split->setAdsorbDivisions(adsorbCombo->currentIndex() + 2);
+    }
 }
 
-void ToolBarWidget::slotAdsorbTypeChanged(int)
+void ToolBarWidget::slotAdsorbTypeChanged(int type)
 {
+    if (auto split = activeOperation<OperationSplit>(manager))
+        split->setAdsorbDivisions(type + 2);
 }
 
 void ToolBarWidget::slotCheckButtonEnable()

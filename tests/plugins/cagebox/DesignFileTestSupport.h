@@ -1,8 +1,6 @@
 #pragma once
 
-#include "CageTestSupport.h"
-
-#include "plugins/cagebox/core/QMesh.h"
+#include "ScriptedDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +20,4 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Vertex and face counts, face valences and every position of two cages,
-// to 1e-6.
-inline void expectSameCage(const ZEL::QMesh& a, const ZEL::QMesh& b)
-{
-    ASSERT_EQ(a.n_vertices(), b.n_vertices());
-    ASSERT_EQ(a.n_faces(), b.n_faces());
-    EXPECT_EQ(faceValences(a), faceValences(b));
-    for (auto v : a.vertices())
-        EXPECT_VEC_NEAR(a.point(v), b.point(v), 1e-6);
 }

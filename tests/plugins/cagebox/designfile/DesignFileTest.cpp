@@ -134,3 +134,48 @@ TEST(CageDesignFile, AFileWithoutHistoryKeepsTheHistoryInPlace)
     expected.manager.replayAll();
     expectSameCage(*expected.node->cage, *d.node->cage);
 }
+
+TEST(CageDesignFile, EveryKindOfRecordReplaysTheSameCageFromAFileAsFromTheRecordList)
+{
+    CageDesign d;
+    d.manager.initType = 0;
+    d.manager.newDesign();
+    script(d);
+    d.manager.replayAll();
+    ASSERT_EQ(d.manager.unfitRecords, 0);
+
+    // Through the record list a model carries...
+    CageDesign listed;
+    listed.manager.readDesignRecords(d.written());
+    // ...and through a design file.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("My.Designs/robot.txt");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("My.Designs"));
+    QString error;
+    ASSERT_TRUE(DesignFile::save(path, DesignFile::designOf(d.manager), error));
+    const QByteArray text = contentsOf(path);
+    for (const char* line : {"\nsp -1 1/3 5.0000000000000000e-01\n", "\nsm 1 2/3 0\n",
+                             "\nd 1/1\n", "\n~beginSpoints\nkey 5\np 3/0 0 "})
+        EXPECT_TRUE(text.contains(line)) << line;
+    CageDesign loaded;
+    DesignContent content;
+    ASSERT_TRUE(DesignFile::load(path, content, error));
+    DesignFile::applyDesign(content, loaded.manager);
+
+    for (const CageDesign* other : {&listed, &loaded}) {
+        EXPECT_EQ(other->manager.unfitRecords, 0);
+        EXPECT_EQ(other->manager.historySize(), d.manager.historySize());
+        EXPECT_EQ(other->manager.splitPoints.keys(), d.manager.splitPoints.keys());
+        expectSameCage(*d.node->cage, *other->node->cage);
+        expectSameCage(*d.node->surface, *other->node->surface);
+    }
+    EXPECT_EQ(loaded.written(), d.written());
+
+    // Undo and redo of the loaded design come back to the same cage.
+    while (!loaded.manager.isHistoryEmpty())
+        loaded.manager.undo();
+    while (!loaded.manager.isRedoEmpty())
+        loaded.manager.redo();
+    expectSameCage(*d.node->cage, *loaded.node->cage);
+}
