@@ -3,10 +3,13 @@
 // stored index is outside input: a replay must neither fault nor leave the
 // cage unsound, a record list must write back with one line per record,
 // and a design file that was read must write back to a file that reads
-// to the same history.
+// to the same history. The same bytes also drive a design built record by
+// record on the live cage (every kind of record, on elements that exist):
+// it must replay from its record list to the same cage.
 
 #include "FuzzQuiet.h"
 
+#include "plugins/cagebox/core/CageLoop.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/core/QMesh.h"
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 using namespace ZEL;
 
@@ -91,6 +95,140 @@ void designFile(const QByteArray& bytes)
     undoAndRedo(manager, *node.cage);
 }
 
+// Reads the bytes one at a time; zero once they are used up.
+struct ByteStream {
+    const QByteArray& bytes;
+    int at = 0;
+
+    bool more() const { return at < bytes.size(); }
+    int next() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : 0; }
+    // An index below n (n > 0).
+    int below(int n) { return (next() | next() << 8) % n; }
+};
+
+CageModeling::CageSplitPoint sidePoint(const QMesh& cage, int f, int k, bool onVertex, double t)
+{
+    CageModeling::CageSplitPoint p;
+    int i = 0;
+    for (auto h : cage.fh_range(QMesh::FaceHandle(f))) {
+        if (i++ != k)
+            continue;
+        const Vec3 a = cage.point(cage.from_vertex_handle(h));
+        const Vec3 b = cage.point(cage.to_vertex_handle(h));
+        const Vec3 q = onVertex ? a : a + (b - a) * t;
+        p.x = q[0];
+        p.y = q[1];
+        p.z = q[2];
+        p.element = f;
+        p.facePosition = k;
+        p.halfedge = h.idx();
+        p.onVertex = onVertex;
+    }
+    return p;
+}
+
+// One record from the stream, on an element of the cage as it stands;
+// false when the cage has no element of the kind it needs.
+bool nextRecord(ByteStream& in, const QMesh& cage, CageModeling::CageOperationRecord& r,
+                QList<CageModeling::CageSplitPoint>& points)
+{
+    const int counts[5] = {0, static_cast<int>(cage.n_faces()), static_cast<int>(cage.n_edges()), 0,
+                           static_cast<int>(cage.n_vertices())};
+    static const int kinds[3] = {1, 2, 4};
+    r = CageModeling::CageOperationRecord();
+    points.clear();
+    const int op = in.next() % 7;
+    r.type = op == 6 ? CageModeling::CageOperationRecord::Split : op;
+    r.pickType = kinds[in.next() % 3];
+    if (r.type == CageModeling::CageOperationRecord::Extrude
+        || r.type == CageModeling::CageOperationRecord::Delete)
+        r.pickType = 1;
+    if (r.type == CageModeling::CageOperationRecord::Merge && r.pickType == 1)
+        r.pickType = 2;
+    if (counts[r.pickType] == 0)
+        return false;
+    r.element = in.below(counts[r.pickType]);
+    r.mode = in.next() & 1;
+    // Values with few digits, so the written list keeps them exactly.
+    r.value = (in.next() % 17) / 16.0;
+    if (r.type == CageModeling::CageOperationRecord::Translate) {
+        r.x = (in.next() % 33 - 16) / 16.0;
+        r.z = (in.next() % 33 - 16) / 16.0;
+    }
+    if (r.type == CageModeling::CageOperationRecord::Smooth)
+        r.value = r.mode;
+    if (r.type == CageModeling::CageOperationRecord::Split)
+        r.mode = 1;
+    if (r.type == CageModeling::CageOperationRecord::Extrude)
+        r.mode = 0;
+    if (op == 6) {
+        // A free split between two points of the face's boundary.
+        r.pickType = 1;
+        r.element = in.below(counts[1]);
+        const int n = static_cast<int>(cage.valence(QMesh::FaceHandle(r.element)));
+        int l = in.below(n);
+        int m = in.below(n);
+        if (l > m)
+            std::swap(l, m);
+        if (l == m)
+            return true;  // a face split at the value instead
+        r.mode = -1;
+        const int flags = in.next();
+        points << sidePoint(cage, r.element, l, flags & 1, (flags >> 2) / 64.0 + 0.01)
+               << sidePoint(cage, r.element, m, flags & 2, (in.next() % 63 + 1) / 64.0);
+    }
+    return true;
+}
+
+void scriptedDesign(const QByteArray& bytes)
+{
+    ByteStream in {bytes};
+    SceneGraph::CageModelingNode node;
+    CageModeling::OperationManager manager(&node);
+    manager.levels = 0;
+    manager.initType = in.next() % 3;
+    manager.newDesign();
+    const QMesh& cage = *node.cage;
+    while (in.more() && manager.historySize() < 48 && cage.n_faces() < 4000) {
+        CageModeling::CageOperationRecord r;
+        QList<CageModeling::CageSplitPoint> points;
+        if (!nextRecord(in, cage, r, points))
+            break;
+        manager.addRecord(r);
+        if (r.type == CageModeling::CageOperationRecord::Extrude) {
+            // The pair an extrusion writes: the new top face moves.
+            manager.rebuildToStep(manager.historySize(), false);
+            r.mode = 1;
+            r.element = static_cast<int>(cage.n_faces()) - 1;
+            r.z = 0.25;
+            manager.addRecord(r);
+        }
+        if (!points.isEmpty())
+            manager.setSplitPoints(points);
+        manager.rebuildToStep(manager.historySize(), false);
+        checkCage(cage);
+    }
+    check(manager.unfitRecords == 0);
+
+    // The record list replays to the same cage: the same elements by the
+    // same indices.
+    QStringList lines;
+    manager.writeDesignRecords(lines);
+    SceneGraph::CageModelingNode otherNode;
+    CageModeling::OperationManager other(&otherNode);
+    other.levels = 0;
+    other.readDesignRecords(lines);
+    const QMesh& again = *otherNode.cage;
+    check(again.n_vertices() == cage.n_vertices() && again.n_edges() == cage.n_edges()
+          && again.n_faces() == cage.n_faces());
+    for (auto f : cage.faces())
+        check(CageModeling::faceLoop(cage, f.idx()).corners
+              == CageModeling::faceLoop(again, f.idx()).corners);
+    for (auto v : cage.vertices())
+        check((cage.point(v) - again.point(v)).length() <= 1e-3 * (1.0 + cage.point(v).length()));
+    undoAndRedo(manager, cage);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -104,5 +242,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
     recordList(bytes);
     designFile(bytes);
+    scriptedDesign(bytes);
     return 0;
 }

@@ -264,23 +264,21 @@ bool OperationManager::isExtrudePair(const QList<CageOperationRecord>& list, int
 
 void OperationManager::undo()
 {
+    // An edit still in progress is committed first, then undone, whatever
+    // the last record: left pending it would be dropped from the rebuilt
+    // cage and recorded later all the same.
+    const std::shared_ptr<OperationBase> op = installedOperation();
+    if (op && op->hasPendingEdit()) {
+        op->apply();
+        op->reset();
+        if (!op->hasPendingEdit()) {
+            undo();
+            return;
+        }
+    }
     if (history.isEmpty()) {
         repaint();
         return;
-    }
-    const int type = history.last().type;
-    if (type == CageOperationRecord::Extrude || type == CageOperationRecord::Translate
-        || type == CageOperationRecord::Split) {
-        // An edit still in progress is committed first, then undone.
-        const std::shared_ptr<OperationBase> op = installedOperation();
-        if (op && op->recordType() == type && op->hasPendingEdit()) {
-            op->apply();
-            op->reset();
-            if (!op->hasPendingEdit()) {
-                undo();
-                return;
-            }
-        }
     }
     const int n = history.size();
     const bool pair = isExtrudePair(history, n - 2, n - 1);

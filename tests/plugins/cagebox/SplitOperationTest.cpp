@@ -159,3 +159,25 @@ TEST(SplitOperation, FreeSplitOffersSnappedPointsAndCutsBetweenTwo)
     EXPECT_EQ(s.node->cage->n_faces(), 7u);
     EXPECT_EQ(s.written(), lines);
 }
+
+TEST(SplitOperation, UndoCommitsAPendingSplitWhateverTheLastRecord)
+{
+    PickScene s;
+    s.manager.addRecord(makeRecord(0, 0, 1, 3));
+    s.manager.addRecord(makeRecord(0, 1, 1, 9, 0.25, 0, 0));
+    s.manager.replayAll();
+    auto op = installSplit(s);
+    op->pressedPick = ElementPick {1, 0};
+    op->operationStart(0, 0);
+    EXPECT_EQ(s.node->cage->n_faces(), 14u);
+
+    s.manager.undo();
+    EXPECT_EQ(s.manager.historySize(), 2);
+    EXPECT_EQ(s.node->cage->n_faces(), 10u);
+    EXPECT_FALSE(op->hasPendingEdit());
+    op->apply();  // nothing is left to record
+    EXPECT_EQ(s.manager.historySize(), 2);
+    s.manager.redo();
+    EXPECT_EQ(s.node->cage->n_faces(), 14u);
+    EXPECT_EQ(s.written().last(), "s 1 0 0.5");
+}

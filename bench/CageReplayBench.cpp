@@ -1,0 +1,197 @@
+// Undo in a cage design is a replay from the primitive. A design of 200
+// mixed records (extrusions, moves, face, edge, free and corner splits,
+// smoothing, merges, deletions) grows the cube to about a thousand
+// elements (vertices, edges and faces); replaying it, without the final
+// surface rebuild, is timed against the least a replayed step does: the
+// same number of OpenMesh garbage_collection plus update_normals calls on
+// the final cage, in the same iterations.
+//
+// Counters: replay_ms, reference_ms, ratio (replay / reference; target
+// <= 2), elements of the final cage, records. The second benchmark is one
+// whole undo of the last record, surface rebuild at 3 levels included
+// (target: under 50 ms).
+
+#include "plugins/cagebox/core/CageModelingNode.h"
+#include "plugins/cagebox/core/MergeCage.h"
+#include "plugins/cagebox/core/OperationManager.h"
+#include "plugins/cagebox/core/QMesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+using ZEL::QMesh;
+using ZEL::CageModeling::CageOperationRecord;
+using ZEL::CageModeling::CageSplitPoint;
+using ZEL::CageModeling::OperationManager;
+
+constexpr int kRecords = 200;
+
+CageOperationRecord record(int type, int mode, int pickType, int element, double z = 0,
+                           double value = 0)
+{
+    CageOperationRecord r;
+    r.type = type;
+    r.mode = mode;
+    r.pickType = pickType;
+    r.element = element;
+    r.z = z;
+    r.value = value;
+    return r;
+}
+
+CageSplitPoint sideMiddle(const QMesh& cage, int f, int k)
+{
+    CageSplitPoint p;
+    int i = 0;
+    for (auto h : cage.fh_range(QMesh::FaceHandle(f))) {
+        if (i++ != k)
+            continue;
+        const ZEL::Vec3 m = cage.edgeMidpoint(h.idx());
+        p.x = m[0];
+        p.y = m[1];
+        p.z = m[2];
+        p.element = f;
+        p.facePosition = k;
+        p.halfedge = h.idx();
+    }
+    return p;
+}
+
+// Adds a record and applies it to the cage, as a committing tool does.
+void push(OperationManager& m, const CageOperationRecord& r,
+          const QList<CageSplitPoint>& points = {})
+{
+    m.addRecord(r);
+    if (!points.isEmpty())
+        m.setSplitPoints(points);
+    m.rebuildToStep(m.historySize(), false);
+}
+
+// A fixed mixed design: splits and extrusions grow the cage first, then
+// every kind of record in turn.
+void buildDesign(OperationManager& m)
+{
+    std::mt19937 random(20261213);
+    const QMesh& cage = *m.cage;
+    auto any = [&random](std::size_t n) {
+        return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+    };
+    while (m.historySize() < kRecords) {
+        const int faces = static_cast<int>(cage.n_faces());
+        const int step = m.historySize();
+        const int kind = step < 40 ? step % 3 : step % 9;
+        switch (kind) {
+        case 0:
+            push(m, record(3, 1, 1, any(faces), 0, 0.5));
+            break;
+        case 1:
+            push(m, record(0, 0, 1, any(faces)));
+            push(m, record(0, 1, 1, static_cast<int>(cage.n_faces()) - 1, 0.2));
+            break;
+        case 2:
+            push(m, record(3, 1, 2, any(cage.n_edges()), 0, 0.3));
+            break;
+        case 3:
+            push(m, record(1, 0, 4, any(cage.n_vertices()), 0.05));
+            break;
+        case 4:
+            push(m, record(2, step % 2, 2, any(cage.n_edges()), 0, step % 4 < 2 ? 0 : 1));
+            break;
+        case 5: {
+            // The first edge from a random start that merges.
+            const int n = static_cast<int>(cage.n_edges());
+            const int start = any(n);
+            for (int i = 0; i < n; ++i) {
+                QMesh copy = cage;
+                const int e = (start + i) % n;
+                if (ZEL::CageModeling::MergeCage().mergeEdge(&copy, e, true)) {
+                    push(m, record(5, 1, 2, e));
+                    break;
+                }
+            }
+            break;
+        }
+        case 6: {
+            const int f = any(faces);
+            if (cage.valence(QMesh::FaceHandle(f)) >= 4)
+                push(m, record(3, -1, 1, f, 0, 0.5),
+                     {sideMiddle(cage, f, 0), sideMiddle(cage, f, 2)});
+            break;
+        }
+        case 7:
+            push(m, record(3, 1, 4, any(cage.n_vertices()), 0, 0.25));
+            break;
+        default:
+            push(m, record(4, 0, 1, any(faces)));
+            break;
+        }
+    }
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_CageReplayAgainstOpenMeshCompaction(benchmark::State& state)
+{
+    ZEL::SceneGraph::CageModelingNode node;
+    OperationManager manager(&node);
+    manager.initType = 0;
+    manager.newDesign();
+    buildDesign(manager);
+    const QMesh final = *node.cage;
+    const int records = manager.historySize();
+    double replay = 0.0;
+    double reference = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int step = 0; step <= records; ++step)
+            manager.rebuildToStep(step, false);
+        benchmark::DoNotOptimize(node.cage->n_vertices());
+        replay += millisecondsSince(start);
+
+        QMesh copy = final;
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < records; ++i) {
+            copy.garbage_collection(true, true, true);
+            copy.update_normals();
+        }
+        benchmark::DoNotOptimize(copy.n_vertices());
+        reference += millisecondsSince(start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["replay_ms"] = replay / n;
+    state.counters["reference_ms"] = reference / n;
+    state.counters["ratio"] = replay / reference;
+    state.counters["elements"]
+        = static_cast<double>(final.n_vertices() + final.n_edges() + final.n_faces());
+    state.counters["records"] = records;
+    state.counters["unfit"] = manager.unfitRecords;
+}
+BENCHMARK(BM_CageReplayAgainstOpenMeshCompaction)->Unit(benchmark::kMillisecond);
+
+void BM_CageWholeUndo(benchmark::State& state)
+{
+    ZEL::SceneGraph::CageModelingNode node;
+    OperationManager manager(&node);
+    manager.initType = 0;
+    manager.newDesign();
+    buildDesign(manager);
+    manager.refresh();
+    for (auto _ : state) {
+        manager.undo();
+        state.PauseTiming();
+        manager.redo();
+        state.ResumeTiming();
+    }
+    state.counters["surface_faces"] = static_cast<double>(node.surface->n_faces());
+}
+BENCHMARK(BM_CageWholeUndo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
