@@ -141,7 +141,8 @@ WebService::WebService(const std::string& dir, const Options& options)
       staticFiles(filesDir),
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
-      registrations(options.registrationBurst, options.registrationSeconds)
+      registrations(options.registrationBurst, options.registrationSeconds),
+      credentials(options.credentialSeconds)
 {
     if (!PasswordHash::initialise())
         throw std::runtime_error("the crypto library cannot start");
@@ -262,8 +263,11 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form)
         PasswordHash::verify(dummyHash, password);
         return std::nullopt;
     }
+    if (credentials.matches(user->id, user->passwordHash, password, now()))
+        return user;
     if (!PasswordHash::verify(user->passwordHash, password))
         return std::nullopt;
+    credentials.remember(user->id, user->passwordHash, password, now());
     return user;
 }
 

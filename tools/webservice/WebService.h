@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/webservice/CredentialCache.h"
 #include "tools/webservice/Database.h"
 #include "tools/webservice/RateLimiter.h"
 #include "tools/webservice/StagingArea.h"
@@ -49,6 +50,9 @@ public:
         // more every registrationSeconds.
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
+        // How long an accepted password is taken again without the slow
+        // hash (0: never).
+        std::int64_t credentialSeconds = 600;
         StagingArea::Limits staging;
     };
 
@@ -118,6 +122,7 @@ private:
     StaticFiles updateFiles;
     StagingArea staging;
     RateLimiter registrations;
+    CredentialCache credentials;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
 };
