@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -94,14 +97,16 @@ TEST_F(GuardedServerTest, SlowHeadersAreCutOffAndOthersAreServed)
     ::close(slow);
 }
 
-// Connections beyond the bound for one address are closed at once; those
-// within it and later ones are served.
+// Connections beyond the bound for one address are closed at once while
+// those within it have begun their requests (idle ones would give way); later
+// ones are served.
 TEST_F(GuardedServerTest, ConnectionsPerAddressAreBounded)
 {
     int idle[4];
     for (int& fd : idle) {
         fd = connectTo(port);
         ASSERT_GE(fd, 0);
+        ASSERT_GT(::send(fd, "GET /ping HTTP/1.1\r\nHo", 22, MSG_NOSIGNAL), 0);
     }
     const int extra = connectTo(port);
     ASSERT_GE(extra, 0);
@@ -169,4 +174,73 @@ TEST(GuardedServer, StopsWithoutWaitingForIdleKeptAliveClients)
     thread.join();
     EXPECT_FALSE(server.is_running());
     ::close(fd);
+}
+
+// At the bound, a new connection takes the place of the address's longest
+// idle one; connections in the middle of a request are never closed for it,
+// and with none idle the new one is refused.
+TEST(GuardedServer, IdleConnectionsGiveWayToNewOnes)
+{
+    GuardedServer::Limits limits;
+    limits.perAddress = 3;
+    limits.workers = 8;
+    GuardedServer server(limits);
+    server.set_keep_alive_timeout(600);
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    // "/hold" answers once the test lets it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    bool released = false;
+    server.Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++holding;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        res.set_content("held", "text/plain");
+    });
+    const int port = server.bindLocalAnyPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&server] { server.listen_after_bind(); });
+    const auto get = [port](const char* path) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        auto r = client.Get(path);
+        return r ? r->body : std::string("<no reply>");
+    };
+    const auto holdUntil = [&](int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return holding >= n; });
+    };
+
+    // Two connections in the middle of a request, one that sends nothing.
+    std::vector<std::thread> held;
+    std::vector<std::string> heldReplies(3);
+    for (int i = 0; i < 2; ++i)
+        held.emplace_back([&, i] { heldReplies[i] = get("/hold"); });
+    ASSERT_TRUE(holdUntil(2));
+    const int idle = connectTo(port);
+    ASSERT_GE(idle, 0);
+    EXPECT_EQ(get("/ping"), "pong");  // in the idle one's place
+    EXPECT_TRUE(closedByPeer(idle, 30000));
+    ::close(idle);
+
+    // Only busy connections left: one more is refused.
+    held.emplace_back([&] { heldReplies[2] = get("/hold"); });
+    ASSERT_TRUE(holdUntil(3));
+    EXPECT_EQ(get("/ping"), "<no reply>");
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    for (auto& t : held)
+        t.join();
+    for (const auto& reply : heldReplies)
+        EXPECT_EQ(reply, "held");
+    server.stop();
+    thread.join();
 }

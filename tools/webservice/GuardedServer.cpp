@@ -195,10 +195,19 @@ void GuardedServer::widenBacklog()
 bool GuardedServer::enter(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(addressMutex);
-    int& n = connections[address];
-    if (n >= limits_.perAddress)
-        return false;
-    ++n;
+    AddressSlots& slots = connections[address];
+    if (slots.connections >= limits_.perAddress) {
+        // The longest idle one whose next request has not begun to arrive.
+        const auto quiet = std::find_if(slots.idle.begin(), slots.idle.end(),
+                                        [](const IdleSocket& s) { return !waitFor(s.fd, POLLIN, 0); });
+        if (quiet == slots.idle.end())
+            return false;
+        // Its worker wakes, finds itself no longer idle and closes it; until
+        // then the address has one connection more than the bound.
+        ::shutdown(quiet->fd, SHUT_RDWR);
+        slots.idle.erase(quiet);
+    }
+    ++slots.connections;
     return true;
 }
 
@@ -206,7 +215,7 @@ void GuardedServer::leave(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(addressMutex);
     auto it = connections.find(address);
-    if (it != connections.end() && --it->second <= 0)
+    if (it != connections.end() && --it->second.connections <= 0)
         connections.erase(it);
 }
 
@@ -222,7 +231,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         // waited for at most keep_alive_timeout_sec_ (and no longer than the
         // server runs, so that stopping it does not wait for idle clients).
         std::size_t count = keep_alive_max_count_;
-        while (count > 0 && waitForNextRequest(int(sock))) {
+        while (count > 0 && waitForNextRequest(int(sock), address)) {
             bool closed = false;
             ok = process_request(stream, count == 1, closed, std::function<void(httplib::Request&)>());
             if (!ok || closed)
@@ -236,18 +245,35 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     return ok;
 }
 
-bool GuardedServer::waitForNextRequest(int fd) const
+bool GuardedServer::waitForNextRequest(int fd, const std::string& address)
 {
+    {
+        std::lock_guard<std::mutex> lock(addressMutex);
+        connections[address].idle.push_back(IdleSocket{fd});
+    }
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+    bool request = false;
     for (;;) {
         if (svr_sock_ == INVALID_SOCKET)
-            return false;
+            break;
         const int left = millisecondsUntil(deadline);
-        if (waitFor(fd, POLLIN, std::min(left, kStopCheckMilliseconds)))
-            return svr_sock_ != INVALID_SOCKET;
+        if (waitFor(fd, POLLIN, std::min(left, kStopCheckMilliseconds))) {
+            request = svr_sock_ != INVALID_SOCKET;
+            break;
+        }
         if (left <= kStopCheckMilliseconds)
-            return false;
+            break;
     }
+    // No longer idle; when a newer connection has taken the place, this one
+    // is shut down already and ends here.
+    std::lock_guard<std::mutex> lock(addressMutex);
+    std::list<IdleSocket>& idle = connections[address].idle;
+    const auto it = std::find_if(idle.begin(), idle.end(),
+                                 [fd](const IdleSocket& s) { return s.fd == fd; });
+    if (it == idle.end())
+        return false;
+    idle.erase(it);
+    return request;
 }
 
 std::string GuardedServer::escapeForLog(const std::string& text)

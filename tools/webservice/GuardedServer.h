@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cstddef>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,8 +17,11 @@ namespace ZEL::Web {
 //   byte now and then no longer holds a worker for ever.
 // - A header is at most headerBytes long and holds at most headerLines
 //   lines; a request with a million headers is cut off, not kept.
-// - At most perAddress connections from one address are served at once;
-//   further ones are closed at once.
+// - At most perAddress connections from one address are served at once.
+//   When an address has that many, a new connection of it takes the place
+//   of its longest idle one (waiting for a request), which is closed; with
+//   none idle the new one is closed at once. So connections that hold on
+//   without asking cannot shut out those that do ask.
 // - A pool of `workers` threads serves the connections, and the listen
 //   backlog is `backlog`, so that a burst of clients is queued, not lost.
 //
@@ -29,7 +33,7 @@ public:
         int requestSeconds = 120;
         std::size_t headerBytes = 64 * 1024;
         std::size_t headerLines = 128;
-        int perAddress = 384;
+        int perAddress = 448;
         std::size_t workers = 512;
         int backlog = 1024;
     };
@@ -50,17 +54,27 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override;
     void widenBacklog();
-    // Waits for the next request of a kept-alive connection: false when the
-    // keep-alive time ends or the server stops first.
-    bool waitForNextRequest(int fd) const;
+    // Waits for the next request of a connection, as one of its address's
+    // idle ones: false when the keep-alive time ends, the server stops or a
+    // newer connection of the address took its place first.
+    bool waitForNextRequest(int fd, const std::string& address);
 
-    // Counts a connection of the address in; false when it has too many.
+    // Counts a connection of the address in, closing one of its idle ones
+    // when it has too many; false when none of them is idle.
     bool enter(const std::string& address);
     void leave(const std::string& address);
 
+    struct IdleSocket {
+        int fd;
+    };
+    struct AddressSlots {
+        int connections = 0;
+        std::list<IdleSocket> idle;  // longest waiting first
+    };
+
     Limits limits_;
     std::mutex addressMutex;
-    std::map<std::string, int> connections;
+    std::map<std::string, AddressSlots> connections;
 };
 
 }  // namespace ZEL::Web
