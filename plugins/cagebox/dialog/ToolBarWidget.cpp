@@ -134,7 +134,13 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
     rulerDialog = new RulerDialog(manager, this);
     rulerDialog->resize(200, 200);
     rulerDialog->hide();
-    connect(operationButtons.last(), &QToolButton::clicked, rulerDialog, &RulerDialog::show);
+    connect(operationButtons.last(), &QToolButton::clicked, rulerDialog, [this] {
+        // First shown in the view's top-left corner, clear of the cage;
+        // where the user puts it later, it stays.
+        if (!rulerDialog->testAttribute(Qt::WA_Moved))
+            rulerDialog->move(mapToGlobal(QPoint(8, height() + 8)));
+        rulerDialog->show();
+    });
 
     // Second row: the options, all hidden until their operation is on.
     optionsRow->addSpacing(15);

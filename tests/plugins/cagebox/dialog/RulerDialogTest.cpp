@@ -115,6 +115,8 @@ TEST(CageRulerDialog, TheRulerButtonShowsItAndClosingItEndsTheTool)
     ruler->click();
     EXPECT_TRUE(ruler->isChecked());
     EXPECT_TRUE(bar.rulerDialog->isVisible());
+    // It opens over the view's top-left corner, under the panel.
+    EXPECT_EQ(bar.rulerDialog->pos(), bar.mapToGlobal(QPoint(8, bar.height() + 8)));
 
     d.manager.addRulerPick(1, 2);
     EXPECT_EQ(d.manager.pickCentres.size(), 1);
