@@ -1,10 +1,12 @@
 #include "app/model/MeshBoolean.h"
 
 #include "app/model/BSPNode.h"
+#include "app/model/MeshCorefinement.h"
 #include "app/model/PolygonSoupMesher.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <vector>
 
 namespace ZEL {
@@ -49,20 +51,60 @@ std::shared_ptr<OMesh> MeshBoolean::run(Operation operation, OMesh* a,
     if (operation == Operation::Union)
         reportProgress(0.0);
 
-    CSG::PolygonList result;
-    if (a)
-        meshToPolygons(*a, result);
-
     const int n = others.size();
     const double step = n > 0 ? 0.9 * (to - from) / n : 0.0;
-    for (int i = 0; i < n && !cancelled; ++i) {
+
+    // Each step goes the exact way while it can; from the first step it
+    // refuses on, the rest goes through the trees, starting from the part
+    // of the step's progress already reported.
+    const MeshCorefinement::Operation exactOperation =
+        operation == Operation::Union ? MeshCorefinement::Operation::Union
+        : operation == Operation::Intersection ? MeshCorefinement::Operation::Intersection
+                                               : MeshCorefinement::Operation::Difference;
+    std::shared_ptr<OMesh> exact;
+    int i = 0;
+    double resumeAt = from;
+    for (; i < n && a && others[i] && !cancelled; ++i) {
+        const double f = from + i * step;
+        const MeshCorefinement::Progress progress = [&](double part) {
+            resumeAt = std::max(resumeAt, f + part * step);
+            reportProgress(resumeAt);
+            return !cancelled;
+        };
+        std::shared_ptr<OMesh> next;
+        const MeshCorefinement::Status status = MeshCorefinement::combine(
+            exact ? *exact : *a, *others[i], exactOperation, next, progress);
+        if (status != MeshCorefinement::Status::Done)
+            break;
+        exact = std::move(next);
+    }
+    if (cancelled || (i == n && exact)) {
+        if (operation == Operation::Intersection)
+            qDebug() << "local end: " << from + 0.9 * (to - from);
+        std::shared_ptr<OMesh> mesh = std::make_shared<OMesh>();
+        if (!cancelled && exact->n_faces() > 0)
+            mesh = exact;
+        if (!cancelled)
+            reportProgress(to);
+        emit signalFinish();
+        return mesh;
+    }
+
+    CSG::PolygonList result;
+    if (exact)
+        meshToPolygons(*exact, result);
+    else if (a)
+        meshToPolygons(*a, result);
+    exact.reset();
+
+    for (; i < n && !cancelled; ++i) {
         // Each other mesh is turned into polygons only when its turn comes,
         // and released with its trees right after.
         CSG::PolygonList other;
         if (others[i])
             meshToPolygons(*others[i], other);
         CSG::PolygonList next;
-        const double f = from + i * step;
+        const double f = std::max(from + i * step, resumeAt);
         const double t = from + (i + 1) * step;
         switch (operation) {
         case Operation::Union:

@@ -15,8 +15,12 @@
 namespace ZEL {
 
 // The boolean engine: combines one mesh with a list of others by union,
-// intersection or difference through BSP trees of their triangles, and
-// welds the surviving polygons back into a triangle mesh.
+// intersection or difference, one other mesh at a time. A step whose two
+// meshes are closed and cross cleanly is cut exactly (MeshCorefinement):
+// its result is closed and free of crossing faces by construction. Any
+// other step (touching or coplanar faces, open operands) goes through BSP
+// trees of the triangles, and the surviving polygons are welded back into
+// a triangle mesh; every later step then does too.
 //
 // The input meshes are only read; positions are taken as stored (callers
 // pass world-space copies). Each operation reports progress within the
@@ -68,8 +72,8 @@ public:
 
     // Edges of the last result with a face on one side only: 0 when the
     // result is closed. Closed operands give closed results except, rarely,
-    // for slivers where their surfaces nearly touch; a caller may then warn
-    // that the result has small holes.
+    // for slivers where their surfaces nearly touch on the tree path; a
+    // caller may then warn that the result has small holes.
     int openEdges() const { return openEdges_; }
 
 signals:

@@ -97,6 +97,22 @@ void checkResult(MeshBoolean& engine, const std::shared_ptr<OMesh>& result, doub
     EXPECT_NEAR(signedVolume(*result), want, 1e-6 * std::max(1.0, std::fabs(want))) << name;
 }
 
+// Beyond checkResult, for operands that cross cleanly: no faces crossing
+// each other (CGAL's exact test), and about as many faces as CGAL's result
+// of the same solid.
+void checkCleanResult(MeshBoolean& engine, const std::shared_ptr<OMesh>& result,
+                      const BooleanCgalCheck::CgalMesh& expected, const std::string& name)
+{
+    checkResult(engine, result, BooleanCgalCheck::volume(expected), name);
+    if (!result || result->n_faces() == 0)
+        return;
+    EXPECT_FALSE(BooleanCgalCheck::selfIntersects(BooleanCgalCheck::toCgal(*result))) << name;
+    const double faces = static_cast<double>(result->n_faces());
+    const double cgalFaces = static_cast<double>(expected.number_of_faces());
+    EXPECT_LE(faces, 1.2 * cgalFaces) << name;
+    EXPECT_GE(faces, 0.8 * cgalFaces) << name;
+}
+
 // Every operation on the pair, against CGAL's volumes.
 void checkPair(const PairCase& c, bool fine)
 {
@@ -111,7 +127,7 @@ void checkPair(const PairCase& c, bool fine)
         BooleanCgalCheck::CgalMesh expected;
         ASSERT_TRUE(BooleanCgalCheck::reference(*a, *b, op, expected)) << name;
         MeshBoolean engine;
-        checkResult(engine, run(engine, op, *a, *b), BooleanCgalCheck::volume(expected), name);
+        checkCleanResult(engine, run(engine, op, *a, *b), expected, name);
     }
 }
 

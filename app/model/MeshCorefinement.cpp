@@ -1,0 +1,694 @@
+#include "app/model/MeshCorefinement.h"
+
+#include "app/model/CutTriangulator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ZEL {
+
+namespace {
+
+// An orientation closer to flat than this, relative to the size of its
+// terms, counts as undecided. Rounding alone stays below 1e-15 of it; the
+// margin keeps surfaces that are coplanar but for the rounding of a
+// rotation out of this path.
+constexpr double kFlat = 1e-11;
+
+// Evidence for the side of a region weaker than this (relative to the size
+// of the scene) may be rounding; two strong pieces of evidence that
+// disagree refuse the pair.
+constexpr double kEvidence = 1e-9;
+
+// Point-in-solid tests cost a pass over the other mesh each: at most this
+// many faces visited in all.
+constexpr double kWindingBudget = 3e7;
+
+// dot(cross(b - a, c - a), d - a): positive when d lies in front of the
+// triangle a, b, c (its corners turn counter-clockwise seen from d), or 0
+// when the sign is too close to call.
+double side(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d)
+{
+    const double adx = a.raw(0) - d.raw(0), ady = a.raw(1) - d.raw(1), adz = a.raw(2) - d.raw(2);
+    const double bdx = b.raw(0) - d.raw(0), bdy = b.raw(1) - d.raw(1), bdz = b.raw(2) - d.raw(2);
+    const double cdx = c.raw(0) - d.raw(0), cdy = c.raw(1) - d.raw(1), cdz = c.raw(2) - d.raw(2);
+    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
+    const double cdxady = cdx * ady, adxcdy = adx * cdy;
+    const double adxbdy = adx * bdy, bdxady = bdx * ady;
+    const double det =
+        adz * (bdxcdy - cdxbdy) + bdz * (cdxady - adxcdy) + cdz * (adxbdy - bdxady);
+    const double size = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * std::fabs(adz)
+                        + (std::fabs(cdxady) + std::fabs(adxcdy)) * std::fabs(bdz)
+                        + (std::fabs(adxbdy) + std::fabs(bdxady)) * std::fabs(cdz);
+    if (std::fabs(det) <= kFlat * size)
+        return 0.0;
+    return -det;
+}
+
+uint64_t pairKey(int a, int b)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+uint64_t edgeKey(int a, int b)
+{
+    return a < b ? pairKey(a, b) : pairKey(b, a);
+}
+
+// One operand as flat arrays: per face its corners, the edge from each
+// corner to the next and the face across that edge.
+struct Operand {
+    const Vec3* pts = nullptr;
+    int vertices = 0;
+    int faces = 0;
+    int base = 0;  // index of its first vertex among all points
+    std::vector<int> corner;
+    std::vector<int> edge;
+    std::vector<int> across;
+    Vec3 lo;
+    Vec3 hi;
+
+    // False unless the mesh is closed, of triangles only, with a positive
+    // volume.
+    bool load(const OMesh& m, int first)
+    {
+        base = first;
+        vertices = static_cast<int>(m.n_vertices());
+        faces = static_cast<int>(m.n_faces());
+        if (faces == 0)
+            return false;
+        pts = m.points();
+        corner.resize(3 * static_cast<size_t>(faces));
+        edge.resize(corner.size());
+        across.resize(corner.size());
+        const bool status = m.has_face_status();
+        double volume = 0.0;
+        for (int f = 0; f < faces; ++f) {
+            const OMesh::FaceHandle fh(f);
+            if (status && m.status(fh).deleted())
+                return false;
+            OMesh::HalfedgeHandle h = m.halfedge_handle(fh);
+            for (int k = 0; k < 3; ++k) {
+                const OMesh::HalfedgeHandle o = m.opposite_halfedge_handle(h);
+                if (m.is_boundary(o))
+                    return false;
+                corner[3 * f + k] = m.from_vertex_handle(h).idx();
+                edge[3 * f + k] = m.edge_handle(h).idx();
+                across[3 * f + k] = m.face_handle(o).idx();
+                h = m.next_halfedge_handle(h);
+            }
+            if (h != m.halfedge_handle(fh))
+                return false;
+            volume += dot(point(f, 0), cross(point(f, 1), point(f, 2)));
+        }
+        if (!(volume > 0.0))
+            return false;
+        lo = hi = pts[0];
+        for (int v = 1; v < vertices; ++v) {
+            lo.minimize(pts[v]);
+            hi.maximize(pts[v]);
+        }
+        return true;
+    }
+
+    const Vec3& point(int f, int k) const { return pts[corner[3 * f + k]]; }
+
+    void box(int f, Vec3& l, Vec3& h) const
+    {
+        l = h = point(f, 0);
+        for (int k = 1; k < 3; ++k) {
+            l.minimize(point(f, k));
+            h.maximize(point(f, k));
+        }
+    }
+};
+
+bool overlaps(const Vec3& l1, const Vec3& h1, const Vec3& l2, const Vec3& h2)
+{
+    for (int k = 0; k < 3; ++k)
+        if (l1.raw(k) > h2.raw(k) || l2.raw(k) > h1.raw(k))
+            return false;
+    return true;
+}
+
+// A point of the cut curve on an edge of one operand, at t along it from
+// its lower-numbered end.
+struct EdgePoint {
+    int edge;
+    double t;
+    int point;
+};
+
+// A piece of the cut curve: where face fa of a crosses face fb of b.
+struct Segment {
+    int p;
+    int q;
+    int fa;
+    int fb;
+};
+
+class Corefiner {
+public:
+    Corefiner(const OMesh& a, const OMesh& b, MeshCorefinement::Operation op,
+              const MeshCorefinement::Progress& progress)
+        : meshA_(a), meshB_(b), op_(op), progress_(progress)
+    {
+    }
+
+    MeshCorefinement::Status run(std::shared_ptr<OMesh>& out)
+    {
+        using Status = MeshCorefinement::Status;
+        if (!ops_[0].load(meshA_, 0) || !ops_[1].load(meshB_, ops_[0].vertices))
+            return Status::Refused;
+        Vec3 lo = ops_[0].lo;
+        Vec3 hi = ops_[0].hi;
+        lo.minimize(ops_[1].lo);
+        hi.maximize(ops_[1].hi);
+        scale_ = (hi - lo).length();
+        cutBase_ = ops_[0].vertices + ops_[1].vertices;
+
+        Status s = findCuts();
+        if (s != Status::Done)
+            return s;
+        if (!tick(0.7))
+            return Status::Cancelled;
+        for (int x = 0; x < 2; ++x)
+            if (!cutFaces(x))
+                return Status::Refused;
+        if (!tick(0.75))
+            return Status::Cancelled;
+        for (int x = 0; x < 2; ++x)
+            if (!classify(x))
+                return Status::Refused;
+        if (!tick(0.85))
+            return Status::Cancelled;
+        std::shared_ptr<OMesh> mesh = assemble();
+        if (!mesh)
+            return Status::Refused;
+        out = mesh;
+        return tick(1.0) ? Status::Done : Status::Cancelled;
+    }
+
+private:
+    bool tick(double part) { return !progress_ || progress_(part); }
+
+    const Vec3& position(int g) const
+    {
+        if (g < ops_[1].base)
+            return ops_[0].pts[g];
+        if (g < cutBase_)
+            return ops_[1].pts[g - ops_[1].base];
+        return cutPoints_[static_cast<size_t>(g - cutBase_)];
+    }
+
+    // The point where edge k of face f of operand x crosses the plane of
+    // face o of the other: made once, then shared.
+    int edgePoint(int x, int f, int k, int o, double dFrom, double dTo)
+    {
+        const Operand& X = ops_[x];
+        const int e = X.edge[3 * f + k];
+        const auto found = pointOf_[x].find(pairKey(e, o));
+        if (found != pointOf_[x].end())
+            return found->second;
+        int u = X.corner[3 * f + k];
+        int v = X.corner[3 * f + (k + 1) % 3];
+        if (u > v) {
+            std::swap(u, v);
+            std::swap(dFrom, dTo);
+        }
+        const double t = dFrom / (dFrom - dTo);
+        const Vec3& pu = X.pts[u];
+        const Vec3& pv = X.pts[v];
+        const int id = cutBase_ + static_cast<int>(cutPoints_.size());
+        cutPoints_.push_back(pu + (pv - pu) * t);
+        pointOf_[x].emplace(pairKey(e, o), id);
+        edgePoints_[x].push_back({e, t, id});
+        return id;
+    }
+
+    // Edges of face f of operand x that cross face o of the other (whose
+    // sides of f's corners are d) add their crossing points to hits.
+    // False when a crossing cannot be decided.
+    bool edgeHits(int x, int f, int o, const double* d, int* hits, int& count)
+    {
+        const Operand& X = ops_[x];
+        const Operand& O = ops_[1 - x];
+        for (int k = 0; k < 3; ++k) {
+            const int j = (k + 1) % 3;
+            if ((d[k] > 0.0) == (d[j] > 0.0))
+                continue;
+            const Vec3& p = X.point(f, k);
+            const Vec3& q = X.point(f, j);
+            const double s0 = side(p, q, O.point(o, 0), O.point(o, 1));
+            const double s1 = side(p, q, O.point(o, 1), O.point(o, 2));
+            const double s2 = side(p, q, O.point(o, 2), O.point(o, 0));
+            if (s0 == 0.0 || s1 == 0.0 || s2 == 0.0)
+                return false;
+            if ((s0 > 0.0) != (s1 > 0.0) || (s1 > 0.0) != (s2 > 0.0))
+                continue;
+            if (count == 2)
+                return false;
+            hits[count++] = edgePoint(x, f, k, o, d[k], d[j]);
+        }
+        return true;
+    }
+
+    // Where faces fa and fb cross: nothing, one segment, or undecided.
+    bool crossFaces(int fa, int fb)
+    {
+        const Operand& A = ops_[0];
+        const Operand& B = ops_[1];
+        double sa[3];
+        double sb[3];
+        for (int k = 0; k < 3; ++k)
+            sa[k] = side(B.point(fb, 0), B.point(fb, 1), B.point(fb, 2), A.point(fa, k));
+        if ((sa[0] > 0.0 && sa[1] > 0.0 && sa[2] > 0.0) || (sa[0] < 0.0 && sa[1] < 0.0 && sa[2] < 0.0))
+            return true;
+        for (int k = 0; k < 3; ++k)
+            sb[k] = side(A.point(fa, 0), A.point(fa, 1), A.point(fa, 2), B.point(fb, k));
+        if ((sb[0] > 0.0 && sb[1] > 0.0 && sb[2] > 0.0) || (sb[0] < 0.0 && sb[1] < 0.0 && sb[2] < 0.0))
+            return true;
+        for (int k = 0; k < 3; ++k)
+            if (sa[k] == 0.0 || sb[k] == 0.0)
+                return false;
+        int hits[2];
+        int count = 0;
+        if (!edgeHits(0, fa, fb, sa, hits, count) || !edgeHits(1, fb, fa, sb, hits, count))
+            return false;
+        if (count == 1)
+            return false;
+        if (count == 2)
+            segments_.push_back({hits[0], hits[1], fa, fb});
+        return true;
+    }
+
+    // Tests the faces of a against the faces of b near them (a grid of b's
+    // faces over the box both meshes share).
+    MeshCorefinement::Status findCuts()
+    {
+        using Status = MeshCorefinement::Status;
+        const Operand& A = ops_[0];
+        const Operand& B = ops_[1];
+        Vec3 lo = A.lo;
+        Vec3 hi = A.hi;
+        lo.maximize(B.lo);
+        hi.minimize(B.hi);
+        for (int k = 0; k < 3; ++k)
+            if (lo.raw(k) > hi.raw(k))
+                return Status::Done;  // apart: nothing crosses
+
+        std::vector<int> near;
+        Vec3 l;
+        Vec3 h;
+        for (int f = 0; f < B.faces; ++f) {
+            B.box(f, l, h);
+            if (overlaps(l, h, lo, hi))
+                near.push_back(f);
+        }
+        if (near.empty())
+            return Status::Done;
+        Vec3 ext = hi - lo;
+        const double longest = std::max({ext.raw(0), ext.raw(1), ext.raw(2), 1e-9});
+        for (int k = 0; k < 3; ++k)
+            ext.raw(k) = std::max(ext.raw(k), 1e-3 * longest);
+        const double cell =
+            std::cbrt(ext.raw(0) * ext.raw(1) * ext.raw(2) / static_cast<double>(near.size()));
+        int dims[3];
+        for (int k = 0; k < 3; ++k)
+            dims[k] = std::clamp(static_cast<int>(std::ceil(ext.raw(k) / cell)), 1, 1024);
+        auto cellOf = [&](const Vec3& p, int k) {
+            const double c = (p.raw(k) - lo.raw(k)) / ext.raw(k) * dims[k];
+            return std::clamp(static_cast<int>(c), 0, dims[k] - 1);
+        };
+        auto forCells = [&](const Vec3& bl, const Vec3& bh, auto&& fn) {
+            const int x0 = cellOf(bl, 0), x1 = cellOf(bh, 0);
+            const int y0 = cellOf(bl, 1), y1 = cellOf(bh, 1);
+            const int z0 = cellOf(bl, 2), z1 = cellOf(bh, 2);
+            for (int z = z0; z <= z1; ++z)
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        fn((static_cast<size_t>(z) * dims[1] + y) * dims[0] + x);
+        };
+        const size_t cells = static_cast<size_t>(dims[0]) * dims[1] * dims[2];
+        std::vector<uint32_t> start(cells + 1, 0);
+        for (int f : near) {
+            B.box(f, l, h);
+            forCells(l, h, [&](size_t c) { ++start[c + 1]; });
+        }
+        for (size_t c = 0; c < cells; ++c)
+            start[c + 1] += start[c];
+        std::vector<int> entries(start[cells]);
+        {
+            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+            for (int f : near) {
+                B.box(f, l, h);
+                forCells(l, h, [&](size_t c) { entries[fill[c]++] = f; });
+            }
+        }
+        std::vector<int> seen(static_cast<size_t>(B.faces), -1);
+        Vec3 bl;
+        Vec3 bh;
+        bool undecided = false;
+        for (int fa = 0; fa < A.faces && !undecided; ++fa) {
+            if ((fa & 4095) == 4095 && !tick(0.7 * fa / A.faces))
+                return Status::Cancelled;
+            A.box(fa, l, h);
+            if (!overlaps(l, h, lo, hi))
+                continue;
+            forCells(l, h, [&](size_t c) {
+                for (uint32_t i = start[c]; i < start[c + 1] && !undecided; ++i) {
+                    const int fb = entries[i];
+                    if (seen[fb] == fa)
+                        continue;
+                    seen[fb] = fa;
+                    B.box(fb, bl, bh);
+                    if (overlaps(l, h, bl, bh) && !crossFaces(fa, fb))
+                        undecided = true;
+                }
+            });
+        }
+        return undecided ? Status::Refused : Status::Done;
+    }
+
+    // Replaces every cut face of operand x by the triangles of its pieces,
+    // kept in pieces_[x] (corners as point indices).
+    bool cutFaces(int x)
+    {
+        const Operand& X = ops_[x];
+        std::vector<EdgePoint>& eps = edgePoints_[x];
+        std::sort(eps.begin(), eps.end(), [](const EdgePoint& p, const EdgePoint& q) {
+            return p.edge != q.edge ? p.edge < q.edge : p.t < q.t;
+        });
+        std::vector<std::pair<int, int>> bySeg;  // face, segment
+        bySeg.reserve(segments_.size());
+        for (size_t s = 0; s < segments_.size(); ++s)
+            bySeg.emplace_back(x == 0 ? segments_[s].fa : segments_[s].fb, static_cast<int>(s));
+        std::sort(bySeg.begin(), bySeg.end());
+        isCut_[x].assign(static_cast<size_t>(X.faces), 0);
+
+        std::vector<int> ids;  // point indices of the face's points
+        std::vector<double> xy;
+        std::vector<std::pair<int, int>> cuts;
+        std::vector<std::array<int, 3>> tris;
+        auto local = [&ids](int id) {
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id)
+                    return static_cast<int>(i);
+            ids.push_back(id);
+            return static_cast<int>(ids.size() - 1);
+        };
+        for (size_t i = 0; i < bySeg.size();) {
+            const int f = bySeg[i].first;
+            isCut_[x][static_cast<size_t>(f)] = 1;
+            ids.clear();
+            for (int k = 0; k < 3; ++k) {
+                const int u = X.corner[3 * f + k];
+                const int v = X.corner[3 * f + (k + 1) % 3];
+                ids.push_back(X.base + u);
+                const int e = X.edge[3 * f + k];
+                auto first = std::lower_bound(
+                    eps.begin(), eps.end(), e,
+                    [](const EdgePoint& p, int edge) { return p.edge < edge; });
+                auto last = first;
+                while (last != eps.end() && last->edge == e)
+                    ++last;
+                if (u < v) {
+                    for (auto it = first; it != last; ++it)
+                        ids.push_back(it->point);
+                } else {
+                    for (auto it = last; it != first;)
+                        ids.push_back((--it)->point);
+                }
+            }
+            const int boundary = static_cast<int>(ids.size());
+            cuts.clear();
+            for (; i < bySeg.size() && bySeg[i].first == f; ++i) {
+                const Segment& s = segments_[static_cast<size_t>(bySeg[i].second)];
+                cuts.emplace_back(local(s.p), local(s.q));
+            }
+            // Projected along the normal's largest axis, in the order that
+            // keeps the face's turn.
+            const Vec3 n = cross(X.point(f, 1) - X.point(f, 0), X.point(f, 2) - X.point(f, 0));
+            int axis = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::fabs(n.raw(k)) > std::fabs(n.raw(axis)))
+                    axis = k;
+            const int ua = (axis + 1) % 3;
+            const int va = (axis + 2) % 3;
+            const bool flip = n.raw(axis) < 0.0;
+            xy.clear();
+            for (int id : ids) {
+                const Vec3& p = position(id);
+                xy.push_back(flip ? p.raw(va) : p.raw(ua));
+                xy.push_back(flip ? p.raw(ua) : p.raw(va));
+            }
+            if (!CutTriangulator::triangulate(xy, boundary, cuts, tris))
+                return false;
+            for (const auto& t : tris)
+                for (int k = 0; k < 3; ++k)
+                    pieces_[x].push_back(ids[static_cast<size_t>(t[k])]);
+        }
+        return true;
+    }
+
+    int find(std::vector<int>& parent, int i)
+    {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    }
+
+    // Corner k of triangle t of operand x: faces first, then pieces.
+    int cornerOf(int x, int t, int k) const
+    {
+        const Operand& X = ops_[x];
+        if (t < X.faces)
+            return X.base + X.corner[3 * t + k];
+        return pieces_[x][3 * static_cast<size_t>(t - X.faces) + k];
+    }
+
+    // Whether point p lies inside the other operand of x, by its winding
+    // number; false in result when too close to call.
+    bool windingInside(int x, const Vec3& p, bool& inside) const
+    {
+        const Operand& O = ops_[1 - x];
+        double sum = 0.0;
+        for (int f = 0; f < O.faces; ++f) {
+            const Vec3 a = O.point(f, 0) - p;
+            const Vec3 b = O.point(f, 1) - p;
+            const Vec3 c = O.point(f, 2) - p;
+            const double la = a.length(), lb = b.length(), lc = c.length();
+            const double num = dot(a, cross(b, c));
+            const double den = la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(c, a) * lb;
+            sum += 2.0 * std::atan2(num, den);
+        }
+        const double w = sum / (4.0 * M_PI);
+        if (std::fabs(w - std::round(w)) > 0.25 || w < -0.5 || w > 1.5)
+            return false;
+        inside = w > 0.5;
+        return true;
+    }
+
+    // Splits the triangles of operand x into regions joined across edges
+    // that are not on the cut curve, and decides for each whether it lies
+    // inside the other operand: by the side of the other's face along a
+    // cut edge of the region, else by its winding number.
+    bool classify(int x)
+    {
+        const Operand& X = ops_[x];
+        const Operand& O = ops_[1 - x];
+        const int pieceCount = static_cast<int>(pieces_[x].size() / 3);
+        const int total = X.faces + pieceCount;
+        std::vector<int>& parent = region_[x];
+        parent.resize(static_cast<size_t>(total));
+        for (int i = 0; i < total; ++i)
+            parent[i] = i;
+        auto unite = [&](int i, int j) {
+            i = find(parent, i);
+            j = find(parent, j);
+            if (i != j)
+                parent[std::max(i, j)] = std::min(i, j);
+        };
+        const std::vector<char>& cut = isCut_[x];
+
+        // Edges around the pieces, each seen from both sides.
+        std::unordered_map<uint64_t, std::pair<int, int>> sides;
+        auto see = [&sides](uint64_t key, int t) {
+            auto r = sides.emplace(key, std::make_pair(t, -1));
+            if (r.second)
+                return true;
+            if (r.first->second.second >= 0)
+                return false;
+            r.first->second.second = t;
+            return true;
+        };
+        for (int f = 0; f < X.faces; ++f) {
+            if (cut[f])
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const int g = X.across[3 * f + k];
+                if (!cut[g]) {
+                    unite(f, g);
+                } else if (!see(edgeKey(cornerOf(x, f, k), cornerOf(x, f, (k + 1) % 3)), f)) {
+                    return false;
+                }
+            }
+        }
+        for (int i = 0; i < pieceCount; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (!see(edgeKey(cornerOf(x, X.faces + i, k),
+                                 cornerOf(x, X.faces + i, (k + 1) % 3)),
+                         X.faces + i))
+                    return false;
+        std::unordered_map<uint64_t, int> onCut;  // cut edge: face of the other operand
+        onCut.reserve(segments_.size());
+        for (const Segment& s : segments_)
+            onCut.emplace(edgeKey(s.p, s.q), x == 0 ? s.fb : s.fa);
+        for (const auto& e : sides) {
+            if (e.second.second < 0)
+                return false;
+            if (!onCut.count(e.first))
+                unite(e.second.first, e.second.second);
+        }
+
+        // Evidence along the cut: the far corner of a piece against the
+        // plane of the other operand's face it was cut by.
+        struct Evidence {
+            double inside = 0.0;
+            double outside = 0.0;
+        };
+        std::unordered_map<int, Evidence> evidence;
+        for (int i = 0; i < pieceCount; ++i) {
+            const int t = X.faces + i;
+            for (int k = 0; k < 3; ++k) {
+                const auto c = onCut.find(
+                    edgeKey(cornerOf(x, t, k), cornerOf(x, t, (k + 1) % 3)));
+                if (c == onCut.end())
+                    continue;
+                const int o = c->second;
+                const Vec3 n =
+                    cross(O.point(o, 1) - O.point(o, 0), O.point(o, 2) - O.point(o, 0));
+                const double d = dot(n, position(cornerOf(x, t, (k + 2) % 3)) - O.point(o, 0))
+                                 / n.length();
+                Evidence& ev = evidence[find(parent, t)];
+                if (d < 0.0)
+                    ev.inside = std::max(ev.inside, -d);
+                else
+                    ev.outside = std::max(ev.outside, d);
+            }
+        }
+        std::vector<char>& inside = inside_[x];
+        inside.assign(static_cast<size_t>(total), 0);
+        std::vector<int> unknown;
+        for (const auto& e : evidence) {
+            const Evidence& ev = e.second;
+            if (std::min(ev.inside, ev.outside) > kEvidence * scale_)
+                return false;
+            inside[e.first] = ev.inside > ev.outside;
+        }
+        for (int t = 0; t < total; ++t) {
+            if (t < X.faces && cut[t])
+                continue;
+            const int r = find(parent, t);
+            if (r == t && !evidence.count(r))
+                unknown.push_back(r);
+        }
+        if (static_cast<double>(unknown.size()) * O.faces > kWindingBudget)
+            return false;
+        for (int r : unknown) {
+            bool in = false;
+            if (!windingInside(x, position(cornerOf(x, r, 0)), in))
+                return false;
+            inside[r] = in;
+        }
+        for (int t = 0; t < total; ++t)
+            if (!(t < X.faces && cut[t]))
+                inside[t] = inside[find(parent, t)];
+        return true;
+    }
+
+    // The kept triangles of both operands as one mesh; null when the mesh
+    // cannot take them.
+    std::shared_ptr<OMesh> assemble()
+    {
+        auto mesh = std::make_shared<OMesh>();
+        std::vector<int> vertexOf(static_cast<size_t>(cutBase_) + cutPoints_.size(), -1);
+        const bool unite = op_ == MeshCorefinement::Operation::Union;
+        const bool subtract = op_ == MeshCorefinement::Operation::Difference;
+        std::vector<int> kept;
+        for (int x = 0; x < 2; ++x) {
+            const Operand& X = ops_[x];
+            const int total = X.faces + static_cast<int>(pieces_[x].size() / 3);
+            // a keeps what is outside b for a union or a difference; b
+            // keeps what is outside a only for a union.
+            const bool keepInside = x == 0 ? !(unite || subtract) : !unite;
+            const bool flip = x == 1 && subtract;
+            for (int t = 0; t < total; ++t) {
+                if (t < X.faces && isCut_[x][t])
+                    continue;
+                if ((inside_[x][t] != 0) != keepInside)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    kept.push_back(cornerOf(x, t, flip ? (3 - k) % 3 : k));
+            }
+        }
+        size_t used = 0;
+        for (int g : kept)
+            if (vertexOf[g] < 0)
+                vertexOf[g] = static_cast<int>(used++);
+        mesh->reserve(used, kept.size() / 2 + 16, kept.size() / 3);
+        std::vector<int> order(used);
+        for (size_t g = 0; g < vertexOf.size(); ++g)
+            if (vertexOf[g] >= 0)
+                order[static_cast<size_t>(vertexOf[g])] = static_cast<int>(g);
+        for (int g : order)
+            mesh->add_vertex(position(g));
+        for (size_t i = 0; i < kept.size(); i += 3) {
+            const OMesh::FaceHandle f = mesh->add_face(OMesh::VertexHandle(vertexOf[kept[i]]),
+                                                       OMesh::VertexHandle(vertexOf[kept[i + 1]]),
+                                                       OMesh::VertexHandle(vertexOf[kept[i + 2]]));
+            if (!f.is_valid())
+                return nullptr;
+        }
+        for (auto h : mesh->halfedges())
+            if (mesh->is_boundary(h))
+                return nullptr;
+        return mesh;
+    }
+
+    const OMesh& meshA_;
+    const OMesh& meshB_;
+    MeshCorefinement::Operation op_;
+    const MeshCorefinement::Progress& progress_;
+    Operand ops_[2];
+    double scale_ = 1.0;
+    int cutBase_ = 0;
+    std::vector<Vec3> cutPoints_;
+    std::unordered_map<uint64_t, int> pointOf_[2];  // (edge, face of the other): point
+    std::vector<EdgePoint> edgePoints_[2];
+    std::vector<Segment> segments_;
+    std::vector<char> isCut_[2];
+    std::vector<int> pieces_[2];
+    std::vector<int> region_[2];
+    std::vector<char> inside_[2];
+};
+
+}  // namespace
+
+MeshCorefinement::Status MeshCorefinement::combine(const OMesh& a, const OMesh& b,
+                                                   Operation operation,
+                                                   std::shared_ptr<OMesh>& out,
+                                                   const Progress& progress)
+{
+    Corefiner corefiner(a, b, operation, progress);
+    return corefiner.run(out);
+}
+
+}  // namespace ZEL

@@ -1,0 +1,177 @@
+#include "support/BooleanCgalCheck.h"
+#include "BooleanTestMeshes.h"
+
+#include "app/model/MeshBoolean.h"
+#include "app/model/MeshCorefinement.h"
+#include "app/model/MeshGenerate.h"
+
+#include "common/Quaternion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace ZEL;
+using BooleanTestMeshes::boundaryHalfedges;
+using BooleanTestMeshes::cube;
+using BooleanTestMeshes::signedVolume;
+using BooleanTestMeshes::transformed;
+using Operation = MeshCorefinement::Operation;
+using Status = MeshCorefinement::Status;
+
+namespace {
+
+std::shared_ptr<OMesh> turned(const OMesh& m, const Vec3& offset)
+{
+    auto out = std::make_shared<OMesh>(m);
+    const Quaternion q = Quaternion::fromAxisAngle(Vec3(0.3, -0.5, 0.8).normalized(), 0.7);
+    for (auto v : out->vertices())
+        out->point(v) = q.rotate(out->point(v)) + offset;
+    return out;
+}
+
+BooleanCgalCheck::Op cgalOp(Operation op)
+{
+    return op == Operation::Union ? BooleanCgalCheck::Op::Union
+           : op == Operation::Intersection ? BooleanCgalCheck::Op::Intersection
+                                           : BooleanCgalCheck::Op::Difference;
+}
+
+}  // namespace
+
+TEST(MeshCorefinement, CleanlyCrossingOrNestedOperandsGiveCgalsSolids)
+{
+    // Crossing (the cut curve), apart and nested (no cut at all: the
+    // sides come from winding numbers).
+    struct Pair {
+        const char* name;
+        std::shared_ptr<OMesh> a;
+        std::shared_ptr<OMesh> b;
+    };
+    const auto sphere = MeshGenerate::sphere(40, 10.0);
+    const Pair pairs[] = {
+        {"crossing spheres", sphere, turned(*sphere, Vec3(6.3, 2.1, 1.7))},
+        {"torus through a turned cube", MeshGenerate::torus(48, 24, 10.0),
+         turned(*MeshGenerate::cube(3), Vec3(7.1, 0.3, -0.4))},
+        {"spheres apart", sphere, turned(*sphere, Vec3(30.5, 1.0, 0.5))},
+        {"small sphere inside", sphere,
+         transformed(*turned(*sphere, Vec3()), Vec3(1.1, 0.7, -0.3), Vec3(0.3, 0.3, 0.3))},
+    };
+    for (const Pair& p : pairs)
+        for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+            const int opIndex = static_cast<int>(op);
+            std::shared_ptr<OMesh> out;
+            ASSERT_EQ(MeshCorefinement::combine(*p.a, *p.b, op, out, nullptr), Status::Done)
+                << p.name << " " << opIndex;
+            ASSERT_TRUE(out);
+            BooleanCgalCheck::CgalMesh expected;
+            ASSERT_TRUE(BooleanCgalCheck::reference(*p.a, *p.b, cgalOp(op), expected));
+            const double want = BooleanCgalCheck::volume(expected);
+            EXPECT_NEAR(signedVolume(*out), want, 1e-9 * std::max(1.0, want))
+                << p.name << " " << opIndex;
+            EXPECT_EQ(out->n_faces(), expected.number_of_faces()) << p.name << " " << opIndex;
+            if (out->n_faces() == 0)
+                continue;
+            EXPECT_EQ(boundaryHalfedges(*out), 0) << p.name << " " << opIndex;
+            EXPECT_FALSE(BooleanCgalCheck::selfIntersects(BooleanCgalCheck::toCgal(*out)))
+                << p.name << " " << opIndex;
+        }
+}
+
+TEST(MeshCorefinement, RefusesWhatItCannotDecideAndLeavesTheResultAlone)
+{
+    const auto sphere = MeshGenerate::sphere(24, 10.0);
+    auto open = std::make_shared<OMesh>(*sphere);
+    open->delete_face(*open->faces_begin(), false);
+    open->garbage_collection();
+    auto insideOut = std::make_shared<OMesh>();
+    {
+        std::vector<OMesh::VertexHandle> v;
+        for (auto vh : sphere->vertices())
+            v.push_back(insideOut->add_vertex(sphere->point(vh)));
+        for (auto f : sphere->faces()) {
+            std::vector<OMesh::VertexHandle> c;
+            for (auto fv : sphere->fv_range(f))
+                c.push_back(v[static_cast<size_t>(fv.idx())]);
+            std::reverse(c.begin(), c.end());
+            insideOut->add_face(c);
+        }
+    }
+    struct Case {
+        const char* name;
+        std::shared_ptr<OMesh> a;
+        std::shared_ptr<OMesh> b;
+    };
+    const auto crossing = turned(*sphere, Vec3(5, 1, 2));
+    const Case cases[] = {
+        {"open operand", open, crossing},
+        {"inside-out operand", crossing, insideOut},
+        {"empty operand", std::make_shared<OMesh>(), crossing},
+        {"cubes sharing face planes", cube(), cube(Vec3(10, 10, 0))},
+        {"cubes touching along an edge", cube(), cube(Vec3(20, 20, 0))},
+        {"the same sphere twice", sphere, std::make_shared<OMesh>(*sphere)},
+    };
+    for (const Case& c : cases) {
+        auto out = std::make_shared<OMesh>();
+        const OMesh* before = out.get();
+        EXPECT_EQ(MeshCorefinement::combine(*c.a, *c.b, Operation::Union, out, nullptr),
+                  Status::Refused)
+            << c.name;
+        EXPECT_EQ(out.get(), before) << c.name;
+    }
+}
+
+TEST(MeshCorefinement, StopsWhenProgressSaysSoAndReportsInOrder)
+{
+    const auto a = MeshGenerate::sphere(64, 10.0);
+    const auto b = turned(*a, Vec3(4, 3, 2));
+    std::vector<double> parts;
+    std::shared_ptr<OMesh> out;
+    EXPECT_EQ(MeshCorefinement::combine(*a, *b, Operation::Union, out,
+                                        [&](double part) {
+                                            parts.push_back(part);
+                                            return true;
+                                        }),
+              Status::Done);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_TRUE(std::is_sorted(parts.begin(), parts.end()));
+    EXPECT_EQ(parts.back(), 1.0);
+
+    out.reset();
+    int calls = 0;
+    EXPECT_EQ(MeshCorefinement::combine(*a, *b, Operation::Union, out,
+                                        [&](double) { return ++calls < 2; }),
+              Status::Cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(out);
+}
+
+TEST(MeshBoolean, FoldsExactAndTreeStepsInTurn)
+{
+    // a and b cross cleanly; c shares face planes with what is left of a,
+    // so the second step goes through the trees. Progress still only rises.
+    const auto a = cube();
+    const auto b = turned(*cube(), Vec3(9.1, 3.3, -2.2));
+    const auto c = cube(Vec3(-15, 0, 0));
+    BooleanCgalCheck::CgalMesh ab;
+    BooleanCgalCheck::CgalMesh abc;
+    ASSERT_TRUE(BooleanCgalCheck::reference(*a, *b, BooleanCgalCheck::Op::Union, ab));
+    BooleanCgalCheck::CgalMesh cc = BooleanCgalCheck::toCgal(*c);
+    ASSERT_TRUE(BooleanCgalCheck::compute(ab, cc, BooleanCgalCheck::Op::Union, abc));
+
+    MeshBoolean engine;
+    std::vector<int> rates;
+    QObject::connect(&engine, &MeshBoolean::signalProgressRate,
+                     [&](int rate) { rates.push_back(rate); });
+    const auto result = engine.unite(a.get(), {b.get(), c.get()}, 0, 100);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(boundaryHalfedges(*result), 0);
+    EXPECT_EQ(engine.openEdges(), 0);
+    EXPECT_NEAR(signedVolume(*result), BooleanCgalCheck::volume(abc), 1e-3);
+    ASSERT_FALSE(rates.empty());
+    EXPECT_TRUE(std::is_sorted(rates.begin(), rates.end()));
+    EXPECT_EQ(std::adjacent_find(rates.begin(), rates.end()), rates.end()) << "repeated value";
+    EXPECT_EQ(rates.back(), 100);
+}
