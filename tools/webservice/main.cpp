@@ -13,7 +13,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <exception>
 #include <iostream>
 #include <pthread.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 
@@ -149,14 +152,23 @@ int main(int argc, char** argv)
         std::printf("listening on %d\n", bound);
         std::fflush(stdout);
 
-        std::thread stopper([&server, stopSignals]() {
+        // A stop asked for before the server runs would be lost (the library
+        // stops a running server only), so the stopper waits for it to run;
+        // once listening has ended it only returns.
+        std::atomic<bool> listening{true};
+        std::thread stopper([&server, &listening, stopSignals]() {
             int signal = 0;
             sigwait(&stopSignals, &signal);
-            server.stop();
+            while (listening && !server.is_running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (listening)
+                server.stop();
         });
-        stopper.detach();
 
         const bool ok = server.listen_after_bind();
+        listening = false;
+        ::kill(::getpid(), SIGTERM);  // wakes the stopper if no signal came
+        stopper.join();
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "tarvo-webservice: " << e.what() << "\n";
