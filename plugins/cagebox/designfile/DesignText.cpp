@@ -2,15 +2,14 @@
 
 #include <QList>
 
-#include <cerrno>
 #include <cfloat>
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include <locale.h>
+#include <stdlib.h>
 
 namespace ZEL {
 namespace CageModeling {
@@ -33,10 +32,7 @@ public:
     // Doubles switch to scientific notation for good at the first e, t or
     // sp line.
     void startScientific() { scientific = true; }
-    QByteArray real(double v) const
-    {
-        return QByteArray::number(v, scientific ? 'e' : 'g', 16);
-    }
+    QByteArray real(double v) const { return QByteArray::number(v, scientific ? 'e' : 'g', 16); }
     static QByteArray integer(int v) { return QByteArray::number(v); }
     // Smooth and merge values are stored as integers.
     static QByteArray truncated(double v)
@@ -118,7 +114,6 @@ int toInt(const QByteArray& token)
 {
     if (token.isEmpty())
         return 0;
-    errno = 0;
     const long long v = std::strtoll(token.constData(), nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;

@@ -31,7 +31,8 @@ bool save(const QString& path, const OMesh& mesh, QString& error)
     QSaveFile file(path);
     const QByteArray text = write(mesh);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        error = QCoreApplication::translate("ZEL::ObjText", "The mesh file %1 could not be written: %2")
+        error = QCoreApplication::translate("ZEL::ObjText",
+                                            "The mesh file %1 could not be written: %2")
                     .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }

@@ -155,8 +155,8 @@ TEST(CageDesignFile, EveryKindOfRecordReplaysTheSameCageFromAFileAsFromTheRecord
     QString error;
     ASSERT_TRUE(DesignFile::save(path, DesignFile::designOf(d.manager), error));
     const QByteArray text = contentsOf(path);
-    for (const char* line : {"\nsp -1 1/3 5.0000000000000000e-01\n", "\nsm 1 2/3 0\n",
-                             "\nd 1/1\n", "\n~beginSpoints\nkey 5\np 3/0 0 "})
+    for (const char* line : {"\nsp -1 1/3 5.0000000000000000e-01\n", "\nsm 1 2/3 0\n", "\nd 1/1\n",
+                             "\n~beginSpoints\nkey 5\np 3/0 0 "})
         EXPECT_TRUE(text.contains(line)) << line;
     CageDesign loaded;
     DesignContent content;

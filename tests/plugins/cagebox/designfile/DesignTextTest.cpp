@@ -50,7 +50,8 @@ TEST(CageDesignText, WritesEveryRecordKindAndThePointBlocks)
     d.records << makeRecord(2, 1, 2, 5, 0, 0, 0, 1.9)  // before the first e line: general notation
               << makeRecord(0, 0, 1, 3) << makeRecord(0, 1, 1, 9, 0.5, -0.25, 2)
               << makeRecord(1, 0, 4, 2, 1, 0, 0) << makeRecord(3, 1, 2, 4, 0, 0, 0, 0.25)
-              << makeRecord(3, -1, 1, 2, 0, 0, 0, 0.5) << makeRecord(4, 0, 1, 1) << makeRecord(5, 1, 4, 7);
+              << makeRecord(3, -1, 1, 2, 0, 0, 0, 0.5) << makeRecord(4, 0, 1, 1)
+              << makeRecord(5, 1, 4, 7);
     d.splitPoints[5] = {point(0.5, 2, 0, 4, false), point(-0.5, 2, 2, 11, true)};
 
     const QList<QByteArray> lines = linesOf(DesignText::write(d));
@@ -138,8 +139,9 @@ TEST(CageDesignText, LineEndsDoNotMatter)
 
 TEST(CageDesignText, RefusesFilesThatAreNoDesign)
 {
-    for (const QByteArray& text : QList<QByteArray>{"", "\n1 20", "3 20\n~beginInfo\n~endInfo\n",
-                                                   "x", " 1 20", "\xef\xbb\xbf" "1 20", "-1 20"}) {
+    for (const QByteArray& text :
+         QList<QByteArray> {"", "\n1 20", "3 20\n~beginInfo\n~endInfo\n", "x", " 1 20",
+                            QByteArray("\xef\xbb\xbf") + "1 20", "-1 20"}) {
         DesignContent d;
         d.initSize = 5.0;
         EXPECT_FALSE(DesignText::read(text, d)) << text.constData();
@@ -154,9 +156,9 @@ TEST(CageDesignText, FirstLineSizesOutsideTheUsableRangeBecomeTwenty)
         int type;
         double size;
     } cases[] = {
-        {"2 12.5", 2, 12.5}, {"1 0.1", 1, 0.1},  {"1 0.05", 1, 20},  {"1 0", 1, 20},
-        {"1 -3", 1, 20},     {"1 nan", 1, 20},   {"1 inf", 1, 20},   {"1", 1, 20},
-        {"1x", 1, 20},       {"0 1.5e1", 0, 15}, {"0 +7abc", 0, 7},  {"1 1e999", 1, 20},
+        {"2 12.5", 2, 12.5}, {"1 0.1", 1, 0.1},  {"1 0.05", 1, 20}, {"1 0", 1, 20},
+        {"1 -3", 1, 20},     {"1 nan", 1, 20},   {"1 inf", 1, 20},  {"1", 1, 20},
+        {"1x", 1, 20},       {"0 1.5e1", 0, 15}, {"0 +7abc", 0, 7}, {"1 1e999", 1, 20},
     };
     for (const auto& c : cases) {
         const DesignContent d = readOrFail(c.line);

@@ -13,10 +13,10 @@ using namespace ZEL;
 TEST(CageObjText, WritesVerticesThenFacesWithOneBasedCorners)
 {
     OMesh mesh;
-    const OMesh::VertexHandle v[] = {
-        mesh.add_vertex(Vec3(0, 0, 0)), mesh.add_vertex(Vec3(1.5, 0, 0)),
-        mesh.add_vertex(Vec3(1.5, 1.0 / 3.0, 0)), mesh.add_vertex(Vec3(0, 1, -1e-7)),
-        mesh.add_vertex(Vec3(0.75, 2, 0))};
+    const OMesh::VertexHandle v[]
+        = {mesh.add_vertex(Vec3(0, 0, 0)), mesh.add_vertex(Vec3(1.5, 0, 0)),
+           mesh.add_vertex(Vec3(1.5, 1.0 / 3.0, 0)), mesh.add_vertex(Vec3(0, 1, -1e-7)),
+           mesh.add_vertex(Vec3(0.75, 2, 0))};
     mesh.add_face(v[0], v[1], v[2], v[3]);
     mesh.add_face(v[3], v[2], v[4]);
     EXPECT_EQ(ObjText::write(mesh), QByteArray("v 0 0 0\nv 1.5 0 0\nv 1.5 0.333333 0\n"

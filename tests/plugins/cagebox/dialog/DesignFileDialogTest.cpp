@@ -29,13 +29,13 @@ namespace {
 struct Answers {
     explicit Answers(ToolBarWidget& bar)
     {
-        bar.chooseFile = [this](const QString& title, const QString& folder, const QString&,
-                                bool forSaving) {
-            titles << title;
-            folders << folder;
-            saving << forSaving;
-            return path;
-        };
+        bar.chooseFile
+            = [this](const QString& title, const QString& folder, const QString&, bool forSaving) {
+                  titles << title;
+                  folders << folder;
+                  saving << forSaving;
+                  return path;
+              };
         bar.showMessage = [this](const QString& text) { messages << text; };
     }
 

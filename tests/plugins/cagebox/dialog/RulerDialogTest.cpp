@@ -90,10 +90,9 @@ TEST(CageRulerDialog, ListsPicksNewestFirstAndMeasuresTheLastTwo)
     // Between the second and third picks, in millimetres.
     const Vec3 m = (vertex(d, 6) - vertex(d, 1)) * 20.0;
     const auto f4 = [](double v) { return QString::number(v, 'f', 4); };
-    EXPECT_EQ(fields(dialog),
-              QStringList({f4(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])),
-                           f4(std::hypot(m[0], m[1])), f4(std::hypot(m[1], m[2])),
-                           f4(std::hypot(m[0], m[2]))}));
+    EXPECT_EQ(fields(dialog), QStringList({f4(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])),
+                                           f4(std::hypot(m[0], m[1])), f4(std::hypot(m[1], m[2])),
+                                           f4(std::hypot(m[0], m[2]))}));
     EXPECT_NE(fields(dialog)[0], "0.0000");
 
     dialog.clearButton->click();

@@ -1,5 +1,6 @@
 #include "plugins/cagebox/dialog/ToolBarWidget.h"
 
+#include "plugins/cagebox/DesignFileTestSupport.h"
 #include "plugins/cagebox/ManagerTestSupport.h"
 #include "plugins/cagebox/core/OperationMerge.h"
 #include "plugins/cagebox/core/OperationSmooth.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -116,4 +118,29 @@ TEST(CageToolPanel, SplitTakesRatioMethodAndSnapping)
     EXPECT_TRUE(bar.splitMethodPanel->isHidden());
     EXPECT_TRUE(bar.splitRatioPanel->isHidden());
     EXPECT_TRUE(bar.applyButton->isHidden());
+}
+
+TEST(CageToolPanel, ExportWritesTheSurfaceAsObjAndReportsAFailure)
+{
+    CageDesign d;
+    ToolBarWidget bar(&d.manager);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path = dir.filePath("surface.obj");
+    QStringList messages;
+    bar.chooseFile = [&path](const QString&, const QString&, const QString&, bool) { return path; };
+    bar.showMessage = [&messages](const QString& text) { messages << text; };
+    bar.slotExport();
+    EXPECT_TRUE(messages.isEmpty());
+    const QList<QByteArray> lines = contentsOf(path).split('\n');
+    const int vertices = static_cast<int>(d.node->surface->n_vertices());
+    const int faces = static_cast<int>(d.node->surface->n_faces());
+    ASSERT_EQ(lines.size(), vertices + faces + 1);
+    EXPECT_TRUE(lines[0].startsWith("v "));
+    EXPECT_TRUE(lines[vertices].startsWith("f "));
+
+    writeFile(dir.filePath("plain"), "x");
+    path = dir.filePath("plain/surface.obj");
+    bar.slotExport();
+    EXPECT_EQ(messages.size(), 1);
 }
