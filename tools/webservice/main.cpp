@@ -115,6 +115,9 @@ int main(int argc, char** argv)
 
         ZEL::Web::GuardedServer server;
         server.set_payload_max_length(ZEL::Web::WebService::kMaxPayloadBytes);
+        // Replies go out as their header and body are written, not held back
+        // for the acknowledgement of the previous segment (40 ms each time).
+        server.set_tcp_nodelay(true);
         service.install(server);
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
