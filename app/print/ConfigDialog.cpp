@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,6 +22,36 @@
 namespace {
 
 constexpr int rowPageHeight = 35;
+
+// text in lines no wider than width: broken between words, and inside a
+// word only where it is not Latin script (a Chinese category has no
+// blanks and may break between any two characters).
+QStringList wrappedLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (metrics.horizontalAdvance(joined) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        for (const QChar c : word) {
+            if (!line.isEmpty() && c.unicode() >= 0x2E80
+                && metrics.horizontalAdvance(line + c) > width) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
 
 }  // namespace
 
@@ -104,8 +135,16 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent)
                       : level == QLatin1String("expert") ? 500
                                                          : 400;
     setFixedSize(width, mostRows * 40 + 100);
-    for (QPushButton* tab : qAsConst(tabButtons))
+    for (QPushButton* tab : qAsConst(tabButtons)) {
         tab->setFixedHeight((mostRows * 40 + 60) / tabButtons.size() + 1);
+        // A category too wide for its button takes more lines where the
+        // button is high enough.
+        tab->ensurePolished();
+        const QFontMetrics metrics = tab->fontMetrics();
+        const QStringList lines = wrappedLines(tab->text(), metrics, tab->minimumWidth() - 8);
+        if (lines.size() > 1 && lines.size() * metrics.lineSpacing() <= tab->height() - 6)
+            tab->setText(lines.join(QLatin1Char('\n')));
+    }
     setTitle(windowTitle());
 }
 

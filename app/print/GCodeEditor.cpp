@@ -125,6 +125,40 @@ void GCodeEditor::setSelection(int aRow, int aColumn, int cRow, int cColumn)
     update();
 }
 
+int GCodeEditor::layerRow(int layer, bool last) const
+{
+    static const char key[] = ";LAYER:";
+    const qint64 keySize = qint64(sizeof key) - 1;
+    const char* begin = data.constData();
+    int found = -1;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const qint64 start = starts[i];
+        const qint64 end = i + 1 < starts.size() ? starts[i + 1] : shownEnd;
+        if (end - start <= keySize || std::memcmp(begin + start, key, size_t(keySize)) != 0)
+            continue;
+        if (found >= 0)  // the next layer's line ends the layer
+            return prefix.size() + int(i) - 1;
+        bool ok = false;
+        const int n = QByteArray(begin + start + keySize, int(end - start - keySize)).trimmed().toInt(&ok);
+        if (ok && n == layer) {
+            found = prefix.size() + int(i);
+            if (!last)
+                return found;
+        }
+    }
+    return found < 0 ? -1 : lineCount() - 1;
+}
+
+void GCodeEditor::showRow(int row)
+{
+    if (row < 0 || row >= lineCount())
+        return;
+    currentRow = row;
+    setSelection(row, 0, row, 0);
+    verticalBar->setValue(std::min(row, verticalBar->maximum()));
+    updateVisibleRow(row);
+}
+
 QString GCodeEditor::selectedText() const
 {
     if (caretRow == anchorRow && caretColumn == anchorColumn)

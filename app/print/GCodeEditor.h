@@ -40,6 +40,13 @@ public:
     // Row and column under a point of the widget.
     void positionAt(const QPoint& point, int& row, int& column) const;
     void setSelection(int anchorRow, int anchorColumn, int caretRow, int caretColumn);
+    // The first row of a layer (its ";LAYER:<layer>" line) or, with last,
+    // the row before the next layer's line (the end of the text after the
+    // last layer); -1 when the text has no such layer.
+    int layerRow(int layer, bool last) const;
+    // Scrolls row to the top of the view, highlights it and puts the caret
+    // at its start. A row outside the text changes nothing.
+    void showRow(int row);
 
     int lineHeight = 1;
     int charWidth = 1;

@@ -166,12 +166,13 @@ void GCodePanel::takeResult()
         return;
     parserThread->result = nullptr;
     scene->setPath(result);
-    // The layer controls take the parsed range.
+    // All layers are shown, and the layer controls take the parsed range
+    // and span all of it.
+    allLayerButton->setChecked(true);
     setLayerRange(result->minLayer, result->maxLayer);
-    if (allLayerButton->isChecked())
-        applyRange();
-    else
-        allLayerButton->setChecked(true);
+    minSlider->setValue(result->minLayer);
+    maxSlider->setValue(result->maxLayer);
+    applyRange();
 }
 
 void GCodePanel::setLayerRange(int low, int high)
@@ -280,9 +281,15 @@ void GCodePanel::showRangeLayer(bool)
     applyRange();
 }
 
-void GCodePanel::moveCursorToFirstLayerRow() {}
+void GCodePanel::moveCursorToFirstLayerRow()
+{
+    editor->showRow(editor->layerRow(minSpinBox->value(), false));
+}
 
-void GCodePanel::moveCursorToLastLayerRow() {}
+void GCodePanel::moveCursorToLastLayerRow()
+{
+    editor->showRow(editor->layerRow(maxSpinBox->value(), true));
+}
 
 void GCodePanel::slotClearDialog()
 {
@@ -334,7 +341,7 @@ bool GCodePanel::slotSaveDialog()
         ZEL::PrintMessageSink::show(windowTitle(), tr("There is no G-code to save."));
         return false;
     }
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save GCode file..."), QString(),
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save GCode file..."), Config::gcodeDir(),
                                                       tr("GCode Files (*.gcode)"));
     if (name.isEmpty())
         return false;

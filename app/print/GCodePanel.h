@@ -63,6 +63,8 @@ public slots:
     void showSingleLayer(bool t);
     void showAllLayer(bool t);
     void showRangeLayer(bool t);
+    // "First Row": the text view shows the first line of the lowest layer
+    // chosen; "Last Row": the last line of the highest layer chosen.
     void moveCursorToFirstLayerRow();
     void moveCursorToLastLayerRow();
     // Loads a file into both views; slicerOutput marks the slicer's own

@@ -181,6 +181,14 @@ TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
     EXPECT_EQ(Config::allSettings().size(), 91);
 }
 
+TEST_F(ConfigFile, MachineSizesAreAtLeastOneMillimetre)
+{
+    load("machine_width=0\nmachine_depth=-20\nmachine_height=0.5\n");
+    EXPECT_EQ(Config::getNumber("machine_width"), 1.0f);
+    EXPECT_EQ(Config::getNumber("machine_depth"), 1.0f);
+    EXPECT_EQ(Config::getNumber("machine_height"), 1.0f);
+}
+
 TEST_F(ConfigFile, LastValidLineWinsAndWindowsLineEndsAreRead)
 {
     load("layer_height=0.3\r\nlayer_height=oops\r\nfill_density=35\r\nfill_density=40");

@@ -124,6 +124,10 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     EXPECT_EQ(panel.scene->highShown, 119);
     // Every segment of the walls is drawn, the last one included.
     EXPECT_EQ(panel.scene->shownSegmentCount(), 120 * 2 - 1);
+    // The controls span the file, so a range starts as all of it.
+    EXPECT_EQ(panel.minSpinBox->value(), 0);
+    EXPECT_EQ(panel.maxSpinBox->value(), 119);
+    EXPECT_EQ(panel.maxSlider->value(), 119);
 
     panel.singleLayerButton->setChecked(true);
     panel.maxSlider->setValue(30);
@@ -137,6 +141,21 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     panel.maxSlider->setValue(50);
     panel.minSlider->setValue(60);  // the lower end pushes the upper one
     EXPECT_EQ(panel.maxSlider->value(), 60);
+
+    // "First Row" and "Last Row" show the chosen layers' lines: layer n
+    // starts on row 1 + 4n and ends on row 4 + 4n.
+    panel.moveCursorToFirstLayerRow();
+    EXPECT_EQ(panel.editor->currentRow, 241);
+    EXPECT_EQ(panel.editor->lineAt(241), ";LAYER:60");
+    EXPECT_EQ(panel.editor->topRow, 241);
+    panel.maxSlider->setValue(119);
+    panel.moveCursorToLastLayerRow();
+    EXPECT_EQ(panel.editor->currentRow, panel.editor->lineCount() - 1);
+    panel.maxSlider->setValue(70);
+    panel.moveCursorToLastLayerRow();
+    EXPECT_EQ(panel.editor->currentRow, 284);
+    EXPECT_EQ(panel.editor->lineAt(285), ";LAYER:71");
+    EXPECT_EQ(panel.editor->layerRow(120, false), -1);  // no such layer
 }
 
 TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
@@ -282,7 +301,16 @@ TEST_F(PrintWindows, SettingsDialogsAreFramelessWithFixedSizes)
         for (QPushButton* tab : dialog->tabButtons) {
             EXPECT_EQ(tab->height(), c.tabHeight) << c.level;
             EXPECT_EQ(tab->minimumWidth(), std::string(c.level) == "expert" ? 110 : 80);
+            // A long category takes more lines rather than being cut,
+            // where the button is high enough.
+            const QStringList lines = tab->text().split('\n');
+            EXPECT_EQ(lines.join(' '), tab->toolTip());
+            for (const QString& line : lines)
+                if (lines.size() > 1 && line.contains(' '))
+                    EXPECT_LE(tab->fontMetrics().horizontalAdvance(line), tab->minimumWidth() - 8);
         }
+        if (std::string(c.level) == "support")
+            EXPECT_GT(dialog->tabButtons.at(0)->text().count('\n'), 0);  // "Marlo Support Algorithm"
         for (SettingRowWidget* row : dialog->rows)
             EXPECT_EQ(row->minimumWidth(), 203) << c.level;
 
