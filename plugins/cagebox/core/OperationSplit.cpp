@@ -173,6 +173,13 @@ void OperationSplit::setRatio(float r)
     ratio = r;
 }
 
+void OperationSplit::setFreeMethod(bool on)
+{
+    if (freeMethod && !on)
+        clearFreeSplit();
+    freeMethod = on;
+}
+
 void OperationSplit::clearFreeSplit()
 {
     candidateState = -2;

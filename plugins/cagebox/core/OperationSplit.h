@@ -34,7 +34,9 @@ public:
     // Re-places a pending face or edge split from the current ratio to r;
     // stores r either way.
     void setRatio(float r);
-    void setFreeMethod(bool on) { freeMethod = on; }
+    // Leaving the free method drops its offered point and a placed first
+    // point (a stale offer would keep taking presses meant for the view).
+    void setFreeMethod(bool on);
     void setAdsorb(bool on) { adsorb = on; }
     // 2 halves, 3 thirds, 4 quarters.
     void setAdsorbDivisions(int divisions) { adsorbDivisions = divisions; }

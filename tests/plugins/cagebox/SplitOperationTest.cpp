@@ -152,6 +152,14 @@ TEST(SplitOperation, FreeSplitOffersSnappedPointsAndCutsBetweenTwo)
     EXPECT_EQ(lines[1].split(' ').size(), 16);
     expectReplaysTheSame(s);
 
+    // Leaving the free method drops an offered point: presses on empty
+    // space go to the view again.
+    op->updateCandidate(static_cast<int>(nearThird[0]), static_cast<int>(nearThird[1]), 0.1);
+    ASSERT_GE(op->candidateState, -1);
+    op->setFreeMethod(false);
+    EXPECT_EQ(op->candidateState, -2);
+    EXPECT_FALSE(op->isActive());
+
     // Undo and redo keep the two points with the record.
     s.manager.undo();
     EXPECT_EQ(s.node->cage->n_faces(), 6u);
