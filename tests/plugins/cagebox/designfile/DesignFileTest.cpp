@@ -179,3 +179,30 @@ TEST(CageDesignFile, EveryKindOfRecordReplaysTheSameCageFromAFileAsFromTheRecord
         loaded.manager.redo();
     expectSameCage(*d.node->cage, *loaded.node->cage);
 }
+
+TEST(CageDesignFile, StepsThatDoNotFitTheCageChangeNothing)
+{
+    const char* const texts[] = {
+        // A free split without its points, with one point, with points of
+        // half-edges outside its face.
+        "1 20\n~beginInfo\nsp -1 1/0 5e-1\n~endInfo\n",
+        "1 20\n~beginInfo\nsp -1 1/0 5e-1\n~endInfo\n~beginSpoints\nkey 0\np 0/0 1 0/0/0 0\n"
+        "~endSpoints\n",
+        "1 20\n~beginInfo\nsp -1 1/0 5e-1\n~endInfo\n~beginSpoints\nkey 0\np 0/0 1 0/0/0 40\n"
+        "p 0/2 1 0/0/0 41\n~endSpoints\n",
+        // Elements beyond the cage, offsets that are no numbers.
+        "1 20\n~beginInfo\nd 1/6\nm 1 2/12 0\nsm 1 4/-1 0\nt 4/0 nan/0/0\ne 0 1/2147483647 0/0/0\n"
+        "~endInfo\n",
+    };
+    for (const char* text : texts) {
+        DesignContent content;
+        ASSERT_TRUE(DesignText::read(text, content)) << text;
+        CageDesign d;
+        DesignFile::applyDesign(content, d.manager);
+        EXPECT_EQ(d.manager.unfitRecords, d.manager.historySize()) << text;
+        EXPECT_GT(d.manager.unfitRecords, 0) << text;
+        EXPECT_EQ(d.node->cage->n_faces(), 6u) << text;
+        EXPECT_EQ(d.node->cage->n_vertices(), 8u) << text;
+        EXPECT_EQ(boxOf(*d.node->cage).upper, Vec3(0.5, 0.5, 0.5)) << text;
+    }
+}
