@@ -69,7 +69,7 @@ bool recordFitsCage(const QMesh& cage, const CageOperationRecord& r,
         const int valence = static_cast<int>(cage.valence(QMesh::FaceHandle(r.element)));
         return pointFits(cage, r.element, valence, splitPoints[0])
                && pointFits(cage, r.element, valence, splitPoints[1])
-               && splitPoints[0].facePosition < splitPoints[1].facePosition;
+               && splitPoints[0].facePosition <= splitPoints[1].facePosition;
     }
     return true;
 }

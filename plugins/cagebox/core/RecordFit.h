@@ -15,8 +15,9 @@ namespace CageModeling {
 // lies inside the count of its kind (face, edge or vertex by pickType), its
 // numbers are finite (a smooth state within int, a split ratio within
 // float range), and a free split has two points on its face, in
-// order, each with 0 <= facePosition < valence and the face's half-edge at
-// that position. Records come from stored designs, so every raw index is
+// order (the same position is a cut of nothing, recorded all the same),
+// each with 0 <= facePosition < valence and the face's half-edge at that
+// position. Records come from stored designs, so every raw index is
 // checked before a cage algorithm sees it.
 bool recordFitsCage(const QMesh& cage, const CageOperationRecord& record,
                     const QList<CageSplitPoint>& splitPoints);

@@ -189,3 +189,20 @@ TEST(SplitOperation, UndoCommitsAPendingSplitWhateverTheLastRecord)
     EXPECT_EQ(s.node->cage->n_faces(), 14u);
     EXPECT_EQ(s.written().last(), "s 1 0 0.5");
 }
+
+TEST(SplitOperation, ADegenerateFreeSplitIsRecordedAndReplaysAsNoChange)
+{
+    PickScene s;
+    auto op = installSplit(s);
+    s.manager.setPickMode(1);
+    op->setFreeMethod(true);
+    op->setAdsorb(true);
+    const Vec3 at = s.window(Vec3(0.5, 0.02, 0.47));
+    click(s, at);
+    click(s, at);  // the same point again: nothing to cut
+    EXPECT_TRUE(op->hasPendingEdit());
+    EXPECT_EQ(s.node->cage->n_faces(), 6u);
+    op->apply();
+    EXPECT_EQ(s.manager.historySize(), 1);
+    expectReplaysTheSame(s);
+}
