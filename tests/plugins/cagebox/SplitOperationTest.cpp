@@ -129,6 +129,18 @@ TEST(SplitOperation, FreeSplitOffersSnappedPointsAndCutsBetweenTwo)
 
     // Halves: the midpoints of the top and the bottom edge.
     op->setAdsorbDivisions(2);
+    // Just above the box the ray meets no face: the nearest edge offers its
+    // snapped point, on a face of that edge.
+    const Vec3 above = s.window(Vec3(0.5, 0.05, 0.53));
+    op->updateCandidate(static_cast<int>(above[0]), static_cast<int>(above[1]), 0.1);
+    EXPECT_EQ(op->candidateState, -1);
+    EXPECT_FALSE(op->candidate.onVertex);
+    EXPECT_VEC_NEAR(Vec3(op->candidate.x, op->candidate.y, op->candidate.z), Vec3(0.5, 0, 0.5),
+                    1e-12);
+    ASSERT_TRUE(op->candidate.element == 0 || op->candidate.element == 3);
+    EXPECT_EQ(splitPointOn(*s.node->cage, op->candidate.element, op->candidate.facePosition, false)
+                  .halfedge,
+              op->candidate.halfedge);
     click(s, s.window(Vec3(0.5, 0.02, 0.47)));
     ASSERT_EQ(op->startPoints.size(), 1);
     EXPECT_FALSE(op->hasPendingEdit());
