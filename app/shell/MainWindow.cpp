@@ -160,8 +160,17 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
 
     toolBar = new QToolBar(QStringLiteral("Main"));
 
+    // The account dialog comes before the title bar, whose user button shows
+    // the nickname the dialog holds (the login name while the service has
+    // given none).
+    if (!AccountInfoDialog::instance())
+        new AccountInfoDialog(this, userInfoApi);
     MainwindowTitleBar::AccountAccess account;
     account.userName = [] {
+        const AccountInfoDialog* dialog = AccountInfoDialog::instance();
+        const QString nickname = dialog ? dialog->nickname() : QString();
+        if (!nickname.isEmpty())
+            return nickname;
         const LoginDlg* login = LoginDlg::instance();
         return login ? login->userName() : QString();
     };
@@ -877,6 +886,7 @@ void MainWindow::slotShowAccountInfo()
     if (!dialog)
         dialog = new AccountInfoDialog(this, userInfoApi);
     dialog->slotShowAndUpdate();
+    titleBarWidget->refreshUserName();  // the nickname may have changed
 }
 
 void MainWindow::slotShowFeedBack()

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <utility>
+
 namespace ZEL {
 
 namespace {
@@ -28,6 +30,7 @@ MainwindowTitleBar::MainwindowTitleBar(QWidget* window, int height, QColor colou
                                        AccountAccess account)
     : QWidget(window)
     , hostWindow(window)
+    , accountAccess(std::move(account))
     , barColour(colour)
     , barHeight(height)
 {
@@ -50,11 +53,10 @@ MainwindowTitleBar::MainwindowTitleBar(QWidget* window, int height, QColor colou
     userButtonWidget->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     userButtonWidget->setIcon(QIcon(QStringLiteral(":toolbox/icon")));
     userButtonWidget->setIconSize(QSize(height / 2, height / 2));
-    const QString userName = account.userName ? account.userName() : QString();
-    userButtonWidget->setText(plainButtonText(tr("current login user") + userName));
+    refreshUserName();
     userButtonWidget->setFixedSize(4 * height, height);
-    if (account.showAccount)
-        connect(userButtonWidget, &QToolButton::clicked, this, account.showAccount);
+    if (accountAccess.showAccount)
+        connect(userButtonWidget, &QToolButton::clicked, this, accountAccess.showAccount);
 
     minimizeButton = new QPushButton(this);
     minimizeButton->setObjectName(QStringLiteral("MINIMIZE"));
@@ -92,6 +94,12 @@ MainwindowTitleBar::MainwindowTitleBar(QWidget* window, int height, QColor colou
     rowLayout->addLayout(windowButtons);
 
     setFixedHeight(height);
+}
+
+void MainwindowTitleBar::refreshUserName()
+{
+    const QString userName = accountAccess.userName ? accountAccess.userName() : QString();
+    userButtonWidget->setText(plainButtonText(tr("current login user") + userName));
 }
 
 void MainwindowTitleBar::toggleMaximize()

@@ -37,6 +37,10 @@ public:
 
     bool isMaximized() const { return maximized; }
 
+    // Shows the user name the account access gives now (after the account
+    // dialog has fetched the user's details again).
+    void refreshUserName();
+
     QPushButton* maximizeButton() const { return maximizeButtonWidget; }
     QToolButton* userButton() const { return userButtonWidget; }
 
@@ -58,6 +62,7 @@ private:
     QPushButton* maximizeButtonWidget = nullptr;
     QPushButton* closeButton = nullptr;
     QWidget* hostWindow = nullptr;
+    AccountAccess accountAccess;
     QColor barColour;
     bool maximized = false;
     bool dragging = false;
