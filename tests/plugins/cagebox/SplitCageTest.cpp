@@ -141,6 +141,28 @@ TEST(SplitCage, EdgeSplitKeepsTheEdgeAndMakesTheEndFacesHexagons)
     EXPECT_EQ(atHalf, 4);
 }
 
+TEST(SplitCage, AnEdgeOnAHoleIsCutOnItsOneFace)
+{
+    QMesh cage = cubeCage(false);
+    const int hole = faceLeftOf(cage, 0, 1);
+    cage.delete_face(QMesh::FaceHandle(hole), false);
+    cage.garbage_collection(true, true, true);
+    const int e = edgeBetween(cage, 0, 1);
+    ASSERT_GE(e, 0);
+    const int result = SplitCage().splitEdge(&cage, e, 0.5f);
+    EXPECT_EQ(result, edgeBetween(cage, 0, 1));
+    EXPECT_GE(result, 0);
+    EXPECT_EQ(cage.n_faces(), 6u);
+    EXPECT_EQ(cage.n_vertices(), 10u);
+    const std::vector<int> counts = valenceCounts(cage);
+    EXPECT_EQ(counts[5], 2);
+    EXPECT_EQ(counts[4], 4);
+    int open = 0;
+    for (auto edge : cage.edges())
+        open += cage.is_boundary(edge);
+    EXPECT_EQ(open, 4);  // the rim of the hole as it was
+}
+
 TEST(SplitCage, FreeSplitCutsBetweenTwoBoundaryPoints)
 {
     {
