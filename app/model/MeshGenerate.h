@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BasicShapes.h"
 #include "common/OMesh.h"
 
 #include <QList>
@@ -17,49 +18,15 @@ class Model3D;
 // than read from their files. Constructing a MeshGenerate with one of the
 // six built-in paths appends a new model holding the generated mesh;
 // `success` tells the caller whether that happened. Any other path leaves
-// the model list alone, and the caller reads the file itself.
-//
-// The generators build closed triangle meshes whose triangles are all
-// counter-clockwise seen from outside. Their vertex and triangle orders are
-// fixed, so the same arguments always give the same mesh.
-class MeshGenerate {
+// the model list alone, and the caller reads the file itself. The
+// generators themselves are BasicShapes'.
+class MeshGenerate : public BasicShapes {
 public:
     MeshGenerate(const QString& path, QList<Model3D*>& models, QObject* parent);
     virtual ~MeshGenerate();
 
     bool success = false;       // the path named a built-in shape; a model was appended
     QObject* parent = nullptr;  // parent of the new model
-
-    // Cube of edge 20 centred at the origin, each side cut into n x n cells
-    // (n at least 1).
-    static std::shared_ptr<OMesh> cube(int n);
-
-    // Sphere of radius r (at least 1) around the origin with a segments
-    // around the z axis (at least 4, raised to a multiple of 8) and half as
-    // many from pole to pole.
-    static std::shared_ptr<OMesh> sphere(int a, double r);
-
-    // Cylinder of radius r from z = -10 to z = 10 with a segments (at least
-    // 3) and b rings (at least 1) on each cap and up the side.
-    static std::shared_ptr<OMesh> cylinder(int a, int b, double r);
-
-    // Cone with its base disc of radius r on z = 0 and its apex at (0, 0, h),
-    // a segments (at least 3), b steps up the side (at least 1).
-    static std::shared_ptr<OMesh> cone(int a, int b, double r, double h);
-
-    // Dome z = 20 - 0.2 rho^2 from the apex (0, 0, 20) down to the rim of
-    // radius 10 on z = 0, closed by a flat disc; a segments (at least 4) and
-    // b profile steps (at least 2, odd values raised by one).
-    static std::shared_ptr<OMesh> paraboloid(int a, int b);
-
-    // Torus of ring radius 8 and tube radius 2 around the z axis, a segments
-    // around the ring and b around the tube (each at least 3). size is not
-    // used: the torus always has these measures.
-    static std::shared_ptr<OMesh> torus(int a, int b, double size);
-
-    // Adds the triangle (a, b, c) of vertex indices to mesh; a triangle with
-    // two equal indices is skipped.
-    static void addTriangle(OMesh& mesh, int a, int b, int c);
 };
 
 }  // namespace ZEL

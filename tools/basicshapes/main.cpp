@@ -1,10 +1,10 @@
 // Writes the basic shapes the program builds in code as binary STL files
 // into <folder>: 0.stl (cube), 1.stl (cylinder) and 10.stl (paraboloid),
-// with the program's own generator and arguments.
+// with the program's own generators and arguments.
 //
 //   tarvo-basicshapes <folder>
 
-#include "app/model/MeshGenerate.h"
+#include "common/BasicShapes.h"
 #include "common/meshfile/OMeshColorCast.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
@@ -21,14 +21,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tarvo-basicshapes <folder>\n");
         return 2;
     }
-    using ZEL::MeshGenerate;
+    using ZEL::BasicShapes;
     const struct {
         const char* file;
         std::function<std::shared_ptr<ZEL::OMesh>()> make;
     } shapes[] = {
-        {"0.stl", [] { return MeshGenerate::cube(1); }},
-        {"1.stl", [] { return MeshGenerate::cylinder(64, 1, 10.0); }},
-        {"10.stl", [] { return MeshGenerate::paraboloid(64, 20); }},
+        {"0.stl", [] { return BasicShapes::cube(1); }},
+        {"1.stl", [] { return BasicShapes::cylinder(64, 1, 10.0); }},
+        {"10.stl", [] { return BasicShapes::paraboloid(64, 20); }},
     };
     for (const auto& shape : shapes) {
         const std::string path = std::string(argv[1]) + "/" + shape.file;
