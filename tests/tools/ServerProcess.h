@@ -15,7 +15,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Starts the service with "--port 0 --data <fresh folder>" and extraArgs,
-    // and waits (up to 20 s) for its "listening on PORT" line.
+    // and waits (up to 90 s: creating the demo account runs the slow password
+    // hash, which a loaded machine stretches) for its "listening on PORT" line.
     // prepare, when given, is called with the fresh folder before the
     // service starts (to leave files there as an earlier run would).
     bool start(const std::vector<std::string>& extraArgs,
