@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,36 +25,36 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A plain icon: a rounded square with a short sign in it.
-QIcon signIcon(const QString& sign, const QColor& colour)
+// Q_INIT_RESOURCE has to be used outside any namespace; the tab's pictures
+// live in this static library.
+static void initPrintResources()
 {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(4, 4, 56, 56), 10, 10);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(sign.size() > 2 ? 16 : 26);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, sign);
-    return QIcon(pixmap);
+    Q_INIT_RESOURCE(print);
 }
 
-QToolButton* toolButton(const QString& text, const QString& tip, const QIcon& icon, QWidget* parent)
+namespace {
+
+// The tab's pictures are 80 x 80, so a 100 x 120 button holds one with its
+// text under it.
+constexpr int iconSide = 80;
+
+// A picture of the tab, read as an image drawn at its shown size.
+QIcon tabIcon(const QString& name)
+{
+    QImageReader reader(QStringLiteral(":/sidebargcodewidget/") + name);
+    reader.setScaledSize(QSize(iconSide, iconSide));
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+QToolButton* toolButton(const QString& text, const QString& tip, const QString& icon,
+                        QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setToolTip(tip);
-    b->setIcon(icon);
-    b->setIconSize(QSize(64, 64));
+    b->setIcon(tabIcon(icon));
+    b->setIconSize(QSize(iconSide, iconSide));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFixedSize(100, 100);
     return b;
 }
 
@@ -62,6 +63,7 @@ QToolButton* toolButton(const QString& text, const QString& tip, const QIcon& ic
 SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent)
     : QWidget(parent), models(models)
 {
+    initPrintResources();
     setObjectName(QStringLiteral("SideBarGCodeWidget"));
     gcodeDir = Config::gcodeDir();
     QDir().mkpath(gcodeDir);
@@ -117,10 +119,12 @@ SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent
     settingGroup->setObjectName(QStringLiteral("SettingGroup"));
     auto* settingGrid = new QGridLayout(settingGroup);
     settingGrid->setAlignment(Qt::AlignHCenter);
-    auto* machine = toolButton(tr("machine"), tr("machine setting"), signIcon("M", QColor(24, 133, 241)), settingGroup);
-    auto* basic = toolButton(tr("basic"), tr("basic setting"), signIcon("B", QColor(24, 133, 241)), settingGroup);
-    auto* advanced = toolButton(tr("advanced"), tr("advanced setting"), signIcon("A", QColor(24, 133, 241)), settingGroup);
-    auto* expert = toolButton(tr("expert"), tr("expert setting"), signIcon("E", QColor(24, 133, 241)), settingGroup);
+    auto* machine = toolButton(tr("machine"), tr("machine setting"), QStringLiteral("machine"), settingGroup);
+    auto* basic = toolButton(tr("basic"), tr("basic setting"), QStringLiteral("basic"), settingGroup);
+    auto* advanced = toolButton(tr("advanced"), tr("advanced setting"), QStringLiteral("advanced"), settingGroup);
+    auto* expert = toolButton(tr("expert"), tr("expert setting"), QStringLiteral("expert"), settingGroup);
+    for (QToolButton* b : {machine, basic, advanced})
+        b->setFixedSize(100, 120);
     settingGrid->addWidget(machine, 0, 0);
     settingGrid->addWidget(basic, 0, 1);
     settingGrid->addWidget(advanced, 1, 0);
@@ -137,10 +141,10 @@ SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent
     sliceGroup->setObjectName(QStringLiteral("SettingGroup"));
     auto* sliceGrid = new QGridLayout(sliceGroup);
     sliceGrid->setAlignment(Qt::AlignHCenter);
-    auto* slice = toolButton(tr("Slice"), tr("slice tooltip"), signIcon(">", QColor(40, 170, 90)), sliceGroup);
+    auto* slice = toolButton(tr("Slice"), tr("slice tooltip"), QStringLiteral("slice"), sliceGroup);
     slice->setObjectName(QStringLiteral("SliceButton"));
     auto* support = toolButton(tr("Support"), tr("Generate supports for the selected models"),
-                               signIcon("S", QColor(230, 120, 150)), sliceGroup);
+                               QStringLiteral("support"), sliceGroup);
     support->setObjectName(QStringLiteral("SupportButton"));
     sliceGrid->addWidget(slice, 0, 0);
     sliceGrid->addWidget(support, 0, 1);

@@ -416,3 +416,29 @@ TEST_F(PrintWindows, PrintMenuOffersTheTabsCommands)
     EXPECT_EQ(panels.size(), 1);
     EXPECT_TRUE(panels.contains(first.data()));
 }
+
+TEST_F(PrintWindows, TabButtonsShowTheirPictures)
+{
+    FakeModels models;
+    SideBarGCodeWidget tab(&models);
+    const struct {
+        const char* text;
+        bool fixed;  // 100 x 120; the others keep their size hint
+    } buttons[] = {{"machine", true}, {"basic", true}, {"advanced", true},
+                   {"expert", false}, {"Slice", false}, {"Support", false}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.text);
+        QToolButton* button = nullptr;
+        for (QToolButton* t : tab.findChildren<QToolButton*>())
+            if (t->text() == QLatin1String(b.text))
+                button = t;
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().pixmap(80, 80).isNull());
+        EXPECT_EQ(button->iconSize(), QSize(80, 80));
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        if (b.fixed) {
+            EXPECT_EQ(button->minimumSize(), QSize(100, 120));
+            EXPECT_EQ(button->maximumSize(), QSize(100, 120));
+        }
+    }
+}
