@@ -380,6 +380,33 @@ TEST_F(SceneGLWidgetsTest, HoverShowsTheTooltipBesideTheButtonAndSetsTheArrowCur
     widgets.reset();
 }
 
+TEST_F(SceneGLWidgetsTest, LeavingTheViewTakesTheHoverAndTheTooltipAway)
+{
+    QWidget view;
+    view.resize(600, 400);
+    widgets->setRendewidget(&view);
+    widgets->mouseMove(cx(Plus), cy(Plus));
+    ASSERT_TRUE(button(Plus).hovered);
+    ASSERT_FALSE(button(Plus).toolTip->isHidden());
+
+    // The pointer goes straight from the button out of the view: the view
+    // sees no move off the button, only that the pointer left.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_FALSE(button(Plus).hovered);
+    EXPECT_TRUE(button(Plus).toolTip->isHidden());
+
+    // Another view takes over the watching.
+    QWidget other;
+    widgets->setRendewidget(&other);
+    widgets->mouseMove(cx(Plus), cy(Plus));
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_TRUE(button(Plus).hovered);
+    QCoreApplication::sendEvent(&other, &leave);
+    EXPECT_FALSE(button(Plus).hovered);
+    widgets.reset();
+}
+
 TEST_F(SceneGLWidgetsTest, TooltipsOutliveNothing)
 {
     // The view (and its tooltips) may go first; the buttons cope.
