@@ -1,6 +1,8 @@
 // Mesh booleans: union, intersection and difference of two overlapping
-// spheres, with the program's BSP engine and with CGAL's corefinement
-// booleans (Epick kernel) on the same meshes.
+// spheres, with the program's engine (BM_BSP: MeshBoolean, which cuts such
+// cleanly crossing pairs exactly and keeps its BSP trees for touching or
+// coplanar ones) and with CGAL's corefinement booleans (Epick kernel) on
+// the same meshes.
 //
 // The pairs have 3968, 101760 and 408320 faces per operand; the second
 // sphere is turned and moved off the axes so that no vertex of one lies on

@@ -60,51 +60,91 @@ uint64_t edgeKey(int a, int b)
     return a < b ? pairKey(a, b) : pairKey(b, a);
 }
 
-// One operand as flat arrays: per face its corners, the edge from each
-// corner to the next and the face across that edge.
+// One operand as flat arrays of triangles (faces of more corners fanned
+// from their first corner): per triangle its corners, the edge from each
+// corner to the next (fan diagonals numbered after the mesh's edges) and
+// the triangle across that edge.
 struct Operand {
     const Vec3* pts = nullptr;
     int vertices = 0;
-    int faces = 0;
-    int base = 0;  // index of its first vertex among all points
+    int faces = 0;  // triangles
+    int base = 0;   // index of its first vertex among all points
     std::vector<int> corner;
     std::vector<int> edge;
     std::vector<int> across;
     Vec3 lo;
     Vec3 hi;
 
-    // False unless the mesh is closed, of triangles only, with a positive
-    // volume.
+    // False unless the mesh is closed, with a positive volume.
     bool load(const OMesh& m, int first)
     {
         base = first;
         vertices = static_cast<int>(m.n_vertices());
-        faces = static_cast<int>(m.n_faces());
-        if (faces == 0)
+        if (m.n_faces() == 0)
             return false;
         pts = m.points();
+        const bool status = m.has_face_status();
+        // The triangle of each halfedge, for the triangles across.
+        std::vector<int> triangleOf(m.n_halfedges(), -1);
+        faces = 0;
+        for (const OMesh::FaceHandle fh : m.faces()) {
+            if (status && m.status(fh).deleted())
+                return false;
+            const OMesh::HalfedgeHandle h0 = m.halfedge_handle(fh);
+            OMesh::HalfedgeHandle h = h0;
+            int n = 0;
+            do {
+                if (m.is_boundary(m.opposite_halfedge_handle(h)) || n > 1 << 20)
+                    return false;
+                // Side j of a fan of n - 2 triangles lies in triangle
+                // max(j, 1) - 1, the last side in the last triangle.
+                triangleOf[static_cast<size_t>(h.idx())] = faces + std::max(n, 1) - 1;
+                h = m.next_halfedge_handle(h);
+                ++n;
+            } while (h != h0);
+            if (n < 3)
+                return false;
+            triangleOf[static_cast<size_t>(m.prev_halfedge_handle(h0).idx())] = faces + n - 3;
+            faces += n - 2;
+        }
         corner.resize(3 * static_cast<size_t>(faces));
         edge.resize(corner.size());
         across.resize(corner.size());
-        const bool status = m.has_face_status();
+        int diagonal = static_cast<int>(m.n_edges());
+        std::vector<OMesh::HalfedgeHandle> ring;
         double volume = 0.0;
-        for (int f = 0; f < faces; ++f) {
-            const OMesh::FaceHandle fh(f);
-            if (status && m.status(fh).deleted())
-                return false;
-            OMesh::HalfedgeHandle h = m.halfedge_handle(fh);
-            for (int k = 0; k < 3; ++k) {
-                const OMesh::HalfedgeHandle o = m.opposite_halfedge_handle(h);
-                if (m.is_boundary(o))
-                    return false;
-                corner[3 * f + k] = m.from_vertex_handle(h).idx();
-                edge[3 * f + k] = m.edge_handle(h).idx();
-                across[3 * f + k] = m.face_handle(o).idx();
+        int t = 0;
+        for (const OMesh::FaceHandle fh : m.faces()) {
+            ring.clear();
+            const OMesh::HalfedgeHandle h0 = m.halfedge_handle(fh);
+            OMesh::HalfedgeHandle h = h0;
+            do {
+                ring.push_back(h);
                 h = m.next_halfedge_handle(h);
+            } while (h != h0);
+            const int n = static_cast<int>(ring.size());
+            for (int i = 1; i + 1 < n; ++i, ++t) {
+                // Corners 0, i, i + 1; sides 0 -> i, i -> i + 1, i + 1 -> 0.
+                const OMesh::HalfedgeHandle sides[3] = {ring[0], ring[i], ring[n - 1]};
+                const int own[3] = {0, i, i + 1};
+                for (int k = 0; k < 3; ++k) {
+                    corner[3 * t + k] = m.from_vertex_handle(ring[own[k]]).idx();
+                    const bool real = (k == 0 && i == 1) || k == 1 || (k == 2 && i + 2 == n);
+                    if (real) {
+                        const OMesh::HalfedgeHandle h = sides[k];
+                        edge[3 * t + k] = m.edge_handle(h).idx();
+                        across[3 * t + k] =
+                            triangleOf[static_cast<size_t>(m.opposite_halfedge_handle(h).idx())];
+                    } else if (k == 0) {
+                        edge[3 * t + k] = diagonal - 1;  // shared with the triangle before
+                        across[3 * t + k] = t - 1;
+                    } else {
+                        edge[3 * t + k] = diagonal++;
+                        across[3 * t + k] = t + 1;
+                    }
+                }
+                volume += dot(point(t, 0), cross(point(t, 1), point(t, 2)));
             }
-            if (h != m.halfedge_handle(fh))
-                return false;
-            volume += dot(point(f, 0), cross(point(f, 1), point(f, 2)));
         }
         if (!(volume > 0.0))
             return false;

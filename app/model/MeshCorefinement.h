@@ -14,12 +14,12 @@ namespace ZEL {
 // are then joined through the shared corners: the result is closed and
 // consistently oriented by its construction, with no welding tolerance.
 //
-// It takes only pairs it can decide without doubt: both meshes closed,
-// triangles only, enclosing a positive volume, and crossing each other
-// cleanly, with no corner of one on (or within rounding of) the plane of a
-// triangle of the other that it meets, no coplanar faces, no shared edges.
-// Any other pair is refused, untouched, and the caller uses its general
-// engine for it.
+// It takes only pairs it can decide without doubt: both meshes closed and
+// enclosing a positive volume (faces of more than three corners are fanned
+// into triangles), and crossing each other cleanly, with no corner of one
+// on (or within rounding of) the plane of a triangle of the other that it
+// meets, no coplanar faces, no shared edges. Any other pair is refused,
+// untouched, and the caller uses its general engine for it.
 class MeshCorefinement {
 public:
     enum class Operation { Union, Intersection, Difference };

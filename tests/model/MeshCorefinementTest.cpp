@@ -175,3 +175,57 @@ TEST(MeshBoolean, FoldsExactAndTreeStepsInTurn)
     EXPECT_EQ(std::adjacent_find(rates.begin(), rates.end()), rates.end()) << "repeated value";
     EXPECT_EQ(rates.back(), 100);
 }
+
+TEST(MeshCorefinement, FacesOfMoreCornersAreFannedIntoTriangles)
+{
+    // A turned box of quads and a prism with hexagonal caps, each crossing
+    // a sphere: the same solids as their copies split into triangles.
+    auto box = std::make_shared<OMesh>();
+    {
+        std::vector<OMesh::VertexHandle> v;
+        for (int i = 0; i < 8; ++i)
+            v.push_back(box->add_vertex(Vec3(i & 1 ? 6 : -6, i & 2 ? 5 : -5, i & 4 ? 7 : -7)));
+        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : quads)
+            box->add_face({v[q[0]], v[q[1]], v[q[2]], v[q[3]]});
+    }
+    auto prism = std::make_shared<OMesh>();
+    {
+        std::vector<OMesh::VertexHandle> bottom;
+        std::vector<OMesh::VertexHandle> top;
+        for (int i = 0; i < 6; ++i) {
+            const double angle = M_PI / 3 * i;
+            bottom.push_back(prism->add_vertex(Vec3(8 * std::cos(angle), 8 * std::sin(angle), -4)));
+            top.push_back(prism->add_vertex(Vec3(8 * std::cos(angle), 8 * std::sin(angle), 4)));
+        }
+        prism->add_face({bottom[5], bottom[4], bottom[3], bottom[2], bottom[1], bottom[0]});
+        prism->add_face({top[0], top[1], top[2], top[3], top[4], top[5]});
+        for (int i = 0; i < 6; ++i) {
+            const int j = (i + 1) % 6;
+            prism->add_face({bottom[i], bottom[j], top[j], top[i]});
+        }
+    }
+    const auto sphere = MeshGenerate::sphere(40, 10.0);
+    for (const auto& polygonal : {turned(*box, Vec3(5.3, -2.2, 3.1)), turned(*prism, Vec3(-4.4, 1.7, 6.2))}) {
+        ASSERT_GT(signedVolume(*polygonal), 0.0);
+        auto fanned = std::make_shared<OMesh>(*polygonal);
+        fanned->triangulate();
+        for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+            for (bool polygonalFirst : {true, false}) {
+                const OMesh& a = polygonalFirst ? *polygonal : *sphere;
+                const OMesh& b = polygonalFirst ? *sphere : *polygonal;
+                std::shared_ptr<OMesh> out;
+                ASSERT_EQ(MeshCorefinement::combine(a, b, op, out, nullptr), Status::Done);
+                BooleanCgalCheck::CgalMesh expected;
+                ASSERT_TRUE(BooleanCgalCheck::reference(polygonalFirst ? *fanned : *sphere,
+                                                        polygonalFirst ? *sphere : *fanned,
+                                                        cgalOp(op), expected));
+                const double want = BooleanCgalCheck::volume(expected);
+                EXPECT_NEAR(signedVolume(*out), want, 1e-9 * std::max(1.0, want));
+                EXPECT_EQ(boundaryHalfedges(*out), 0);
+                EXPECT_FALSE(BooleanCgalCheck::selfIntersects(BooleanCgalCheck::toCgal(*out)));
+            }
+        }
+    }
+}
