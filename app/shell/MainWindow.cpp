@@ -160,15 +160,17 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
 
     toolBar = new QToolBar(QStringLiteral("Main"));
 
-    // The account dialog comes before the title bar, whose user button shows
-    // the nickname the dialog holds (the login name while the service has
-    // given none).
-    if (!AccountInfoDialog::instance())
-        new AccountInfoDialog(this, userInfoApi);
+    // The user button names the user by the nickname: the account dialog's
+    // once it has been opened, before that the account client's details
+    // fetched above (the dialog copies them), and the login name while the
+    // service has given none. The dialog itself is made when first opened,
+    // so the details are not asked for twice at start-up.
     MainwindowTitleBar::AccountAccess account;
-    account.userName = [] {
+    account.userName = [this] {
         const AccountInfoDialog* dialog = AccountInfoDialog::instance();
-        const QString nickname = dialog ? dialog->nickname() : QString();
+        QString nickname = dialog ? dialog->nickname() : QString();
+        if (nickname.isEmpty() && userInfoApi)
+            nickname = userInfoApi->nickname();
         if (!nickname.isEmpty())
             return nickname;
         const LoginDlg* login = LoginDlg::instance();

@@ -1,6 +1,6 @@
-// The main window's title bar names the logged-in user by the nickname the
-// account dialog holds, fetched from the real local web service; the login
-// name stands in while the service has given none.
+// The main window's title bar names the logged-in user by the nickname
+// fetched from the real local web service, as the account dialog shows it;
+// the login name stands in while the service has given none.
 
 #include "ShellTestSupport.h"
 
@@ -97,16 +97,16 @@ TEST_F(AccountTitle, TheUserButtonShowsTheNicknameAsPlainText)
     const QString nickname = QStringLiteral("Ada <b>\u6D4B\u8BD5</b>");
     logIn(nickname);
     openWindow();
-    // The account dialog exists before the bar and holds the nickname.
-    ASSERT_NE(AccountInfoDialog::instance(), nullptr);
-    EXPECT_EQ(AccountInfoDialog::instance()->nickname(), nickname);
     EXPECT_EQ(userButtonText(), QStringLiteral("current login user") + nickname);
     const auto* bar = window->findChild<MainwindowTitleBar*>(QStringLiteral("mainTitleBar"));
     EXPECT_EQ(bar->userButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 
-    // Opening the account dialog keeps the bar on the same nickname.
+    // The button opens the account dialog, which shows the same nickname,
+    // and the bar stays on it.
     bar->userButton()->click();
+    ASSERT_NE(AccountInfoDialog::instance(), nullptr);
     EXPECT_TRUE(AccountInfoDialog::instance()->isVisible());
+    EXPECT_EQ(AccountInfoDialog::instance()->nickname(), nickname);
     EXPECT_EQ(userButtonText(), QStringLiteral("current login user") + nickname);
     AccountInfoDialog::instance()->hide();
 }
