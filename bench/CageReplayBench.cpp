@@ -12,6 +12,7 @@
 // (target: under 50 ms).
 
 #include "plugins/cagebox/core/CageModelingNode.h"
+#include "plugins/cagebox/core/CageSplitPoint.h"
 #include "plugins/cagebox/core/MergeCage.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/core/QMesh.h"
@@ -26,6 +27,7 @@ namespace {
 using ZEL::QMesh;
 using ZEL::CageModeling::CageOperationRecord;
 using ZEL::CageModeling::CageSplitPoint;
+using ZEL::CageModeling::splitPointOnSide;
 using ZEL::CageModeling::OperationManager;
 
 constexpr int kRecords = 200;
@@ -41,24 +43,6 @@ CageOperationRecord record(int type, int mode, int pickType, int element, double
     r.z = z;
     r.value = value;
     return r;
-}
-
-CageSplitPoint sideMiddle(const QMesh& cage, int f, int k)
-{
-    CageSplitPoint p;
-    int i = 0;
-    for (auto h : cage.fh_range(QMesh::FaceHandle(f))) {
-        if (i++ != k)
-            continue;
-        const ZEL::Vec3 m = cage.edgeMidpoint(h.idx());
-        p.x = m[0];
-        p.y = m[1];
-        p.z = m[2];
-        p.element = f;
-        p.facePosition = k;
-        p.halfedge = h.idx();
-    }
-    return p;
 }
 
 // Adds a record and applies it to the cage, as a committing tool does.
@@ -119,7 +103,7 @@ void buildDesign(OperationManager& m)
             const int f = any(faces);
             if (cage.valence(QMesh::FaceHandle(f)) >= 4)
                 push(m, record(3, -1, 1, f, 0, 0.5),
-                     {sideMiddle(cage, f, 0), sideMiddle(cage, f, 2)});
+                     {splitPointOnSide(cage, f, 0, false), splitPointOnSide(cage, f, 2, false)});
             break;
         }
         case 7:

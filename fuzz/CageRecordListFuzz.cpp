@@ -11,6 +11,7 @@
 
 #include "plugins/cagebox/core/CageLoop.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
+#include "plugins/cagebox/core/CageSplitPoint.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/designfile/DesignFile.h"
@@ -106,27 +107,6 @@ struct ByteStream {
     int below(int n) { return (next() | next() << 8) % n; }
 };
 
-CageModeling::CageSplitPoint sidePoint(const QMesh& cage, int f, int k, bool onVertex, double t)
-{
-    CageModeling::CageSplitPoint p;
-    int i = 0;
-    for (auto h : cage.fh_range(QMesh::FaceHandle(f))) {
-        if (i++ != k)
-            continue;
-        const Vec3 a = cage.point(cage.from_vertex_handle(h));
-        const Vec3 b = cage.point(cage.to_vertex_handle(h));
-        const Vec3 q = onVertex ? a : a + (b - a) * t;
-        p.x = q[0];
-        p.y = q[1];
-        p.z = q[2];
-        p.element = f;
-        p.facePosition = k;
-        p.halfedge = h.idx();
-        p.onVertex = onVertex;
-    }
-    return p;
-}
-
 // One record from the stream, on an element of the cage as it stands;
 // false when the cage has no element of the kind it needs.
 bool nextRecord(ByteStream& in, const QMesh& cage, CageModeling::CageOperationRecord& r,
@@ -174,8 +154,8 @@ bool nextRecord(ByteStream& in, const QMesh& cage, CageModeling::CageOperationRe
             return true;  // a face split at the value instead
         r.mode = -1;
         const int flags = in.next();
-        points << sidePoint(cage, r.element, l, flags & 1, (flags >> 2) / 64.0 + 0.01)
-               << sidePoint(cage, r.element, m, flags & 2, (in.next() % 63 + 1) / 64.0);
+        points << CageModeling::splitPointOnSide(cage, r.element, l, flags & 1, (flags >> 2) / 64.0 + 0.01)
+               << CageModeling::splitPointOnSide(cage, r.element, m, flags & 2, (in.next() % 63 + 1) / 64.0);
     }
     return true;
 }

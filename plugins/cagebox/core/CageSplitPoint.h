@@ -1,6 +1,10 @@
 #pragma once
 
 namespace ZEL {
+class QMesh;
+}
+
+namespace ZEL {
 namespace CageModeling {
 
 // One of the two points of a free face split: where it lies, the face it
@@ -16,6 +20,13 @@ struct CageSplitPoint {
     int halfedge = -1;
     bool onVertex = false;
 };
+
+// The split point on face `face` at loop position `position`: the side's
+// from-vertex when onVertex, otherwise the point at fraction t along the
+// side. A position outside the loop gives a point with no half-edge
+// (halfedge -1), which a free split refuses.
+CageSplitPoint splitPointOnSide(const QMesh& cage, int face, int position, bool onVertex,
+                                double t = 0.5);
 
 }  // namespace CageModeling
 }  // namespace ZEL

@@ -74,21 +74,5 @@ inline int faceLeftOf(const ZEL::QMesh& mesh, int a, int b)
 inline ZEL::CageModeling::CageSplitPoint splitPointOn(const ZEL::QMesh& cage, int f, int k,
                                                       bool onVertex, double t = 0.5)
 {
-    ZEL::CageModeling::CageSplitPoint s;
-    int i = 0;
-    for (auto h : cage.fh_range(ZEL::QMesh::FaceHandle(f))) {
-        if (i++ != k)
-            continue;
-        const ZEL::Vec3 a = cage.point(cage.from_vertex_handle(h));
-        const ZEL::Vec3 b = cage.point(cage.to_vertex_handle(h));
-        const ZEL::Vec3 p = onVertex ? a : a + (b - a) * t;
-        s.x = p[0];
-        s.y = p[1];
-        s.z = p[2];
-        s.element = f;
-        s.facePosition = k;
-        s.halfedge = h.idx();
-        s.onVertex = onVertex;
-    }
-    return s;
+    return ZEL::CageModeling::splitPointOnSide(cage, f, k, onVertex, t);
 }
