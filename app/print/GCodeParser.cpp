@@ -96,6 +96,32 @@ const TypeComment typeComments[] = {
 
 const Vec<4, double> travelColour{0.0, 0.0, 1.0, 0.5};
 
+// Calls f(letter, valueBegin, valueEnd) for each blank-separated word of a
+// command's arguments, up to a comment.
+template <typename F>
+void forEachWord(const char* p, const char* end, F&& f)
+{
+    if (const void* semicolon = std::memchr(p, ';', size_t(end - p)))
+        end = static_cast<const char*>(semicolon);
+    while (p < end) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        const char* wordEnd = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
+        if (!wordEnd)
+            wordEnd = end;
+        f(*p, p + 1, wordEnd);
+        p = wordEnd;
+    }
+}
+
+// 0, 1, 2 for the words X, Y, Z; -1 for any other.
+int axisOf(char letter)
+{
+    return letter >= 'X' && letter <= 'Z' ? letter - 'X' : -1;
+}
+
 }  // namespace
 
 GCodeParser::GCodeParser(GCodePath& path) : path(path) {}
@@ -113,9 +139,18 @@ void GCodeParser::parseLine(const char* begin, const char* end)
     }
     if (*begin != 'G' || end - begin < 2)
         return;
+    const char* p = begin + 1;
+    // G90, G91 and G92, ended like the move words below.
+    if (*p == '9' && end - p >= 2 && p[1] >= '0' && p[1] <= '2' &&
+        (end - p == 2 || p[2] == ' ' || p[2] == ';')) {
+        if (p[1] == '2')
+            setPosition(p + 2, end);
+        else
+            relative = p[1] == '1';
+        return;
+    }
     // The command word: G0, G00, G1 or G01, ended by a blank, a comment or
     // the line end (so G10, G11, G2 ... are not moves).
-    const char* p = begin + 1;
     if (*p == '0' && p + 1 < end && (p[1] == '0' || p[1] == '1'))
         ++p;
     if (*p != '0' && *p != '1')
@@ -159,47 +194,42 @@ void GCodeParser::comment(const char* begin, const char* end)
 
 void GCodeParser::move(const char* p, const char* end, bool extrusion)
 {
-    if (const void* semicolon = std::memchr(p, ';', size_t(end - p)))
-        end = static_cast<const char*>(semicolon);
     bool xyConverted = false;
     bool any = false;
-    while (p < end) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        const char* wordEnd = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
-        if (!wordEnd)
-            wordEnd = end;
+    forEachWord(p, end, [&](char letter, const char* begin, const char* wordEnd) {
+        const int axis = axisOf(letter);
+        if (axis < 0)
+            return;
         double v = 0;
-        switch (*p) {
-        case 'X':
-            any = true;
-            xyConverted = toDouble(p + 1, wordEnd, v);
-            if (xyConverted)
-                x = v;
-            break;
-        case 'Y':
-            any = true;
-            xyConverted = toDouble(p + 1, wordEnd, v);
-            if (xyConverted)
-                y = v;
-            break;
-        case 'Z':
-            if (toDouble(p + 1, wordEnd, v))
-                z = v;
-            break;
-        default:
-            break;
+        bool converted = toDouble(begin, wordEnd, v);
+        if (converted) {
+            v = relative ? position[axis] + v : v + offset[axis];
+            converted = std::isfinite(v);
+            if (converted)
+                position[axis] = v;
         }
-        p = wordEnd;
-    }
+        if (axis < 2) {
+            any = true;
+            xyConverted = converted;
+        }
+    });
     if (!any || !xyConverted)
         return;
+    const Vec3 point(position[0], position[1], position[2]);
     if (extrusion)
-        path.addPoint(Vec3(x, y, z), colour, layer, type);
+        path.addPoint(point, colour, layer, type);
     else
-        path.addPoint(Vec3(x, y, z), travelColour, layer, GCodePoint3D::Travel);
+        path.addPoint(point, travelColour, layer, GCodePoint3D::Travel);
+}
+
+void GCodeParser::setPosition(const char* p, const char* end)
+{
+    forEachWord(p, end, [&](char letter, const char* begin, const char* wordEnd) {
+        const int axis = axisOf(letter);
+        double v = 0;
+        if (axis >= 0 && toDouble(begin, wordEnd, v) && std::isfinite(position[axis] - v))
+            offset[axis] = position[axis] - v;
+    });
 }
 
 void GCodeParser::parseBuffer(const char* begin, const char* end, const std::atomic<bool>* stop)

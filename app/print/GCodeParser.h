@@ -22,6 +22,12 @@ namespace ZEL {
 // point when its last X or Y word converted. G1 moves take the current
 // colour and type, G0 moves are travel. Text after ";" is a comment.
 //
+// Points are where the head goes: G91 makes the X, Y and Z words of later
+// moves distances from the current position, G90 (the state at the start)
+// makes them positions again, and G92 gives the current position new
+// coordinates for the absolute moves that follow (the head does not move).
+// The extruder (E, M82, M83) is not followed.
+//
 // Numbers that do not convert, are out of range or not finite are skipped.
 // Lines longer than maxLineLength are ignored whole, so memory stays
 // bounded whatever the input.
@@ -51,6 +57,7 @@ private:
     void parseBuffer(const char* begin, const char* end, const std::atomic<bool>* stop);
     void comment(const char* begin, const char* end);
     void move(const char* begin, const char* end, bool extrusion);
+    void setPosition(const char* begin, const char* end);
 
     GCodePath& path;
     Vec<4, double> colour{1.0, 1.0, 1.0, 1.0};
@@ -58,9 +65,11 @@ private:
     int layer = 0;
     int lowest = 0;
     int highest = 0;
-    double x = 0;
-    double y = 0;
-    double z = 0;
+    // Where the head is (X, Y, Z), and what G92 adds to the words of
+    // absolute moves.
+    double position[3] = {0, 0, 0};
+    double offset[3] = {0, 0, 0};
+    bool relative = false;
     long long lines = 0;
 };
 

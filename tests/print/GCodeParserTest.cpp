@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace ZEL;
@@ -138,6 +140,74 @@ TEST(GCodeParser, MovesAndModalCoordinates)
             EXPECT_EQ(gcodePos(*r.path, c.points - 1), c.last);
         }
     }
+}
+
+TEST(GCodeParser, RelativeMovesAndNewCoordinatesGoWhereTheHeadGoes)
+{
+    struct Case {
+        const char* text;
+        std::vector<Vec3> points;  // G-code coordinates of every point
+    };
+    const Case cases[] = {
+        {"G1 X10 Y20 Z1\nG91\nG1 X5 Y-5\nG1 Z+0.5 E-5 X-20 Y-20\nG90\nG1 X30 Y40\n",
+         {{10, 20, 1}, {15, 15, 1}, {-5, -5, 1.5}, {30, 40, 1.5}}},
+        // Modal words and a Z-only lift in relative mode.
+        {"G1 X10 Y10 Z2\nG91 ;relative\nG1 Z+0.5 E-5\nG0 X1\nG1 Y2\nG90\nG1 X0\n",
+         {{10, 10, 2}, {11, 10, 2.5}, {11, 12, 2.5}, {0, 12, 2.5}}},
+        // A word that does not convert leaves its axis where it is.
+        {"G1 X10 Y10\nG91\nG1 X1 Y\nG1 X2 Y3\nG1 X1e400 Y1\n",
+         {{10, 10, 0}, {13, 13, 0}, {13, 14, 0}}},
+        // G92 renames the current position; absolute moves are then shifted.
+        {"G1 X10 Y10 Z1\nG92 X0 Y0\nG1 X5 Y5\nG92 Z0\nG1 X0 Y0 Z1\nG92 E0\nG1 X1 Y1\n",
+         {{10, 10, 1}, {15, 15, 1}, {10, 10, 2}, {11, 11, 2}}},
+        // G92 does not depend on the mode, and relative moves ignore it.
+        {"G91\nG1 X10 Y10\nG92 X100 Y100\nG1 X1 Y1\nG90\nG1 X100 Y100\n",
+         {{10, 10, 0}, {11, 11, 0}, {10, 10, 0}}},
+        // Only G90, G91 and G92 themselves switch the mode.
+        {"G91.1\nG910\nG9\nG1 X5 Y5\nG1 X5 Y5\n", {{5, 5, 0}, {5, 5, 0}}},
+        // A sum that overflows is skipped like a word that does not convert.
+        {"G91\nG1 X1e308 Y1\nG1 X1e308 Y1\n", {{1e308, 1, 0}, {1e308, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Parsed r = parse(c.text);
+        ASSERT_EQ(r.path->size(), int(c.points.size()));
+        for (int i = 0; i < r.path->size(); ++i) {
+            SCOPED_TRACE(i);
+            const Vec3 p = gcodePos(*r.path, i);
+            const Vec3& want = c.points[size_t(i)];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(p.raw(k), want.raw(k), 1e-9 * std::max(1.0, std::abs(want.raw(k))));
+        }
+    }
+}
+
+TEST(GCodeParser, SavedEndCodeOnlyLiftsTheHeadALittle)
+{
+    Config::instance();
+    Config::initSettings();
+    // What the print tab saves: start code, the slicer's text, end code.
+    const std::string text = Config::startGCode().toStdString() +
+                             ";LAYER_COUNT:2\n;LAYER:0\nG0 X70 Y70 Z0.3\n;TYPE:WALL-OUTER\n"
+                             "G1 X90 Y70 E1\nG1 X90 Y90 E2\n;LAYER:1\nG0 X90 Y90 Z0.6\n"
+                             "G1 X70 Y90 E3\n" +
+                             Config::endGCode().toStdString();
+    delete Config::instance();
+    const Parsed r = parse(text);
+    const GCodePath& p = *r.path;
+    ASSERT_EQ(p.size(), 6);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(gcodePos(p, i).raw(2), 0.6 + 1e-9);
+    }
+    // The lift: half a millimetre up and 20 mm back on X and Y from the last
+    // extrusion, still in the top layer.
+    const Vec3 lift = gcodePos(p, 5);
+    EXPECT_NEAR(lift.raw(0), 50.0, 1e-9);
+    EXPECT_NEAR(lift.raw(1), 70.0, 1e-9);
+    EXPECT_NEAR(lift.raw(2), 1.1, 1e-9);
+    EXPECT_EQ(p.at(5).layer, 1);
+    EXPECT_EQ(p.maxLayer, 1);
 }
 
 TEST(GCodeParser, BedCornerBecomesTheSceneOrigin)
