@@ -19,6 +19,16 @@ QRegion roundedRegion(const QRect& rect, qreal radius)
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
+// Widens a polished button to hold its text; its styled width stays the least.
+void fitToText(QPushButton* button)
+{
+    button->ensurePolished();
+    const int needed = button->fontMetrics().horizontalAdvance(button->text())
+                       + QMessageDialog::buttonTextPadding;
+    button->setMinimumWidth(qMax(button->minimumWidth(), needed));
+    button->setMaximumWidth(qMax(button->maximumWidth(), needed));
+}
+
 }  // namespace
 
 QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& title,
@@ -103,8 +113,16 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
 
 void QMessageDialog::layoutButtons()
 {
-    for (QPushButton* button : qAsConst(buttons))
+    for (QPushButton* button : qAsConst(buttons)) {
         buttonRow->addWidget(button);
+        // Fitted once in its row: the style sheet that sets the font and the
+        // width applies when the button is polished there.
+        fitToText(button);
+    }
+    buttonRow->invalidate();
+    const int rowWidth = buttonRow->sizeHint().width();
+    if (rowWidth > minimumWidth())
+        setFixedWidth(rowWidth);
 }
 
 void QMessageDialog::setMessageFormat(Qt::TextFormat format)

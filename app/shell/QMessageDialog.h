@@ -41,7 +41,14 @@ public:
 
     // Places every button of the list, in list order, in the button row.
     // Call once, after appending the caller's buttons and before exec().
+    // A button keeps its styled width (80) unless its text needs more: then it
+    // grows to the text's width plus buttonTextPadding, and the box widens
+    // beyond 300 if the row no longer fits.
     void layoutButtons();
+
+    // Room beside a button's text, both sides together, so that the text
+    // clears the button's rounded ends.
+    static constexpr int buttonTextPadding = 24;
 
     void setMessageFormat(Qt::TextFormat format);
     QLabel* messageLabel() const { return message; }

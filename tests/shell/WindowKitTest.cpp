@@ -345,4 +345,52 @@ TEST_F(StyledTest, KitSizesComeFromTheStyleSheet)
     EXPECT_EQ(dialog.closeButton->geometry(), QRect(370, 0, 20, 20));
 }
 
+// The save question's middle button, short or long, shows its whole text; a
+// short text keeps the styled 80 x 28 button and the 300-wide box.
+TEST_F(StyledTest, ButtonsHoldTheirTextsAndTheBoxHoldsTheButtons)
+{
+    const struct {
+        const char* name;
+        QString text;
+        bool shortText;
+    } cases[] = {
+        {"short", QStringLiteral("Yes"), true},
+        {"chinese", QStringLiteral("否，仅保存选中的模型"), false},
+        {"english", QStringLiteral("Cancel,Only save selected"), false},
+    };
+    for (const auto& c : cases) {
+        auto* box = new QMessageDialog(0, 0, "Hint", "Do you want to save all?");
+        const QStringList texts = {QStringLiteral("OK"), c.text, QStringLiteral("Cancel")};
+        const char* names[] = {"DEFAULT", "OK", "CANCEL"};
+        for (int i = 0; i < texts.size(); ++i) {
+            auto* button = new QPushButton(texts[i], box);
+            button->setObjectName(QString::fromLatin1(names[i]));
+            box->buttons.append(button);
+        }
+        box->layoutButtons();
+        box->show();
+        QApplication::processEvents();
+        for (QPushButton* button : qAsConst(box->buttons)) {
+            const int needed = button->fontMetrics().horizontalAdvance(button->text())
+                               + QMessageDialog::buttonTextPadding;
+            EXPECT_LE(needed, button->width()) << c.name << " " << button->text().toStdString();
+            EXPECT_LE(needed, button->sizeHint().expandedTo(button->minimumSize()).width())
+                << c.name << " " << button->text().toStdString();
+            EXPECT_EQ(button->height(), 28) << c.name;
+            const QRect inBox(button->mapTo(box, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(box->rect().contains(inBox))
+                << c.name << " " << button->text().toStdString();
+        }
+        EXPECT_EQ(box->buttons[0]->width(), 80) << c.name;
+        EXPECT_EQ(box->buttons[2]->width(), 80) << c.name;
+        EXPECT_EQ(box->buttons[1]->width() == 80, c.shortText) << c.name;
+        EXPECT_EQ(box->width() == 300, c.shortText) << c.name;
+        EXPECT_EQ(box->height(), 200) << c.name;
+        box->grab().save(QCoreApplication::applicationDirPath()
+                         + QStringLiteral("/message-box-%1.png").arg(QLatin1String(c.name)));
+        box->close();
+        runDeferredDeletes();
+    }
+}
+
 }  // namespace
