@@ -25,6 +25,11 @@ constexpr double kFlat = 1e-11;
 // disagree refuse the pair.
 constexpr double kEvidence = 1e-9;
 
+// How far b is moved out through faces it shares a plane with, relative to
+// the size of the scene: far beyond rounding (kFlat), far below anything a
+// printer resolves.
+constexpr double kShiftOut = 1e-7;
+
 // Point-in-solid tests cost a pass over the other mesh each: at most this
 // many faces visited in all.
 constexpr double kWindingBudget = 3e7;
@@ -74,15 +79,23 @@ struct Operand {
     std::vector<int> across;
     Vec3 lo;
     Vec3 hi;
+    std::vector<Vec3> moved;  // the points when the operand is moved
 
-    // False unless the mesh is closed, with a positive volume.
-    bool load(const OMesh& m, int first)
+    // False unless the mesh is closed, with a positive volume. The points
+    // are taken moved by shift.
+    bool load(const OMesh& m, int first, const Vec3& shift)
     {
         base = first;
         vertices = static_cast<int>(m.n_vertices());
         if (m.n_faces() == 0)
             return false;
         pts = m.points();
+        if (shift.sqrLength() > 0.0) {
+            moved.resize(static_cast<size_t>(vertices));
+            for (int v = 0; v < vertices; ++v)
+                moved[static_cast<size_t>(v)] = pts[v] + shift;
+            pts = moved.data();
+        }
         const bool status = m.has_face_status();
         // The triangle of each halfedge, for the triangles across.
         std::vector<int> triangleOf(m.n_halfedges(), -1);
@@ -195,15 +208,25 @@ struct Segment {
 class Corefiner {
 public:
     Corefiner(const OMesh& a, const OMesh& b, MeshCorefinement::Operation op,
-              const MeshCorefinement::Progress& progress)
-        : meshA_(a), meshB_(b), op_(op), progress_(progress)
+              const MeshCorefinement::Progress& progress, const Vec3& shiftB)
+        : meshA_(a), meshB_(b), op_(op), progress_(progress), shiftB_(shiftB)
     {
     }
+
+    // After a refusal: whether the pairs of faces lying in one plane all
+    // face the same way, all of them one way. Moving b a hair's breadth
+    // that way, out through a's faces there, then changes what is kept only
+    // by that breadth, and decides the pairs that only touched in those
+    // planes (the moved pair is checked again from scratch).
+    bool canShiftOut() const { return sameFacing_ && !otherUndecided_; }
+    // That move: along the outer normal of b's faces in a's planes, by
+    // kShiftOut of the size of the scene.
+    Vec3 shiftOut() const { return shiftNormal_ * (kShiftOut * scale_); }
 
     MeshCorefinement::Status run(std::shared_ptr<OMesh>& out)
     {
         using Status = MeshCorefinement::Status;
-        if (!ops_[0].load(meshA_, 0) || !ops_[1].load(meshB_, ops_[0].vertices))
+        if (!ops_[0].load(meshA_, 0, Vec3()) || !ops_[1].load(meshB_, ops_[0].vertices, shiftB_))
             return Status::Refused;
         Vec3 lo = ops_[0].lo;
         Vec3 hi = ops_[0].hi;
@@ -271,6 +294,49 @@ private:
         return id;
     }
 
+    // Whether edge k of face f of operand x, parallel to a side of face o of
+    // the other (so the orientation tests give no answer), crosses o inside:
+    // where it meets o's plane, against o's sides in the plane o projects
+    // to best. 1 inside, 0 outside, -1 too close to a side to tell. The
+    // point is computed as edgePoint computes it, from the edge's
+    // lower-numbered end, so both faces at the edge get the same answer.
+    int parallelCrossing(int x, int f, int k, int o, double dFrom, double dTo) const
+    {
+        const Operand& X = ops_[x];
+        const Operand& O = ops_[1 - x];
+        int u = X.corner[3 * f + k];
+        int v = X.corner[3 * f + (k + 1) % 3];
+        if (u > v) {
+            std::swap(u, v);
+            std::swap(dFrom, dTo);
+        }
+        const Vec3 p = X.pts[u] + (X.pts[v] - X.pts[u]) * (dFrom / (dFrom - dTo));
+        const Vec3 n = cross(O.point(o, 1) - O.point(o, 0), O.point(o, 2) - O.point(o, 0));
+        int axis = 0;
+        for (int i = 1; i < 3; ++i)
+            if (std::fabs(n.raw(i)) > std::fabs(n.raw(axis)))
+                axis = i;
+        const int a = (axis + 1) % 3;
+        const int b = (axis + 2) % 3;
+        int sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vec3& s = O.point(o, i);
+            const Vec3& t = O.point(o, (i + 1) % 3);
+            const double ex = t.raw(a) - s.raw(a);
+            const double ey = t.raw(b) - s.raw(b);
+            const double px = p.raw(a) - s.raw(a);
+            const double py = p.raw(b) - s.raw(b);
+            const double turn = ex * py - ey * px;
+            if (std::fabs(turn) <= kEvidence * std::hypot(ex, ey) * std::hypot(px, py))
+                return -1;
+            const int side = turn > 0.0 ? 1 : -1;
+            if (sign != 0 && side != sign)
+                return 0;
+            sign = side;
+        }
+        return 1;
+    }
+
     // Edges of face f of operand x that cross face o of the other (whose
     // sides of f's corners are d) add their crossing points to hits.
     // False when a crossing cannot be decided.
@@ -287,15 +353,43 @@ private:
             const double s0 = side(p, q, O.point(o, 0), O.point(o, 1));
             const double s1 = side(p, q, O.point(o, 1), O.point(o, 2));
             const double s2 = side(p, q, O.point(o, 2), O.point(o, 0));
-            if (s0 == 0.0 || s1 == 0.0 || s2 == 0.0)
-                return false;
-            if ((s0 > 0.0) != (s1 > 0.0) || (s1 > 0.0) != (s2 > 0.0))
+            if (s0 == 0.0 || s1 == 0.0 || s2 == 0.0) {
+                const int inside = parallelCrossing(x, f, k, o, d[k], d[j]);
+                if (inside < 0)
+                    return false;
+                if (inside == 0)
+                    continue;
+            } else if ((s0 > 0.0) != (s1 > 0.0) || (s1 > 0.0) != (s2 > 0.0)) {
                 continue;
+            }
             if (count == 2)
                 return false;
             hits[count++] = edgePoint(x, f, k, o, d[k], d[j]);
         }
         return true;
+    }
+
+    // Keeps the way an undecided pair faces when it lies in one plane.
+    void noteUndecided(int fa, int fb, const double* sa)
+    {
+        if (sa[0] != 0.0 || sa[1] != 0.0 || sa[2] != 0.0)
+            return;  // a corner on the other plane: left to the move, if any
+        const Operand& A = ops_[0];
+        const Operand& B = ops_[1];
+        const Vec3 na = cross(A.point(fa, 1) - A.point(fa, 0), A.point(fa, 2) - A.point(fa, 0));
+        Vec3 nb = cross(B.point(fb, 1) - B.point(fb, 0), B.point(fb, 2) - B.point(fb, 0));
+        const double lb = nb.length();
+        if (!(na.length() > 0.0) || !(lb > 0.0) || dot(na, nb) <= 0.0) {
+            otherUndecided_ = true;
+            return;
+        }
+        nb = nb * (1.0 / lb);
+        if (!sameFacing_) {
+            sameFacing_ = true;
+            shiftNormal_ = nb;
+        } else if (dot(nb, shiftNormal_) < 1.0 - 1e-9) {
+            otherUndecided_ = true;
+        }
     }
 
     // Where faces fa and fb cross: nothing, one segment, or undecided.
@@ -314,8 +408,10 @@ private:
         if ((sb[0] > 0.0 && sb[1] > 0.0 && sb[2] > 0.0) || (sb[0] < 0.0 && sb[1] < 0.0 && sb[2] < 0.0))
             return true;
         for (int k = 0; k < 3; ++k)
-            if (sa[k] == 0.0 || sb[k] == 0.0)
+            if (sa[k] == 0.0 || sb[k] == 0.0) {
+                noteUndecided(fa, fb, sa);
                 return false;
+            }
         int hits[2];
         int count = 0;
         if (!edgeHits(0, fa, fb, sa, hits, count) || !edgeHits(1, fb, fa, sb, hits, count))
@@ -394,14 +490,17 @@ private:
         Vec3 bl;
         Vec3 bh;
         bool undecided = false;
-        for (int fa = 0; fa < A.faces && !undecided; ++fa) {
+        // After the first undecided pair the scan goes on only to learn
+        // whether a move decides them all.
+        for (int fa = 0; fa < A.faces && !(undecided && otherUndecided_); ++fa) {
             if ((fa & 4095) == 4095 && !tick(0.7 * fa / A.faces))
                 return Status::Cancelled;
             A.box(fa, l, h);
             if (!overlaps(l, h, lo, hi))
                 continue;
             forCells(l, h, [&](size_t c) {
-                for (uint32_t i = start[c]; i < start[c + 1] && !undecided; ++i) {
+                for (uint32_t i = start[c]; i < start[c + 1] && !(undecided && otherUndecided_);
+                     ++i) {
                     const int fb = entries[i];
                     if (seen[fb] == fa)
                         continue;
@@ -707,6 +806,10 @@ private:
     const OMesh& meshB_;
     MeshCorefinement::Operation op_;
     const MeshCorefinement::Progress& progress_;
+    Vec3 shiftB_;
+    bool sameFacing_ = false;
+    bool otherUndecided_ = false;
+    Vec3 shiftNormal_;
     Operand ops_[2];
     double scale_ = 1.0;
     int cutBase_ = 0;
@@ -727,8 +830,19 @@ MeshCorefinement::Status MeshCorefinement::combine(const OMesh& a, const OMesh& 
                                                    std::shared_ptr<OMesh>& out,
                                                    const Progress& progress)
 {
-    Corefiner corefiner(a, b, operation, progress);
-    return corefiner.run(out);
+    Status status;
+    Vec3 shift;
+    {
+        Corefiner first(a, b, operation, progress, Vec3());
+        status = first.run(out);
+        if (status != Status::Refused || !first.canShiftOut())
+            return status;
+        shift = first.shiftOut();
+    }
+    // Faces lying in common planes, facing the same way (both operands
+    // standing on the bed): b moved out through them, a hair's breadth.
+    Corefiner moved(a, b, operation, progress, shift);
+    return moved.run(out);
 }
 
 }  // namespace ZEL

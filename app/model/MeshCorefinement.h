@@ -18,7 +18,10 @@ namespace ZEL {
 // enclosing a positive volume (faces of more than three corners are fanned
 // into triangles), and crossing each other cleanly, with no corner of one
 // on (or within rounding of) the plane of a triangle of the other that it
-// meets, no coplanar faces, no shared edges. Any other pair is refused,
+// meets, no coplanar faces, no shared edges. One kind of contact is
+// taken: faces of both in common planes all facing one way (two models
+// standing on the bed), where b is moved out through those planes by 1e-7
+// of the size of the scene before it is cut. Any other pair is refused,
 // untouched, and the caller uses its general engine for it.
 class MeshCorefinement {
 public:

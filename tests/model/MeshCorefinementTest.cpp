@@ -229,3 +229,54 @@ TEST(MeshCorefinement, FacesOfMoreCornersAreFannedIntoTriangles)
         }
     }
 }
+
+TEST(MeshCorefinement, OperandsStandingOnOnePlaneAreMovedOffItByAHairsBreadth)
+{
+    // Both operands stand on z = -10 (faces in one plane, facing the same
+    // way): the second is moved down out of that plane by 1e-7 of the
+    // scene, so union, intersection and difference still cut exactly.
+    const auto cylinder = MeshGenerate::cylinder(48, 4, 6.0);
+    struct Pair {
+        const char* name;
+        std::shared_ptr<OMesh> b;
+    };
+    const Quaternion q = Quaternion::fromAxisAngle(Vec3(0, 0, 1), 0.37);
+    // Turned about z, moved across and made lower (so the tops lie apart),
+    // the bottom left on z = -10.
+    auto standing = [&q](const OMesh& m, const Vec3& offset) {
+        auto out = std::make_shared<OMesh>(m);
+        for (auto v : out->vertices()) {
+            Vec3 p = q.rotate(out->point(v)) + offset;
+            p.raw(2) = p.raw(2) * 0.6 - 4.0;
+            out->point(v) = p;
+        }
+        return out;
+    };
+    const Pair pairs[] = {
+        {"cylinder and cube", standing(*MeshGenerate::cube(5), Vec3(7.3, 2.1, 0))},
+        {"two cylinders", standing(*MeshGenerate::cylinder(40, 3, 5.0), Vec3(-4.2, 3.3, 0))},
+    };
+    for (const Pair& p : pairs)
+        for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+            const int opIndex = static_cast<int>(op);
+            std::shared_ptr<OMesh> out;
+            ASSERT_EQ(MeshCorefinement::combine(*cylinder, *p.b, op, out, nullptr), Status::Done)
+                << p.name << " " << opIndex;
+            BooleanCgalCheck::CgalMesh expected;
+            ASSERT_TRUE(BooleanCgalCheck::reference(*cylinder, *p.b, cgalOp(op), expected));
+            const double want = BooleanCgalCheck::volume(expected);
+            EXPECT_NEAR(signedVolume(*out), want, 1e-6 * want) << p.name << " " << opIndex;
+            EXPECT_EQ(boundaryHalfedges(*out), 0) << p.name << " " << opIndex;
+            EXPECT_FALSE(BooleanCgalCheck::selfIntersects(BooleanCgalCheck::toCgal(*out)))
+                << p.name << " " << opIndex;
+            double lowest = 0.0;
+            for (auto v : out->vertices())
+                lowest = std::min(lowest, out->point(v).raw(2));
+            // Only the union keeps the moved bottom; the cut leaves the
+            // first operand's bottom where it was.
+            if (op == Operation::Union)
+                EXPECT_NEAR(lowest, -10.0, 1e-5) << p.name;
+            else
+                EXPECT_NEAR(lowest, -10.0, 1e-9) << p.name << " " << opIndex;
+        }
+}
