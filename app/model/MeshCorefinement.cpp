@@ -171,6 +171,21 @@ struct Operand {
 
     const Vec3& point(int f, int k) const { return pts[corner[3 * f + k]]; }
 
+    // Normal of triangle f (not of unit length).
+    Vec3 normal(int f) const { return cross(point(f, 1) - point(f, 0), point(f, 2) - point(f, 0)); }
+
+    // The axis along which triangle f's normal is longest: the triangle
+    // projects onto the other two without folding.
+    int normalAxis(int f) const
+    {
+        const Vec3 n = normal(f);
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(n.raw(k)) > std::fabs(n.raw(axis)))
+                axis = k;
+        return axis;
+    }
+
     void box(int f, Vec3& l, Vec3& h) const
     {
         l = h = point(f, 0);
@@ -311,11 +326,7 @@ private:
             std::swap(dFrom, dTo);
         }
         const Vec3 p = X.pts[u] + (X.pts[v] - X.pts[u]) * (dFrom / (dFrom - dTo));
-        const Vec3 n = cross(O.point(o, 1) - O.point(o, 0), O.point(o, 2) - O.point(o, 0));
-        int axis = 0;
-        for (int i = 1; i < 3; ++i)
-            if (std::fabs(n.raw(i)) > std::fabs(n.raw(axis)))
-                axis = i;
+        const int axis = O.normalAxis(o);
         const int a = (axis + 1) % 3;
         const int b = (axis + 2) % 3;
         int sign = 0;
@@ -376,8 +387,8 @@ private:
             return;  // a corner on the other plane: left to the move, if any
         const Operand& A = ops_[0];
         const Operand& B = ops_[1];
-        const Vec3 na = cross(A.point(fa, 1) - A.point(fa, 0), A.point(fa, 2) - A.point(fa, 0));
-        Vec3 nb = cross(B.point(fb, 1) - B.point(fb, 0), B.point(fb, 2) - B.point(fb, 0));
+        const Vec3 na = A.normal(fa);
+        Vec3 nb = B.normal(fb);
         const double lb = nb.length();
         if (!(na.length() > 0.0) || !(lb > 0.0) || dot(na, nb) <= 0.0) {
             otherUndecided_ = true;
@@ -572,14 +583,10 @@ private:
             }
             // Projected along the normal's largest axis, in the order that
             // keeps the face's turn.
-            const Vec3 n = cross(X.point(f, 1) - X.point(f, 0), X.point(f, 2) - X.point(f, 0));
-            int axis = 0;
-            for (int k = 1; k < 3; ++k)
-                if (std::fabs(n.raw(k)) > std::fabs(n.raw(axis)))
-                    axis = k;
+            const int axis = X.normalAxis(f);
             const int ua = (axis + 1) % 3;
             const int va = (axis + 2) % 3;
-            const bool flip = n.raw(axis) < 0.0;
+            const bool flip = X.normal(f).raw(axis) < 0.0;
             xy.clear();
             for (int id : ids) {
                 const Vec3& p = position(id);
@@ -712,8 +719,7 @@ private:
                 if (c == onCut.end())
                     continue;
                 const int o = c->second;
-                const Vec3 n =
-                    cross(O.point(o, 1) - O.point(o, 0), O.point(o, 2) - O.point(o, 0));
+                const Vec3 n = O.normal(o);
                 const double d = dot(n, position(cornerOf(x, t, (k + 2) % 3)) - O.point(o, 0))
                                  / n.length();
                 Evidence& ev = evidence[find(parent, t)];
