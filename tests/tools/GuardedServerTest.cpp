@@ -223,9 +223,21 @@ TEST(GuardedServer, IdleConnectionsGiveWayToNewOnes)
     ASSERT_TRUE(holdUntil(2));
     const int idle = connectTo(port);
     ASSERT_GE(idle, 0);
+    // A worker takes the connection up some time after the connect: only
+    // once it waits as idle is there a place to give.
+    for (int i = 0; i < 3000 && server.idleConnections("127.0.0.1") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.idleConnections("127.0.0.1"), 1u);
     EXPECT_EQ(get("/ping"), "pong");  // in the idle one's place
     EXPECT_TRUE(closedByPeer(idle, 30000));
     ::close(idle);
+
+    // The given-way connection and the served ping's, closed by their
+    // clients, count until their workers see the close: wait for the two
+    // busy ones alone.
+    for (int i = 0; i < 3000 && server.connectionCount("127.0.0.1") != 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.connectionCount("127.0.0.1"), 2);
 
     // Only busy connections left: one more is refused.
     held.emplace_back([&] { heldReplies[2] = get("/hold"); });

@@ -211,6 +211,20 @@ bool GuardedServer::enter(const std::string& address)
     return true;
 }
 
+std::size_t GuardedServer::idleConnections(const std::string& address) const
+{
+    std::lock_guard<std::mutex> lock(addressMutex);
+    const auto it = connections.find(address);
+    return it == connections.end() ? 0 : it->second.idle.size();
+}
+
+int GuardedServer::connectionCount(const std::string& address) const
+{
+    std::lock_guard<std::mutex> lock(addressMutex);
+    const auto it = connections.find(address);
+    return it == connections.end() ? 0 : it->second.connections;
+}
+
 void GuardedServer::leave(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(addressMutex);

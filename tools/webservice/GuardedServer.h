@@ -47,6 +47,14 @@ public:
 
     const Limits& limits() const { return limits_; }
 
+    // How many connections of the address wait, idle, for their next request
+    // (connections are handed to workers asynchronously, so a caller that
+    // needs one counted as idle asks until it is).
+    std::size_t idleConnections(const std::string& address) const;
+    // How many connections of the address are counted in (idle or busy, and
+    // closed ones whose worker has not yet seen the close).
+    int connectionCount(const std::string& address) const;
+
     // Escapes control characters and backslashes (as \xNN) so that a text
     // from a request can be written to a log line by line.
     static std::string escapeForLog(const std::string& text);
@@ -73,7 +81,7 @@ private:
     };
 
     Limits limits_;
-    std::mutex addressMutex;
+    mutable std::mutex addressMutex;
     std::map<std::string, AddressSlots> connections;
 };
 
