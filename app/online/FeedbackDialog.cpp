@@ -1,8 +1,8 @@
 #include "app/online/FeedbackDialog.h"
 
 #include "app/online/AttachPictureWidget.h"
-#include "app/online/MessageSink.h"
 #include "app/online/UserInfoApi.h"
+#include "common/messages/MessageSink.h"
 
 #include <QApplication>
 #include <QButtonGroup>

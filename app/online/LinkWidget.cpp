@@ -7,13 +7,13 @@
 #include "app/online/HttpApi.h"
 #include "app/online/LinkButton.h"
 #include "app/online/LoginDlg.h"
-#include "app/online/MessageSink.h"
 #include "app/online/NameDialog.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UpDialog.h"
 #include "app/online/UserInfoApi.h"
 #include "common/UiGlobals.h"
+#include "common/messages/MessageSink.h"
 
 #include <QCursor>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "app/online/LoginDlg.h"
 
 #include "app/online/KeychainPasswordStore.h"
-#include "app/online/MessageSink.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
+#include "common/messages/MessageSink.h"
 
 #include <QBitmap>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "app/online/NameDialog.h"
 
-#include "app/online/MessageSink.h"
+#include "common/messages/MessageSink.h"
 
 #include <QButtonGroup>
 #include <QDir>

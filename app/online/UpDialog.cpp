@@ -3,10 +3,10 @@
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "app/online/LoginDlg.h"
-#include "app/online/MessageSink.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
+#include "common/messages/MessageSink.h"
 
 #include <QCloseEvent>
 #include <QDebug>

@@ -1,9 +1,9 @@
 #include "app/print/ConfigDialog.h"
 
 #include "app/print/Config.h"
-#include "app/print/PrintMessageSink.h"
 #include "app/print/Setting.h"
 #include "app/print/SettingRowWidget.h"
+#include "common/messages/MessageSink.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -168,7 +168,7 @@ bool ConfigDialog::OnOkButtonClick()
             problems << problem;
     }
     if (!problems.isEmpty()) {
-        ZEL::PrintMessageSink::show(windowTitle(),
+        ZEL::MessageSink::show(windowTitle(),
                                     tr("These values cannot be used:\n%1").arg(problems.join('\n')),
                                     300, 200);
         return false;

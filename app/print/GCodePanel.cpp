@@ -6,7 +6,7 @@
 #include "app/print/GCodePath.h"
 #include "app/print/GCodeScene.h"
 #include "app/print/GCodeViewWidget.h"
-#include "app/print/PrintMessageSink.h"
+#include "common/messages/MessageSink.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ GCodePanel::GCodePanel(QWidget* parent)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                ZEL::PrintMessageSink::show(
+                ZEL::MessageSink::show(
                     windowTitle(), tr("The tool-path preview needs OpenGL with the "
                                       "compatibility profile, which this display does not "
                                       "offer. The G-code text is shown without it."));
@@ -202,7 +202,7 @@ bool GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
     const QStringList prefix =
         slicerOutput ? Config::startGCode().split('\n', Qt::KeepEmptyParts) : QStringList();
     if (!editor->loadFile(name, prefix)) {
-        ZEL::PrintMessageSink::show(windowTitle(), tr("The file %1 cannot be read.").arg(name));
+        ZEL::MessageSink::show(windowTitle(), tr("The file %1 cannot be read.").arg(name));
         return false;
     }
     currentFile = name;
@@ -338,7 +338,7 @@ bool GCodePanel::saveTo(const QString& fileName, QString* error)
 bool GCodePanel::slotSaveDialog()
 {
     if (currentFile.isEmpty()) {
-        ZEL::PrintMessageSink::show(windowTitle(), tr("There is no G-code to save."));
+        ZEL::MessageSink::show(windowTitle(), tr("There is no G-code to save."));
         return false;
     }
     const QString name = QFileDialog::getSaveFileName(this, tr("Save GCode file..."), Config::gcodeDir(),
@@ -347,7 +347,7 @@ bool GCodePanel::slotSaveDialog()
         return false;
     QString error;
     if (!saveTo(name, &error)) {
-        ZEL::PrintMessageSink::show(windowTitle(),
+        ZEL::MessageSink::show(windowTitle(),
                                     tr("The G-code could not be saved to %1: %2").arg(name, error));
         return false;
     }

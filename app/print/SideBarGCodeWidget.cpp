@@ -3,12 +3,12 @@
 #include "app/print/Config.h"
 #include "app/print/ConfigDialog.h"
 #include "app/print/GCodePanel.h"
-#include "app/print/PrintMessageSink.h"
 #include "app/print/PrintModelSource.h"
 #include "app/print/SlicingDialog.h"
 #include "app/print/Support.h"
 #include "app/print/SupportDialog.h"
 #include "app/print/SupportGeneratorThread.h"
+#include "common/messages/MessageSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -204,7 +204,7 @@ QString SideBarGCodeWidget::slicedGCodePath() const
 void SideBarGCodeWidget::message(const QString& text)
 {
     lastMessage = text;
-    ZEL::PrintMessageSink::show(tr("Slicing"), text, 300, 150, QStringLiteral(":/toolbar/fix"));
+    ZEL::MessageSink::show(tr("Slicing"), text, 300, 150, QStringLiteral(":/toolbar/fix"));
 }
 
 bool SideBarGCodeWidget::fitsPrintVolume(const QVector<ZEL::AABB>& boxes, float w, float d, float h)

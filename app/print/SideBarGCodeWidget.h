@@ -52,7 +52,7 @@ public:
     QString gcodeDir;
     // The slicer program: "CuraEngine" beside this program.
     QString slicerProgram;
-    // The last message shown (through ZEL::PrintMessageSink) or the reason
+    // The last message shown (through ZEL::MessageSink) or the reason
     // of the last failed run.
     QString lastMessage;
 

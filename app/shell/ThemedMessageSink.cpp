@@ -1,8 +1,7 @@
 #include "app/shell/ThemedMessageSink.h"
 
-#include "app/online/MessageSink.h"
-#include "app/print/PrintMessageSink.h"
 #include "app/shell/QMessageDialog.h"
+#include "common/messages/MessageSink.h"
 
 namespace ZEL {
 
@@ -22,7 +21,6 @@ void showThemed(const QString& title, const QString& text, int width, int height
 void installThemedMessageSink()
 {
     MessageSink::setHandler(showThemed);
-    PrintMessageSink::setHandler(showThemed);
 }
 
 }  // namespace ZEL

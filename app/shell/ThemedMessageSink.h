@@ -2,9 +2,8 @@
 
 namespace ZEL {
 
-// Makes the online dialogs (MessageSink) and the print tab with its windows
-// (PrintMessageSink) show their messages in the program's own message box,
-// QMessageDialog.
+// Makes the online dialogs and the print tab with its windows show their
+// messages (MessageSink) in the program's own message box, QMessageDialog.
 void installThemedMessageSink();
 
 }  // namespace ZEL

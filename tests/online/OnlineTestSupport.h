@@ -4,9 +4,9 @@
 // for message boxes, and a login dialog pointed at scripted servers.
 
 #include "app/online/LoginDlg.h"
-#include "app/online/MessageSink.h"
 #include "app/online/PasswordStore.h"
 #include "app/online/RememberedUsers.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <QFile>
 #include <QMap>
@@ -35,28 +35,6 @@ public:
         return passwords.value(user);
     }
     void remove(const QString& user) override { passwords.remove(user); }
-};
-
-struct ShownMessage
-{
-    QString title, text, icon;
-    int width = 0, height = 0;
-};
-
-// Captures every message box while it lives.
-class MessageRecorder
-{
-public:
-    MessageRecorder()
-    {
-        ZEL::MessageSink::setHandler([this](const QString& title, const QString& text, int w,
-                                            int h, const QString& icon) {
-            shown.append(ShownMessage{title, text, icon, w, h});
-        });
-    }
-    ~MessageRecorder() { ZEL::MessageSink::setHandler({}); }
-
-    QList<ShownMessage> shown;
 };
 
 // Forgets every remembered user.

@@ -9,15 +9,14 @@
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/print/SideBarGCodeWidget.h"
-#include "app/online/MessageSink.h"
-#include "app/print/PrintMessageSink.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/SceneSetup.h"
 #include "app/shell/ShellPrintModels.h"
 #include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
-#include "tests/support/PrintMessageRecorder.h"
+#include "common/messages/MessageSink.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +89,7 @@ TEST_F(PrintTabWiring, SupportRunAddsOnePinkModelWithOneUndoRecord)
 {
     auto* tab = window->findChild<SideBarGCodeWidget*>();
     ASSERT_NE(tab, nullptr);
-    PrintMessageRecorder messages;
+    MessageRecorder messages;
     floatingPlate()->setSelected(true);
     OperationManager* manager = scene->operationManager.get();
     const int modelsBefore = scene->getModels(false).size();
@@ -135,7 +134,6 @@ TEST_F(PrintTabWiring, PrintMessagesShowInTheThemedBox)
         }
     });
     EXPECT_FALSE(tab->checkPrintable());
-    PrintMessageSink::setHandler(nullptr);
     MessageSink::setHandler(nullptr);
 
     EXPECT_EQ(title, QStringLiteral("Slicing"));

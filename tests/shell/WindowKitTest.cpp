@@ -1,11 +1,11 @@
 #include "ShellTestSupport.h"
 
-#include "app/online/MessageSink.h"
+#include "app/print/QSettingDialog.h"
 #include "app/shell/ButtonHoverHandler.h"
 #include "app/shell/QMessageDialog.h"
-#include "app/print/QSettingDialog.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/ThemedMessageSink.h"
+#include "common/messages/MessageSink.h"
 
 #include <gtest/gtest.h>
 

@@ -256,7 +256,7 @@ TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
     ASSERT_NE(layer, nullptr);
     static_cast<QLineEdit*>(layer->editor)->setText("0");
     QSignalSpy ok(&basic, &ConfigDialog::okButtonClicked);
-    PrintMessageRecorder messages;
+    MessageRecorder messages;
     EXPECT_FALSE(basic.OnOkButtonClick());  // refused, and the message says which
     EXPECT_EQ(ok.size(), 0);
     ASSERT_EQ(messages.shown.size(), 1);
@@ -330,7 +330,7 @@ TEST_F(PrintWindows, SupportRunImportsOnlyItsOwnResult)
     REQUIRE_DISPLAY();
     FakeModels models;
     SideBarGCodeWidget tab(&models);
-    PrintMessageRecorder messages;
+    MessageRecorder messages;
 
     // Nothing selected: refused with a message.
     EXPECT_FALSE(tab.slotGenerateSupport());

@@ -2,7 +2,7 @@
 
 #include "app/print/Config.h"
 #include "app/print/PrintModelSource.h"
-#include "tests/support/PrintMessageRecorder.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/StlBoxes.h"
 
 #include <gtest/gtest.h>

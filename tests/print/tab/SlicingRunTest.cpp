@@ -74,7 +74,7 @@ protected:
         return text.split('\n');
     }
 
-    PrintMessageRecorder messages;
+    MessageRecorder messages;
     FakeModels models;
     std::unique_ptr<SideBarGCodeWidget> tab;
     QString scripts;

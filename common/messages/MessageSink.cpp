@@ -1,4 +1,4 @@
-#include "app/online/MessageSink.h"
+#include "MessageSink.h"
 
 #include <QMessageBox>
 #include <QPixmap>
@@ -17,6 +17,7 @@ void showDefault(const QString& title, const QString& text, int width, int heigh
                  const QString& iconPath)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     const QPixmap icon(iconPath);
     if (!icon.isNull())
