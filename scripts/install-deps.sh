@@ -34,25 +34,61 @@ for p in "${PACKAGES[@]}"; do
 done
 
 # The Triangle mesher lives in the non-free component of the same archive.
-# Add it beside the existing source, reusing its mirror and signing key.
+# Add it beside the machine's own bookworm source, with that source's mirror
+# and signing key; the machine's sources themselves are left as they are.
+bookworm_source() {
+    # deb822 files: the first stanza whose Suites list bookworm itself.
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        [ "$(basename "$f")" = tarvo-non-free.sources ] && continue
+        awk '
+            function flush() {
+                if (uris != "" && suites ~ /(^| )bookworm( |$)/) {
+                    print uris "\t" signed; found = 1; exit
+                }
+                uris = ""; suites = ""; signed = ""
+            }
+            /^[[:space:]]*$/ { flush(); next }
+            /^URIs:/ { uris = $2 }
+            /^Suites:/ { $1 = ""; suites = $0; sub(/^ /, "", suites) }
+            /^Signed-By:/ { signed = $2 }
+            END { if (!found) flush() }
+        ' "$f"
+    done | head -n 1
+    # One-line sources: "deb [options] URI bookworm components...".
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
+        | awk '$1 == "deb" {
+            i = 2
+            if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+            if ($(i + 1) == "bookworm") { print $i "\t"; exit }
+        }'
+}
+
 enable_non_free() {
     local list=/etc/apt/sources.list.d/tarvo-non-free.sources
     [ -f "$list" ] && return 0
-    local src=/etc/apt/sources.list.d/debian.sources
-    local uris signed
-    if [ -f "$src" ]; then
-        uris=$(awk '/^URIs:/{print $2; exit}' "$src")
-        signed=$(awk '/^Signed-By:/{print $2; exit}' "$src")
+    local line uris signed
+    line=$(bookworm_source | head -n 1)
+    uris=${line%%$'\t'*}
+    signed=${line#*$'\t'}
+    if [ -z "$line" ] || [ -z "$uris" ]; then
+        echo "install-deps.sh: no apt source for Debian 12 (bookworm) was found in" \
+             "/etc/apt/sources.list or /etc/apt/sources.list.d/." >&2
+        echo "Add the Debian archive your machine uses, for example a file" \
+             "/etc/apt/sources.list.d/debian.sources with the lines" \
+             "'Types: deb', 'URIs: <your Debian mirror>', 'Suites: bookworm'," \
+             "'Components: main' and 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'," \
+             "then run this script again." >&2
+        exit 1
     fi
-    uris=${uris:-http://deb.debian.org/debian}
-    signed=${signed:-/usr/share/keyrings/debian-archive-keyring.gpg}
-    cat > "$list" <<SRC
-Types: deb
-URIs: $uris
-Suites: bookworm
-Components: non-free
-Signed-By: $signed
-SRC
+    {
+        echo "Types: deb"
+        echo "URIs: $uris"
+        echo "Suites: bookworm"
+        echo "Components: non-free"
+        [ -n "$signed" ] && echo "Signed-By: $signed"
+    } > "$list"
 }
 
 if [ ${#missing[@]} -gt 0 ]; then

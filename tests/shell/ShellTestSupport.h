@@ -83,7 +83,12 @@ inline QImage iconImage(const QIcon& icon, const QSize& size)
     return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// Pixels of a picture file as a widget shows it: through a pixmap, as
+// iconImage reads icons. Reading the file straight into an image skips the
+// pixmap's premultiplied form, whose rounding of half-transparent pixels
+// depends on the processor's vector unit, so the two would differ on some
+// machines.
 inline QImage resourceImage(const QString& path)
 {
-    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+    return QPixmap(path).toImage().convertToFormat(QImage::Format_ARGB32);
 }
