@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,41 @@ QString fileOf(const QString& base, const char* suffix)
     return base + QLatin1String(suffix);
 }
 
+std::function<void(int)>& stepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void stepDone(int& step)
+{
+    if (stepHook())
+        stepHook()(step);
+    ++step;
+}
+
+// A design name as the journal may hold it: one file name in the folder.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool writeJournal(const QString& folder, const QString& from, const QString& to)
+{
+    QSaveFile file(renameJournal(folder));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}})
+            .toJson(QJsonDocument::Compact);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 }  // namespace
 
 QString folderFor(const QString& userName)
@@ -31,6 +67,7 @@ QString folderFor(const QString& userName)
 
 QFileInfoList pictures(const QString& folder)
 {
+    recoverRename(folder);
     QDir dir(folder);
     QFileInfoList list = dir.entryInfoList({QStringLiteral("*.png")}, QDir::Files,
                                            QDir::Time | QDir::Reversed);
@@ -93,22 +130,82 @@ bool rename(const QString& oldBase, const QString& newBase)
 {
     if (oldBase == newBase)
         return true;
-    if (!isFree(newBase))
+    const QFileInfo from(oldBase);
+    const QFileInfo to(newBase);
+    if (from.path() != to.path() || !isFree(newBase))
         return false;
+    const QString folder = from.path();
+    int step = 0;
+    if (!writeJournal(folder, from.fileName(), to.fileName()))
+        return false;
+    stepDone(step);
     QList<const char*> moved;
     for (const char* s : kSuffixes) {
-        const QString from = fileOf(oldBase, s);
-        if (!QFileInfo::exists(from) && QLatin1String(s) == QLatin1String(".tvm"))
+        const QString source = fileOf(oldBase, s);
+        if (!QFileInfo::exists(source) && QLatin1String(s) == QLatin1String(".tvm"))
             continue;
-        if (QFile::rename(from, fileOf(newBase, s))) {
+        if (QFile::rename(source, fileOf(newBase, s))) {
             moved.append(s);
+            stepDone(step);
             continue;
         }
-        for (const char* back : moved)
+        // Going back: a crash from here on must undo, not finish.
+        writeJournal(folder, to.fileName(), from.fileName());
+        for (const char* back : moved) {
             QFile::rename(fileOf(newBase, back), fileOf(oldBase, back));
+            stepDone(step);
+        }
+        if (isFree(newBase))
+            QFile::remove(renameJournal(folder));
         return false;
     }
+    QFile::remove(renameJournal(folder));
     return true;
+}
+
+QString renameJournal(const QString& folder)
+{
+    return folder + QStringLiteral("/.rename-journal");
+}
+
+void recoverRename(const QString& folder)
+{
+    const QString journal = renameJournal(folder);
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject intent = QJsonDocument::fromJson(file.read(4096)).object();
+    file.close();
+    const QString fromName = intent.value(QStringLiteral("from")).toString();
+    const QString toName = intent.value(QStringLiteral("to")).toString();
+    if (!isPlainName(fromName) || !isPlainName(toName) || fromName == toName) {
+        QFile::remove(journal);
+        return;
+    }
+    const QString fromBase = folder + QLatin1Char('/') + fromName;
+    const QString toBase = folder + QLatin1Char('/') + toName;
+
+    bool finished = true;
+    for (const char* s : kSuffixes) {
+        const QString source = fileOf(fromBase, s);
+        if (QFileInfo::exists(source)
+            && (QFileInfo::exists(fileOf(toBase, s)) || !QFile::rename(source, fileOf(toBase, s))))
+            finished = false;
+    }
+    if (!finished) {
+        for (const char* s : kSuffixes) {
+            const QString target = fileOf(toBase, s);
+            if (QFileInfo::exists(target) && !QFileInfo::exists(fileOf(fromBase, s)))
+                QFile::rename(target, fileOf(fromBase, s));
+        }
+    }
+    if (isFree(fromBase) || isFree(toBase))
+        QFile::remove(journal);
+}
+
+void setRenameStepHook(std::function<void(int step)> hook)
+{
+    stepHook() = std::move(hook);
 }
 
 RemoveResult remove(const QString& base)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ZEL::Design {
 
 // The files of one local design: "<base>.tvm" (project), "<base>.png"
@@ -15,7 +17,8 @@ namespace DesignFiles {
 // ("admin" when nobody is logged in).
 QString folderFor(const QString& userName);
 
-// The pictures of folder, oldest first (the order designs were saved in).
+// The pictures of folder, oldest first (the order designs were saved in),
+// after finishing an interrupted rename (recoverRename).
 QFileInfoList pictures(const QString& folder);
 
 // The extra upload fields of a brief: "&cate_id=0&description=" + brief
@@ -32,10 +35,30 @@ bool writeRecord(const QString& base, qint64 date, const QString& brief,
 bool isFree(const QString& base);
 
 // Moves the three files of oldBase to newBase (record, project, picture).
-// Refused, touching nothing, when any file of newBase exists; when a move
-// fails the files already moved go back. A missing project file is no
-// failure (a design may hold only its picture and record).
+// Refused, touching nothing, when any file of newBase exists or the two
+// bases are in different folders; when a move fails the files already
+// moved go back. A missing project file is no failure (a design may hold
+// only its picture and record).
+//
+// The rename is journalled: its intent is written to renameJournal(folder)
+// before the first file moves (and turned round before a move back), and
+// removed once the design is whole again, so that a rename cut short by a
+// crash is finished or undone by recoverRename.
 bool rename(const QString& oldBase, const QString& newBase);
+
+// The journal of an unfinished rename in a designs folder.
+QString renameJournal(const QString& folder);
+
+// Finishes a rename the journal of folder tells of: the files still under
+// the old name move to the new one; when one cannot, the moved ones go
+// back. The journal is removed once the design is whole under one name.
+// Called by pictures(), so every listing of the designs sees whole designs.
+void recoverRename(const QString& folder);
+
+// For tests: called after each step of a rename (0 the journal is written,
+// then once per file moved, forward or back), so a test can cut the rename
+// short there as a crash would. Empty by default.
+void setRenameStepHook(std::function<void(int step)> hook);
 
 // Why removing a design stopped.
 enum class RemoveResult { Removed, ProjectKept, PictureKept, RecordKept };
