@@ -1,5 +1,6 @@
 #include "app/online/LinkButton.h"
 
+#include "app/online/DesignFiles.h"
 #include "common/UiGlobals.h"
 
 #include <QFileInfo>
@@ -42,6 +43,13 @@ void LinkButton::setPictureName(const QString& name)
     // "&" would otherwise mark a shortcut and vanish.
     setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
     setToolTip(designName());
+}
+
+void LinkButton::setBrief(const QString& brief)
+{
+    briefText = brief;
+    briefKnown = true;
+    fieldText = DesignFiles::fieldString(brief);
 }
 
 QString LinkButton::designName() const

@@ -23,8 +23,16 @@ public:
     // The design name: the picture's name without ".png".
     QString designName() const;
     QString basePath() const;
+    // The extra upload fields ("&cate_id=0&description=..."); empty for a
+    // button built from the folder.
     QString fields() const { return fieldText; }
     void setFields(const QString& fields) { fieldText = fields; }
+    // The brief as the user typed it, which also sets the field string
+    // from it. A button built from the folder knows no brief (hasBrief()
+    // false): its record holds it.
+    void setBrief(const QString& brief);
+    QString brief() const { return briefText; }
+    bool hasBrief() const { return briefKnown; }
 
     // Decodes the picture again (after it changed on disk).
     void reloadIcon();
@@ -45,6 +53,8 @@ private:
     QString folder;
     QString picture;
     QString fieldText;
+    QString briefText;
+    bool briefKnown = false;
     int buttonId = 0;
     bool iconLoaded = false;
 };

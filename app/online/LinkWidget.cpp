@@ -190,7 +190,7 @@ bool LinkWidget::saveDesign(const QString& name, int pictureIndex, const QString
     slot_create_mydesign_group();
     for (LinkButton* b : buttons) {
         if (b->designName() == name)
-            b->setFields(DesignFiles::fieldString(brief));
+            b->setBrief(brief);
     }
     const bool recorded = DesignFiles::writeRecord(
         base, QDateTime::currentSecsSinceEpoch(), brief, customTags, tagFlags);
@@ -269,7 +269,7 @@ bool LinkWidget::renameDesign(int button_id, const QString& newName, const QStri
     if (!DesignFiles::writeRecord(oldBase, QDateTime::currentSecsSinceEpoch(), brief, customTags,
                                   tagFlags))
         return false;
-    button->setFields(DesignFiles::fieldString(brief));
+    button->setBrief(brief);
     if (!DesignFiles::rename(oldBase, newBase))
         return false;
     button->setPictureName(newName + QStringLiteral(".png"));
@@ -283,9 +283,11 @@ void LinkWidget::slot_modify_name(QString g_filename, int button_id)
         return;
     MyDesign::NameDialog dialog(nullptr, g_filename, false);
     dialog.setNameText(shownName(g_filename));
-    QString description;
-    if (DesignFiles::descriptionOf(buttons.at(button_id)->fields(), description))
-        dialog.setBrief(description);
+    // The brief as typed: the field string carries it rewritten for the
+    // upload form and would come back changed.
+    const LinkButton* button = buttons.at(button_id);
+    if (button->hasBrief())
+        dialog.setBrief(button->brief());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!renameDesign(button_id, dialog.acceptedName(), dialog.brief(), dialog.customTags(),

@@ -8,8 +8,10 @@
 #include "app/online/DesignScene.h"
 #include "app/online/LinkButton.h"
 #include "app/online/LinkWidget.h"
+#include "app/online/NameDialog.h"
 #include "common/UiGlobals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,36 @@ public:
 int scaled(int v)
 {
     return int(v * uiScaleFactor());
+}
+
+// Runs list.slot_modify_name for the design of button id and answers the
+// naming dialog with newName; returns the brief the dialog offered.
+QString renameThroughMenu(LinkWidget& list, int id, const QString& newName)
+{
+    QString offered = QStringLiteral("<no dialog>");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog =
+            qobject_cast<ZEL::Design::MyDesign::NameDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        offered = dialog->brief();
+        dialog->setNameText(newName);
+        dialog->slot_input_name();
+    });
+    poll.start(0);
+    LinkButton* b = list.designButtons().at(id);
+    list.slot_modify_name(b->basePath(), id);
+    return offered;
+}
+
+QString recordedBrief(const QString& base)
+{
+    return QJsonDocument::fromJson(readFile(base + ".json"))
+        .object()
+        .value("description")
+        .toString();
 }
 
 }  // namespace
@@ -397,4 +430,31 @@ TEST(DesignFiles, FailedRenamePutsBackWhatItMoved)
     EXPECT_EQ(readFile(folder + "/a.json"), QByteArray("record a"));
     EXPECT_EQ(readFile(folder + "/a.tvm"), QByteArray("project a"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"a.json", "a.tvm"}));
+}
+
+TEST(LinkWidget, RenamingKeepsTheBriefAsTyped)
+{
+    const QString brief = QStringLiteral("test brief & a=b");
+    const QString encoded = QStringLiteral("&cate_id=0&description=test brief  AND  a EQUALS b");
+    const QString folder = TestPaths::freshDir("brief");
+    FakeScene scene;
+    {
+        LinkWidget list(&scene, nullptr, folder);
+        QDir().mkpath(folder + "/tempDir");
+        scene.saveThumbnails(folder + "/tempDir");
+        ASSERT_TRUE(list.saveDesign("vase", 0, brief, {}, {}));
+        // Renamed twice from the menu: the brief offered and stored is the
+        // one typed; only the upload fields carry the rewritten form.
+        for (const char* name : {"pot", "jar"}) {
+            EXPECT_EQ(renameThroughMenu(list, 0, name), brief) << name;
+            EXPECT_EQ(recordedBrief(folder + "/" + name), brief) << name;
+            EXPECT_EQ(list.designButtons().at(0)->fields(), encoded) << name;
+        }
+    }
+    // A list built from the folder offers the record's brief.
+    LinkWidget again(&scene, nullptr, folder);
+    ASSERT_EQ(again.designButtons().size(), 1);
+    EXPECT_EQ(renameThroughMenu(again, 0, "urn"), brief);
+    EXPECT_EQ(recordedBrief(folder + "/urn"), brief);
+    EXPECT_EQ(again.designButtons().at(0)->fields(), encoded);
 }
