@@ -24,7 +24,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
 
@@ -52,12 +51,6 @@ void fitLabel(QToolButton* button)
     button->setFont(font);
 }
 
-bool askByMessageBox(const QString& title, const QString& text)
-{
-    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-}
-
 QString loggedInUser()
 {
     const LoginDlg* login = LoginDlg::instance();
@@ -70,7 +63,7 @@ LinkWidget::LinkWidget(DesignScene* scene, QWidget* parent, const QString& desig
     : QScrollArea(parent)
     , scene(scene)
     , folder(designsFolder.isEmpty() ? DesignFiles::folderFor(loggedInUser()) : designsFolder)
-    , confirm(askByMessageBox)
+    , confirm(&MessageSink::ask)
 {
     setObjectName(QStringLiteral("warehouseWidget"));
     groupBox = new QGroupBox;

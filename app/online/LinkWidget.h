@@ -37,7 +37,8 @@ public:
     QGroupBox* group() const { return groupBox; }
     ButtonMenu* menu() const { return buttonMenu; }
 
-    // Asks a yes/no question; by default a message box. Tests answer it.
+    // Asks a yes/no question; by default the program's message sink
+    // (MessageSink::ask). Tests answer it.
     using Confirm = std::function<bool(const QString& title, const QString& text)>;
     void setConfirm(Confirm ask) { confirm = std::move(ask); }
 

@@ -186,9 +186,12 @@ bool UpDialog::sendForm()
                        form.bytes(), "application/x-www-form-urlencoded", false, out);
 }
 
-void UpDialog::finish(const QString& title, const QString& text)
+void UpDialog::finish(const QString& title, const QString& text, bool success)
 {
-    MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
+    if (success)
+        MessageSink::inform(title, text, 200, 150);
+    else
+        MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
     close();
 }
 
@@ -211,7 +214,7 @@ bool UpDialog::slotHttpUpload()
     }
     statusLabel->setText(tr("Upload File..."));
     if (sendFile(basePath + QStringLiteral(".tvm"), 1) > 0 && sendForm()) {
-        finish(tr("Upload Success"), tr("Success!"));
+        finish(tr("Upload Success"), tr("Success!"), true);
         return true;
     }
     finish(tr("Upload Error"), tr("File failed!"));

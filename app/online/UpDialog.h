@@ -62,7 +62,9 @@ private:
     // false when the request failed or was refused.
     bool postAndWait(QNetworkAccessManager* manager, const QUrl& url, const QByteArray& body,
                      const QByteArray& contentType, bool rawFile, QByteArray& out);
-    void finish(const QString& title, const QString& text);
+    // Shows the outcome (a success as information, anything else as a
+    // warning) and closes the dialog.
+    void finish(const QString& title, const QString& text, bool success = false);
     void resolveAccount();
 
     QProgressBar* progressBar = nullptr;

@@ -3,6 +3,8 @@
 #include "app/shell/QMessageDialog.h"
 #include "common/messages/MessageSink.h"
 
+#include <QPushButton>
+
 namespace ZEL {
 
 namespace {
@@ -10,10 +12,24 @@ namespace {
 void showThemed(const QString& title, const QString& text, int width, int height,
                 const QString& iconPath)
 {
-    // One OK button and the alert icon; the box frees itself on closing.
-    auto* box = new QMessageDialog(1, 0, title, text, width, height, iconPath);
+    // One OK button and the alert icon (the logo for information); the box
+    // frees itself on closing.
+    const int logo = iconPath == MessageSink::informationIcon() ? 1 : 0;
+    auto* box = new QMessageDialog(1, logo, title, text, width, height, iconPath);
     box->layoutButtons();
     box->exec();
+}
+
+bool askThemed(const QString& title, const QString& text)
+{
+    // "OK" says yes; "CANCEL" and the close button say no.
+    auto* box = new QMessageDialog(2, 1, title, text);
+    box->buttons.at(1)->setText(QMessageDialog::tr("cancel"));
+    bool yes = false;
+    QObject::connect(box->buttons.at(0), &QPushButton::clicked, [&yes] { yes = true; });
+    box->layoutButtons();
+    box->exec();
+    return yes;
 }
 
 }  // namespace
@@ -21,6 +37,7 @@ void showThemed(const QString& title, const QString& text, int width, int height
 void installThemedMessageSink()
 {
     MessageSink::setHandler(showThemed);
+    MessageSink::setAsker(askThemed);
 }
 
 }  // namespace ZEL

@@ -13,10 +13,18 @@ MessageSink::Handler& handler()
     return h;
 }
 
+MessageSink::Asker& asker()
+{
+    static MessageSink::Asker a;
+    return a;
+}
+
 void showDefault(const QString& title, const QString& text, int width, int height,
                  const QString& iconPath)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    const bool information = iconPath == MessageSink::informationIcon();
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     const QPixmap icon(iconPath);
@@ -40,6 +48,22 @@ void MessageSink::show(const QString& title, const QString& text, int width, int
         handler()(title, text, width, height, iconPath);
     else
         showDefault(title, text, width, height, iconPath);
+}
+
+void MessageSink::setAsker(Asker a)
+{
+    asker() = std::move(a);
+}
+
+bool MessageSink::ask(const QString& title, const QString& text)
+{
+    if (asker())
+        return asker()(title, text);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace ZEL

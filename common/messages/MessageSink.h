@@ -23,6 +23,22 @@ public:
     // iconPath defaults to the program's warning picture.
     static void show(const QString& title, const QString& text, int width = 300,
                      int height = 150, const QString& iconPath = QStringLiteral(":/toolbar/fix"));
+
+    // The icon of a message that reports a success or gives information,
+    // not a warning: the program's logo. show() with it as iconPath.
+    static QString informationIcon() { return QStringLiteral("://tarvo"); }
+    static void inform(const QString& title, const QString& text, int width = 300,
+                       int height = 150)
+    {
+        show(title, text, width, height, informationIcon());
+    }
+
+    // Asks a yes/no question and returns whether the user said yes (closing
+    // the box says no). By default a plain question box; the shell
+    // installs its themed one. An empty asker restores the default.
+    using Asker = std::function<bool(const QString& title, const QString& text)>;
+    static void setAsker(Asker asker);
+    static bool ask(const QString& title, const QString& text);
 };
 
 }  // namespace ZEL

@@ -458,3 +458,24 @@ TEST(LinkWidget, RenamingKeepsTheBriefAsTyped)
     EXPECT_EQ(recordedBrief(folder + "/urn"), brief);
     EXPECT_EQ(again.designButtons().at(0)->fields(), encoded);
 }
+
+TEST(LinkWidget, DeleteQuestionGoesThroughTheMessageSink)
+{
+    const QString folder = TestPaths::freshDir("ask");
+    makeDesign(folder, "t1");
+    LinkWidget list(nullptr, nullptr, folder);
+    QStringList asked;
+    bool answer = false;
+    ZEL::MessageSink::setAsker([&](const QString& title, const QString& text) {
+        asked << title + ": " + text;
+        return answer;
+    });
+    list.slot_cancel_model(folder + "/t1", 0);
+    EXPECT_TRUE(QFile::exists(folder + "/t1.tvm"));
+    answer = true;
+    list.slot_cancel_model(folder + "/t1", 0);
+    ZEL::MessageSink::setAsker(nullptr);
+    EXPECT_FALSE(QFile::exists(folder + "/t1.tvm"));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked.value(0).contains("t1")) << asked.value(0).toStdString();
+}

@@ -82,6 +82,8 @@ TEST(UpDialog, OutcomesOfEachStep)
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.name;
         EXPECT_EQ(messages.shown[0].text, c.text ? QString::fromLatin1(c.text) : limit) << c.name;
+        // A success is told as information, a failure as a warning.
+        EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), c.result) << c.name;
         ASSERT_EQ(server.requests().size(), c.requests) << c.name;
 
         const RecordedRequest& picture = server.requests().at(0);

@@ -310,6 +310,28 @@ TEST(ThemedMessageSinkTest, OnlineMessagesUseTheThemedBox)
     EXPECT_TRUE(shown.isNull());
 }
 
+TEST(ThemedMessageSinkTest, QuestionsAreAnsweredByTheThemedBox)
+{
+    ZEL::installThemedMessageSink();
+    const struct {
+        const char* button;
+        bool yes;
+    } cases[] = {{"OK", true}, {"CANCEL", false}, {"CLOSE", false}};
+    for (const auto& c : cases) {
+        QStringList buttons;
+        whenShown([&](QMessageDialog* box) {
+            buttons = namesOf(box->buttons);
+            box->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        });
+        EXPECT_EQ(ZEL::MessageSink::ask(QStringLiteral("TARVO"), QStringLiteral("Delete?")), c.yes)
+            << c.button;
+        EXPECT_EQ(buttons, (QStringList{"OK", "CANCEL"})) << c.button;
+        runDeferredDeletes();
+    }
+    ZEL::MessageSink::setHandler(nullptr);
+    ZEL::MessageSink::setAsker(nullptr);
+}
+
 }  // namespace
 
 namespace {
