@@ -43,18 +43,30 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, ZEL::UserInfoApi* api, Qt::Windo
     mainLayout = new QVBoxLayout(this);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* titleBar = new QHBoxLayout;
-    auto* icon = new QPushButton(this);
+    // The title strip: the style sheet gives the "TITLE" widget its colour,
+    // on which the white title and close button show.
+    auto* titleStrip = new QWidget(this);
+    titleStrip->setObjectName(QStringLiteral("TITLE"));
+    titleStrip->setAttribute(Qt::WA_StyledBackground);
+    titleStrip->setFixedHeight(40);
+    auto* titleBar = new QHBoxLayout(titleStrip);
+    titleBar->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QPushButton(titleStrip);
     icon->setObjectName(QStringLiteral("ICON"));
-    auto* title = new QLabel(tr("feedback center"), this);
+    icon->setFixedSize(40, 40);
+    icon->setIcon(QIcon(QStringLiteral("://tarvo")));
+    icon->setIconSize(QSize(20, 20));
+    auto* title = new QLabel(tr("feedback center"), titleStrip);
     title->setObjectName(QStringLiteral("TitleLabel"));
-    auto* close = new QPushButton(this);
+    title->setFixedHeight(40);
+    auto* close = new QPushButton(titleStrip);
     close->setObjectName(QStringLiteral("CLOSE"));
+    close->setFixedSize(40, 40);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     titleBar->addWidget(icon);
     titleBar->addWidget(title, 1);
     titleBar->addWidget(close);
-    mainLayout->addLayout(titleBar);
+    mainLayout->addWidget(titleStrip);
 
     auto* tabRow = new QHBoxLayout;
     tabs = new QButtonGroup(this);
@@ -209,11 +221,20 @@ void FeedbackDialog::slotCommit()
         message(tr("Error"), reply);
         return;
     }
-    QString outcome = status == 1 ? tr("Your feedback has been sent. Thank you!")
-                                  : tr("Your feedback could not be sent. Please try again later.");
-    if (status == 1 && !pictures.isEmpty())
+    if (status != 1) {
+        // Kept as typed, to be sent again.
+        message(tr("feedback center"),
+                tr("Your feedback could not be sent. Please try again later."));
+        return;
+    }
+    QString outcome = tr("Your feedback has been sent. Thank you!");
+    if (!pictures.isEmpty())
         outcome += QLatin1Char(' ') + tr("The attached pictures were not sent.");
-    message(tr("feedback center"), outcome);
+    ZEL::MessageSink::inform(tr("feedback center"), outcome, 200, 150);
+    // Sent: the next feedback starts from an empty form.
+    while (!thumbnails.isEmpty())
+        removePicture(thumbnails.first());
+    slotCancel();
 }
 
 void FeedbackDialog::slotCancel()

@@ -27,9 +27,10 @@ class UserInfoApi;
 // tab) or makes a suggestion ("suggestion" tab) with a title, a text and a
 // contact, and sends it through the account client. Up to four pictures can
 // be attached; they are shown but not sent, and the message after sending
-// says so. The outcome is always told: sent (status 1), the service's own
-// message (status -3), or not sent (anything else, a network failure too);
-// the fields stay either way.
+// says so. The outcome is always told: sent (status 1; the form is emptied,
+// pictures too, and the dialog hides), the service's own message (status
+// -3), or not sent (anything else, a network failure too); the last two
+// keep the dialog open with what was typed.
 class FeedbackDialog : public QDialog {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "app/online/FeedbackDialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,7 @@ TEST(FeedbackDialog, SendsTheShownTabAndTheContact)
     d.setSender([&](const QString& t, const QString& c, const QString& type, const QString& who,
                     QString&) {
         sent.append({t, c, type, who});
-        return 1;
+        return 0;  // not sent: the fields stay for another try
     });
     MessageRecorder messages;
 
@@ -79,12 +80,14 @@ TEST(FeedbackDialog, SendsTheShownTabAndTheContact)
     EXPECT_EQ(sent[1].text, QStringLiteral("it fell over"));
     EXPECT_TRUE(sent[1].type.isEmpty());
     EXPECT_EQ(sent[1].contact, QStringLiteral("contact_type:1  contact_value:12345"));
-    // The fields stay after sending.
+    // The fields stay after a failed send.
     EXPECT_EQ(titles[0]->text(), QStringLiteral("crash"));
 }
 
 TEST(FeedbackDialog, TellsTheOutcome)
 {
+    // Sent: told as information, the form emptied and hidden. Otherwise a
+    // warning, and the dialog stays open with what was typed.
     const struct {
         int status;
         bool pictures;
@@ -96,6 +99,7 @@ TEST(FeedbackDialog, TellsTheOutcome)
         {-3, false, "Error", "Too many today"},
         {0, false, "feedback center", "could not be sent"},
         {-1, false, "feedback center", "could not be sent"},
+        {-3, true, "Error", "Too many today"},
     };
     for (const auto& c : cases) {
         FeedbackDialog d(nullptr, nullptr);
@@ -109,13 +113,42 @@ TEST(FeedbackDialog, TellsTheOutcome)
             d.setFileChooser([&](QWidget*) { return files; });
             d.slotAddPictures();
         }
+        d.show();
+        auto* title = d.findChildren<QLineEdit*>(QStringLiteral("AddEditor")).value(0);
+        ASSERT_TRUE(title);
+        title->setText("crash");
         MessageRecorder messages;
         d.slotCommit();
         ASSERT_EQ(messages.shown.size(), 1) << c.status;
         EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.status;
         EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String(c.textPart)))
             << c.status << ": " << messages.shown[0].text.toStdString();
+        const bool sent = c.status == 1;
+        EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), sent) << c.status;
+        EXPECT_EQ(d.isVisible(), !sent) << c.status;
+        EXPECT_EQ(title->text().isEmpty(), sent) << c.status;
+        EXPECT_EQ(d.pictureCount(), c.pictures && !sent ? 1 : 0) << c.status;
     }
+}
+
+TEST(FeedbackDialog, TitleStripShowsTheTitleAndClosesTheDialog)
+{
+    FeedbackDialog d(nullptr, nullptr);
+    d.show();
+    auto* strip = d.findChild<QWidget*>(QStringLiteral("TITLE"));
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->testAttribute(Qt::WA_StyledBackground));
+    auto* title = strip->findChild<QLabel*>(QStringLiteral("TitleLabel"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("feedback center"));
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_TRUE(strip->findChild<QPushButton*>(QStringLiteral("ICON")));
+    auto* close = strip->findChild<QPushButton*>(QStringLiteral("CLOSE"));
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_GT(close->width(), 0);
+    close->click();
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST(FeedbackDialog, AtMostFourPictures)
