@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
 
 namespace ZEL::Warehouse {
 
@@ -95,6 +96,16 @@ void ModelsWidget::onShowMenu(QPoint pos, int mid)
 void ModelsWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     onShowMenu(event->globalPos(), -1);
+}
+
+void ModelsWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (listFetched)
+        return;
+    listFetched = true;
+    // Not inside the show: the request waits in a local event loop.
+    QTimer::singleShot(0, this, &ModelsWidget::onUpdateList);
 }
 
 void ModelsWidget::onUpdateList()

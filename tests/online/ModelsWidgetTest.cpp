@@ -11,6 +11,7 @@
 #include "app/online/WarehouseRoot.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
@@ -139,4 +140,41 @@ TEST_F(ModelsWidgetTest, MenuDuringAPassOffersOnlyStop)
     w.contextMenu()->hide();
     w.onStop();
     EXPECT_FALSE(w.store()->isBusy());
+}
+
+TEST_F(ModelsWidgetTest, ListIsFetchedOnceWhenFirstShown)
+{
+    ScriptedHttpServer server;
+    server.setHandler([](const RecordedRequest& r) {
+        if (r.target.contains("get_model_list"))
+            return ScriptedReply::text(
+                R"({"status":"1","lists":[{"id":"3","name":"three"},{"id":"5","name":"five"}]})");
+        return ScriptedReply::text(R"({"status":"0"})");
+    });
+    const auto listRequests = [&] {
+        int n = 0;
+        for (const RecordedRequest& r : server.requests())
+            n += r.target.contains("get_model_list") ? 1 : 0;
+        return n;
+    };
+    writeRecords({3});
+    ModelsWidget w(QStringLiteral("demo"), QStringLiteral("pw"), 1);
+    w.store()->setWebBase(server.base());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listRequests(), 0);  // hidden: nothing asked yet
+    ASSERT_TRUE(w.button(3));
+    EXPECT_FALSE(w.button(5));
+
+    QSignalSpy updated(&w, &ModelsWidget::signalUpdated);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.button(5) && !w.store()->isBusy(); }, 20000));
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(updated.size(), 1);
+    EXPECT_EQ(w.button(5)->modelName(), QStringLiteral("five"));
+
+    w.hide();
+    w.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listRequests(), 1);
 }
