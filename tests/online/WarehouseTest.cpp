@@ -77,7 +77,7 @@ protected:
             const int mid = target.mid(at + 19).toInt();
             for (const Model& m : models) {
                 if (m.mid == mid)
-                    return ScriptedReply::text(json({{"status", "1"},
+                    return ScriptedReply::text(json({{"status", infoStatus},
                                                      {"date", QString::number(m.date)},
                                                      {"name", m.name},
                                                      {"file_path", m.filePath},
@@ -90,6 +90,8 @@ protected:
             ScriptedReply reply = ScriptedReply::file(files.value(target), r);
             if (target == stallTarget)
                 reply.stallAfter = stallAfter;
+            if (target == cutTarget)
+                reply.cutAfter = 100;
             return reply;
         }
         return ScriptedReply::text("not found", 404);
@@ -121,6 +123,8 @@ protected:
     QList<Model> models;
     QMap<QString, QByteArray> files;
     QJsonValue listStatus = QStringLiteral("1");
+    QJsonValue infoStatus = QStringLiteral("1");
+    QString cutTarget;  // sent in part, then the connection closes
     QString stallTarget;
     int stallAfter = -1;
 };
@@ -302,4 +306,111 @@ TEST_F(WarehouseFixture, HostileNamesAndPathsStayInTheirFolder)
     EXPECT_EQ(w->record(3)->name, QStringLiteral("a/b"));
     // Nothing above the user's folder was written.
     EXPECT_FALSE(QFile::exists(ZEL::warehouseRoot() + "x.png"));
+}
+
+TEST_F(WarehouseFixture, FailedDownloadMarksTheModelAndThePassGoesOn)
+{
+    const struct {
+        const char* what;
+        const char* missing;  // answered 404
+        const char* cut;      // closed after part of it
+    } cases[] = {
+        {"picture missing", "/files/3.png", ""},
+        {"project missing", "/files/3.tvm", ""},
+        {"project cut short", "", "/files/3.tvm"},
+    };
+    for (const auto& c : cases) {
+        ZEL::setWarehouseRoot(TestPaths::freshDir(QStringLiteral("failing")) + "/");
+        models.clear();
+        files.clear();
+        server.clearRequests();
+        addModel({3, "three", "/files/3.png", "/files/3.tvm", 50});
+        addModel({5, "five", "/files/5.png", "/files/5.tvm", 60});
+        files.remove(c.missing);
+        cutTarget = c.cut;
+        auto w = makeWarehouse();
+        w->updateList();
+        QSignalSpy finished(w.get(), &Warehouse::signalDownloadModelFinished);
+        w->downloadAll();
+        ASSERT_TRUE(settle(*w)) << c.what;
+
+        ASSERT_EQ(finished.size(), 2) << c.what;
+        EXPECT_EQ(finished.at(0), (QList<QVariant>{3, 1})) << c.what;
+        EXPECT_EQ(finished.at(1), (QList<QVariant>{5, 0})) << c.what;
+        EXPECT_EQ(w->record(3)->status, ModelInfo::Failed) << c.what;
+        EXPECT_EQ(w->record(3)->date, -1) << c.what;
+        EXPECT_EQ(w->record(5)->status, ModelInfo::Complete) << c.what;
+        EXPECT_EQ(readAll(w->saveFolder() + "five.tvm"), files["/files/5.tvm"]) << c.what;
+        // A failed picture skips the project file.
+        EXPECT_EQ(fileRequests().contains("/files/3.tvm"), QString(c.missing) != "/files/3.png")
+            << c.what;
+    }
+}
+
+TEST_F(WarehouseFixture, RefusedInformationChangesNothingEvenWithFields)
+{
+    addModel({3, "renamed", "/files/3.png", "/files/3.tvm", 99});
+    auto w = makeWarehouse();
+    ModelInfo local;
+    local.mid = 3;
+    local.name = QStringLiteral("three");
+    local.status = ModelInfo::Complete;
+    local.date = 5;
+    local.fileSize = 1234;
+    const QString recordFile = w->saveFolder() + "three.json";
+    ASSERT_TRUE(local.write(recordFile));
+    const QByteArray stored = readAll(recordFile);
+
+    for (const QJsonValue& refusal : {QJsonValue(QStringLiteral("0")), QJsonValue(-1),
+                                       QJsonValue(QStringLiteral("no"))}) {
+        infoStatus = refusal;
+        auto again = makeWarehouse();
+        again->loadLocalRecords();
+        QSignalSpy finished(again.get(), &Warehouse::signalDownloadModelFinished);
+        server.clearRequests();
+        again->downloadAll();
+        ASSERT_TRUE(settle(*again));
+        again->updateModel(3, false);
+        ASSERT_TRUE(settle(*again));
+
+        EXPECT_TRUE(fileRequests().isEmpty());
+        EXPECT_TRUE(finished.isEmpty());
+        const auto r = again->record(3);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->name, QStringLiteral("three"));
+        EXPECT_EQ(r->status, ModelInfo::Complete);
+        EXPECT_EQ(r->date, 5);
+        EXPECT_EQ(r->type, 0);
+        EXPECT_EQ(r->remoteDate, -1);
+        EXPECT_TRUE(r->filePath.isEmpty());
+        EXPECT_TRUE(r->imagePath.isEmpty());
+        EXPECT_EQ(readAll(recordFile), stored);
+        EXPECT_FALSE(QFile::exists(w->saveFolder() + "renamed.json"));
+    }
+}
+
+TEST_F(WarehouseFixture, PassRequestedWhileOneRunsFetchesEachFileOnce)
+{
+    addModel({3, "three", "/files/3.png", "/files/3.tvm", 50});
+    addModel({5, "five", "/files/5.png", "/files/5.tvm", 60});
+    auto w = makeWarehouse();
+    w->updateList();
+    // Asked again between the models, too.
+    QObject::connect(w.get(), &Warehouse::signalDownloadModelFinished, w.get(), [&] {
+        w->downloadAll();
+        w->downloadPictures();
+    });
+    w->downloadAll();
+    ASSERT_TRUE(w->isBusy());
+    w->downloadAll();
+    w->downloadPictures();
+    w->updateModel(3, true);
+    ASSERT_TRUE(settle(*w));
+
+    QStringList fetched = fileRequests();
+    fetched.sort();
+    EXPECT_EQ(fetched, (QStringList{"/files/3.png", "/files/3.tvm", "/files/5.png",
+                                    "/files/5.tvm"}));
+    EXPECT_EQ(w->record(3)->status, ModelInfo::Complete);
+    EXPECT_EQ(w->record(5)->status, ModelInfo::Complete);
 }
