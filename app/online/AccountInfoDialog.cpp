@@ -1,4 +1,5 @@
 #include "app/online/AccountInfoDialog.h"
+#include "app/online/OnlineLog.h"
 
 #include "app/online/UserInfoApi.h"
 
@@ -132,7 +133,7 @@ AccountInfoDialog* AccountInfoDialog::instance()
 
 QString AccountInfoDialog::nickname() const
 {
-    qDebug() << "cc" << nicknameText;
+    qCDebug(ZEL::lcOnline) << "cc" << nicknameText;
     return nicknameText;
 }
 

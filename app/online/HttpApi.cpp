@@ -1,4 +1,5 @@
 #include "app/online/HttpApi.h"
+#include "app/online/OnlineLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -81,11 +82,11 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
     out.clear();
     const QUrl target(url, QUrl::TolerantMode);
     if (waiting) {
-        qWarning() << "HttpApi: a request is already waiting; refused" << target.path();
+        qCWarning(lcOnline) << "HttpApi: a request is already waiting; refused" << target.path();
         return false;
     }
     if (!target.isValid() || !mayCarryCredentials(target)) {
-        qWarning() << "HttpApi: refusing to send a form over" << target.scheme() << "to"
+        qCWarning(lcOnline) << "HttpApi: refusing to send a form over" << target.scheme() << "to"
                    << target.host() << "(https is needed for hosts other than this machine)";
         return false;
     }
@@ -124,10 +125,10 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
             out = r->readAll();
             ok = true;
         } else {
-            qDebug() << "HttpApi: POST failed, network error" << r->error() << "status" << status;
+            qCDebug(lcOnline) << "HttpApi: POST failed, network error" << r->error() << "status" << status;
         }
     } else if (timedOut) {
-        qWarning() << "HttpApi: POST ran out of time after" << postTimeoutMs << "ms";
+        qCWarning(lcOnline) << "HttpApi: POST ran out of time after" << postTimeoutMs << "ms";
         r->abort();
     } else if (stopped) {
         out = r->readAll();
@@ -205,7 +206,7 @@ void HttpApi::restoreProgress()
         return;
     }
     offset = stored;
-    qDebug() << "Read Progress FILE: " << offset;
+    qCDebug(lcOnline) << "Read Progress FILE: " << offset;
 }
 
 bool HttpApi::checkStatus()
@@ -222,7 +223,7 @@ bool HttpApi::checkStatus()
         const QRegularExpressionMatch m
             = range.match(QString::fromLatin1(reply->rawHeader("Content-Range")));
         if (!m.hasMatch() || m.captured(1).toLongLong() != offset) {
-            qWarning() << "HttpApi: the server resumed at the wrong place";
+            qCWarning(lcOnline) << "HttpApi: the server resumed at the wrong place";
             failDownload(QNetworkReply::ProtocolFailure);
             return false;
         }
@@ -275,7 +276,7 @@ void HttpApi::onDownloadReadyRead()
     if (data.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QByteArray bytes = reply->readAll();
         if (data.write(bytes) != bytes.size()) {
-            qWarning() << "HttpApi: cannot store the download in" << data.fileName();
+            qCWarning(lcOnline) << "HttpApi: cannot store the download in" << data.fileName();
             failDownload(QNetworkReply::UnknownContentError);
             return;
         }
@@ -314,7 +315,7 @@ void HttpApi::onDownloadFinished()
         if (!QFile::exists(dataFile())) {
             failure = QNetworkReply::UnknownContentError;
         } else if (!replaceFile(dataFile(), destination)) {
-            qWarning() << "HttpApi: cannot move the download to" << destination;
+            qCWarning(lcOnline) << "HttpApi: cannot move the download to" << destination;
             failure = QNetworkReply::UnknownContentError;
             QFile::remove(dataFile());
         }
@@ -352,7 +353,7 @@ int HttpApi::errorCode() const
 
 void HttpApi::error(QNetworkReply::NetworkError e)
 {
-    qDebug() << "HttpApi: download error" << int(e);
+    qCDebug(lcOnline) << "HttpApi: download error" << int(e);
 }
 
 }  // namespace ZEL

@@ -1,4 +1,5 @@
 #include "app/online/KeychainPasswordStore.h"
+#include "app/online/OnlineLog.h"
 
 #include <qt5keychain/keychain.h>
 
@@ -47,7 +48,7 @@ bool KeychainPasswordStore::isAvailable()
                           || job->error() == QKeychain::EntryNotFound);
         if (done) {
             if (!available)
-                qDebug() << "no keyring available:" << job->errorString();
+                qCDebug(lcOnline) << "no keyring available:" << job->errorString();
             delete job;
         }
     }

@@ -1,4 +1,5 @@
 #include "app/online/LoginDlg.h"
+#include "app/online/OnlineLog.h"
 
 #include "app/online/KeychainPasswordStore.h"
 #include "app/online/ServiceAddresses.h"
@@ -59,7 +60,7 @@ LoginDlg::LoginDlg(QWidget* parent, std::shared_ptr<PasswordStore> store)
     accountApi = UserInfoApi::instance();
     if (!accountApi)
         accountApi = new UserInfoApi(nullptr);
-    qDebug() << "finish init userinfo file and userAPI";
+    qCDebug(lcOnline) << "finish init userinfo file and userAPI";
 
     setWindowFlags(Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("loginDialog"));
@@ -332,7 +333,7 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
             passwordStore->remove(name);
     }
     if (!users.remember(name, RememberedUsers::notRecorded()))
-        qDebug() << "a user name with a blank is not remembered";
+        qCDebug(lcOnline) << "a user name with a blank is not remembered";
     users.write();
 }
 

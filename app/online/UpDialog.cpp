@@ -1,4 +1,5 @@
 #include "app/online/UpDialog.h"
+#include "app/online/OnlineLog.h"
 
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
@@ -96,7 +97,7 @@ void UpDialog::closeEvent(QCloseEvent* event)
 
 void UpDialog::upLoadError(QNetworkReply::NetworkError errorCode)
 {
-    qDebug() << "upload error" << int(errorCode);
+    qCDebug(lcOnline) << "upload error" << int(errorCode);
 }
 
 void UpDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
@@ -110,7 +111,7 @@ bool UpDialog::postAndWait(QNetworkAccessManager* via, const QUrl& url, const QB
 {
     out.clear();
     if (!url.isValid() || !HttpApi::mayCarryCredentials(url)) {
-        qWarning() << "UpDialog: refusing to send to" << url.scheme() << url.host()
+        qCWarning(lcOnline) << "UpDialog: refusing to send to" << url.scheme() << url.host()
                    << "(https is needed for hosts other than this machine)";
         return false;
     }
@@ -153,10 +154,10 @@ bool UpDialog::postAndWait(QNetworkAccessManager* via, const QUrl& url, const QB
 int UpDialog::sendFile(const QString& path, int kind)
 {
     if (!QFile::exists(path))
-        qDebug() << "file does not exsit!";
+        qCDebug(lcOnline) << "file does not exsit!";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
-        qDebug() << "file open failed.";
+        qCDebug(lcOnline) << "file open failed.";
         return 0;
     }
     const QByteArray body = file.readAll();

@@ -1,4 +1,5 @@
 #include "app/online/UserInfoApi.h"
+#include "app/online/OnlineLog.h"
 
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
@@ -72,7 +73,7 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
         const QString text
             = http->postText(ServiceAddresses::join(base, ServicePaths::Login), body)
                   .trimmed();
-        qDebug() << "res:" << text;
+        qCDebug(lcOnline) << "res:" << text;
         const QStringList pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
         if (!text.isEmpty() && pieces.first().toInt(nullptr, 10) > 0) {
             accepted = pieces;
@@ -80,7 +81,7 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
             break;
         }
     }
-    qDebug() << "success url" << acceptedBy;
+    qCDebug(lcOnline) << "success url" << acceptedBy;
 
     const int result = accepted.size() > 0 ? accepted.at(0).toInt(nullptr, 10) : 0;
     uid = accepted.size() > 1 ? accepted.at(1).toInt(nullptr, 10) : 0;
@@ -105,7 +106,7 @@ void UserInfoApi::slotUpdateInfo()
         if (!name.isEmpty() && ServerPath::resolve(serviceAddresses.web, coverFilePath).isValid())
             iconFilePath = iconFolderPath + name;
         else
-            qWarning() << "UserInfoApi: ignoring the picture path the server gave";
+            qCWarning(lcOnline) << "UserInfoApi: ignoring the picture path the server gave";
     }
 
     const QJsonObject list = http->postJson(

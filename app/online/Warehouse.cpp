@@ -1,4 +1,5 @@
 #include "app/online/Warehouse.h"
+#include "app/online/OnlineLog.h"
 
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
@@ -32,7 +33,7 @@ Warehouse::Warehouse(const QString& userName, const QString& password, int kind,
     folder = userFolderPath(warehouseRoot(), userName) + QLatin1Char('/') + kindFolder +
              QLatin1Char('/');
     QDir().mkpath(folder);
-    qDebug() << "save dir:" << folder;
+    qCDebug(lcOnline) << "save dir:" << folder;
     connect(http, &HttpApi::downloadFinished, this, &Warehouse::onDownlowdFinished);
     connect(http, &HttpApi::downloadProgress, this, &Warehouse::onDownloadProgress);
 }
@@ -120,7 +121,7 @@ void Warehouse::updateList()
         const int mid = jsonInt(o.value(QStringLiteral("id")));
         if (mid <= 0)
             continue;
-        qDebug() << "add info:" << mid;
+        qCDebug(lcOnline) << "add info:" << mid;
         auto r = addRecord(mid);
         r->type = listKind;
         r->name = o.value(QStringLiteral("name")).toString();
@@ -147,7 +148,7 @@ bool Warehouse::requestModelInfo(int mid)
     // Both files must come from the web server itself.
     if (!ServerPath::resolve(webBase, r->filePath).isValid() ||
         !ServerPath::resolve(webBase, r->imagePath).isValid()) {
-        qWarning() << "Warehouse: model" << mid << "names files on another server; skipped";
+        qCWarning(lcOnline) << "Warehouse: model" << mid << "names files on another server; skipped";
         return false;
     }
     return r->date < r->remoteDate;
@@ -208,7 +209,7 @@ void Warehouse::downloadNext()
         if (currentState == Idle)
             return;  // stopped meanwhile
     }
-    qDebug() << "Done!";
+    qCDebug(lcOnline) << "Done!";
     currentState = Idle;
 }
 
@@ -224,7 +225,7 @@ bool Warehouse::step(int mid, int s)
         return true;
     }
     r->localPath = localBase(*r);
-    qDebug() << "filename:" << r->localPath;
+    qCDebug(lcOnline) << "filename:" << r->localPath;
 
     switch (s) {
     case WriteRecord:
@@ -236,7 +237,7 @@ bool Warehouse::step(int mid, int s)
             r->date = r->remoteDate;
         }
         if (!r->write(r->localPath + QStringLiteral(".json")))
-            qWarning() << "Warehouse: cannot write the record of" << mid;
+            qCWarning(lcOnline) << "Warehouse: cannot write the record of" << mid;
         emit signalDownloadModelFinished(mid, 0);
         return true;
     case Failed:

@@ -414,3 +414,33 @@ TEST_F(WarehouseFixture, PassRequestedWhileOneRunsFetchesEachFileOnce)
     EXPECT_EQ(w->record(3)->status, ModelInfo::Complete);
     EXPECT_EQ(w->record(5)->status, ModelInfo::Complete);
 }
+
+namespace {
+
+QStringList quietCheckLines;
+
+void recordLine(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    quietCheckLines << QString::number(int(type)) + ": " + text;
+}
+
+}  // namespace
+
+TEST_F(WarehouseFixture, NormalPassWritesNothingToTheTerminal)
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES") || qEnvironmentVariableIsSet("QT_LOGGING_CONF"))
+        GTEST_SKIP() << "logging rules set from outside";
+    addModel({3, "three", "/files/3.png", "/files/3.tvm", 50});
+    quietCheckLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordLine);
+    {
+        auto w = makeWarehouse();
+        w->updateList();
+        w->downloadAll();
+        settle(*w);
+        w->updateModel(3, true);
+        settle(*w);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(quietCheckLines.isEmpty()) << quietCheckLines.join('\n').toStdString();
+}
