@@ -132,9 +132,13 @@ bool rename(const QString& oldBase, const QString& newBase)
         return true;
     const QFileInfo from(oldBase);
     const QFileInfo to(newBase);
-    if (from.path() != to.path() || !isFree(newBase))
+    if (from.path() != to.path())
         return false;
     const QString folder = from.path();
+    // One journal a folder: an earlier rename cut short is settled first.
+    recoverRename(folder);
+    if (!isFree(newBase))
+        return false;
     int step = 0;
     if (!writeJournal(folder, from.fileName(), to.fileName()))
         return false;

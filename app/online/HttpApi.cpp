@@ -87,7 +87,8 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
     }
     if (!target.isValid() || !mayCarryCredentials(target)) {
         qCWarning(lcOnline) << "HttpApi: refusing to send a form over" << target.scheme() << "to"
-                   << target.host() << "(https is needed for hosts other than this machine)";
+                            << target.host()
+                            << "(https is needed for hosts other than this machine)";
         return false;
     }
 
@@ -125,7 +126,8 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
             out = r->readAll();
             ok = true;
         } else {
-            qCDebug(lcOnline) << "HttpApi: POST failed, network error" << r->error() << "status" << status;
+            qCDebug(lcOnline) << "HttpApi: POST failed, network error" << r->error() << "status"
+                              << status;
         }
     } else if (timedOut) {
         qCWarning(lcOnline) << "HttpApi: POST ran out of time after" << postTimeoutMs << "ms";

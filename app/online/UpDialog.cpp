@@ -112,7 +112,7 @@ bool UpDialog::postAndWait(QNetworkAccessManager* via, const QUrl& url, const QB
     out.clear();
     if (!url.isValid() || !HttpApi::mayCarryCredentials(url)) {
         qCWarning(lcOnline) << "UpDialog: refusing to send to" << url.scheme() << url.host()
-                   << "(https is needed for hosts other than this machine)";
+                            << "(https is needed for hosts other than this machine)";
         return false;
     }
     QNetworkRequest request(url);

@@ -148,7 +148,8 @@ bool Warehouse::requestModelInfo(int mid)
     // Both files must come from the web server itself.
     if (!ServerPath::resolve(webBase, r->filePath).isValid() ||
         !ServerPath::resolve(webBase, r->imagePath).isValid()) {
-        qCWarning(lcOnline) << "Warehouse: model" << mid << "names files on another server; skipped";
+        qCWarning(lcOnline) << "Warehouse: model" << mid
+                            << "names files on another server; skipped";
         return false;
     }
     return r->date < r->remoteDate;

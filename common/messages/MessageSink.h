@@ -27,8 +27,7 @@ public:
     // The icon of a message that reports a success or gives information,
     // not a warning: the program's logo. show() with it as iconPath.
     static QString informationIcon() { return QStringLiteral("://tarvo"); }
-    static void inform(const QString& title, const QString& text, int width = 300,
-                       int height = 150)
+    static void inform(const QString& title, const QString& text, int width = 300, int height = 150)
     {
         show(title, text, width, height, informationIcon());
     }

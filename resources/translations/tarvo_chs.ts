@@ -1237,6 +1237,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>ok</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>QSettingDialog</name>
