@@ -327,6 +327,9 @@ void VaseWidget::slotSwitchConstraint(bool open)
 
 void VaseWidget::slotOk()
 {
+    // A curve still being drawn is built, so it is also stored: the design
+    // kept with the model must give back what OK built.
+    editorWidget->figuresManager()->finishCurrent();
     slotGenerateModel();
     slotOutputMesh();
 }

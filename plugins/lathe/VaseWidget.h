@@ -21,8 +21,9 @@ class sideWidget;
 namespace Plugins {
 
 // The vase dialog: the curve editor on the left, the mode and OK/close panel
-// on the right. OK renders the drawn figures into a picture, traces its
-// outlines and builds the result: in rotate mode (1) every long outline,
+// on the right. OK completes the figure being drawn (so that the stored
+// design holds everything built), renders the drawn figures into a picture,
+// traces its outlines and builds the result: in rotate mode (1) every long outline,
 // folded onto the left half of the canvas, is revolved about the centre line
 // into a tube (a third of the pixel size); in solid mode (2) the filled
 // outlines become a slab 50 units thick. A new dialog starts in solid mode

@@ -118,6 +118,16 @@ int Figure::createRelease(int, int, int button, int modifiers)
     return 0;
 }
 
+int Figure::finishCreating()
+{
+    pressedButton = 0;
+    pressedModifiers = 0;
+    if (controlPointList.isEmpty())
+        return 0;
+    finished = true;
+    return 1;
+}
+
 int Figure::dragMove(int x, int y)
 {
     if (moving) {

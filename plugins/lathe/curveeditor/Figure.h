@@ -54,6 +54,10 @@ public:
     virtual int createMove(int x, int y);
     virtual int createPress(int x, int y, int button, int modifiers);
     virtual int createRelease(int x, int y, int button, int modifiers);
+    // Ends the creating gesture where it stands, as the gesture's own end
+    // would (for figures built click by click: the right button). Returns 1
+    // when the figure is now complete; 0 leaves it unfinished.
+    virtual int finishCreating();
 
     // Moving the whole figure: a press inside the drag box starts it.
     virtual int dragMove(int x, int y);

@@ -156,13 +156,8 @@ void FiguresManager::mouseRelease(int x, int y, int button, int modifiers)
     if (modeValue == 0) {
         if (!current)
             return;
-        if (current->createRelease(x, y, button, modifiers) != 0) {
-            current->setShowControlPoints(false);
-            figureList.append(current);
-            closedFlagList.append(current->isClosed() ? 1 : 0);
-            penWidths << openPenWidth << closedPenWidth;
-            createFigure();
-        }
+        if (current->createRelease(x, y, button, modifiers) != 0)
+            keepCurrent();
         return;
     }
     if (!selectionMade) {
@@ -176,6 +171,23 @@ void FiguresManager::mouseRelease(int x, int y, int button, int modifiers)
         figureList[highlightedIndex]->dragRelease(x, y, button, modifiers);
     else if (modeValue == 3)
         figureList[highlightedIndex]->pointRelease(x, y, button, modifiers);
+}
+
+void FiguresManager::keepCurrent()
+{
+    current->setShowControlPoints(false);
+    figureList.append(current);
+    closedFlagList.append(current->isClosed() ? 1 : 0);
+    penWidths << openPenWidth << closedPenWidth;
+    createFigure();
+}
+
+void FiguresManager::finishCurrent()
+{
+    if (!current || current->controlPoints().isEmpty())
+        return;
+    if (current->finishCreating() != 0)
+        keepCurrent();
 }
 
 void FiguresManager::drawAll(QPainter* painter, bool coloured)

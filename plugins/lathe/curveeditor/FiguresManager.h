@@ -82,6 +82,13 @@ public:
     // the tracing image.
     void drawAll(QPainter* painter, bool coloured);
 
+    // Completes the figure being created, when it has points, as the end of
+    // its gesture would, and keeps it like any completed figure: what is
+    // drawn is then all in the figure list. Called before the drawing is
+    // used, so a curve whose last click was not followed by the right button
+    // is kept too.
+    void finishCurrent();
+
     // Removes the last figure with its flag and widths; clears the highlight.
     void removeLast();
     // Removes the highlighted figure with its flag and widths; clears the
@@ -89,6 +96,10 @@ public:
     void removeSelected();
 
 private:
+    // Moves the completed current figure into the list with its flag and
+    // widths and starts a fresh one of the same kind.
+    void keepCurrent();
+
     QList<int> closedFlagList;
     QList<int> penWidths;
     QList<FigurePtr> figureList;

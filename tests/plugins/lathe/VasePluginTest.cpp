@@ -8,6 +8,7 @@
 #include "plugins/lathe/curveeditor/sideWidget.h"
 
 #include <QLayout>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QPainter>
 #include <QPluginLoader>
@@ -316,6 +317,108 @@ TEST(VasePlugin, EditRebuildsTheDesignAndReplacesTheMeshInPlace)
     EXPECT_NEAR(plugin.modelSize() * 4, 200.0, 2.0);
     EXPECT_NEAR(box.center().length(), 0.0, 1e-9);
     EXPECT_EQ(info->parameters, writeVaseDesign(strokeDesign(1)));
+}
+
+namespace {
+
+// Mouse events on the canvas as the user gives them; held is the button
+// state of a move.
+void sendMouse(QWidget* canvas, QEvent::Type type, QPoint p, bool held = false)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons
+        = type == QEvent::MouseButtonPress || held ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, QPointF(p), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &event);
+}
+
+// Pixels of the canvas that differ from the same canvas without figures.
+int drawnPixels(VaseWidget& dialog)
+{
+    const QImage shown = dialog.editor()->canvasWidget()->grab().toImage();
+    VaseWidget empty;
+    showDialog(empty);
+    empty.slotRotate();
+    const QImage bare = empty.editor()->canvasWidget()->grab().toImage();
+    if (shown.size() != bare.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += shown.pixel(x, y) != bare.pixel(x, y);
+    return count;
+}
+
+}  // namespace
+
+TEST(VasePlugin, ReeditShowsAndRebuildsACurveNotEndedByTheRightButton)
+{
+    // A profile in rotate mode with free draw, left of the centre line, drawn
+    // by clicks or by one drag; OK is pressed without the right button.
+    const QList<QPoint> clicks = {{430, 60}, {330, 220}, {400, 450}, {380, 620}};
+    QList<QPoint> drag;
+    for (int y = 60; y <= 620; y += 4)
+        drag << QPoint(int(380 + 60 * std::sin(y / 90.0)), y);
+    for (bool dragged : {false, true}) {
+        AppDirScope appDir;
+        VasePlugins plugin;
+        plugin.runDialog = [&](VaseWidget& dialog) {
+            showDialog(dialog);
+            dialog.slotRotate();
+            dialog.slotOpenLineConstraint();
+            QWidget* canvas = dialog.editor()->canvasWidget();
+            if (dragged) {
+                sendMouse(canvas, QEvent::MouseButtonPress, drag.first());
+                for (const QPoint& p : drag)
+                    sendMouse(canvas, QEvent::MouseMove, p, true);
+                sendMouse(canvas, QEvent::MouseButtonRelease, drag.last());
+            } else {
+                for (const QPoint& p : clicks) {
+                    sendMouse(canvas, QEvent::MouseMove, p);
+                    sendMouse(canvas, QEvent::MouseButtonPress, p);
+                    sendMouse(canvas, QEvent::MouseButtonRelease, p);
+                }
+            }
+            dialog.slotOk();
+        };
+        auto info = std::make_shared<ModelPluginInfo>();
+        const std::shared_ptr<OMesh> made = plugin.createModel(info);
+        ASSERT_TRUE(made && made->n_faces() > 0) << dragged;
+        VaseDesign stored;
+        ASSERT_TRUE(readVaseDesign(info->parameters, stored)) << dragged;
+        ASSERT_EQ(stored.figures.size(), 1) << dragged;
+        EXPECT_EQ(stored.mode, 1);
+        EXPECT_EQ(stored.figures[0].typeId, 3);
+        EXPECT_EQ(stored.figures[0].closed, 0);
+        const Curvalio::CurvePoints& points = stored.figures[0].points;
+        if (dragged) {
+            // The stroke follows the pointer, not the chord from press to release.
+            ASSERT_GT(points.size(), 10) << dragged;
+            double widest = 0;
+            for (const Curvalio::CurvePoint& p : points)
+                widest = std::max(widest, std::abs(p.x() - 380));
+            EXPECT_GT(widest, 50) << dragged;
+        } else {
+            EXPECT_EQ(points.size(), clicks.size() + 1);
+        }
+
+        // Re-edit: the stored curve is on the canvas, and OK replaces the mesh.
+        auto mesh = std::make_shared<OMesh>();
+        mesh->add_face(mesh->add_vertex(Vec3(0, 0, 0)), mesh->add_vertex(Vec3(1, 0, 0)),
+                       mesh->add_vertex(Vec3(0, 1, 0)));
+        int figuresShown = 0, pixels = 0;
+        plugin.runDialog = [&](VaseWidget& dialog) {
+            showDialog(dialog);
+            figuresShown = dialog.editor()->figuresManager()->figures().size();
+            pixels = drawnPixels(dialog);
+            dialog.slotOk();
+        };
+        plugin.editModel(mesh, info);
+        EXPECT_EQ(figuresShown, 1) << dragged;
+        EXPECT_GT(pixels, 500) << dragged;
+        EXPECT_EQ(mesh->n_faces(), made->n_faces()) << dragged;
+        EXPECT_EQ(info->parameters, writeVaseDesign(stored)) << dragged;
+    }
 }
 
 TEST(VasePlugin, EditLeavesOtherAndUnreadableDesignsAlone)

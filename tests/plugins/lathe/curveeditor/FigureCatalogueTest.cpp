@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace CurveEditorTest;
 using namespace ZEL::Curvalio;
@@ -205,8 +209,7 @@ TEST(FigureCatalogue, PolylineEndsOnTheRightButton)
         PolyLines line;
         line.setClosed(closed);
         line.createPress(10, 10, Qt::LeftButton, 0);
-        line.createMove(40, 40);
-        EXPECT_EQ(line.createRelease(40, 40, Qt::LeftButton, 0), 0);
+        EXPECT_EQ(line.createRelease(10, 10, Qt::LeftButton, 0), 0);
         line.createMove(50, 20);  // the last point still follows the mouse
         EXPECT_EQ(line.controlPoints().last(), pt(50, 20));
         line.createPress(50, 20, Qt::LeftButton, 0);
@@ -222,4 +225,66 @@ TEST(FigureCatalogue, PolylineEndsOnTheRightButton)
     PolyLines empty;
     EXPECT_EQ(empty.createRelease(0, 0, Qt::RightButton, 0), 0);
     EXPECT_FALSE(empty.isFinished());
+}
+
+TEST(FigureCatalogue, DragWithTheButtonHeldDrawsFreehand)
+{
+    // An L-shaped drag, one pixel a step: down the left side, then right.
+    std::vector<QPoint> path;
+    for (int y = 0; y <= 100; ++y)
+        path.push_back({10, 10 + y});
+    for (int x = 1; x <= 100; ++x)
+        path.push_back({10 + x, 110});
+    for (int type : {2, 3}) {
+        std::shared_ptr<Figure> line = makeFigure(type);
+        line->setClosed(false);
+        line->createPress(10, 10, Qt::LeftButton, 0);
+        for (const QPoint& p : path)
+            line->createMove(p.x(), p.y());
+        EXPECT_EQ(line->createRelease(110, 110, Qt::LeftButton, 0), 0);
+        const CurvePoints& points = line->controlPoints();
+        // The corner is kept, not cut by the straight chord.
+        EXPECT_LT(line->distanceToControlPoints(pt(10, 110)), PolyLines::trailSpacing) << type;
+        EXPECT_LE(points.size(), 2 + 200 / int(PolyLines::trailSpacing)) << type;
+        for (const CurvePoint& p : points)
+            EXPECT_TRUE(p.x() == 10 || p.y() == 110) << type << ": " << p.x() << " " << p.y();
+        EXPECT_EQ(points.last(), pt(110, 110)) << type;
+        // Released, the last point follows the mouse again without a trail.
+        const int count = points.size();
+        line->createMove(300, 300);
+        line->createMove(200, 50);
+        EXPECT_EQ(line->controlPoints().size(), count) << type;
+        EXPECT_EQ(line->controlPoints().last(), pt(200, 50)) << type;
+        // A click that wobbles a few pixels stays a click.
+        line->createPress(200, 50, Qt::LeftButton, 0);
+        line->createMove(203, 52);
+        line->createRelease(203, 52, Qt::LeftButton, 0);
+        EXPECT_EQ(line->controlPoints().size(), count + 1) << type;
+    }
+}
+
+TEST(FigureCatalogue, FinishingAGestureEndsItAsItsOwnEndWould)
+{
+    // Click by click: as the right button, the first point again when closed.
+    for (bool closed : {true, false}) {
+        PolyLines line;
+        line.setClosed(closed);
+        EXPECT_EQ(line.finishCreating(), 0);
+        EXPECT_FALSE(line.isFinished());
+        line.createPress(10, 10, Qt::LeftButton, 0);
+        line.createRelease(10, 10, Qt::LeftButton, 0);
+        line.createMove(50, 20);
+        EXPECT_EQ(line.finishCreating(), 1);
+        EXPECT_TRUE(line.isFinished());
+        line.createMove(90, 90);  // finished: the rubber band has stopped
+        const CurvePoints expected = closed ? CurvePoints{pt(10, 10), pt(50, 20), pt(10, 10)}
+                                            : CurvePoints{pt(10, 10), pt(50, 20)};
+        EXPECT_EQ(line.controlPoints(), expected) << closed;
+    }
+    // A dragged figure keeps its two corners.
+    std::shared_ptr<Figure> ring = makeFigure(17);
+    ring->createPress(10, 10, Qt::LeftButton, 0);
+    ring->createMove(60, 40);
+    EXPECT_EQ(ring->finishCreating(), 1);
+    EXPECT_EQ(ring->controlPoints(), (CurvePoints{pt(10, 10), pt(60, 40)}));
 }

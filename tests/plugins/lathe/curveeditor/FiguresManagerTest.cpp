@@ -204,3 +204,33 @@ TEST(FiguresManager, PlainDrawingIsBlackAndColouredUsesEachFiguresColours)
     EXPECT_LT(plain.pixelColor(20, 70).red(), 100);
     EXPECT_LT(plain.pixelColor(70, 70).red(), 100);  // filled in black
 }
+
+TEST(FiguresManager, FinishingKeepsTheCurveBeingDrawn)
+{
+    FiguresManager manager;
+    manager.finishCurrent();  // nothing drawn yet: nothing kept
+    EXPECT_TRUE(manager.figures().isEmpty());
+
+    // Clicked points of a curve, never ended with the right button.
+    manager.setPenWidths(7, 3);
+    for (const QPoint p : {QPoint(100, 50), QPoint(60, 200), QPoint(90, 400)}) {
+        manager.mouseMove(p.x(), p.y());
+        manager.mousePress(p.x(), p.y(), Qt::LeftButton, 0);
+        manager.mouseRelease(p.x(), p.y(), Qt::LeftButton, 0);
+    }
+    const auto drawing = manager.currentFigure();
+    manager.finishCurrent();
+    ASSERT_EQ(manager.figures().size(), 1);
+    EXPECT_EQ(manager.figures()[0], drawing);
+    EXPECT_TRUE(drawing->isFinished());
+    EXPECT_FALSE(drawing->controlPointsShown());
+    EXPECT_EQ(drawing->controlPoints(),
+              (CurvePoints{pt(100, 50), pt(60, 200), pt(90, 400), pt(90, 400)}));
+    EXPECT_EQ(manager.closedFlags(), (QList<int>{0}));
+    EXPECT_EQ(manager.penWidthList(), (QList<int>{7, 3}));
+    // A fresh curve of the same kind is ready; finishing again keeps nothing.
+    EXPECT_NE(manager.currentFigure(), drawing);
+    EXPECT_EQ(manager.currentFigure()->typeId(), 3);
+    manager.finishCurrent();
+    EXPECT_EQ(manager.figures().size(), 1);
+}
