@@ -96,6 +96,10 @@
         <translation>此骨架无法生成表面。</translation>
     </message>
     <message>
+        <source>The skeleton&apos;s edges are too long for the size of its balls: its surface would take too long to build. Bring the balls closer together or make them larger.</source>
+        <translation>骨架的边相对于球的大小过长：生成其表面耗时过久。请将球移近或把球放大。</translation>
+    </message>
+    <message>
         <source>The skeleton is large: the surface was built with a coarser grid (cell %1) to stay within memory.</source>
         <translation>骨架较大：为节省内存，表面使用了较粗的网格（单元 %1）生成。</translation>
     </message>

@@ -89,6 +89,11 @@ void BMeshSectionPlguin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr
         showMessage(tr("The stored design cannot be read."));
         return;
     }
+    // Refused before anything is built from it.
+    if (!stored.withinInnerBallLimit()) {
+        showMessage(BMesh::BMeshWidget::tooDetailedMessage());
+        return;
+    }
     BMesh::BMeshWidget dialog;
     prepare(dialog);
     dialog.sceneNode().skeleton->takeFrom(stored);

@@ -29,9 +29,10 @@ public:
     // whatever the outcome; the mesh is empty unless OK made one.
     std::shared_ptr<OMesh> createModel(std::shared_ptr<ModelPluginInfo>& info) override;
 
-    // Only for id 3. A stored list that cannot be read changes nothing and
-    // says so. OK replaces the content of mesh (same object), fitted to 60,
-    // and rewrites the list; cancel changes nothing.
+    // Only for id 3. A stored list that cannot be read, or a skeleton whose
+    // edges are too long for its balls, changes nothing and says so. OK
+    // replaces the content of mesh (same object), fitted to 60, and rewrites
+    // the list; cancel changes nothing.
     void editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelPluginInfo>& info) override;
 
     QColor modelColor() override;

@@ -1,6 +1,8 @@
 #include "plugins/skelmesh/core/SkeletonBalls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ZEL {
 namespace BMesh {
@@ -49,13 +51,52 @@ void SkeletonBalls::updateNodeColours()
 void SkeletonBalls::rebuildInnerBalls()
 {
     innerBalls.clear();
+    if (!withinInnerBallLimit())
+        return;
     for (auto& edge : edges)
         buildInnerBalls(edge.get());
 }
 
-void SkeletonBalls::buildInnerBalls(Edge* edge)
+double SkeletonBalls::innerBallCount(const Edge* edge)
 {
     if (!edge || !edge->nodeA || !edge->nodeB)
+        return 0.0;
+    const double rA = edge->nodeA->radius;
+    const double rB = edge->nodeB->radius;
+    const double length = (edge->nodeB->position - edge->nodeA->position).length();
+    if (!std::isfinite(rA) || !std::isfinite(rB) || !std::isfinite(length))
+        return std::numeric_limits<double>::infinity();
+    if (std::fabs(rB - rA) < 0.01) {
+        const double r = (rA + rB) / 2.0;
+        return r > 0.0 ? std::trunc(length / r) : 0.0;
+    }
+    const double r0 = std::min(rA, rB);
+    const double r1 = std::max(rA, rB);
+    if (length <= r0 || !(r0 > 0.0))
+        return 0.0;
+    // Each step grows the distance from the cone's apex by the factor
+    // 1 + r1 / (apex + length), starting at apex + r0.
+    const double apex = length * r0 / (r1 - r0);
+    const double steps = std::log((apex + length) / (apex + r0)) / std::log1p(r1 / (apex + length));
+    return std::ceil(steps);
+}
+
+double SkeletonBalls::innerBallCount() const
+{
+    double total = 0.0;
+    for (const auto& edge : edges)
+        total += innerBallCount(edge.get());
+    return total;
+}
+
+bool SkeletonBalls::withinInnerBallLimit() const
+{
+    return innerBallCount() <= maxInnerBalls;
+}
+
+void SkeletonBalls::buildInnerBalls(Edge* edge)
+{
+    if (!edge || !edge->nodeA || !edge->nodeB || !(innerBallCount(edge) <= maxInnerBalls))
         return;
     Node* a = edge->nodeA;
     Node* b = edge->nodeB;

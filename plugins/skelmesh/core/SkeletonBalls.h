@@ -32,11 +32,27 @@ public:
     void refresh();
     // Green for 0 or 1 edges, blue for 2, red for 3 or more.
     void updateNodeColours();
+    // Rebuilds the inner balls of every edge; builds none when they would
+    // be more than maxInnerBalls (see withinInnerBallLimit).
     void rebuildInnerBalls();
     // Appends the inner balls of one edge: equal radii (difference below
     // 0.01) give balls of the mean radius one radius apart; otherwise the
     // balls follow the cone from the smaller end, each step one local radius.
+    // Appends nothing when the edge alone would give more than maxInnerBalls.
     void buildInnerBalls(Edge* edge);
+
+    // The inner balls bound the work of a surface: their number grows with
+    // an edge's length over its smallest radius, and each is sampled on the
+    // grid. A skeleton whose edges would give more than this is refused.
+    static constexpr double maxInnerBalls = 2.0e6;
+    // How many inner balls buildInnerBalls gives the edge (within one),
+    // worked out without building them; infinity when the edge's numbers are
+    // not finite.
+    static double innerBallCount(const Edge* edge);
+    // The sum over all edges.
+    double innerBallCount() const;
+    // Whether the inner balls of all edges stay within maxInnerBalls.
+    bool withinInnerBallLimit() const;
 
     // Empties all three lists.
     void clear();

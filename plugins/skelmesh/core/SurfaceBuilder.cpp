@@ -2,6 +2,7 @@
 
 #include "common/OMesh.h"
 #include "plugins/skelmesh/core/IsoSurfaceGrid.h"
+#include "plugins/skelmesh/core/SkeletonBalls.h"
 
 #include <new>
 #include <vector>
@@ -50,6 +51,10 @@ SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t 
 {
     SurfaceResult result;
     mesh.clear();
+    if (!skeleton.withinInnerBallLimit()) {
+        result.status = SurfaceResult::TooDetailed;
+        return result;
+    }
     try {
         IsoSurfaceGrid grid;
         if (!grid.setUp(skeleton, budgetBytes)) {

@@ -10,7 +10,9 @@ class SkeletonBalls;
 
 // What one surface generation did.
 struct SurfaceResult {
-    enum Status { Ok, EmptySkeleton, OutOfMemory, EmptySurface };
+    // TooDetailed: edges too long for their balls (more inner balls than
+    // SkeletonBalls::maxInnerBalls); nothing was built.
+    enum Status { Ok, EmptySkeleton, OutOfMemory, EmptySurface, TooDetailed };
     Status status = EmptySkeleton;
     // The cell used and the samples per axis.
     double cellSize = 0.0;
@@ -26,7 +28,9 @@ struct SurfaceResult {
 // every vertex 0.3 of the way to its neighbours' average (one pass, in
 // vertex order, later vertices seeing earlier moves) and computes face and
 // vertex normals. The mesh is cleared first; after a failure it stays
-// empty. Allocation failures are caught and reported as OutOfMemory.
+// empty. Allocation failures are caught and reported as OutOfMemory; a
+// skeleton beyond the inner-ball limit is refused as TooDetailed before any
+// work.
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes);
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh);
 

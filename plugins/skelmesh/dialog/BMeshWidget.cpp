@@ -240,14 +240,23 @@ void BMeshWidget::slotNewProject()
         manager->newProject();
 }
 
+QString BMeshWidget::tooDetailedMessage()
+{
+    return tr("The skeleton's edges are too long for the size of its balls: its surface would take "
+              "too long to build. Bring the balls closer together or make them larger.");
+}
+
 void BMeshWidget::slot_ok()
 {
     const SurfaceResult result = manager->generateMesh();
     progressDialog->hide();
     if (!result.ok()) {
-        const QString why = result.status == SurfaceResult::OutOfMemory
-                                ? tr("There is not enough memory to build the surface of this skeleton.")
-                                : tr("The skeleton gives no surface to build.");
+        const QString why
+            = result.status == SurfaceResult::OutOfMemory
+                  ? tr("There is not enough memory to build the surface of this skeleton.")
+              : result.status == SurfaceResult::TooDetailed
+                  ? tooDetailedMessage()
+                  : tr("The skeleton gives no surface to build.");
         showMessage(tr("BMesh"), why);
         return;
     }

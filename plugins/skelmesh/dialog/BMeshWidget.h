@@ -26,7 +26,7 @@ class OperationManager;
 // The skeleton dialog: tool bar (New, SaveMesh, Undo, Replay, Symmetry and
 // the four operations), the 3D view, OK and Cancel. OK generates the mesh
 // into the scene node and closes; when generation fails (out of memory,
-// nothing to polygonise) the dialog says so and stays open with the
+// edges too long for their balls, nothing to polygonise) the dialog says so and stays open with the
 // skeleton. Cancel and the window's close button leave no mesh.
 class BMeshWidget : public QDialog {
     Q_OBJECT
@@ -41,6 +41,10 @@ public:
     const QList<QToolButton*>& toolButtons() const { return toolBarButtons; }
     QButtonGroup* operations() const { return operationGroup; }
     const QList<QToolButton*>& confirmationButtons() const { return confirmButtons; }
+
+    // What the user is told about a skeleton whose edges are too long for
+    // its balls (more inner balls than a surface can be built from).
+    static QString tooDetailedMessage();
 
     // How the dialog tells the user something (a message box unless
     // replaced, e.g. by tests).

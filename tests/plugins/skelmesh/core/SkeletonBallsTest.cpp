@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ZEL;
 using namespace ZEL::BMesh;
 
@@ -151,4 +153,48 @@ TEST(SkeletonBalls, EdgeReferencesAndMirrors)
     a->unpair();
     EXPECT_EQ(a->mirror, nullptr);
     EXPECT_EQ(b->mirror, nullptr);
+}
+
+TEST(SkeletonBalls, InnerBallCountIsKnownBeforeBuilding)
+{
+    struct Case {
+        double length, rA, rB;
+    };
+    // Equal and tapered edges, among them a cone from a nearly vanishing end.
+    for (Case c : {Case{2, 0.5, 0.5}, Case{2, 0.5, 0.505}, Case{3, 0.2, 0.6}, Case{3, 0.6, 0.2},
+                   Case{1, 1e-12, 0.1}, Case{5, 0.05, 0.08}, Case{0.3, 0.5, 0.9}, Case{2, 0, 0.5}}) {
+        SkeletonBalls s;
+        Node* a = s.addNode(Vec3(0, 0, 0), c.rA);
+        Node* b = s.addNode(Vec3(0, c.length, 0), c.rB);
+        s.addEdge(a, b);
+        s.refresh();
+        const double built = double(s.innerBalls.size());
+        EXPECT_NEAR(SkeletonBalls::innerBallCount(s.edges[0].get()), built, 1.0)
+            << c.length << " " << c.rA << " " << c.rB;
+        EXPECT_TRUE(s.withinInnerBallLimit());
+    }
+}
+
+TEST(SkeletonBalls, EdgesTooLongForTheirBallsBuildNothing)
+{
+    struct Case {
+        double length, rA, rB;
+    };
+    // Balls ten million apart; a thread of radius 1e-6 a thousand long; a
+    // radius that is not a number.
+    for (Case c : {Case{1e7, 1, 1}, Case{1000, 1e-6, 1e-6}, Case{1e7, 1, 3},
+                   Case{1, std::nan(""), 0.5}}) {
+        SkeletonBalls s;
+        Node* a = s.addNode(Vec3(0, 0, 0), c.rA);
+        Node* b = s.addNode(Vec3(c.length, 0, 0), c.rB);
+        Node* d = s.addNode(Vec3(0, 1, 0), 0.2);
+        s.addEdge(a, b);
+        s.addEdge(a, d);
+        // Known before anything is built (so a broken limit fails here, fast).
+        ASSERT_FALSE(s.withinInnerBallLimit()) << c.length << " " << c.rA;
+        s.refresh();
+        EXPECT_TRUE(s.innerBalls.empty()) << c.length << " " << c.rA;
+        s.buildInnerBalls(s.edges[0].get());
+        EXPECT_TRUE(s.innerBalls.empty()) << c.length << " " << c.rA;
+    }
 }

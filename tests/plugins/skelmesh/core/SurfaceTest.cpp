@@ -247,3 +247,28 @@ TEST(SkeletonSurface, FailuresLeaveAnEmptyMesh)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(mesh.n_faces(), 0u);
 }
+
+TEST(SkeletonSurface, EdgesTooLongForTheirBallsAreRefusedBeforeAnyWork)
+{
+    // Two balls ten million apart, and a thread of radius 1e-6 a thousand
+    // long: each would give millions of inner balls to sample.
+    struct Case {
+        Vec3 far;
+        double radius;
+    };
+    for (Case c : {Case{Vec3(1e7, 0, 0), 1.0}, Case{Vec3(0, 0, 1000), 1e-6}}) {
+        SkeletonBalls s;
+        s.addEdge(s.addNode(Vec3(0, 0, 0), c.radius), s.addNode(c.far, c.radius));
+        ASSERT_FALSE(s.withinInnerBallLimit()) << c.radius;
+        s.refresh();
+        OMesh mesh;
+        mesh.add_vertex(Vec3(1, 2, 3));
+        testing::internal::CaptureStdout();
+        const SurfaceResult result = buildSkeletonSurface(s, mesh);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.status, SurfaceResult::TooDetailed) << c.radius;
+        EXPECT_EQ(mesh.n_vertices(), 0u) << c.radius;
+        // Refused before the grid is even planned.
+        EXPECT_EQ(out.find("slotGenerateMesh01"), std::string::npos) << out;
+    }
+}

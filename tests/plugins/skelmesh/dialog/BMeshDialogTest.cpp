@@ -163,6 +163,21 @@ TEST(BMeshDialog, OkBuildsTheMeshCancelAndCloseLeaveNone)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(messages.size(), 1);
     }
+    {
+        // A ball pulled ten million units away: refused at once, and why.
+        BMeshWidget dialog;
+        QStringList messages;
+        dialog.showMessage = [&](const QString&, const QString& text) { messages << text; };
+        dialog.show();
+        drawSkeleton(dialog);
+        dialog.sceneNode().skeleton->nodes[1]->position = Vec3(1e7, 0, 0);
+        ASSERT_FALSE(dialog.sceneNode().skeleton->withinInnerBallLimit());
+        dialog.sceneNode().skeleton->refresh();
+        dialog.slot_ok();
+        EXPECT_FALSE(dialog.isAccepted());
+        EXPECT_EQ(dialog.sceneNode().mesh->n_faces(), 0u);
+        EXPECT_EQ(messages, QStringList{BMeshWidget::tooDetailedMessage()});
+    }
 }
 
 TEST(BMeshDialog, ScreenshotOfADrawnSkeleton)
@@ -263,6 +278,36 @@ TEST(BMeshPlugin, BadStoredListsChangeNothing)
     info->pluginId = 5;  // another plug-in's model: not even a message
     plugin.editModel(mesh, info);
     EXPECT_EQ(messages.size(), 1);
+}
+
+TEST(BMeshPlugin, StoredSkeletonTooLongForItsBallsIsRefused)
+{
+    struct Case {
+        Vec3 far;
+        double radius;
+    };
+    for (Case c : {Case{Vec3(1e7, 0, 0), 1.0}, Case{Vec3(0, 1000, 0), 1e-6}}) {
+        SkeletonBalls skeleton;
+        skeleton.addEdge(skeleton.addNode(Vec3(0, 0, 0), c.radius),
+                         skeleton.addNode(c.far, c.radius));
+        ASSERT_FALSE(skeleton.withinInnerBallLimit()) << c.radius;
+        BMeshSectionPlguin plugin;
+        QStringList messages;
+        plugin.showMessage = [&](const QString& text) { messages << text; };
+        bool dialogOpened = false;
+        plugin.beforeExec = [&](BMeshWidget&) { dialogOpened = true; };
+        auto mesh = std::make_shared<OMesh>();
+        mesh->add_vertex(Vec3(1, 2, 3));
+        auto info = std::make_shared<ModelPluginInfo>();
+        info->pluginId = 3;
+        info->parameters = SkeletonRecords::write(skeleton);
+        const QStringList stored = info->parameters;
+        plugin.editModel(mesh, info);
+        EXPECT_FALSE(dialogOpened) << c.radius;
+        EXPECT_EQ(messages, QStringList{BMeshWidget::tooDetailedMessage()}) << c.radius;
+        EXPECT_EQ(mesh->n_vertices(), 1u);
+        EXPECT_EQ(info->parameters, stored);
+    }
 }
 
 TEST(BMeshPlugin, CancelReturnsAnEmptyMeshButStillWritesTheList)
