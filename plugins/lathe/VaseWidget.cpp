@@ -12,6 +12,7 @@
 #include "plugins/triwrap/FilledShapeMesh.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/System/omstream.hh>
 
 #include <QCloseEvent>
 #include <QFile>
@@ -304,8 +305,13 @@ void VaseWidget::slotSaveModel()
                                                       QStringLiteral("(*.stl)"));
     if (path.isEmpty() || working->n_faces() == 0)
         return;
+    // OpenMesh logs every write on standard output; keep it quiet here.
+    const bool logging = omlog().is_enabled();
+    omlog().disable();
     OpenMesh::IO::write_mesh(*working, QFile::encodeName(path).toStdString(),
                              OpenMesh::IO::Options::Default, 6);
+    if (logging)
+        omlog().enable();
 }
 
 void VaseWidget::slotOutputMesh()

@@ -1,12 +1,12 @@
 #include "plugins/lettering/text/InputTextDialog.h"
 
 #include "common/UiGlobals.h"
+#include "plugins/lettering/text/LetteringLog.h"
 #include "plugins/lettering/text/LetteringMessage.h"
 #include "plugins/lettering/text/TextLayouts.h"
 #include "plugins/lettering/text/VYKFontComboBox.h"
 
 #include <QCheckBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -220,17 +220,17 @@ void InputTextDialog::setText(const QString& text)
 
 void InputTextDialog::setItalic(bool italic)
 {
-    qDebug() << "setitalic";
+    qCDebug(letteringLog) << "setitalic";
     fontValue.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
     applyFontToField();
-    qDebug() << "setitalic1";
+    qCDebug(letteringLog) << "setitalic1";
     if (italic) {
-        qDebug() << "setitalic if";
+        qCDebug(letteringLog) << "setitalic if";
         if (italicButton->isChecked())
             slotSetFontItatic(true);
         else
             italicButton->setChecked(true);
-        qDebug() << "setitalic end";
+        qCDebug(letteringLog) << "setitalic end";
     }
 }
 

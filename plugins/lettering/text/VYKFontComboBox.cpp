@@ -1,7 +1,8 @@
 #include "plugins/lettering/text/VYKFontComboBox.h"
 
+#include "plugins/lettering/text/LetteringLog.h"
+
 #include <QApplication>
-#include <QDebug>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -62,7 +63,7 @@ QString VYKFontComboBox::loadDataFont(const QString& name)
             }
             loaded.insert(path, family);
         }
-        qDebug() << "family" << name;
+        qCDebug(letteringLog) << "family" << name;
         if (!family.isEmpty())
             return family;
     }

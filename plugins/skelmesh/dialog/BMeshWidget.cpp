@@ -9,12 +9,16 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// Debug lines of the skeleton dialog; off unless turned on, e.g.
+// QT_LOGGING_RULES="tarvo.skelmesh.dialog.debug=true".
+Q_LOGGING_CATEGORY(skeletonDialogLog, "tarvo.skelmesh.dialog", QtInfoMsg)
 
 namespace ZEL {
 namespace BMesh {
@@ -284,7 +288,7 @@ void BMeshWidget::slot_cancel()
 
 void BMeshWidget::slotInitProgress(int maxSize, std::string progressName)
 {
-    qDebug() << "h1";
+    qCDebug(skeletonDialogLog) << "h1";
     progressDialog->setRange(0, maxSize);
     progressDialog->setLabelText(QString::fromStdString(progressName));
     progressDialog->setCancelButtonText(tr("Cancel"));
@@ -298,7 +302,7 @@ void BMeshWidget::slotSetProgressPos(int pos)
 
 void BMeshWidget::slotFinishProgress()
 {
-    qDebug() << "h2";
+    qCDebug(skeletonDialogLog) << "h2";
     progressDialog->hide();
 }
 

@@ -11,6 +11,7 @@
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/System/omstream.hh>
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -411,7 +412,13 @@ void OperationManager::slotSaveMesh()
                                                       QStringLiteral("obj file (*.obj)"));
     if (name.isEmpty())
         return;
+    // OpenMesh logs every write on standard output; the box below tells the
+    // user instead.
+    const bool logging = omlog().is_enabled();
+    omlog().disable();
     const bool ok = OpenMesh::IO::write_mesh(*node->mesh, name.toLocal8Bit().toStdString());
+    if (logging)
+        omlog().enable();
     QMessageBox::information(nullptr, tr("Save Mesh"), ok ? tr("Succesful!") : tr("Error!"));
 }
 

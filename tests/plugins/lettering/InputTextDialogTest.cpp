@@ -1,4 +1,5 @@
 #include "plugins/lettering/text/InputTextDialog.h"
+#include "plugins/lettering/text/LetteringLog.h"
 #include "plugins/lettering/text/LetteringMessage.h"
 #include "plugins/lettering/text/VYKFontComboBox.h"
 
@@ -158,6 +159,30 @@ TEST(InputTextDialog, OkMakesTheResultOrSaysWhyNot)
         EXPECT_FALSE(d.copyResultTo(mesh));
     }
     EXPECT_EQ(catcher.messages.size(), 1);
+}
+
+TEST(InputTextDialog, DebugLinesStayOffInNormalUse)
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "logging rules set from outside";
+    EXPECT_FALSE(letteringLog().isDebugEnabled());
+    static QStringList debugLines;
+    debugLines.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtDebugMsg)
+                debugLines << text;
+        });
+    {
+        LetteringTest::InAppFolder appFolder;
+        InputTextDialog d;
+        TextDesign stored = d.design();
+        stored.italic = true;
+        d.applyDesign(stored);
+        ZEL::Trelsim::VYKFontComboBox::collectFonts();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(debugLines.isEmpty()) << debugLines.join('|').toStdString();
 }
 
 TEST(VYKFontComboBox, ListsTheDataFolderFontsOnceEach)
