@@ -3,6 +3,7 @@
 #include "app/model/Model3D.h"
 #include "common/meshfile/MeshFileReader.h"
 #include "common/meshfile/OMeshColorCast.h"
+#include "common/meshfile/QuietOpenMeshLog.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
@@ -125,6 +126,9 @@ bool ParserOpenMeshIO::write(const QString& path, const QList<Model3D*>& models)
     OpenMesh::IO::Options options;
     if (suffixOf(path) == QLatin1String("stl"))
         options += OpenMesh::IO::Options::FaceNormal;
+    // The writers report every file on the terminal; the caller tells the
+    // user what happened.
+    const QuietOpenMeshLog quiet;
     try {
         if (suffixOf(path) == QLatin1String("omw")) {
             std::ofstream file(localName(path), std::ios::out | std::ios::binary | std::ios::trunc);

@@ -1,6 +1,7 @@
 #include "plugins/lathe/VaseWidget.h"
 
 #include "common/Quaternion.h"
+#include "common/meshfile/QuietOpenMeshLog.h"
 #include "plugins/lathe/curveeditor/CanvasWidget.h"
 #include "plugins/lathe/curveeditor/CurvalioWidget.h"
 #include "plugins/lathe/curveeditor/CurveEditorResources.h"
@@ -12,7 +13,6 @@
 #include "plugins/triwrap/FilledShapeMesh.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <QCloseEvent>
 #include <QFile>
@@ -305,13 +305,9 @@ void VaseWidget::slotSaveModel()
                                                       QStringLiteral("(*.stl)"));
     if (path.isEmpty() || working->n_faces() == 0)
         return;
-    // OpenMesh logs every write on standard output; keep it quiet here.
-    const bool logging = omlog().is_enabled();
-    omlog().disable();
+    const QuietOpenMeshLog quiet;
     OpenMesh::IO::write_mesh(*working, QFile::encodeName(path).toStdString(),
                              OpenMesh::IO::Options::Default, 6);
-    if (logging)
-        omlog().enable();
 }
 
 void VaseWidget::slotOutputMesh()

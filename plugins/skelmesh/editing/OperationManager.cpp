@@ -1,5 +1,6 @@
 #include "plugins/skelmesh/editing/OperationManager.h"
 
+#include "common/meshfile/QuietOpenMeshLog.h"
 #include "plugins/scenegraph/Camera.h"
 #include "plugins/scenegraph/TrackBallManipulator.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
@@ -11,7 +12,6 @@
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -412,13 +412,12 @@ void OperationManager::slotSaveMesh()
                                                       QStringLiteral("obj file (*.obj)"));
     if (name.isEmpty())
         return;
-    // OpenMesh logs every write on standard output; the box below tells the
-    // user instead.
-    const bool logging = omlog().is_enabled();
-    omlog().disable();
-    const bool ok = OpenMesh::IO::write_mesh(*node->mesh, name.toLocal8Bit().toStdString());
-    if (logging)
-        omlog().enable();
+    bool ok = false;
+    {
+        // The box below tells the user; OpenMesh's own report stays quiet.
+        const QuietOpenMeshLog quiet;
+        ok = OpenMesh::IO::write_mesh(*node->mesh, name.toLocal8Bit().toStdString());
+    }
     QMessageBox::information(nullptr, tr("Save Mesh"), ok ? tr("Succesful!") : tr("Error!"));
 }
 
