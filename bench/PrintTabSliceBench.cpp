@@ -6,7 +6,7 @@
 #include "app/print/Config.h"
 #include "app/print/PrintModelSource.h"
 #include "app/print/SideBarGCodeWidget.h"
-#include "tests/support/PrintMessageRecorder.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +63,7 @@ void BM_TabSliceAgainstAdapter(benchmark::State& state)
 {
     CubeModels models;
     SideBarGCodeWidget tab(&models);
-    PrintMessageRecorder messages;  // a failure is recorded, never a modal box
+    MessageRecorder messages;  // a failure is recorded, never a modal box
     tab.slicerProgram = QStringLiteral(TARVO_SLICER_EXE);
     QTemporaryDir direct;
     const QString stl = direct.path() + QStringLiteral("/cube.stl");
