@@ -68,12 +68,11 @@ double seconds(std::chrono::steady_clock::time_point since)
 ZEL::GCodePath* makePath()
 {
     auto* path = new ZEL::GCodePath(160, 160);
-    const ZEL::Vec<4, double> red{1, 0, 0, 1};
     for (int layer = 0; layer < 250; ++layer)
         for (int i = 0; i < 1000; ++i) {
             const double t = 2 * M_PI * i / 1000;
             path->addPoint(ZEL::Vec3(80 + 30 * std::cos(t), 80 + 30 * std::sin(t), 0.2 * layer),
-                           red, layer, ZEL::GCodePoint3D::OuterWall);
+                           layer, ZEL::GCodePoint3D::OuterWall);
         }
     path->minLayer = 0;
     path->maxLayer = 249;
@@ -104,7 +103,7 @@ void BM_PreviewFrame(benchmark::State& state)
             for (int c = 0; c < 3; ++c)
                 positions.push_back(float(path->at(k).position.raw(c)));
             for (int c = 0; c < 4; ++c)
-                colours.push_back((unsigned char)(path->at(i + 1).colour.raw(c) * 255));
+                colours.push_back((unsigned char)(path->at(i + 1).colour().raw(c) * 255));
         }
     auto bare = [&] {
         target->fbo->bind();

@@ -1,6 +1,6 @@
 #include "app/print/GCodeParser.h"
 
-#include <QFile>
+#include "common/meshfile/RegularFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,13 +23,35 @@ bool toDouble(const char* begin, const char* end, double& out)
 {
     if (begin < end && *begin == '+')
         ++begin;
-    // Fast path for the plain numbers G-code is made of ("-12.345"): with
-    // at most 15 digits both the digits and the power of ten are exact
-    // doubles, so one division gives the correctly rounded value, the same
-    // as the general conversion below.
+    double v = 0;
+    const auto r = std::from_chars(begin, end, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+// Whether c ends a word of a command: a blank or the start of a comment.
+inline bool endsWord(char c)
+{
+    return c == ' ' || c == ';';
+}
+
+// The word value starting at p, up to the next blank, comment or the line
+// end; returns where the word ends. converted tells whether the whole
+// value is a finite decimal number (as toDouble), out is set when it is.
+//
+// Fast path for the plain numbers G-code is made of ("-12.345"): with at
+// most 15 digits both the digits and the power of ten are exact doubles, so
+// one division gives the correctly rounded value, the same as the general
+// conversion.
+inline const char* readValue(const char* p, const char* end, double& out, bool& converted)
+{
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = begin;
+    const char* begin = p;
+    if (p < end && *p == '+')
+        ++p;
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
@@ -49,17 +71,16 @@ bool toDouble(const char* begin, const char* end, double& out)
             break;
         }
     }
-    if (p == end && count > 0 && count <= 15) {
+    if ((p == end || endsWord(*p)) && count > 0 && count <= 15) {
         const double v = double(digits) / powers[decimals < 0 ? 0 : decimals];
         out = negative ? -v : v;
-        return true;
+        converted = true;
+        return p;
     }
-    double v = 0;
-    const auto r = std::from_chars(begin, end, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
+    while (p < end && !endsWord(*p))
+        ++p;
+    converted = toDouble(begin, p, out);
+    return p;
 }
 
 // A decimal integer filling [begin, end) apart from blanks around it.
@@ -83,18 +104,15 @@ struct TypeComment {
     const char* text;
     size_t length;
     int type;
-    Vec<4, double> colour;
 };
 
 const TypeComment typeComments[] = {
-    {";TYPE:SKIRT", 11, GCodePoint3D::Skirt, {0.5, 0.5, 1.0, 1.0}},
-    {";TYPE:SUPPORT", 13, GCodePoint3D::Support, {0.5, 0.5, 1.0, 1.0}},
-    {";TYPE:WALL-INNER", 16, GCodePoint3D::InnerWall, {0.0, 1.0, 0.0, 1.0}},
-    {";TYPE:WALL-OUTER", 16, GCodePoint3D::OuterWall, {1.0, 0.0, 0.0, 1.0}},
-    {";TYPE:FILL", 10, GCodePoint3D::Fill, {1.0, 1.0, 0.0, 1.0}},
+    {";TYPE:SKIRT", 11, GCodePoint3D::Skirt},
+    {";TYPE:SUPPORT", 13, GCodePoint3D::Support},
+    {";TYPE:WALL-INNER", 16, GCodePoint3D::InnerWall},
+    {";TYPE:WALL-OUTER", 16, GCodePoint3D::OuterWall},
+    {";TYPE:FILL", 10, GCodePoint3D::Fill},
 };
-
-const Vec<4, double> travelColour{0.0, 0.0, 1.0, 0.5};
 
 // Calls f(letter, valueBegin, valueEnd) for each blank-separated word of a
 // command's arguments, up to a comment.
@@ -167,7 +185,6 @@ void GCodeParser::comment(const char* begin, const char* end)
     if (STARTS_WITH(begin, end, ";TYPE:")) {
         for (const TypeComment& t : typeComments) {
             if (startsWith(begin, end, t.text, t.length)) {
-                colour = t.colour;
                 type = t.type;
                 return;
             }
@@ -196,12 +213,24 @@ void GCodeParser::move(const char* p, const char* end, bool extrusion)
 {
     bool xyConverted = false;
     bool any = false;
-    forEachWord(p, end, [&](char letter, const char* begin, const char* wordEnd) {
-        const int axis = axisOf(letter);
-        if (axis < 0)
-            return;
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ') {
+            ++p;
+            continue;
+        }
+        if (c == ';')
+            break;
+        const int axis = axisOf(c);
+        ++p;
+        if (axis < 0) {
+            while (p < end && !endsWord(*p))
+                ++p;
+            continue;
+        }
         double v = 0;
-        bool converted = toDouble(begin, wordEnd, v);
+        bool converted = false;
+        p = readValue(p, end, v, converted);
         if (converted) {
             v = relative ? position[axis] + v : v + offset[axis];
             converted = std::isfinite(v);
@@ -212,14 +241,14 @@ void GCodeParser::move(const char* p, const char* end, bool extrusion)
             any = true;
             xyConverted = converted;
         }
-    });
+    }
     if (!any || !xyConverted)
         return;
     const Vec3 point(position[0], position[1], position[2]);
-    if (extrusion)
-        path.addPoint(point, colour, layer, type);
-    else
-        path.addPoint(point, travelColour, layer, GCodePoint3D::Travel);
+    const bool added = extrusion ? path.addPoint(point, layer, type, true)
+                                 : path.addPoint(point, layer, GCodePoint3D::Travel, false);
+    if (!added)
+        full = true;
 }
 
 void GCodeParser::setPosition(const char* p, const char* end)
@@ -227,28 +256,11 @@ void GCodeParser::setPosition(const char* p, const char* end)
     forEachWord(p, end, [&](char letter, const char* begin, const char* wordEnd) {
         const int axis = axisOf(letter);
         double v = 0;
-        if (axis >= 0 && toDouble(begin, wordEnd, v) && std::isfinite(position[axis] - v))
+        bool converted = false;
+        if (axis >= 0 && readValue(begin, wordEnd, v, converted) == wordEnd && converted &&
+            std::isfinite(position[axis] - v))
             offset[axis] = position[axis] - v;
     });
-}
-
-void GCodeParser::parseBuffer(const char* begin, const char* end, const std::atomic<bool>* stop)
-{
-    const char* line = begin;
-    long long sinceCheck = 0;
-    while (line < end) {
-        const char* nl = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
-        if (!nl)
-            nl = end;
-        if (nl - line <= maxLineLength)
-            parseLine(line, nl);
-        line = nl + 1;
-        if (++sinceCheck == 65536) {
-            sinceCheck = 0;
-            if (stop && stop->load(std::memory_order_relaxed))
-                return;
-        }
-    }
 }
 
 void GCodeParser::finish()
@@ -259,26 +271,19 @@ void GCodeParser::finish()
 
 bool GCodeParser::parseFile(const QString& fileName, const std::atomic<bool>* stop)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile file(fileName);
+    if (!file.isOpen())
         return false;
-    // A regular file is read through a mapping, without copying it.
-    if (file.size() > 0) {
-        if (const uchar* mapped = file.map(0, file.size())) {
-            const char* data = reinterpret_cast<const char*>(mapped);
-            parseBuffer(data, data + file.size(), stop);
-            finish();
-            return true;
-        }
-    }
-    constexpr qint64 chunk = 4 * 1024 * 1024;
-    std::vector<char> buffer(size_t(chunk) + maxLineLength);
-    size_t carried = 0;      // bytes of an unfinished line at the buffer's start
-    bool skipping = false;   // inside a line that is too long to keep
-    for (;;) {
+    // Read in chunks into one buffer that stays in the cache, the
+    // unfinished line at a chunk's end carried to the next.
+    constexpr size_t chunk = 1024 * 1024;
+    std::vector<char> buffer(chunk + size_t(maxLineLength));
+    size_t carried = 0;     // bytes of an unfinished line at the buffer's start
+    bool skipping = false;  // inside a line that is too long to keep
+    while (!full) {
         if (stop && stop->load(std::memory_order_relaxed))
             break;
-        const qint64 n = file.read(buffer.data() + carried, chunk);
+        const long long n = file.read(buffer.data() + carried, chunk);
         if (n <= 0)
             break;
         const char* data = buffer.data();
@@ -288,9 +293,11 @@ bool GCodeParser::parseFile(const QString& fileName, const std::atomic<bool>* st
             const char* nl = static_cast<const char*>(found);
             if (skipping)
                 skipping = false;
-            else
+            else if (nl - line <= maxLineLength)
                 parseLine(line, nl);
             line = nl + 1;
+            if (full)
+                break;
         }
         carried = size_t(end - line);
         if (skipping || carried > size_t(maxLineLength)) {
@@ -301,7 +308,7 @@ bool GCodeParser::parseFile(const QString& fileName, const std::atomic<bool>* st
             std::memmove(buffer.data(), line, carried);
         }
     }
-    if (carried > 0 && !skipping)
+    if (carried > 0 && !skipping && !full)
         parseLine(buffer.data(), buffer.data() + carried);
     finish();
     return true;

@@ -12,15 +12,15 @@ namespace ZEL {
 // Reads G-code text into a tool path, line by line.
 //
 // Comments: ";TYPE:SKIRT", ";TYPE:SUPPORT", ";TYPE:WALL-INNER",
-// ";TYPE:WALL-OUTER" and ";TYPE:FILL" set the colour and type of the
-// following extrusions until the next type comment; ";LAYER:n" sets the
+// ";TYPE:WALL-OUTER" and ";TYPE:FILL" set the type (and so the colour) of
+// the following extrusions until the next type comment; ";LAYER:n" sets the
 // layer (and widens the path's layer range); ";Layer count: n" and
 // ";LAYER_COUNT:n" state the file's layer count.
 //
 // Moves: only the command words G0, G00, G1 and G01. X and Y are modal (a
 // word missing from a move keeps the last value) as is Z; a move records a
 // point when its last X or Y word converted. G1 moves take the current
-// colour and type, G0 moves are travel. Text after ";" is a comment.
+// type, G0 moves are travel. Text after ";" is a comment.
 //
 // Points are where the head goes: G91 makes the X, Y and Z words of later
 // moves distances from the current position, G90 (the state at the start)
@@ -30,7 +30,9 @@ namespace ZEL {
 //
 // Numbers that do not convert, are out of range or not finite are skipped.
 // Lines longer than maxLineLength are ignored whole, so memory stays
-// bounded whatever the input.
+// bounded whatever the input. When the path refuses a point (its budget is
+// reached, see GCodePath) the parse ends there: the path holds the moves up
+// to that point and the layer range they lie in.
 class GCodeParser {
 public:
     static constexpr int maxLineLength = 64 * 1024;
@@ -46,21 +48,23 @@ public:
     // Stores the layer range in the path.
     void finish();
 
-    // Reads a whole file. Returns false when it cannot be opened (nothing
-    // is parsed then). Stops early, with what was read so far, when stop
-    // becomes true.
+    // Reads a whole regular file, no more than the size it has when
+    // opened. Returns false when it cannot be opened or is not a regular
+    // file (a pipe or a device): nothing is parsed then. Stops early, with
+    // what was read so far, when stop becomes true.
     bool parseFile(const QString& fileName, const std::atomic<bool>* stop = nullptr);
+
+    // Whether the path refused a point, which ended the parse.
+    bool pathFull() const { return full; }
 
     long long lineCount() const { return lines; }
 
 private:
-    void parseBuffer(const char* begin, const char* end, const std::atomic<bool>* stop);
     void comment(const char* begin, const char* end);
     void move(const char* begin, const char* end, bool extrusion);
     void setPosition(const char* begin, const char* end);
 
     GCodePath& path;
-    Vec<4, double> colour{1.0, 1.0, 1.0, 1.0};
     int type = GCodePoint3D::Travel;
     int layer = 0;
     int lowest = 0;
@@ -70,6 +74,7 @@ private:
     double position[3] = {0, 0, 0};
     double offset[3] = {0, 0, 0};
     bool relative = false;
+    bool full = false;
     long long lines = 0;
 };
 

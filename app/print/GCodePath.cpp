@@ -2,11 +2,29 @@
 
 #include "app/print/Config.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <type_traits>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace ZEL {
+
+static_assert(std::is_trivially_destructible_v<GCodePoint3D>,
+              "blocks are freed without destroying their points");
+
+namespace {
+
+constexpr size_t blockBytes = sizeof(GCodePoint3D) << 16;  // one block: 2 MB
+
+// What the preview keeps per point: the point itself and, in the scene, two
+// vertices of three floats, their colour bytes and two indices.
+constexpr long long previewBytesPerPoint = sizeof(GCodePoint3D) + 2 * 3 * 4 + 2 * 4 + 2 * 4;
+
+}  // namespace
 
 GCodePath::GCodePath()
     : GCodePath(Config::getNumber(QStringLiteral("machine_width")),
@@ -15,7 +33,7 @@ GCodePath::GCodePath()
 }
 
 GCodePath::GCodePath(double machineWidth, double machineDepth)
-    : offsetX(-machineWidth / 2), offsetY(-machineDepth / 2)
+    : offsetX(-machineWidth / 2), offsetY(-machineDepth / 2), budget(defaultPointBudget())
 {
 }
 
@@ -24,40 +42,43 @@ GCodePath::~GCodePath()
     clear();
 }
 
-namespace {
-
-constexpr size_t blockBytes = sizeof(GCodePoint3D) << 14;  // one block
-
-}  // namespace
-
-void GCodePath::addPoint(const Vec3& position, const Vec<4, double>& colour, int layer, int type)
+int GCodePath::defaultPointBudget()
 {
-    if (count == std::numeric_limits<int>::max())
-        return;  // the path is full; a file this big is not a tool path
-    const size_t block = size_t(count) >> blockBits;
-    if (block == blocks.size()) {
-        void* memory = std::aligned_alloc(alignof(GCodePoint3D), blockBytes);
-        if (!memory)
-            throw std::bad_alloc();
-        blocks.push_back(static_cast<GCodePoint3D*>(memory));
-    }
-    GCodePoint3D* p = new (blocks[block] + (size_t(count) & blockMask))
-        GCodePoint3D(Vec3(position.raw(0) + offsetX, position.raw(1) + offsetY, position.raw(2)));
-    p->colour = colour;
-    p->layer = layer;
-    p->type = type;
-    ++count;
+    static const int points = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        const long long memory = pages > 0 && pageSize > 0 ? (long long)pages * pageSize : 0;
+        const long long budget = memory / 4 / previewBytesPerPoint;
+        return int(std::clamp<long long>(budget, 1 << 20, std::numeric_limits<int>::max()));
+    }();
+    return points;
+}
+
+void GCodePath::addBlock()
+{
+    void* memory = std::aligned_alloc(blockBytes, blockBytes);
+    if (!memory)
+        throw std::bad_alloc();
+    // One page fault per block instead of one per 4 kB where huge pages are
+    // offered on request; harmless where they are not.
+    ::madvise(memory, blockBytes, MADV_HUGEPAGE);
+    blocks.push_back(static_cast<GCodePoint3D*>(memory));
+}
+
+bool GCodePath::refuse()
+{
+    partial = true;
+    return false;
 }
 
 void GCodePath::clear()
 {
-    for (int i = 0; i < count; ++i)
-        blocks[size_t(i) >> blockBits][size_t(i) & blockMask].~GCodePoint3D();
     for (GCodePoint3D* block : blocks)
         std::free(block);
     blocks.clear();
     blocks.shrink_to_fit();
     count = 0;
+    partial = false;
 }
 
 }  // namespace ZEL

@@ -6,6 +6,7 @@
 #include "app/print/GCodePath.h"
 #include "common/view/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 GCodeScene::GCodeScene() : path(std::make_unique<ZEL::GCodePath>(0.0, 0.0))
@@ -34,18 +35,46 @@ void GCodeScene::setPath(ZEL::GCodePath* newPath)
     const int segments = path->size() - 1;
     positions.resize(size_t(segments) * 6);
     colours.resize(size_t(segments) * 8);
+    ZEL::Vec3 low = path->at(0).position;
+    ZEL::Vec3 high = low;
     for (int i = 0; i < segments; ++i) {
         const ZEL::GCodePoint3D& a = path->at(i);
         const ZEL::GCodePoint3D& b = path->at(i + 1);
+        low.minimize(b.position);
+        high.maximize(b.position);
         float* p = &positions[size_t(i) * 6];
         for (int k = 0; k < 3; ++k) {
             p[k] = float(b.position.raw(k));
             p[3 + k] = float(a.position.raw(k));
         }
+        const ZEL::Vec<4, double> colour = b.colour();
         unsigned char* c = &colours[size_t(i) * 8];
         for (int k = 0; k < 4; ++k)
-            c[k] = c[4 + k] = (unsigned char)std::lround(std::clamp(b.colour.raw(k), 0.0, 1.0) * 255);
+            c[k] = c[4 + k] = (unsigned char)std::lround(std::clamp(colour.raw(k), 0.0, 1.0) * 255);
     }
+    frame(low, high);
+}
+
+void GCodeScene::frame(const ZEL::Vec3& low, const ZEL::Vec3& high)
+{
+    // The bounding sphere of the box fits the narrower of the two fields of
+    // view: 45 degrees vertically, the aspect ratio's share of it across.
+    const double pi = std::acos(-1.0);
+    const double halfVertical = 22.5 * pi / 180;
+    const double aspect =
+        camera->width > 0 && camera->height > 0 ? double(camera->width) / camera->height : 1.0;
+    const double halfAcross = std::atan(std::tan(halfVertical) * aspect);
+    const double half = std::min(halfVertical, halfAcross);
+    const ZEL::Vec3 size = high - low;
+    const double radius = std::max(0.5 * std::sqrt(ZEL::dot(size, size)), 1.0);
+    const double distance = radius / std::sin(half);
+    const ZEL::Vec3 direction = ZEL::Vec3(1, 1, 1) / std::sqrt(3.0);
+    camera->center = ZEL::Vec3(0, 0, 0);
+    camera->up = ZEL::Vec3(0, 0, 1);
+    camera->rotation.setIdentity();
+    camera->pan = -(low + high) / 2.0;
+    camera->eye = direction * distance;
+    camera->homeEye = camera->eye;
 }
 
 void GCodeScene::clearPath()

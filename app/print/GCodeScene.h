@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Vec.h"
 #include "common/view/Scene.h"
 
 #include <memory>
@@ -12,13 +13,17 @@ class GCodePoint3D;
 
 // The 3D half of the G-code preview: the print bed as a translucent tray
 // and a range of layers of a tool path as coloured lines. Travel moves show
-// only on the highest layer shown, fill only on the highest six.
+// only on the highest layer shown, fill only on the highest six. A path
+// handed over is framed whole in the view.
 class GCodeScene : public ZEL::Scene {
 public:
     GCodeScene();
     ~GCodeScene() override;
 
-    // Takes the path over; the shown range becomes its whole layer range.
+    // Takes the path over; the shown range becomes its whole layer range,
+    // and the camera looks at the middle of the path's bounding box from
+    // far enough away that all of it is in view (at the view's current
+    // size; a view not yet sized counts as square).
     void setPath(ZEL::GCodePath* newPath);
     // Drops the path; only the bed is drawn.
     void clearPath();
@@ -29,6 +34,10 @@ public:
                              int high);
     // Number of segments drawn for the current range.
     int shownSegmentCount();
+
+    // The colour bytes given to OpenGL: red, green, blue and alpha (0..255)
+    // at both ends of every segment, 8 bytes per segment in path order.
+    const std::vector<unsigned char>& vertexColours() const { return colours; }
 
     void draw() override;
     void timerTick() override {}
@@ -43,6 +52,7 @@ private:
     void drawPrintBed();
     void drawPath();
     void updateIndices();
+    void frame(const ZEL::Vec3& low, const ZEL::Vec3& high);
 
     std::unique_ptr<ZEL::GCodePath> path;
     // Per segment i: the end point's and the start point's positions

@@ -84,12 +84,12 @@ TEST(GCodeParser, TypesColourUntilTheNextTypeAcrossLayers)
         "G1 X6 Y6 E5\n");
     const GCodePath& p = *r.path;
     ASSERT_EQ(p.size(), 6);
-    EXPECT_EQ(p.at(0).colour, white);
+    EXPECT_EQ(p.at(0).colour(), white);
     EXPECT_EQ(p.at(0).type, GCodePoint3D::Travel);
-    EXPECT_EQ(p.at(1).colour, blue);
-    EXPECT_EQ(p.at(2).colour, red);
+    EXPECT_EQ(p.at(1).colour(), blue);
+    EXPECT_EQ(p.at(2).colour(), red);
     EXPECT_EQ(p.at(2).type, GCodePoint3D::OuterWall);
-    EXPECT_EQ(p.at(3).colour, red);
+    EXPECT_EQ(p.at(3).colour(), red);
     EXPECT_EQ(p.at(3).layer, 1);
     EXPECT_EQ(p.at(4).type, GCodePoint3D::Fill);
     EXPECT_EQ(p.at(5).type, GCodePoint3D::Fill);
@@ -220,7 +220,7 @@ TEST(GCodeParser, BedCornerBecomesTheSceneOrigin)
     Config::initSettings();
     Config::getSetting("machine_width")->setFloat(200.0f);
     GCodePath fromSettings;
-    fromSettings.addPoint(Vec3(100, 80, 0), white, 0, 0);
+    fromSettings.addPoint(Vec3(100, 80, 0), 0, GCodePoint3D::Travel);
     EXPECT_EQ(fromSettings.at(0).position, Vec3(0, 0, 0));
     delete Config::instance();
 }
@@ -229,9 +229,9 @@ TEST(GCodeParser, ManyPointsKeepTheirPlaces)
 {
     GCodePath path(0, 0);
     for (int i = 0; i < 10000; ++i)
-        path.addPoint(Vec3(i, 0, 0), white, i, 0);
+        path.addPoint(Vec3(i, 0, 0), i, GCodePoint3D::Travel);
     const GCodePoint3D* first = &path.at(0);
-    path.addPoint(Vec3(1, 1, 1), white, 0, 0);
+    path.addPoint(Vec3(1, 1, 1), 0, GCodePoint3D::Travel);
     EXPECT_EQ(&path.at(0), first);
     EXPECT_EQ(path.at(9999).position, Vec3(9999, 0, 0));
     EXPECT_EQ(path.size(), 10001);

@@ -1,0 +1,66 @@
+#include "common/meshfile/RegularFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ZEL {
+
+RegularFile::RegularFile(const QString& path)
+{
+    // Opened without blocking: a pipe without a writer would wait for one.
+    const QByteArray name = QFile::encodeName(path);
+    fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        problem_ = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing : ReadProblem::Unreadable;
+        if (errno == ENXIO)
+            problem_ = ReadProblem::NotRegular;  // a socket
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        problem_ = ReadProblem::Unreadable;
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem_ = ReadProblem::NotRegular;
+        return;
+    }
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > (std::size_t(-1) >> 2)) {
+        problem_ = ReadProblem::TooLarge;
+        return;
+    }
+    size_ = static_cast<std::size_t>(info.st_size);
+    problem_ = ReadProblem::None;
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+long long RegularFile::read(char* buffer, std::size_t max)
+{
+    if (!isOpen())
+        return -1;
+    const std::size_t want = std::min(max, size_ - read_);
+    if (want == 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        read_ += static_cast<std::size_t>(n);
+        return n;
+    }
+}
+
+}  // namespace ZEL

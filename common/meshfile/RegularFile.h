@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/meshfile/ReadProblem.h"
+
+#include <QString>
+
+#include <cstddef>
+
+namespace ZEL {
+
+// A regular file opened for reading, bounded by the size it has when it is
+// opened. Anything else behind the name (a folder, a device, a named pipe,
+// a socket) is refused before a byte is read, so a pipe cannot block the
+// program and a device cannot feed it without end; a link counts as what it
+// points to. The check is made on the opened descriptor, so the name cannot
+// be swapped between the check and the reads.
+class RegularFile {
+public:
+    explicit RegularFile(const QString& path);
+    ~RegularFile();
+
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool isOpen() const { return problem_ == ReadProblem::None; }
+    // Why the file could not be opened; None when it was.
+    ReadProblem::Kind problem() const { return problem_; }
+    // The size at opening: no more than this is ever read.
+    std::size_t size() const { return size_; }
+
+    // Reads up to max bytes of what is left of size() into buffer. Returns
+    // the count; 0 at the end (also when the file was shortened meanwhile),
+    // -1 on a read error.
+    long long read(char* buffer, std::size_t max);
+
+private:
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    std::size_t read_ = 0;
+    ReadProblem::Kind problem_ = ReadProblem::Unreadable;
+};
+
+}  // namespace ZEL
