@@ -1,10 +1,11 @@
 #include "app/print/GCodeEditor.h"
 
+#include "common/meshfile/RegularFile.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -34,13 +36,14 @@ GCodeEditor::GCodeEditor(QWidget* parent, QScrollBar* vertical, QScrollBar* hori
     updateMetrics();
 }
 
-bool GCodeEditor::loadFile(const QString& fileName, const QStringList& shownPrefix)
+bool GCodeEditor::loadFile(const QString& fileName, const QStringList& shownPrefix,
+                          ZEL::ReadProblem::Kind* problem)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    ZEL::ReadProblem::Kind why = ZEL::ReadProblem::None;
+    QByteArray bytes = readText(fileName, why);
+    if (problem)
+        *problem = why;
+    if (why != ZEL::ReadProblem::None)
         return false;
     data = std::move(bytes);
     prefix = shownPrefix;
@@ -69,6 +72,32 @@ bool GCodeEditor::loadFile(const QString& fileName, const QStringList& shownPref
     updateRanges();
     update();
     return true;
+}
+
+QByteArray GCodeEditor::readText(const QString& fileName, ZEL::ReadProblem::Kind& problem)
+{
+    ZEL::RegularFile file(fileName);
+    problem = file.problem();
+    if (!file.isOpen())
+        return QByteArray();
+    if (file.size() > size_t(std::numeric_limits<int>::max() - 1)) {
+        problem = ZEL::ReadProblem::TooLarge;
+        return QByteArray();
+    }
+    QByteArray bytes(int(file.size()), Qt::Uninitialized);
+    int size = 0;
+    while (size < bytes.size()) {
+        const long long n = file.read(bytes.data() + size, size_t(bytes.size() - size));
+        if (n < 0) {
+            problem = ZEL::ReadProblem::Unreadable;
+            return QByteArray();
+        }
+        if (n == 0)
+            break;  // shortened meanwhile
+        size += int(n);
+    }
+    bytes.truncate(size);
+    return bytes;
 }
 
 void GCodeEditor::clear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/meshfile/ReadProblem.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,8 +29,10 @@ public:
     // is shown in front of the file's lines (the start code the file is
     // saved with). A banner line of the slicer engine in the file's first
     // lines is shown as the program's own. Returns false, with the view
-    // unchanged, when the file cannot be read.
-    bool loadFile(const QString& fileName, const QStringList& prefix = QStringList());
+    // unchanged, when the file cannot be read; only regular files are read
+    // (a pipe or a device is refused), and problem then says why.
+    bool loadFile(const QString& fileName, const QStringList& prefix = QStringList(),
+                  ZEL::ReadProblem::Kind* problem = nullptr);
     void clear();
 
     int lineCount() const;
@@ -75,6 +79,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The whole of a regular file, or nothing with problem set.
+    static QByteArray readText(const QString& fileName, ZEL::ReadProblem::Kind& problem);
     void updateMetrics();
     void updateRanges();
     int columnX(const QString& line, int column) const;

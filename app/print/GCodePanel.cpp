@@ -165,6 +165,8 @@ void GCodePanel::takeResult()
     if (!result)
         return;
     parserThread->result = nullptr;
+    const bool partial = result->isPartial();
+    const int shownPoints = result->size();
     scene->setPath(result);
     // All layers are shown, and the layer controls take the parsed range
     // and span all of it.
@@ -173,6 +175,13 @@ void GCodePanel::takeResult()
     minSlider->setValue(result->minLayer);
     maxSlider->setValue(result->maxLayer);
     applyRange();
+    if (partial)
+        ZEL::MessageSink::show(
+            windowTitle(),
+            tr("The file holds more moves than memory allows to preview. The preview shows "
+               "the first %1 moves, up to layer %2; the G-code itself is complete.")
+                .arg(shownPoints)
+                .arg(result->maxLayer));
 }
 
 void GCodePanel::setLayerRange(int low, int high)
@@ -201,8 +210,9 @@ bool GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
     }
     const QStringList prefix =
         slicerOutput ? Config::startGCode().split('\n', Qt::KeepEmptyParts) : QStringList();
-    if (!editor->loadFile(name, prefix)) {
-        ZEL::MessageSink::show(windowTitle(), tr("The file %1 cannot be read.").arg(name));
+    ZEL::ReadProblem::Kind problem = ZEL::ReadProblem::None;
+    if (!editor->loadFile(name, prefix, &problem)) {
+        ZEL::MessageSink::show(windowTitle(), ZEL::ReadProblem::message(name, problem));
         return false;
     }
     currentFile = name;

@@ -5,7 +5,10 @@
 
 #include <memory>
 
-GCodeParserThread::GCodeParserThread(QObject* parent) : QThread(parent) {}
+GCodeParserThread::GCodeParserThread(QObject* parent)
+    : QThread(parent), pointBudget(ZEL::GCodePath::defaultPointBudget())
+{
+}
 
 GCodeParserThread::~GCodeParserThread()
 {
@@ -30,6 +33,7 @@ void GCodeParserThread::run()
 {
     // The bed size is read once, on this thread, before the first point.
     auto path = std::make_unique<ZEL::GCodePath>();
+    path->setPointBudget(pointBudget);
     ZEL::GCodeParser parser(*path);
     parser.onLayerCount = [this](int n) { emit ReadyLoading(n); };
     parser.onLayer = [this](int n) { emit LoadingProgress(n); };

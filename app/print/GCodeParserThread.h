@@ -32,6 +32,9 @@ public:
 
     QString fileName;
     ZEL::GCodePath* result = nullptr;
+    // The most points a result holds (see GCodePath::pointBudget); a file
+    // with more gives a partial result.
+    int pointBudget;
 
 signals:
     // The layer count the file states.

@@ -57,23 +57,40 @@ void GCodeScene::setPath(ZEL::GCodePath* newPath)
 
 void GCodeScene::frame(const ZEL::Vec3& low, const ZEL::Vec3& high)
 {
-    // The bounding sphere of the box fits the narrower of the two fields of
-    // view: 45 degrees vertically, the aspect ratio's share of it across.
+    // The camera looks from the home direction at the middle of the box.
+    // For each corner, relative to the middle: across (x), up (y) and
+    // towards the eye (z) in the view's axes. A corner lies within the
+    // field of view, with a margin, when the eye is at least
+    // z + |x| / (margin * tan(half width)) and z + |y| / (margin * tan(half
+    // height)) away; the farthest of these distances frames every corner.
     const double pi = std::acos(-1.0);
-    const double halfVertical = 22.5 * pi / 180;
+    const double tanHeight = std::tan(22.5 * pi / 180);  // the view's 45 degrees
     const double aspect =
         camera->width > 0 && camera->height > 0 ? double(camera->width) / camera->height : 1.0;
-    const double halfAcross = std::atan(std::tan(halfVertical) * aspect);
-    const double half = std::min(halfVertical, halfAcross);
-    const ZEL::Vec3 size = high - low;
-    const double radius = std::max(0.5 * std::sqrt(ZEL::dot(size, size)), 1.0);
-    const double distance = radius / std::sin(half);
-    const ZEL::Vec3 direction = ZEL::Vec3(1, 1, 1) / std::sqrt(3.0);
+    const double tanWidth = tanHeight * aspect;
+    constexpr double margin = 0.9;
+
+    const ZEL::Vec3 toEye = ZEL::Vec3(1, 1, 1) / std::sqrt(3.0);
+    const ZEL::Vec3 across = ZEL::cross(-toEye, ZEL::Vec3(0, 0, 1)).normalized();
+    const ZEL::Vec3 up = ZEL::cross(across, -toEye);
+    const ZEL::Vec3 middle = (low + high) / 2.0;
+    double distance = 0;
+    for (int i = 0; i < 8; ++i) {
+        const ZEL::Vec3 corner((i & 1) ? high.raw(0) : low.raw(0), (i & 2) ? high.raw(1) : low.raw(1),
+                               (i & 4) ? high.raw(2) : low.raw(2));
+        const ZEL::Vec3 r = corner - middle;
+        const double z = ZEL::dot(r, toEye);
+        distance = std::max({distance, z + std::abs(ZEL::dot(r, across)) / (margin * tanWidth),
+                             z + std::abs(ZEL::dot(r, up)) / (margin * tanHeight)});
+    }
+    // Within the distances the trackball zooms between, so that the user
+    // can zoom both ways from here.
+    distance = std::clamp(distance, 11.0, 999.0);
     camera->center = ZEL::Vec3(0, 0, 0);
     camera->up = ZEL::Vec3(0, 0, 1);
     camera->rotation.setIdentity();
-    camera->pan = -(low + high) / 2.0;
-    camera->eye = direction * distance;
+    camera->pan = -middle;
+    camera->eye = toEye * distance;
     camera->homeEye = camera->eye;
 }
 

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace ZEL;
 
 namespace {
@@ -277,6 +279,65 @@ TEST(GCodeParser, HostileFilesEndCleanly)
     GCodePath path(160, 160);
     GCodeParser parser(path);
     EXPECT_FALSE(parser.parseFile(dir + "/missing.gcode"));
+}
+
+TEST(GCodeParser, OnlyRegularFilesAreRead)
+{
+    // A pipe without a writer would block a reader for ever, a device would
+    // feed it without end.
+    const QString dir = TestPaths::freshDir("gcode");
+    const QString fifo = dir + "/pipe.gcode";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero"), dir}) {
+        SCOPED_TRACE(name.toStdString());
+        GCodePath path(160, 160);
+        GCodeParser parser(path);
+        EXPECT_FALSE(parser.parseFile(name));
+        EXPECT_TRUE(path.isEmpty());
+    }
+}
+
+TEST(GCodeParser, PointBudgetEndsTheParseWithAPartialPath)
+{
+    const QString file = TestPaths::freshDir("gcode") + "/big.gcode";
+    QByteArray text;
+    for (int layer = 0; layer < 10; ++layer)
+        text += ";LAYER:" + QByteArray::number(layer) + "\nG1 X1 Y1\nG1 X2 Y2\n";
+    writeFile(file, text);
+
+    struct Case {
+        int budget;
+        int points, maxLayer;
+        bool partial;
+    };
+    const Case cases[] = {
+        {20, 20, 9, false},  // exactly enough
+        {7, 7, 3, true},     // ends at the second move of layer 3
+        {0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        GCodePath path(160, 160);
+        path.setPointBudget(c.budget);
+        GCodeParser parser(path);
+        ASSERT_TRUE(parser.parseFile(file));
+        EXPECT_EQ(path.size(), c.points);
+        EXPECT_EQ(path.isPartial(), c.partial);
+        EXPECT_EQ(parser.pathFull(), c.partial);
+        EXPECT_EQ(path.maxLayer, c.maxLayer);
+        if (c.points > 0)
+            EXPECT_EQ(path.at(path.size() - 1).layer, c.maxLayer);
+    }
+
+    // The default budget is tied to memory: at least a million points.
+    EXPECT_GE(GCodePath::defaultPointBudget(), 1 << 20);
+    GCodePath path(0, 0);
+    path.setPointBudget(1);
+    EXPECT_TRUE(path.addPoint(Vec3(0, 0, 0), 0, GCodePoint3D::Fill));
+    EXPECT_FALSE(path.addPoint(Vec3(1, 0, 0), 0, GCodePoint3D::Fill));
+    EXPECT_TRUE(path.isPartial());
+    path.clear();
+    EXPECT_FALSE(path.isPartial());
 }
 
 TEST(GCodeParserThread, ReportsLayersAndHandsOverTheResult)
