@@ -45,6 +45,9 @@ inline bool endsWord(char c)
 // most 15 digits both the digits and the power of ten are exact doubles, so
 // one division gives the correctly rounded value, the same as the general
 // conversion.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline const char* readValue(const char* p, const char* end, double& out, bool& converted)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
@@ -55,24 +58,22 @@ inline const char* readValue(const char* p, const char* end, double& out, bool& 
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
-    long long digits = 0;
-    int count = 0;
-    int decimals = -1;
-    for (; p < end && count <= 15; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + (c - '0');
-            ++count;
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
+    const char* first = p;
+    const char* dot = nullptr;
+    unsigned long long digits = 0;  // wraps harmlessly past 19 digits; used up to 15
+    for (; p < end; ++p) {
+        const unsigned d = unsigned(*p) - unsigned('0');
+        if (d < 10) {
+            digits = digits * 10 + d;
+        } else if (*p == '.' && !dot) {
+            dot = p;
         } else {
             break;
         }
     }
+    const long count = long(p - first) - (dot ? 1 : 0);
     if ((p == end || endsWord(*p)) && count > 0 && count <= 15) {
-        const double v = double(digits) / powers[decimals < 0 ? 0 : decimals];
+        const double v = double(digits) / powers[dot ? p - dot - 1 : 0];
         out = negative ? -v : v;
         converted = true;
         return p;
