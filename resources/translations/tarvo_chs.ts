@@ -1133,6 +1133,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>无法读取文件 %1。</translation>
     </message>
     <message>
+        <source>The file holds more moves than memory allows to preview. The preview shows the first %1 moves, up to layer %2; the G-code itself is complete.</source>
+        <translation>文件中的移动超出了内存可预览的数量。预览只显示前 %1 个移动，至第 %2 层；G 代码本身是完整的。</translation>
+    </message>
+    <message>
         <source>Import gcode...</source>
         <translation>导入 G 代码...</translation>
     </message>
