@@ -449,6 +449,7 @@ void report(const char* mode, double megabytes, const std::vector<Sample> (&samp
                         readers[k].name, minimum(perPoint), median(perPoint));
         }
     }
+    std::fflush(stdout);
 }
 
 int compareMain(const QStringList& args)
