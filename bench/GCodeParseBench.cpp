@@ -487,8 +487,11 @@ int compareMain(const QStringList& args)
             return 1;
         }
         std::vector<Sample> fresh[readerCount], warm[readerCount];
+        // Interleaved, and each round starts with the next reader, so that
+        // none always runs right after the same other one.
         for (int run = 0; run < runs; ++run)
-            for (int k = 0; k < readerCount; ++k) {
+            for (int j = 0; j < readerCount; ++j) {
+                const int k = (run + j) % readerCount;
                 Sample s;
                 if (!runChild(self, k, file, s)) {
                     std::fprintf(stderr, "a child run failed\n");
@@ -499,8 +502,10 @@ int compareMain(const QStringList& args)
         for (int k = 0; k < readerCount; ++k)
             readers[k].run(file);  // once each before the warm runs
         for (int run = 0; run < runs; ++run)
-            for (int k = 0; k < readerCount; ++k)
+            for (int j = 0; j < readerCount; ++j) {
+                const int k = (run + j) % readerCount;
                 warm[k].push_back(Sample{readers[k].run(file), 0});
+            }
         report("fresh process", mb, fresh);
         report("warm, in one process", mb, warm);
         if (!keep)
