@@ -3,6 +3,7 @@
 #include "app/print/GCodePoint3D.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace ZEL {
@@ -38,8 +39,8 @@ public:
     {
         if (count >= budget)
             return refuse();
-        GCodePoint3D* p = slot();
-        p->position = Vec3(position.raw(0) + offsetX, position.raw(1) + offsetY, position.raw(2));
+        GCodePoint3D* p = new (slot()) GCodePoint3D(
+            Vec3(position.raw(0) + offsetX, position.raw(1) + offsetY, position.raw(2)));
         p->layer = layer;
         p->type = static_cast<std::int16_t>(type);
         p->extruded = extruded;
@@ -75,8 +76,8 @@ private:
     static constexpr int blockBits = 16;
     static constexpr size_t blockMask = (size_t(1) << blockBits) - 1;
 
-    // Where the next point goes; allocates a block when needed.
-    GCodePoint3D* slot()
+    // Raw memory for the next point; allocates a block when needed.
+    void* slot()
     {
         const size_t block = size_t(count) >> blockBits;
         if (block == blocks.size())

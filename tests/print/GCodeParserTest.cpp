@@ -325,8 +325,9 @@ TEST(GCodeParser, PointBudgetEndsTheParseWithAPartialPath)
         EXPECT_EQ(path.isPartial(), c.partial);
         EXPECT_EQ(parser.pathFull(), c.partial);
         EXPECT_EQ(path.maxLayer, c.maxLayer);
-        if (c.points > 0)
+        if (c.points > 0) {
             EXPECT_EQ(path.at(path.size() - 1).layer, c.maxLayer);
+        }
     }
 
     // The default budget is tied to memory: at least a million points.

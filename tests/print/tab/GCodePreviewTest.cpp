@@ -125,8 +125,9 @@ TEST(GCodePreview, ANewToolPathIsFramedWhole)
             }
             largest = std::max({largest, std::abs(ndc.raw(0)), std::abs(ndc.raw(1))});
         }
-        if (c.fillsTheView)
+        if (c.fillsTheView) {
             EXPECT_GT(largest, 0.6);
+        }
         EXPECT_GT(scene.camera->distance(), 10.0);
         EXPECT_LT(scene.camera->distance(), 1000.0);
     }
