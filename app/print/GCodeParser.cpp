@@ -277,7 +277,7 @@ bool GCodeParser::parseFile(const QString& fileName, const std::atomic<bool>* st
         return false;
     // Read in chunks into one buffer that stays in the cache, the
     // unfinished line at a chunk's end carried to the next.
-    constexpr size_t chunk = 1024 * 1024;
+    constexpr size_t chunk = 256 * 1024;
     std::vector<char> buffer(chunk + size_t(maxLineLength));
     size_t carried = 0;     // bytes of an unfinished line at the buffer's start
     bool skipping = false;  // inside a line that is too long to keep
