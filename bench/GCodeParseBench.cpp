@@ -88,7 +88,8 @@ bool writeCylinder(const QString& path)
 QString engineDefinitions()
 {
     const QString fromEnvironment = qEnvironmentVariable("TARVO_CURA_DEFINITIONS");
-    for (const QString& dir : {fromEnvironment, QStringLiteral("/usr/share/tarvo/cura-definitions")})
+    for (const QString& dir :
+         {fromEnvironment, QStringLiteral("/usr/share/tarvo/cura-definitions")})
         if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/fdmprinter.def.json")))
             return dir;
     return QString();
@@ -107,12 +108,13 @@ QByteArray engineSample(const QString& dir)
         return QByteArray();
     QStringList args = {QStringLiteral("slice"), QStringLiteral("-j"),
                         definitions + QStringLiteral("/fdmprinter.def.json")};
-    for (const char* s : {"machine_width=220", "machine_depth=220", "machine_height=250",
-                          "layer_height=0.1", "infill_sparse_density=20", "support_enable=false",
-                          "adhesion_type=skirt"})
+    for (const char* s :
+         {"machine_width=220", "machine_depth=220", "machine_height=250", "layer_height=0.1",
+          "infill_sparse_density=20", "support_enable=false", "adhesion_type=skirt"})
         args << QStringLiteral("-s") << QString::fromLatin1(s);
-    args << QStringLiteral("-e0") << QStringLiteral("-s") << QStringLiteral("material_diameter=1.75")
-         << QStringLiteral("-l") << stl << QStringLiteral("-o") << out;
+    args << QStringLiteral("-e0") << QStringLiteral("-s")
+         << QStringLiteral("material_diameter=1.75") << QStringLiteral("-l") << stl
+         << QStringLiteral("-o") << out;
     QProcess p;
     p.start(engine, args);
     if (!p.waitForFinished(300000) || p.exitCode() != 0)
@@ -129,7 +131,8 @@ QByteArray syntheticSample()
     double e = 0;
     for (int layer = 0; layer < 200; ++layer) {
         text += ";LAYER:" + QByteArray::number(layer) + "\n";
-        std::snprintf(line, sizeof line, "G0 F3600 X%.3f Y%.3f Z%.1f\n", 60.0, 60.0, 0.3 + 0.1 * layer);
+        std::snprintf(line, sizeof line, "G0 F3600 X%.3f Y%.3f Z%.1f\n", 60.0, 60.0,
+                      0.3 + 0.1 * layer);
         text += line;
         for (const char* type : {";TYPE:WALL-OUTER\n", ";TYPE:WALL-INNER\n", ";TYPE:FILL\n"}) {
             text += type;
@@ -139,7 +142,8 @@ QByteArray syntheticSample()
                               60 + (i * 37 % 400) * 0.1, 60 + (i * 53 % 400) * 0.1, e);
                 text += line;
                 if (i % 25 == 0) {
-                    std::snprintf(line, sizeof line, "G0 F3600 X%.3f Y%.3f\n", 60 + (i % 40) * 1.0, 61.5);
+                    std::snprintf(line, sizeof line, "G0 F3600 X%.3f Y%.3f\n", 60 + (i % 40) * 1.0,
+                                  61.5);
                     text += line;
                 }
             }
@@ -255,8 +259,7 @@ inline double handNumber(const char*& p, const char* end)
 
 // Blocks of 65536 points; with hugePages 2 MB-aligned and given huge pages
 // on request, as the tool path's own blocks are.
-template <bool hugePages>
-Result handParser(const QString& file)
+template <bool hugePages> Result handParser(const QString& file)
 {
     const auto t0 = Clock::now();
     constexpr size_t blockPoints = 1 << 16;
@@ -439,7 +442,8 @@ void report(const char* mode, double megabytes, const std::vector<Sample> (&samp
                     lines / minimum(seconds[k]) / 1e6, lines / median(seconds[k]) / 1e6);
     for (int k = 1; k < readerCount; ++k)
         std::printf("  tool path / %-12s time ratio: min %.2f, median %.2f\n", readers[k].name,
-                    minimum(seconds[0]) / minimum(seconds[k]), median(seconds[0]) / median(seconds[k]));
+                    minimum(seconds[0]) / minimum(seconds[k]),
+                    median(seconds[0]) / median(seconds[k]));
     if (samples[0].front().peakGrowth > 0) {
         for (int k = 0; k < readerCount - 1; ++k) {
             std::vector<double> perPoint;
@@ -504,7 +508,7 @@ int compareMain(const QStringList& args)
         for (int run = 0; run < runs; ++run)
             for (int j = 0; j < readerCount; ++j) {
                 const int k = (run + j) % readerCount;
-                warm[k].push_back(Sample{readers[k].run(file), 0});
+                warm[k].push_back(Sample {readers[k].run(file), 0});
             }
         report("fresh process", mb, fresh);
         report("warm, in one process", mb, warm);
@@ -532,8 +536,8 @@ void runReader(benchmark::State& state, int reader)
     Result r;
     for (auto _ : state)
         r = readers[reader].run(benchFile());
-    state.counters["lines_per_s"] =
-        benchmark::Counter(double(r.lines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines_per_s"]
+        = benchmark::Counter(double(r.lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ParseIntoToolPath(benchmark::State& state)
@@ -565,7 +569,8 @@ BENCHMARK(BM_QTextStreamLines)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
-        return childMain(std::abs(std::atoi(argv[2])) % readerCount, QString::fromLocal8Bit(argv[3]));
+        return childMain(std::abs(std::atoi(argv[2])) % readerCount,
+                         QString::fromLocal8Bit(argv[3]));
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--compare")))

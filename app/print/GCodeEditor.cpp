@@ -37,7 +37,7 @@ GCodeEditor::GCodeEditor(QWidget* parent, QScrollBar* vertical, QScrollBar* hori
 }
 
 bool GCodeEditor::loadFile(const QString& fileName, const QStringList& shownPrefix,
-                          ZEL::ReadProblem::Kind* problem)
+                           ZEL::ReadProblem::Kind* problem)
 {
     ZEL::ReadProblem::Kind why = ZEL::ReadProblem::None;
     QByteArray bytes = readText(fileName, why);

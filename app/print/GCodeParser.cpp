@@ -48,7 +48,8 @@ inline bool endsWord(char c)
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline const char* readValue(const char* p, const char* end, double& out, bool& converted)
+inline const char*
+readValue(const char* p, const char* end, double& out, bool& converted)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -258,8 +259,8 @@ void GCodeParser::setPosition(const char* p, const char* end)
         const int axis = axisOf(letter);
         double v = 0;
         bool converted = false;
-        if (axis >= 0 && readValue(begin, wordEnd, v, converted) == wordEnd && converted &&
-            std::isfinite(position[axis] - v))
+        if (axis >= 0 && readValue(begin, wordEnd, v, converted) == wordEnd && converted
+            && std::isfinite(position[axis] - v))
             offset[axis] = position[axis] - v;
     });
 }
@@ -279,7 +280,7 @@ bool GCodeParser::parseFile(const QString& fileName, const std::atomic<bool>* st
     // unfinished line at a chunk's end carried to the next.
     constexpr size_t chunk = 256 * 1024;
     std::vector<char> buffer(chunk + size_t(maxLineLength));
-    size_t carried = 0;     // bytes of an unfinished line at the buffer's start
+    size_t carried = 0;  // bytes of an unfinished line at the buffer's start
     bool skipping = false;  // inside a line that is too long to keep
     while (!full) {
         if (stop && stop->load(std::memory_order_relaxed))

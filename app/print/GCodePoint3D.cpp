@@ -12,7 +12,7 @@ Vec<4, double> GCodePoint3D::colourOf(int type, bool extruded)
         {1.0, 0.0, 0.0, 1.0},  // OuterWall
         {1.0, 1.0, 0.0, 1.0},  // Fill
     };
-    static const Vec<4, double> untypedExtrusion{1.0, 1.0, 1.0, 1.0};
+    static const Vec<4, double> untypedExtrusion {1.0, 1.0, 1.0, 1.0};
     if (type == Travel && extruded)
         return untypedExtrusion;
     if (type < 0 || type >= int(sizeof byType / sizeof byType[0]))

@@ -18,7 +18,7 @@ public:
     enum Type { Travel = 0, Skirt = 1, Support = 2, InnerWall = 3, OuterWall = 4, Fill = 5 };
 
     GCodePoint3D() = default;
-    explicit GCodePoint3D(const Vec3& position) : position(position) {}
+    explicit GCodePoint3D(const Vec3& position) : position(position) { }
 
     // The colour (red, green, blue, alpha in 0..1) of the segment ending
     // here.

@@ -65,8 +65,8 @@ void GCodeScene::frame(const ZEL::Vec3& low, const ZEL::Vec3& high)
     // height)) away; the farthest of these distances frames every corner.
     const double pi = std::acos(-1.0);
     const double tanHeight = std::tan(22.5 * pi / 180);  // the view's 45 degrees
-    const double aspect =
-        camera->width > 0 && camera->height > 0 ? double(camera->width) / camera->height : 1.0;
+    const double aspect
+        = camera->width > 0 && camera->height > 0 ? double(camera->width) / camera->height : 1.0;
     const double tanWidth = tanHeight * aspect;
     constexpr double margin = 0.9;
 
@@ -76,7 +76,8 @@ void GCodeScene::frame(const ZEL::Vec3& low, const ZEL::Vec3& high)
     const ZEL::Vec3 middle = (low + high) / 2.0;
     double distance = 0;
     for (int i = 0; i < 8; ++i) {
-        const ZEL::Vec3 corner((i & 1) ? high.raw(0) : low.raw(0), (i & 2) ? high.raw(1) : low.raw(1),
+        const ZEL::Vec3 corner((i & 1) ? high.raw(0) : low.raw(0),
+                               (i & 2) ? high.raw(1) : low.raw(1),
                                (i & 4) ? high.raw(2) : low.raw(2));
         const ZEL::Vec3 r = corner - middle;
         const double z = ZEL::dot(r, toEye);

@@ -17,12 +17,13 @@ RegularFile::RegularFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
-        problem_ = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing : ReadProblem::Unreadable;
+        problem_
+            = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing : ReadProblem::Unreadable;
         if (errno == ENXIO)
             problem_ = ReadProblem::NotRegular;  // a socket
         return;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd_, &info) != 0) {
         problem_ = ReadProblem::Unreadable;
         return;
@@ -31,7 +32,8 @@ RegularFile::RegularFile(const QString& path)
         problem_ = ReadProblem::NotRegular;
         return;
     }
-    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > (std::size_t(-1) >> 2)) {
+    if (info.st_size < 0
+        || static_cast<unsigned long long>(info.st_size) > (std::size_t(-1) >> 2)) {
         problem_ = ReadProblem::TooLarge;
         return;
     }

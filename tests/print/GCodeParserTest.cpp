@@ -312,7 +312,7 @@ TEST(GCodeParser, PointBudgetEndsTheParseWithAPartialPath)
     };
     const Case cases[] = {
         {20, 20, 9, false},  // exactly enough
-        {7, 7, 3, true},     // ends at the second move of layer 3
+        {7, 7, 3, true},  // ends at the second move of layer 3
         {0, 0, 0, true},
     };
     for (const Case& c : cases) {

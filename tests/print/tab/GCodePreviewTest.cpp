@@ -59,14 +59,14 @@ TEST(GCodePreview, ColourBytesHandedToOpenGLPerMoveType)
         std::array<unsigned char, 4> rgba;
     };
     const Case cases[] = {
-        {"G0 X2 Y2", {0, 0, 255, 128}},                           // travel, translucent blue
-        {"G1 X2 Y2 E1", {255, 255, 255, 255}},                    // before any type: white
+        {"G0 X2 Y2", {0, 0, 255, 128}},  // travel, translucent blue
+        {"G1 X2 Y2 E1", {255, 255, 255, 255}},  // before any type: white
         {";TYPE:SKIRT\nG1 X2 Y2 E1", {128, 128, 255, 255}},
         {";TYPE:SUPPORT\nG1 X2 Y2 E1", {128, 128, 255, 255}},
         {";TYPE:WALL-INNER\nG1 X2 Y2 E1", {0, 255, 0, 255}},
         {";TYPE:WALL-OUTER\nG1 X2 Y2 E1", {255, 0, 0, 255}},
         {";TYPE:FILL\nG1 X2 Y2 E1", {255, 255, 0, 255}},
-        {";TYPE:FILL\nG0 X2 Y2", {0, 0, 255, 128}},               // travel inside fill
+        {";TYPE:FILL\nG0 X2 Y2", {0, 0, 255, 128}},  // travel inside fill
         {";TYPE:WALL-OUTER\n;TYPE:SKIN\nG1 X2 Y2 E1", {255, 0, 0, 255}},  // unknown type
     };
     for (const Case& c : cases) {
@@ -105,10 +105,11 @@ TEST(GCodePreview, ANewToolPathIsFramedWhole)
         SCOPED_TRACE(c.name);
         QByteArray text;
         for (int i = 0; i < 8; ++i) {
-            const Vec3 p((i & 1) ? c.high.raw(0) : c.low.raw(0), (i & 2) ? c.high.raw(1) : c.low.raw(1),
+            const Vec3 p((i & 1) ? c.high.raw(0) : c.low.raw(0),
+                         (i & 2) ? c.high.raw(1) : c.low.raw(1),
                          (i & 4) ? c.high.raw(2) : c.low.raw(2));
-            text += QByteArray("G1 X") + QByteArray::number(p.raw(0)) + " Y" + QByteArray::number(p.raw(1)) +
-                    " Z" + QByteArray::number(p.raw(2)) + "\n";
+            text += QByteArray("G1 X") + QByteArray::number(p.raw(0)) + " Y"
+                    + QByteArray::number(p.raw(1)) + " Z" + QByteArray::number(p.raw(2)) + "\n";
         }
         GCodeScene scene;
         scene.camera->computeFrame(c.width, c.height);  // the view's size, as resizeGL leaves it
@@ -159,8 +160,8 @@ TEST_F(GCodePanelFiles, PipesAndDevicesAreRefusedWithTheReason)
         EXPECT_FALSE(panel.loadGCodeFile(name, false));
         EXPECT_FALSE(panel.parserThread->isRunning());
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_TRUE(messages.lastText().contains(
-            ZEL::ReadProblem::text(ZEL::ReadProblem::NotRegular)));
+        EXPECT_TRUE(
+            messages.lastText().contains(ZEL::ReadProblem::text(ZEL::ReadProblem::NotRegular)));
         EXPECT_EQ(panel.editor->lineCount(), 0);
     }
 }
@@ -170,8 +171,9 @@ TEST_F(GCodePanelFiles, MoreMovesThanTheBudgetShowAPartialPreviewAndSaySo)
     REQUIRE_DISPLAY();
     QByteArray text = ";LAYER_COUNT:4\n";
     for (int layer = 0; layer < 4; ++layer)
-        text += ";LAYER:" + QByteArray::number(layer) + "\n;TYPE:WALL-OUTER\nG1 X1 Y1\nG1 X2 Y2\n"
-                "G1 X3 Y3\n";
+        text += ";LAYER:" + QByteArray::number(layer)
+                + "\n;TYPE:WALL-OUTER\nG1 X1 Y1\nG1 X2 Y2\n"
+                  "G1 X3 Y3\n";
     writeAll(dir + "/big.gcode", text);
     GCodePanel panel;
     panel.parserThread->pointBudget = 7;
