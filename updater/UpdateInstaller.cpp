@@ -1,5 +1,9 @@
 #include "updater/UpdateInstaller.h"
 
+#include "updater/AppFolderLock.h"
+#include "updater/InstallJournal.h"
+#include "updater/InstallRecovery.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -8,6 +12,9 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,11 +30,28 @@ QString toText(const fs::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-fs::path withSuffix(const fs::path& p, const char* suffix)
+// Writes every file of the folder's file system to the disk.
+void flushFileSystem(const fs::path& folder)
 {
-    fs::path out = p;
-    out += suffix;
-    return out;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+// The names the install itself uses in the application folder.
+bool isReservedName(const fs::path& rel)
+{
+    const std::string name = rel.filename().string();
+    const auto endsWith = [&](const std::string& tail) {
+        return name.size() >= tail.size()
+            && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string journal = InstallJournal::pathIn({}).filename().string();
+    return endsWith(InstallJournal::newCopyOf({}).string())
+        || endsWith(InstallJournal::oldCopyOf({}).string())
+        || (!rel.has_parent_path() && name.rfind(journal, 0) == 0);
 }
 
 struct StagedTree {
@@ -51,6 +75,10 @@ StagedTree readStagedTree(const fs::path& root)
         if (ec)
             break;
         const fs::path rel = it->path().lexically_relative(root);
+        if (isReservedName(rel)) {
+            tree.refusal = QCoreApplication::translate("TarvoUpdater", "The update holds a file named like the installer's own files: %1.").arg(toText(rel));
+            return tree;
+        }
         if (fs::is_symlink(st)) {
             tree.refusal = QCoreApplication::translate("TarvoUpdater", "The unpacked update holds a link.");
             return tree;
@@ -74,36 +102,6 @@ StagedTree readStagedTree(const fs::path& root)
     return tree;
 }
 
-// What one install has done so far, so that it can be undone.
-struct Journal {
-    std::vector<fs::path> madeFolders;
-    std::vector<fs::path> newCopies;
-    std::vector<fs::path> backups;  // old file kept aside, by target
-    std::vector<fs::path> placed;   // targets that hold a new file now
-    std::vector<bool> placedHadOld;
-
-    void rollBack()
-    {
-        std::error_code ec;
-        for (std::size_t i = placed.size(); i-- > 0;) {
-            fs::remove(placed[i], ec);
-            if (placedHadOld[i])
-                fs::rename(withSuffix(placed[i], ".tarvo-old"), placed[i], ec);
-        }
-        // An old file moved aside whose new file never arrived.
-        for (const fs::path& target : backups) {
-            const fs::path old = withSuffix(target, ".tarvo-old");
-            if (fs::exists(fs::symlink_status(old, ec)) &&
-                !fs::exists(fs::symlink_status(target, ec)))
-                fs::rename(old, target, ec);
-        }
-        for (const fs::path& copy : newCopies)
-            fs::remove(copy, ec);
-        for (std::size_t i = madeFolders.size(); i-- > 0;)
-            fs::remove(madeFolders[i], ec);  // only removes an empty folder
-    }
-};
-
 }  // namespace
 
 QString UpdateInstaller::checkStagedTree(const QString& stagingDir)
@@ -112,7 +110,7 @@ QString UpdateInstaller::checkStagedTree(const QString& stagingDir)
 }
 
 QString UpdateInstaller::install(const QString& stagingDir, const QString& appDir,
-                                 const MoveHook& beforeMove)
+                                 const MoveHook& beforeMove, const StepHook& afterStep)
 {
     const fs::path staging = toPath(stagingDir);
     const fs::path app = toPath(appDir);
@@ -120,61 +118,91 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
     if (!tree.refusal.isEmpty())
         return tree.refusal;
 
-    Journal journal;
-    std::error_code ec;
-    const auto fail = [&](const QString& reason) {
-        journal.rollBack();
-        return reason;
-    };
+    const AppFolderLock lock(appDir);
+    if (!lock.held())
+        return QCoreApplication::translate("TarvoUpdater", "Another install into the application folder is running.");
+    // What an earlier install left is put right before this one starts.
+    InstallRecovery::recoverLocked(app);
 
-    // 1. Folders, then every new file beside its target.
+    // The plan: the folders to make and the files to place, checked before
+    // anything is written.
+    InstallJournal journal;
+    std::error_code ec;
     for (const fs::path& rel : tree.folders) {
-        const fs::path target = app / rel;
-        const fs::file_status st = fs::status(target, ec);
-        if (fs::exists(st)) {
-            if (!fs::is_directory(st))
-                return fail(QCoreApplication::translate("TarvoUpdater", "A file is in the way of the folder %1.").arg(toText(rel)));
-            continue;
-        }
-        if (!fs::create_directory(target, ec) || ec)
-            return fail(QCoreApplication::translate("TarvoUpdater", "The folder %1 cannot be made.").arg(toText(rel)));
-        journal.madeFolders.push_back(target);
+        const fs::file_status st = fs::status(app / rel, ec);
+        if (!fs::exists(st))
+            journal.folders.push_back(rel);
+        else if (!fs::is_directory(st))
+            return QCoreApplication::translate("TarvoUpdater", "A file is in the way of the folder %1.").arg(toText(rel));
     }
     for (const fs::path& rel : tree.files) {
         const fs::path target = app / rel;
         if (fs::is_directory(fs::status(target, ec)))
-            return fail(QCoreApplication::translate("TarvoUpdater", "A folder is in the way of the file %1.").arg(toText(rel)));
-        const fs::path copy = withSuffix(target, ".tarvo-new");
-        journal.newCopies.push_back(copy);
-        fs::copy_file(staging / rel, copy, fs::copy_options::overwrite_existing, ec);
+            return QCoreApplication::translate("TarvoUpdater", "A folder is in the way of the file %1.").arg(toText(rel));
+        journal.files.push_back({rel, fs::exists(fs::symlink_status(target, ec))});
+    }
+
+    const auto step = [&] {
+        if (afterStep)
+            afterStep();
+    };
+    const auto fail = [&](const QString& reason) {
+        InstallRecovery::rollBack(app, journal);
+        return reason;
+    };
+    const QString unrecorded = QCoreApplication::translate("TarvoUpdater", "The install cannot be recorded in the application folder.");
+    if (!journal.save(app))
+        return fail(unrecorded);
+    step();
+
+    // 1. Folders, then every new file beside its target.
+    for (const fs::path& rel : journal.folders) {
+        if (!fs::create_directory(app / rel, ec) || ec)
+            return fail(QCoreApplication::translate("TarvoUpdater", "The folder %1 cannot be made.").arg(toText(rel)));
+        step();
+    }
+    for (const InstallJournal::File& file : journal.files) {
+        const fs::path copy = InstallJournal::newCopyOf(app / file.path);
+        fs::copy_file(staging / file.path, copy, fs::copy_options::overwrite_existing, ec);
         if (!ec)
-            fs::permissions(copy, fs::status(staging / rel).permissions(), ec);
+            fs::permissions(copy, fs::status(staging / file.path).permissions(), ec);
         if (ec)
-            return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be written.").arg(toText(rel)));
+            return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be written.").arg(toText(file.path)));
+        step();
     }
 
-    // 2. Every target replaced by its new file, the old one kept aside.
-    for (const fs::path& rel : tree.files) {
-        const fs::path target = app / rel;
-        const fs::path copy = withSuffix(target, ".tarvo-new");
+    // 2. Every new file on the disk before the first target is touched;
+    // from here on an interrupted install is undone from the journal.
+    flushFileSystem(app);
+    journal.state = InstallJournal::State::Replacing;
+    if (!journal.save(app))
+        return fail(unrecorded);
+    step();
+
+    // 3. Every target replaced by its new file, the old one kept aside.
+    for (const InstallJournal::File& file : journal.files) {
+        const fs::path target = app / file.path;
+        const QString cannotReplace = QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be replaced.").arg(toText(file.path));
         if (beforeMove && !beforeMove(toText(target)))
-            return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be replaced.").arg(toText(rel)));
-        const bool hadOld = fs::exists(fs::symlink_status(target, ec));
-        if (hadOld) {
-            journal.backups.push_back(target);
-            fs::rename(target, withSuffix(target, ".tarvo-old"), ec);
+            return fail(cannotReplace);
+        if (file.hadOld) {
+            fs::rename(target, InstallJournal::oldCopyOf(target), ec);
             if (ec)
-                return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be replaced.").arg(toText(rel)));
+                return fail(cannotReplace);
+            step();
         }
-        fs::rename(copy, target, ec);
+        fs::rename(InstallJournal::newCopyOf(target), target, ec);
         if (ec)
-            return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be replaced.").arg(toText(rel)));
-        journal.placed.push_back(target);
-        journal.placedHadOld.push_back(hadOld);
+            return fail(cannotReplace);
+        step();
     }
 
-    // 3. Done: the old files go.
-    for (const fs::path& target : journal.backups)
-        fs::remove(withSuffix(target, ".tarvo-old"), ec);
+    // 4. Committed: from here on an interrupted install is finished; the
+    // old files go, then the journal.
+    journal.state = InstallJournal::State::Committed;
+    if (!journal.save(app))
+        return fail(unrecorded);
+    step();
+    InstallRecovery::finish(app, journal, afterStep);
     return {};
 }

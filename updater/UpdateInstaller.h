@@ -7,20 +7,31 @@
 // Puts the files of an extracted update (the staging folder) into the
 // application folder, all of them or none.
 //
-// Each staged file is first copied beside its target under the name
-// "<target>.tarvo-new"; only when every copy is there are the targets
-// replaced, each by moving the old file aside to "<target>.tarvo-old" and
-// the new one onto its name. When any step fails, every moved file is put
-// back, the new copies and the folders made for them are removed, and the
-// application folder is as it was. The kept old files are removed once all
-// new files are in place. Files of the application folder that the update
-// does not hold stay as they are.
+// Before anything is written, the plan (the folders to make, the files to
+// place) goes into the folder's journal (InstallJournal). Each staged file is
+// then copied beside its target under the name "<target>.tarvo-new"; only
+// when every copy is on the disk are the targets replaced, each by moving
+// the old file aside to "<target>.tarvo-old" and the new one onto its name.
+// When any step fails, every moved file is put back, the new copies and the
+// folders made for them are removed, and the application folder is as it
+// was. Once all new files are in place the install is committed in the
+// journal and the kept old files are removed, then the journal. A process
+// killed on the way leaves the journal, from which the next start puts the
+// folder back to the old or on to the new version (InstallRecovery). Files of
+// the application folder that the update does not hold stay as they are.
+//
+// The install holds the folder's AppFolderLock and first clears what an
+// earlier interrupted install left.
 class UpdateInstaller {
 public:
     // Called before each staged file is moved onto its target (its full
     // path); returning false makes that move fail. Tests use it to force a
     // failure half way.
     using MoveHook = std::function<bool(const QString& target)>;
+    // Called after each step that changes the application folder (the
+    // journal written, a folder made, a file copied, moved or removed).
+    // Tests use it to stop the process between two steps.
+    using StepHook = std::function<void()>;
 
     // Why the staged tree cannot be installed: it holds a link or something
     // other than plain files and folders, or nothing at all. Empty when it
@@ -28,7 +39,8 @@ public:
     static QString checkStagedTree(const QString& stagingDir);
 
     // Installs the staged tree into appDir. Returns an empty text on
-    // success, else the reason (the application folder is then unchanged).
+    // success, else the reason (the application folder is then unchanged;
+    // another install running into it is such a reason).
     static QString install(const QString& stagingDir, const QString& appDir,
-                           const MoveHook& beforeMove = {});
+                           const MoveHook& beforeMove = {}, const StepHook& afterStep = {});
 };

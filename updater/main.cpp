@@ -6,6 +6,7 @@
 // The version text is shown in the window. The update server is the
 // setting TARVO_UPDATE_URL (default: the local service).
 
+#include "updater/InstallRecovery.h"
 #include "updater/TarvoUpdater.h"
 #include "updater/UpdaterConfig.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     // Every relative path from here on is the application folder's, never
     // the folder the user started in.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // An install cut short last time is finished or undone first.
+    InstallRecovery::recover(QCoreApplication::applicationDirPath());
 
     // Installed whether or not it loaded: without it the texts stay English.
     QTranslator translator;

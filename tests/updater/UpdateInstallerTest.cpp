@@ -100,6 +100,15 @@ TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo + QStringLiteral("/pipe")).constData(), 0600), 0);
     EXPECT_FALSE(UpdateInstaller::checkStagedTree(fifo).isEmpty());
 
+    // Names the install uses for itself would be taken for its own files.
+    for (const char* reserved : {"data/f.tarvo-new", "f.tarvo-old", "tarvo-install.journal"}) {
+        const QString named = dir + QStringLiteral("/reserved");
+        QDir(named).removeRecursively();
+        makeNewVersion(named);
+        writeFile(named + QLatin1Char('/') + QLatin1String(reserved), "x");
+        EXPECT_FALSE(UpdateInstaller::checkStagedTree(named).isEmpty()) << reserved;
+    }
+
     const QString empty = dir + QStringLiteral("/empty");
     QDir().mkpath(empty + QStringLiteral("/only/folders"));
     EXPECT_FALSE(UpdateInstaller::checkStagedTree(empty).isEmpty());

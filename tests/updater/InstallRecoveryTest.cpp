@@ -1,0 +1,149 @@
+// An install cut short at any step, and what the next start makes of it:
+// the whole old version or the whole new one, and nothing left behind.
+
+#include "UpdateFixture.h"
+#include "support/TestPaths.h"
+
+#include "updater/AppFolderLock.h"
+#include "updater/InstallRecovery.h"
+#include "updater/UpdateInstaller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace UpdateFixture;
+
+namespace {
+
+constexpr int kStopped = 3;  // the interrupter's exit code after its stop
+
+const QString journalName = QStringLiteral("/tarvo-install.journal");
+
+}  // namespace
+
+// The child installs and is stopped after step k, for every k until the
+// install runs to its end; the parent then recovers the folder as the next
+// start would.
+TEST(InstallRecovery, StoppedAfterAnyStepTheFolderIsWhollyOldOrWhollyNew)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("interrupt"));
+    const QString staging = dir + QStringLiteral("/staging");
+    makeNewVersion(staging);
+    const QString whole = dir + QStringLiteral("/whole");
+    makeOldAppFolder(whole);
+    const auto oldVersion = snapshot(whole);
+    ASSERT_TRUE(UpdateInstaller::install(staging, whole).isEmpty());
+    const auto newVersion = snapshot(whole);
+    ASSERT_NE(oldVersion, newVersion);
+
+    int oldOutcomes = 0;
+    int newOutcomes = 0;
+    int halfWay = 0;  // stops that left neither version before the recovery
+    for (int k = 1;; ++k) {
+        ASSERT_LT(k, 100) << "the install never ran to its end";
+        const QString app = dir + QStringLiteral("/app%1").arg(k);
+        makeOldAppFolder(app);
+        QProcess child;
+        child.start(QStringLiteral(TARVO_INSTALL_INTERRUPTER_EXE),
+                    {staging, app, QString::number(k)});
+        ASSERT_TRUE(child.waitForFinished(60000)) << "step " << k;
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "step " << k;
+        const int code = child.exitCode();
+        ASSERT_TRUE(code == kStopped || code == 0) << "step " << k << ": exit " << code;
+
+        const auto stopped = snapshot(app);
+        if (stopped != oldVersion && stopped != newVersion)
+            ++halfWay;
+        InstallRecovery::recover(app);
+        const auto recovered = snapshot(app);
+        if (recovered == newVersion) {
+            ++newOutcomes;
+        } else {
+            EXPECT_EQ(recovered, oldVersion) << "stopped after step " << k;
+            // Once the install was committed it stays committed.
+            EXPECT_EQ(newOutcomes, 0) << "old version after step " << k;
+            ++oldOutcomes;
+        }
+        if (code == 0)
+            break;
+    }
+    EXPECT_GT(oldOutcomes, 0);
+    EXPECT_GT(newOutcomes, 0);
+    EXPECT_GT(halfWay, 2);
+}
+
+// Copies left by an install that kept no journal, and journals that cannot
+// be trusted.
+TEST(InstallRecovery, ClearsLooseCopiesAndUnusableJournals)
+{
+    struct Case {
+        const char* name;
+        QMap<QString, QByteArray> extra;  // files written into the old folder
+        bool expectNew;  // the new "data/changed.txt" stays
+    };
+    const Case cases[] = {
+        {"stopped while copying",
+         {{"Tarvo.tarvo-new", "new program"}, {"data/changed.txt.tarvo-new", "new"}},
+         false},
+        {"stopped while replacing",
+         {{"Tarvo.tarvo-new", "new program"},
+          {"data/changed.txt", "new"},
+          {"data/changed.txt.tarvo-old", "old"}},
+         false},
+        {"stopped while removing the old files",
+         {{"data/changed.txt", "new"}, {"data/changed.txt.tarvo-old", "old"}},
+         true},
+        {"half-written journal",
+         {{"tarvo-install.journal.tmp", "tarvo-install 1\nstate repl"}},
+         false},
+        {"journal naming a file outside the folder",
+         {{"tarvo-install.journal", "tarvo-install 1\nstate replacing\nfile 0 ../victim\n"}},
+         false},
+        {"journal of another kind", {{"tarvo-install.journal", "something else\n"}}, false},
+    };
+    for (const Case& c : cases) {
+        const QString dir = TestPaths::freshDir(QStringLiteral("loose"));
+        const QString app = dir + QStringLiteral("/app");
+        writeFile(dir + QStringLiteral("/victim"), "outside");
+        makeOldAppFolder(app);
+        auto expected = snapshot(app);
+        if (c.expectNew)
+            expected[QStringLiteral("data/changed.txt")] = "new";
+        for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+            writeFile(app + QLatin1Char('/') + it.key(), it.value());
+
+        InstallRecovery::recover(app);
+        EXPECT_EQ(snapshot(app), expected) << c.name;
+        EXPECT_EQ(readFile(dir + QStringLiteral("/victim")), QByteArray("outside")) << c.name;
+    }
+}
+
+// While one process installs, nobody else touches the folder: neither a
+// recovery (which would undo the running install) nor a second install.
+TEST(InstallRecovery, LeavesAFolderAloneWhileItsLockIsHeld)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("locked"));
+    const QString app = dir + QStringLiteral("/app");
+    const QString staging = dir + QStringLiteral("/staging");
+    makeOldAppFolder(app);
+    makeNewVersion(staging);
+    writeFile(app + QStringLiteral("/data/changed.txt.tarvo-new"), "new");
+    const auto before = snapshot(app);
+    {
+        const AppFolderLock installing(app);
+        ASSERT_TRUE(installing.held());
+        InstallRecovery::recover(app);
+        EXPECT_EQ(snapshot(app), before);
+        EXPECT_TRUE(
+            UpdateInstaller::install(staging, app).contains(QLatin1String("Another install")));
+        EXPECT_EQ(snapshot(app), before);
+    }
+    // Free again: the next install first clears the loose copy.
+    ASSERT_TRUE(UpdateInstaller::install(staging, app).isEmpty());
+    for (const QString& name : snapshot(app).keys())
+        EXPECT_FALSE(name.contains(QLatin1String(".tarvo-"))) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(app + journalName));
+}

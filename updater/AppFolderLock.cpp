@@ -1,0 +1,26 @@
+#include "updater/AppFolderLock.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+AppFolderLock::AppFolderLock(const QString& folder)
+{
+    const int dirFd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    if (::flock(dirFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(dirFd);
+        return;
+    }
+    fd = dirFd;
+}
+
+AppFolderLock::~AppFolderLock()
+{
+    if (fd >= 0)
+        ::close(fd);  // releases the lock
+}

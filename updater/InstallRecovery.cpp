@@ -1,0 +1,138 @@
+#include "updater/InstallRecovery.h"
+
+#include "updater/AppFolderLock.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcRecovery, "tarvo.install.recovery", QtWarningMsg)
+
+bool present(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() > tail.size()
+           && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Loose new copies and kept old files of an install that left no journal.
+void clearLooseCopies(const fs::path& app)
+{
+    const std::string newTail = InstallJournal::newCopyOf("").string();
+    const std::string oldTail = InstallJournal::oldCopyOf("").string();
+    std::vector<fs::path> newCopies;
+    std::vector<fs::path> oldCopies;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(app, fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (fs::is_directory(it->symlink_status(ec)))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (endsWith(name, newTail))
+            newCopies.push_back(it->path());
+        else if (endsWith(name, oldTail))
+            oldCopies.push_back(it->path());
+    }
+    if (newCopies.empty() && oldCopies.empty())
+        return;
+    qCInfo(lcRecovery) << "clearing" << newCopies.size() << "new and" << oldCopies.size()
+                       << "old copies of an interrupted install";
+    const bool replacedAll = newCopies.empty();
+    for (const fs::path& old : oldCopies) {
+        if (replacedAll) {
+            fs::remove(old, ec);
+        } else {
+            const std::string name = old.string();
+            fs::rename(old, fs::path(name.substr(0, name.size() - oldTail.size())), ec);
+        }
+    }
+    for (const fs::path& copy : newCopies)
+        fs::remove(copy, ec);
+}
+
+}  // namespace
+
+void InstallRecovery::recover(const QString& appDir)
+{
+    const AppFolderLock lock(appDir);
+    if (!lock.held())
+        return;
+    recoverLocked(fs::path(QFile::encodeName(appDir).toStdString()));
+}
+
+void InstallRecovery::recoverLocked(const fs::path& appDir)
+{
+    bool malformed = false;
+    const std::optional<InstallJournal> journal = InstallJournal::load(appDir, &malformed);
+    if (!journal) {
+        if (malformed) {
+            qCWarning(lcRecovery) << "an unusable install journal was removed from"
+                                  << appDir.c_str();
+        }
+        InstallJournal::discard(appDir);  // and a half-written one
+        clearLooseCopies(appDir);
+        return;
+    }
+    if (journal->state == InstallJournal::State::Committed) {
+        qCInfo(lcRecovery) << "finishing an interrupted install in" << appDir.c_str();
+        finish(appDir, *journal);
+    } else {
+        qCInfo(lcRecovery) << "undoing an interrupted install in" << appDir.c_str();
+        rollBack(appDir, *journal);
+    }
+}
+
+void InstallRecovery::rollBack(const fs::path& appDir, const InstallJournal& journal)
+{
+    const bool replacing = journal.state == InstallJournal::State::Replacing;
+    std::error_code ec;
+    for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
+        const fs::path target = appDir / it->path;
+        const fs::path copy = InstallJournal::newCopyOf(target);
+        const fs::path old = InstallJournal::oldCopyOf(target);
+        if (replacing) {
+            if (it->hadOld) {
+                // The old file was moved aside: it goes back over whatever
+                // took its name.
+                if (present(old))
+                    fs::rename(old, target, ec);
+            } else if (!present(copy) && present(target)) {
+                fs::remove(target, ec);  // a new file that had no old one
+            }
+        }
+        fs::remove(copy, ec);
+    }
+    for (auto it = journal.folders.rbegin(); it != journal.folders.rend(); ++it)
+        fs::remove(appDir / *it, ec);  // only removes an empty folder
+    InstallJournal::discard(appDir);
+}
+
+void InstallRecovery::finish(const fs::path& appDir, const InstallJournal& journal,
+                             const Step& afterStep)
+{
+    std::error_code ec;
+    for (const InstallJournal::File& file : journal.files) {
+        const fs::path target = appDir / file.path;
+        fs::remove(InstallJournal::newCopyOf(target), ec);
+        if (file.hadOld) {
+            fs::remove(InstallJournal::oldCopyOf(target), ec);
+            if (afterStep)
+                afterStep();
+        }
+    }
+    InstallJournal::discard(appDir);
+    if (afterStep)
+        afterStep();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "updater/InstallJournal.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+// Brings an application folder back to one whole version after an install
+// into it was cut short (the updater killed, the machine switched off).
+//
+// With a journal (InstallJournal) the install is undone when it had not yet
+// been committed: every replaced target gets its old file back, the new
+// copies and the folders made for them go. A committed install is finished:
+// the kept old files go. Either way the journal goes last.
+//
+// Without a journal, loose "*.tarvo-new" and "*.tarvo-old" files of an
+// install that kept no journal are cleared: while any new copy is left the
+// targets had not all been replaced, so each kept old file goes back onto its
+// target and the new copies go; with no new copy left every target held its
+// new file, and the old ones go.
+class InstallRecovery {
+public:
+    using Step = std::function<void()>;
+
+    // For the start of the program and of the updater: the recovery above
+    // for appDir. Does nothing while another process installs into appDir.
+    static void recover(const QString& appDir);
+
+    // The same for a caller that holds appDir's AppFolderLock.
+    static void recoverLocked(const std::filesystem::path& appDir);
+
+    // Undoes the install journal describes (not committed), then removes the
+    // journal.
+    static void rollBack(const std::filesystem::path& appDir, const InstallJournal& journal);
+
+    // Completes the committed install journal describes: removes the kept
+    // old files, then the journal; afterStep is called after each removal.
+    static void finish(const std::filesystem::path& appDir, const InstallJournal& journal,
+                       const Step& afterStep = {});
+};
