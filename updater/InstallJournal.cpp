@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -14,9 +15,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kName[] = "tarvo-install.journal";
+// Both the same length.
+constexpr char kNewSuffix[] = ".tarvo-new";
+constexpr char kOldSuffix[] = ".tarvo-old";
+static_assert(sizeof kNewSuffix == sizeof kOldSuffix, "suffixes of one length");
 constexpr char kHeader[] = "tarvo-install 1";
 // Larger than any journal of a real update; a bigger file is not ours.
 constexpr qint64 kMaxBytes = 64 << 20;
+
+bool endsWith(const std::string& text, const char* tail)
+{
+    const std::size_t n = std::strlen(tail);
+    return text.size() > n && text.compare(text.size() - n, n, tail) == 0;
+}
 
 QByteArray encode(const fs::path& p)
 {
@@ -83,15 +94,37 @@ fs::path tempPathIn(const fs::path& appDir)
 fs::path InstallJournal::newCopyOf(const fs::path& target)
 {
     fs::path p = target;
-    p += ".tarvo-new";
+    p += kNewSuffix;
     return p;
 }
 
 fs::path InstallJournal::oldCopyOf(const fs::path& target)
 {
     fs::path p = target;
-    p += ".tarvo-old";
+    p += kOldSuffix;
     return p;
+}
+
+bool InstallJournal::isNewCopy(const fs::path& path)
+{
+    return endsWith(path.filename().string(), kNewSuffix);
+}
+
+bool InstallJournal::isOldCopy(const fs::path& path)
+{
+    return endsWith(path.filename().string(), kOldSuffix);
+}
+
+fs::path InstallJournal::targetOf(const fs::path& copy)
+{
+    const std::string text = copy.string();
+    return fs::path(text.substr(0, text.size() - std::strlen(kNewSuffix)));
+}
+
+bool InstallJournal::isReserved(const fs::path& relPath)
+{
+    return isNewCopy(relPath) || isOldCopy(relPath)
+           || (!relPath.has_parent_path() && relPath.string().rfind(kName, 0) == 0);
 }
 
 fs::path InstallJournal::pathIn(const fs::path& appDir)

@@ -33,6 +33,14 @@ struct InstallJournal {
     // file is kept until the install is committed.
     static std::filesystem::path newCopyOf(const std::filesystem::path& target);
     static std::filesystem::path oldCopyOf(const std::filesystem::path& target);
+    // Whether path is named like a new copy or a kept old file; the target
+    // of either.
+    static bool isNewCopy(const std::filesystem::path& path);
+    static bool isOldCopy(const std::filesystem::path& path);
+    static std::filesystem::path targetOf(const std::filesystem::path& copy);
+    // Whether relPath (relative to the application folder) is one of the
+    // names above or the journal's own.
+    static bool isReserved(const std::filesystem::path& relPath);
 
     // The journal's path in appDir.
     static std::filesystem::path pathIn(const std::filesystem::path& appDir);

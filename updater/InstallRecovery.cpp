@@ -21,17 +21,9 @@ bool present(const fs::path& p)
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() > tail.size()
-           && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Loose new copies and kept old files of an install that left no journal.
 void clearLooseCopies(const fs::path& app)
 {
-    const std::string newTail = InstallJournal::newCopyOf("").string();
-    const std::string oldTail = InstallJournal::oldCopyOf("").string();
     std::vector<fs::path> newCopies;
     std::vector<fs::path> oldCopies;
     std::error_code ec;
@@ -39,10 +31,9 @@ void clearLooseCopies(const fs::path& app)
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         if (fs::is_directory(it->symlink_status(ec)))
             continue;
-        const std::string name = it->path().filename().string();
-        if (endsWith(name, newTail))
+        if (InstallJournal::isNewCopy(it->path()))
             newCopies.push_back(it->path());
-        else if (endsWith(name, oldTail))
+        else if (InstallJournal::isOldCopy(it->path()))
             oldCopies.push_back(it->path());
     }
     if (newCopies.empty() && oldCopies.empty())
@@ -51,12 +42,10 @@ void clearLooseCopies(const fs::path& app)
                        << "old copies of an interrupted install";
     const bool replacedAll = newCopies.empty();
     for (const fs::path& old : oldCopies) {
-        if (replacedAll) {
+        if (replacedAll)
             fs::remove(old, ec);
-        } else {
-            const std::string name = old.string();
-            fs::rename(old, fs::path(name.substr(0, name.size() - oldTail.size())), ec);
-        }
+        else
+            fs::rename(old, InstallJournal::targetOf(old), ec);
     }
     for (const fs::path& copy : newCopies)
         fs::remove(copy, ec);

@@ -40,20 +40,6 @@ void flushFileSystem(const fs::path& folder)
     ::close(fd);
 }
 
-// The names the install itself uses in the application folder.
-bool isReservedName(const fs::path& rel)
-{
-    const std::string name = rel.filename().string();
-    const auto endsWith = [&](const std::string& tail) {
-        return name.size() >= tail.size()
-            && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    const std::string journal = InstallJournal::pathIn({}).filename().string();
-    return endsWith(InstallJournal::newCopyOf({}).string())
-        || endsWith(InstallJournal::oldCopyOf({}).string())
-        || (!rel.has_parent_path() && name.rfind(journal, 0) == 0);
-}
-
 struct StagedTree {
     std::vector<fs::path> folders;  // relative, parents before children
     std::vector<fs::path> files;    // relative
@@ -75,7 +61,7 @@ StagedTree readStagedTree(const fs::path& root)
         if (ec)
             break;
         const fs::path rel = it->path().lexically_relative(root);
-        if (isReservedName(rel)) {
+        if (InstallJournal::isReserved(rel)) {
             tree.refusal = QCoreApplication::translate("TarvoUpdater", "The update holds a file named like the installer's own files: %1.").arg(toText(rel));
             return tree;
         }

@@ -159,5 +159,17 @@
         <source>The file %1 cannot be replaced.</source>
         <translation>无法替换文件 %1。</translation>
     </message>
+    <message>
+        <source>Another install into the application folder is running.</source>
+        <translation>另一个安装正在写入程序文件夹。</translation>
+    </message>
+    <message>
+        <source>The install cannot be recorded in the application folder.</source>
+        <translation>无法在程序文件夹中记录安装过程。</translation>
+    </message>
+    <message>
+        <source>The update holds a file named like the installer&apos;s own files: %1.</source>
+        <translation>更新中有与安装程序自身文件同名的文件：%1。</translation>
+    </message>
 </context>
 </TS>
