@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr qint64 kChunkBytes = 1 << 20;
 constexpr qint64 kMaxKeyFileBytes = 4096;
 
 }  // namespace
@@ -62,9 +61,9 @@ ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& file
         return Result::FileUnreadable;
     crypto_sign_state state;
     crypto_sign_init(&state);
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kChunkBytes));
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(kReadChunkBytes));
     for (;;) {
-        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()), kChunkBytes);
+        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()), kReadChunkBytes);
         if (n < 0)
             return Result::FileUnreadable;
         if (n == 0)

@@ -11,6 +11,9 @@
 // and line breaks around them are ignored); the signature is the raw 64 bytes.
 class ArchiveSignature {
 public:
+    // The file is read this many bytes at a time.
+    static constexpr qint64 kReadChunkBytes = 1 << 20;
+
     enum class Result {
         Valid,
         KeyMissing,       // no readable key file

@@ -54,6 +54,7 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
     archiveFile = new QFile(this);
     QDir().mkpath(config.updatesDir);
     archivePath = config.archivePath();
+    removeStaleStaging();
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(600, 200);
@@ -79,6 +80,7 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
 TarvoUpdater::~TarvoUpdater()
 {
     closing = true;
+    abortDownload();
     if (unpackProcess->state() != QProcess::NotRunning) {
         unpackProcess->kill();
         unpackProcess->waitForFinished(5000);
@@ -481,6 +483,28 @@ void TarvoUpdater::removeStaging()
     staging = nullptr;
 }
 
+void TarvoUpdater::abortDownload()
+{
+    if (reply) {
+        QNetworkReply* r = reply;
+        reply = nullptr;
+        r->abort();
+    }
+    if (archiveFile->isOpen()) {
+        archiveFile->close();
+        QFile::remove(archivePath);
+    }
+}
+
+void TarvoUpdater::removeStaleStaging()
+{
+    const QDir updates(config.updatesDir);
+    const QStringList stale =
+        updates.entryList({QStringLiteral("staging-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : stale)
+        QDir(updates.filePath(name)).removeRecursively();
+}
+
 // ---------------------------------------------------------------- window
 
 void TarvoUpdater::closeEvent(QCloseEvent* event)
@@ -489,8 +513,7 @@ void TarvoUpdater::closeEvent(QCloseEvent* event)
     // can be handled; a running 7-Zip only ever wrote into the staging
     // folder, which goes with it.
     closing = true;
-    if (reply)
-        reply->abort();
+    abortDownload();
     if (signatureReply)
         signatureReply->abort();
     if (unpackProcess->state() != QProcess::NotRunning) {

@@ -76,6 +76,12 @@ private:
     void fail(const QString& reason);
     void showStatus(const QString& text, bool wide);
     void removeStaging();
+    // Stops a running download of the archive and removes the part of it
+    // written so far; nothing when no download runs.
+    void abortDownload();
+    // Removes unpacking folders that an updater killed on the way left in
+    // the update folder.
+    void removeStaleStaging();
     // The network error or HTTP status of a finished reply as a reason;
     // empty when it succeeded with status 200.
     QString replyProblem(QNetworkReply* r) const;

@@ -8,7 +8,9 @@ FakeUpdateServer::FakeUpdateServer()
     server.listen(QHostAddress::LocalHost, 0);
     connect(&server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++open;
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this] { --open; });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -42,7 +44,20 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body);
-    if (a.stall)
+    if (a.stall) {
+        stalled.append({socket, a.cutAfter >= 0 ? a.body.mid(a.cutAfter) : QByteArray()});
         return;
+    }
     socket->disconnectFromHost();
+}
+
+void FakeUpdateServer::release()
+{
+    for (const auto& held : qAsConst(stalled)) {
+        if (!held.first)
+            continue;
+        held.first->write(held.second);
+        held.first->disconnectFromHost();
+    }
+    stalled.clear();
 }

@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 // A scripted HTTP server on a free loopback port for the updater's
 // failure cases: each path answers with a fixed status and body, or sends
@@ -17,7 +21,7 @@ public:
         int status = 200;
         QByteArray body;
         int cutAfter = -1;  // bytes of the body sent before the connection is cut
-        bool stall = false; // with cutAfter: keep the connection open instead
+        bool stall = false;  // with cutAfter: keep the connection open instead
     };
 
     FakeUpdateServer();
@@ -27,9 +31,18 @@ public:
     // Paths without an answer get 404.
     void setAnswer(const QString& path, const Answer& answer) { answers[path] = answer; }
 
+    // Answers sent only in part and held back so far.
+    int stalledAnswers() const { return stalled.size(); }
+    // Sends the rest of every stalled answer and closes its connection.
+    void release();
+    // Connections the client has not closed yet.
+    int openConnections() const { return open; }
+
 private:
     void answer(QTcpSocket* socket);
 
     QTcpServer server;
     QHash<QString, Answer> answers;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> stalled;  // with the rest of the body
+    int open = 0;
 };

@@ -5,6 +5,7 @@
 #include "UpdateFixture.h"
 #include "support/TestPaths.h"
 
+#include "updater/ArchiveSignature.h"
 #include "updater/TarvoUpdater.h"
 
 #include <QDir>
@@ -86,6 +87,10 @@ bool settle(TarvoUpdater& u)
 TEST(TarvoUpdater, InstallsAVerifiedUpdateAndStartsTheProgram)
 {
     Scene s("flow_ok");
+    // What an updater killed on the way left: an unpacking folder and a new
+    // copy beside its target.
+    writeFile(s.config.updatesDir + QStringLiteral("/staging-aB3xYz/Tarvo"), "half");
+    writeFile(s.config.appDir + QStringLiteral("/keep.txt.tarvo-new"), "half");
     TarvoUpdater u(QStringLiteral("1.2.3"), s.config);
     QSignalSpy finished(&u, &TarvoUpdater::updateFinished);
     ASSERT_TRUE(settle(u));
@@ -98,7 +103,8 @@ TEST(TarvoUpdater, InstallsAVerifiedUpdateAndStartsTheProgram)
     EXPECT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("new"));
     EXPECT_EQ(readFile(app + QStringLiteral("/newdir/f.txt")), QByteArray("fresh"));
     EXPECT_EQ(readFile(app + QStringLiteral("/keep.txt")), QByteArray("keep"));
-    // The archive and the staging folder are gone.
+    EXPECT_FALSE(QFile::exists(app + QStringLiteral("/keep.txt.tarvo-new")));
+    // The archive and the staging folders are gone.
     EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
     // The new program was started, once.
     const QString marker = app + QStringLiteral("/marker");
@@ -124,6 +130,20 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
          [](Scene& s) {
              QByteArray changed = s.archive;
              changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 1);
+             s.serve(changed, sign(s.archive, s.key));
+         },
+         "signature does not match"},
+        {"one byte changed beyond the signature check's first read chunk",
+         [](Scene& s) {
+             QByteArray noise(static_cast<int>(ArchiveSignature::kReadChunkBytes * 3 / 2), '\0');
+             QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                           noise.size() / 4);
+             writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
+             s.setArchive(s.dir + QStringLiteral("/src"));
+             ASSERT_GT(s.archive.size(), ArchiveSignature::kReadChunkBytes + 100);
+             QByteArray changed = s.archive;
+             const int at = static_cast<int>(ArchiveSignature::kReadChunkBytes + 100);
+             changed[at] = static_cast<char>(changed[at] ^ 1);
              s.serve(changed, sign(s.archive, s.key));
          },
          "signature does not match"},
@@ -254,6 +274,55 @@ TEST(TarvoUpdater, ClosingWhileSevenZipRunsLeavesTheFolder)
     // Only the downloaded archive stays; the staging folder is gone.
     const auto left = snapshot(s.config.updatesDir);
     EXPECT_EQ(left.keys(), QStringList{QStringLiteral("tarvo2_updater.7z")});
+}
+
+TEST(TarvoUpdater, ClosingDuringTheDownloadAbortsItAndLeavesNoArchive)
+{
+    Scene s("flow_close_download");
+    // Large enough that the first half passes the file's write buffer.
+    QByteArray noise(200000, '\0');
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
+    s.setArchive(s.dir + QStringLiteral("/src"));
+    FakeUpdateServer::Answer stalled{200, s.archive, static_cast<int>(s.archive.size() / 2)};
+    stalled.stall = true;
+    s.server.setAnswer(QLatin1String(kArchivePath), stalled);
+    const auto before = snapshot(s.config.appDir);
+
+    TarvoUpdater u(QString(), s.config);
+    u.show();
+    const QString partial = s.config.archivePath();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, 20000));
+    ASSERT_EQ(s.server.openConnections(), 1);
+
+    u.close();
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+    EXPECT_EQ(snapshot(s.config.appDir), before);
+    // The connection is given up, not left hanging.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
+}
+
+// The archive goes missing after its download, before the signature check.
+TEST(TarvoUpdater, AnArchiveGoneBeforeTheCheckIsReportedAsUnreadable)
+{
+    Scene s("flow_unreadable");
+    FakeUpdateServer::Answer held{200, sign(s.archive, s.key), 0};
+    held.stall = true;
+    s.server.setAnswer(QLatin1String(kSignaturePath), held);
+    const auto before = snapshot(s.config.appDir);
+
+    TarvoUpdater u(QString(), s.config);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.server.stalledAnswers() == 1; }, 30000));
+    ASSERT_EQ(u.phase(), TarvoUpdater::Phase::FetchingSignature);
+    ASSERT_TRUE(QFile::remove(s.config.archivePath()));
+    s.server.release();
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
+    EXPECT_TRUE(u.statusText().contains(QLatin1String("cannot be read")))
+        << u.statusText().toStdString();
+    EXPECT_FALSE(u.statusText().contains(QLatin1String("does not match")));
+    EXPECT_EQ(snapshot(s.config.appDir), before);
 }
 
 TEST(TarvoUpdater, CornerClickClosesAndOtherClicksDrag)

@@ -1,0 +1,55 @@
+// The signature check reads the archive in chunks: every byte of the file,
+// in any chunk, is covered.
+
+#include "UpdateFixture.h"
+#include "support/TestPaths.h"
+
+#include "updater/ArchiveSignature.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace UpdateFixture;
+
+TEST(ArchiveSignature, RefusesAFileChangedAnywhereBeyondTheFirstChunk)
+{
+    const qint64 chunk = ArchiveSignature::kReadChunkBytes;
+    // Three chunks and a short tail.
+    QByteArray original(static_cast<int>(3 * chunk + 17), '\0');
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(original.data()),
+                                   original.size() / 4);
+    const KeyPair key = makeKeyPair();
+    const QByteArray signature = sign(original, key);
+    const QString path = TestPaths::freshDir(QStringLiteral("signature")) + QStringLiteral("/a.7z");
+
+    writeFile(path, original);
+    ASSERT_EQ(ArchiveSignature::verifyFileWithKey(path, signature, key.publicKey),
+              ArchiveSignature::Result::Valid);
+
+    struct Case {
+        const char* name;
+        qint64 flipAt;  // -1: no byte changed
+        int cut;  // bytes cut off the end
+        QByteArray appended;
+    };
+    const Case cases[] = {
+        {"first byte of the second chunk", chunk, 0, {}},
+        {"inside the third chunk", 2 * chunk + 4321, 0, {}},
+        {"last byte", original.size() - 1, 0, {}},
+        {"last chunk cut off", -1, 17, {}},
+        {"one byte appended", -1, 0, QByteArray(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        QByteArray changed = original;
+        if (c.flipAt >= 0)
+            changed[static_cast<int>(c.flipAt)]
+                = static_cast<char>(changed[static_cast<int>(c.flipAt)] ^ 0x20);
+        changed.chop(c.cut);
+        changed += c.appended;
+        writeFile(path, changed);
+        EXPECT_EQ(ArchiveSignature::verifyFileWithKey(path, signature, key.publicKey),
+                  ArchiveSignature::Result::Mismatch)
+            << c.name;
+    }
+}
