@@ -47,7 +47,7 @@ function allowed(from, to) {
     sub(/".*$/, "", inc)
     from = key(file)
     to = key(inc)
-    if (from == "app/program" && inc == "updater/InstallRecovery.h")
+    if (from == "app/program" && inc == "updater/StartupRecovery.h")
         next
     if (from != "" && to != "" && !allowed(from, to)) {
         printf "layer violation: %s includes %s (%s may not use %s)\n", file, inc, from, to > "/dev/stderr"

@@ -1,6 +1,6 @@
 #include "updater/InstallRecovery.h"
 
-#include "updater/AppFolderLock.h"
+#include "updater/FolderLock.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -55,7 +55,7 @@ void clearLooseCopies(const fs::path& app)
 
 void InstallRecovery::recover(const QString& appDir)
 {
-    const AppFolderLock lock(appDir);
+    const FolderLock lock(appDir);
     if (!lock.held())
         return;
     recoverLocked(fs::path(QFile::encodeName(appDir).toStdString()));

@@ -28,7 +28,7 @@ public:
     // for appDir. Does nothing while another process installs into appDir.
     static void recover(const QString& appDir);
 
-    // The same for a caller that holds appDir's AppFolderLock.
+    // The same for a caller that holds appDir's FolderLock.
     static void recoverLocked(const std::filesystem::path& appDir);
 
     // Undoes the install journal describes (not committed), then removes the

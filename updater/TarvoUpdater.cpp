@@ -2,6 +2,7 @@
 
 #include "updater/ArchiveListing.h"
 #include "updater/ArchiveSignature.h"
+#include "updater/UpdateFolder.h"
 #include "updater/UpdateInstaller.h"
 
 #include <QCloseEvent>
@@ -54,7 +55,11 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
     archiveFile = new QFile(this);
     QDir().mkpath(config.updatesDir);
     archivePath = config.archivePath();
-    removeStaleStaging();
+    // What an updater killed on the way left here goes, unless another
+    // updater is using the folder.
+    updatesLock = std::make_unique<FolderLock>(config.updatesDir);
+    if (updatesLock->held())
+        UpdateFolder::clearLeftovers(config.updatesDir);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(600, 200);
@@ -354,7 +359,7 @@ void TarvoUpdater::slot_uncompress_new_version()
         return;
     }
     removeStaging();
-    staging = new QTemporaryDir(config.updatesDir + QStringLiteral("/staging-XXXXXX"));
+    staging = new QTemporaryDir(UpdateFolder::stagingTemplate(config.updatesDir));
     if (!staging->isValid()) {
         fail(tr("No folder for unpacking can be made in %1.")
                  .arg(QDir::toNativeSeparators(config.updatesDir)));
@@ -494,15 +499,6 @@ void TarvoUpdater::abortDownload()
         archiveFile->close();
         QFile::remove(archivePath);
     }
-}
-
-void TarvoUpdater::removeStaleStaging()
-{
-    const QDir updates(config.updatesDir);
-    const QStringList stale =
-        updates.entryList({QStringLiteral("staging-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QString& name : stale)
-        QDir(updates.filePath(name)).removeRecursively();
 }
 
 // ---------------------------------------------------------------- window

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "updater/FolderLock.h"
 #include "updater/UpdaterConfig.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+
+#include <memory>
 
 class QFile;
 class QLabel;
@@ -79,14 +82,14 @@ private:
     // Stops a running download of the archive and removes the part of it
     // written so far; nothing when no download runs.
     void abortDownload();
-    // Removes unpacking folders that an updater killed on the way left in
-    // the update folder.
-    void removeStaleStaging();
     // The network error or HTTP status of a finished reply as a reason;
     // empty when it succeeded with status 200.
     QString replyProblem(QNetworkReply* r) const;
 
     UpdaterConfig config;
+    // Held while the window lives, so that nobody clears the update folder
+    // under it.
+    std::unique_ptr<FolderLock> updatesLock;
     QString versionText;
     QString archivePath;
     QFile* archiveFile = nullptr;

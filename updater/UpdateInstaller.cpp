@@ -1,6 +1,6 @@
 #include "updater/UpdateInstaller.h"
 
-#include "updater/AppFolderLock.h"
+#include "updater/FolderLock.h"
 #include "updater/InstallJournal.h"
 #include "updater/InstallRecovery.h"
 
@@ -104,7 +104,7 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
     if (!tree.refusal.isEmpty())
         return tree.refusal;
 
-    const AppFolderLock lock(appDir);
+    const FolderLock lock(appDir);
     if (!lock.held())
         return QCoreApplication::translate("TarvoUpdater", "Another install into the application folder is running.");
     // What an earlier install left is put right before this one starts.

@@ -20,7 +20,7 @@
 // folder back to the old or on to the new version (InstallRecovery). Files of
 // the application folder that the update does not hold stay as they are.
 //
-// The install holds the folder's AppFolderLock and first clears what an
+// The install holds the folder's FolderLock and first clears what an
 // earlier interrupted install left.
 class UpdateInstaller {
 public:

@@ -1,17 +1,13 @@
 #include "updater/UpdaterConfig.h"
 
+#include "updater/UpdateFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QStringList>
-
-namespace {
-
-const char kArchiveName[] = "tarvo2_updater.7z";
-
-}  // namespace
 
 QString UpdaterConfig::defaultServer()
 {
@@ -22,8 +18,7 @@ UpdaterConfig UpdaterConfig::fromEnvironment()
 {
     UpdaterConfig c;
     c.appDir = QCoreApplication::applicationDirPath();
-    c.updatesDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                   QStringLiteral("/TARVO/Updates");
+    c.updatesDir = UpdateFolder::defaultPath();
     QString server = qEnvironmentVariable("TARVO_UPDATE_URL").trimmed();
     while (server.endsWith(QLatin1Char('/')))
         server.chop(1);
@@ -33,12 +28,12 @@ UpdaterConfig UpdaterConfig::fromEnvironment()
 
 QUrl UpdaterConfig::archiveUrl() const
 {
-    return QUrl(server + QLatin1Char('/') + QLatin1String(kArchiveName), QUrl::StrictMode);
+    return QUrl(server + QLatin1Char('/') + UpdateFolder::archiveName(), QUrl::StrictMode);
 }
 
 QUrl UpdaterConfig::signatureUrl() const
 {
-    return QUrl(server + QLatin1Char('/') + QLatin1String(kArchiveName) + QStringLiteral(".sig"),
+    return QUrl(server + QLatin1Char('/') + UpdateFolder::archiveName() + QStringLiteral(".sig"),
                 QUrl::StrictMode);
 }
 
@@ -88,5 +83,5 @@ QString UpdaterConfig::publicKeyPath() const
 
 QString UpdaterConfig::archivePath() const
 {
-    return updatesDir + QLatin1Char('/') + QLatin1String(kArchiveName);
+    return updatesDir + QLatin1Char('/') + UpdateFolder::archiveName();
 }

@@ -10,7 +10,7 @@
 #include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
 #include "common/widgets3d/GlutSupport.h"
-#include "updater/InstallRecovery.h"
+#include "updater/StartupRecovery.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -31,9 +31,10 @@ int main(int argc, char** argv)
     qDebug() << "working directory:" << startDirectory;
 
     QApplication app(argc, argv);
-    // An update cut short last time is finished or undone before anything
-    // is loaded from the application folder.
-    InstallRecovery::recover(QCoreApplication::applicationDirPath());
+    // An update cut short last time is finished or undone, and what a
+    // killed updater left is removed, before anything is loaded from the
+    // application folder.
+    StartupRecovery::run();
     Q_INIT_RESOURCE(tarvo_translation);
     ZEL::initShellResources();
     // The view draws handles and labels with GLUT, which must be initialised

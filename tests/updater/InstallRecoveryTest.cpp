@@ -4,7 +4,7 @@
 #include "UpdateFixture.h"
 #include "support/TestPaths.h"
 
-#include "updater/AppFolderLock.h"
+#include "updater/FolderLock.h"
 #include "updater/InstallRecovery.h"
 #include "updater/UpdateInstaller.h"
 
@@ -133,7 +133,7 @@ TEST(InstallRecovery, LeavesAFolderAloneWhileItsLockIsHeld)
     writeFile(app + QStringLiteral("/data/changed.txt.tarvo-new"), "new");
     const auto before = snapshot(app);
     {
-        const AppFolderLock installing(app);
+        const FolderLock installing(app);
         ASSERT_TRUE(installing.held());
         InstallRecovery::recover(app);
         EXPECT_EQ(snapshot(app), before);

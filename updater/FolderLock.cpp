@@ -1,4 +1,4 @@
-#include "updater/AppFolderLock.h"
+#include "updater/FolderLock.h"
 
 #include <QFile>
 
@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-AppFolderLock::AppFolderLock(const QString& folder)
+FolderLock::FolderLock(const QString& folder)
 {
     const int dirFd
         = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -19,7 +19,7 @@ AppFolderLock::AppFolderLock(const QString& folder)
     fd = dirFd;
 }
 
-AppFolderLock::~AppFolderLock()
+FolderLock::~FolderLock()
 {
     if (fd >= 0)
         ::close(fd);  // releases the lock
