@@ -2,6 +2,7 @@
 
 #include "tools/slicer/ProgressTranslator.h"
 #include "tools/slicer/SettingMapper.h"
+#include "tools/slicer/StlInspection.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -50,6 +53,40 @@ bool endsWithStl(const std::string& path)
     for (char& c : tail)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".stl";
+}
+
+// The layer count the engine wrote into its G-code (";LAYER_COUNT:n"
+// before the first layer); 0 when it wrote none.
+long long layerCountOf(const std::string& gcode)
+{
+    std::ifstream in(gcode, std::ios::binary);
+    const std::string key = ";LAYER_COUNT:";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atoll(line.c_str() + key.size());
+        if (line.compare(0, 7, ";LAYER:") == 0)
+            return 1;  // layers without a stated count
+    }
+    return 0;
+}
+
+// Why the engine made no layer of the inputs, as best the adapter can tell.
+std::string noLayerReason(const std::vector<StlInspection>& inputs, const EngineSettings& settings)
+{
+    double height = 0;
+    for (const StlInspection& input : inputs)
+        height = std::max(height, input.height());
+    if (height <= 0)
+        return "the model is flat (0 mm high): it gives no layer to print";
+    if (height <= settings.objectSink)
+        return "cutting off " + engineNumber(settings.objectSink)
+               + " mm at the bottom leaves nothing of the " + engineNumber(height)
+               + " mm high model: no layer to print";
+    if (height < settings.initialLayer / 2)
+        return "the model is " + engineNumber(height) + " mm high, less than half the first layer ("
+               + engineNumber(settings.initialLayer) + " mm): no layer to print";
+    return "the slicer engine made no layer of the " + engineNumber(height) + " mm high model";
 }
 
 std::string fail(const std::function<void(const std::string&)>& emit, const std::string& why)
@@ -125,6 +162,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             return 1;
         }
     }
+    std::vector<StlInspection> meshes;
     for (const std::string& input : command.inputs) {
         if (!readable(input)) {
             fail(emit, "cannot read input file " + input);
@@ -134,6 +172,12 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             fail(emit, "only STL files can be sliced: " + input);
             return 1;
         }
+        StlInspection mesh;
+        if (!mesh.read(input, error)) {
+            fail(emit, error);
+            return 1;
+        }
+        meshes.push_back(mesh);
     }
 
     // The engine writes beside the requested file; the result is renamed
@@ -236,6 +280,11 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
     if (stat(temporary.c_str(), &st) != 0 || st.st_size == 0) {
         cleanUp();
         fail(emit, "slicer engine wrote no G-code");
+        return 1;
+    }
+    if (layerCountOf(temporary) <= 0) {
+        cleanUp();
+        fail(emit, noLayerReason(meshes, settings));
         return 1;
     }
     for (const std::string& out : translator.finish())

@@ -19,14 +19,15 @@ struct EngineLocation {
     static EngineLocation fromEnvironment();
 };
 
-// One slicing: checks the inputs, maps the settings, runs the engine with
-// its output going to a temporary file beside the requested one, sends the
+// One slicing: checks the inputs (readable STL holding every triangle it
+// states, finite coordinates), maps the settings, runs the engine with its
+// output going to a temporary file beside the requested one, sends the
 // translated progress lines to `emit` as they come, and renames the result
-// into place only when the engine succeeded. Returns the exit status for
-// the adapter: the engine's own, 1 for a failure found here, 128 + n when
-// the engine died of signal n. On failure `emit` has received one line
-// starting with "CuraEngine: " that says why, and no file is left under the
-// output name or beside it.
+// into place only when the engine succeeded and its G-code has at least one
+// layer (a run that gives no layer is a failure, with the likely reason). Returns the exit status
+// for the adapter: the engine's own, 1 for a failure found here, 128 + n when the engine died of
+// signal n. On failure `emit` has received one line starting with "CuraEngine: " that says why, and
+// no file is left under the output name or beside it.
 int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
                const std::function<void(const std::string&)>& emit);
 

@@ -19,6 +19,45 @@ std::string engineNumber(double v)
 
 namespace {
 
+// What a printer can do, in the legacy units: a value outside is refused
+// rather than handed to the engine, which would either fail on it or
+// quietly make an empty print. The bounds are wide enough for every value
+// the print tab's settings can produce.
+struct Limit {
+    const char* name;
+    double lowest;
+    double highest;
+    const char* unit;
+};
+constexpr Limit limits[] = {
+    {"layerThickness", 1, 10000, "micrometres"},
+    {"initialLayerThickness", 1, 10000, "micrometres"},
+    {"extrusionWidth", 1, 10000, "micrometres"},
+    {"filamentDiameter", 1, 10000, "micrometres"},
+    {"insetCount", 0, 10000, "lines"},
+    {"downSkinCount", 0, 100000, "layers"},
+    {"upSkinCount", 0, 100000, "layers"},
+    {"skirtLineCount", 0, 10000, "lines"},
+    {"raftSurfaceLayers", 0, 10000, "layers"},
+    {"posx", 1, 1e7, "micrometres"},
+    {"posy", 1, 1e7, "micrometres"},
+};
+
+bool withinLimits(const std::string& name, double v, std::string& error)
+{
+    for (const Limit& limit : limits) {
+        if (name != limit.name)
+            continue;
+        if (v >= limit.lowest && v <= limit.highest)
+            return true;
+        error = "setting \"" + name + "\" is " + engineNumber(v)
+                + ", outside what a printer can do (" + engineNumber(limit.lowest) + " to "
+                + engineNumber(limit.highest) + " " + limit.unit + ")";
+        return false;
+    }
+    return true;
+}
+
 // The legacy values of one run, by name, with the defaults of a plain run
 // of the legacy slicer for what the caller leaves out.
 class Values {
@@ -75,6 +114,8 @@ public:
             error = "setting \"" + name + "\" has no numeric value: \"" + text + "\"";
             return false;
         }
+        if (!withinLimits(name, v, error))
+            return false;
         it->second = v;
         return true;
     }
@@ -117,13 +158,14 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
     Writer g(out.global);
     Writer e(out.extruder);
 
-    // The bed: the legacy slicer centres the model at (posx, posy); the
-    // engine centres it on its bed, so the bed is twice that big.
-    const double width = std::max(1.0, 2.0 * v.mm("posx"));
-    const double depth = std::max(1.0, 2.0 * v.mm("posy"));
-    g.number("machine_width", width);
-    g.number("machine_depth", depth);
+    // The bed: the legacy slicer centres the model at (posx, posy) with its
+    // lowest point on the bed, wherever the file places it; the engine does
+    // the same with "center_object", centring on its bed, so the bed is
+    // twice that big.
+    g.number("machine_width", 2.0 * v.mm("posx"));
+    g.number("machine_depth", 2.0 * v.mm("posy"));
     g.flag("machine_center_is_zero", false);
+    g.flag("center_object", true);
     g.text("machine_gcode_flavor", "RepRap (Marlin/Sprinter)");
     g.text("machine_start_gcode", v.text("startCode"));
     g.text("machine_end_gcode", v.text("endCode"));
@@ -134,15 +176,15 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
     g.flag("material_bed_temp_wait", false);
 
     // Layers.
-    const double layer = v.mm("layerThickness") > 0 ? v.mm("layerThickness") : 0.1;
+    const double layer = v.mm("layerThickness");
     g.number("layer_height", layer);
-    g.number("layer_height_0", v.mm("initialLayerThickness") > 0 ? v.mm("initialLayerThickness")
-                                                                  : layer);
+    out.initialLayer = v.mm("initialLayerThickness");
+    g.number("layer_height_0", out.initialLayer);
     g.number("infill_sparse_thickness", layer);
     g.number("support_infill_sparse_thickness", layer);
 
     // Line widths.
-    const double line = v.mm("extrusionWidth") > 0 ? v.mm("extrusionWidth") : 0.4;
+    const double line = v.mm("extrusionWidth");
     for (const char* name : {"line_width", "wall_line_width", "wall_line_width_0",
                              "wall_line_width_x", "skin_line_width", "roofing_line_width",
                              "infill_line_width", "skirt_brim_line_width", "support_line_width",
@@ -151,11 +193,11 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
         g.number(name, line);
 
     // Walls, top and bottom.
-    const int walls = std::max(0, int(v["insetCount"]));
+    const int walls = int(v["insetCount"]);
     g.number("wall_line_count", walls);
     g.number("wall_thickness", walls * line);
-    const int bottom = std::max(0, int(std::min(v["downSkinCount"], 100000.0)));
-    const int top = std::max(0, int(std::min(v["upSkinCount"], 100000.0)));
+    const int bottom = int(v["downSkinCount"]);
+    const int top = int(v["upSkinCount"]);
     g.number("bottom_layers", bottom);
     g.number("top_layers", top);
     g.number("initial_bottom_layers", bottom);
@@ -242,7 +284,8 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
 
     // Meshes.
     g.number("multiple_mesh_overlap", v.mm("multiVolumeOverlap"));
-    g.number("mesh_position_z", -std::max(0.0, v.mm("objectSink")));
+    out.objectSink = std::max(0.0, v.mm("objectSink"));
+    g.number("mesh_position_z", -out.objectSink);
     const int fix = int(v["fixHorrible"]);
     g.flag("meshfix_union_all", fix & 1);
     g.flag("meshfix_union_all_remove_holes", fix & 2);
@@ -291,7 +334,7 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
     g.flag("ooze_shield_enabled", v["enableOozeShield"] != 0);
 
     // The extruder: its own definition file sets these, so they follow "-e0".
-    out.filamentDiameter = v.mm("filamentDiameter") > 0 ? v.mm("filamentDiameter") : 1.75;
+    out.filamentDiameter = v.mm("filamentDiameter");
     e.number("material_diameter", out.filamentDiameter);
     e.number("machine_nozzle_offset_x", 0);
     e.number("machine_nozzle_offset_y", 0);

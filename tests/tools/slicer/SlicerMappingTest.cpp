@@ -109,6 +109,14 @@ TEST(SlicerSettingMap, MapsUnitsAndGroups)
         {{{"fixHorrible", "5"}}, "meshfix_extensive_stitching", "true"},
         {{{"spiralizeMode", "1"}}, "magic_spiralize", "true"},
         {{{"startCode", ";"}}, "machine_start_gcode", ""},
+        {{{"startCode", "G28\nG1 Z5 ; a=b"}}, "machine_start_gcode", "G28\nG1 Z5 ; a=b"},
+        {{{"endCode", "M84"}}, "machine_end_gcode", "M84"},
+        // The model is placed as the legacy slicer placed it, wherever the
+        // file has it.
+        {{{"posx", "80000"}}, "center_object", "true"},
+        // The largest values the print tab sends are taken.
+        {{{"downSkinCount", "10000"}}, "top_bottom_thickness", "1000"},
+        {{{"layerThickness", "1"}}, "layer_height", "0.001"},
         {{{"endCode", ";"}}, "machine_end_gcode", ""},
     };
     for (const Case& c : cases) {

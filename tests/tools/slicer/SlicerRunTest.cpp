@@ -236,3 +236,214 @@ TEST_F(SlicerRun, FailuresSayWhyAndLeaveNoOutput)
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
+
+namespace {
+
+// The extent of the printing moves of a G-code file (x, y and the lowest z).
+struct MoveExtent {
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9, minZ = 1e9;
+};
+
+MoveExtent extentOf(const QString& gcode)
+{
+    MoveExtent e;
+    double z = 0;
+    for (const QString& line : gcode.split('\n')) {
+        if (!line.startsWith("G1 ") && !line.startsWith("G0 "))
+            continue;
+        double x = 0, y = 0;
+        bool hasX = false, hasY = false, extrudes = false;
+        for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
+            if (word.startsWith('X'))
+                x = word.mid(1).toDouble(&hasX);
+            else if (word.startsWith('Y'))
+                y = word.mid(1).toDouble(&hasY);
+            else if (word.startsWith('Z'))
+                z = word.mid(1).toDouble();
+            else if (word.startsWith('E'))
+                extrudes = true;
+        }
+        if (!extrudes || !hasX || !hasY)
+            continue;
+        e.minX = std::min(e.minX, x);
+        e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y);
+        e.maxY = std::max(e.maxY, y);
+        e.minZ = std::min(e.minZ, z);
+    }
+    return e;
+}
+
+}  // namespace
+
+TEST_F(SlicerRun, ModelsAreCentredOnTheBedWhereverTheFilePlacesThem)
+{
+    // The same 20 mm cube: centred, lying below the bed, floating beside it.
+    struct Case {
+        const char* what;
+        float x0, y0, z0;
+    };
+    const Case cases[] = {
+        {"centred on the bed", -10, -10, 0},
+        {"below the bed", 100, 100, -30},
+        {"floating off the bed", -400, 250, 75},
+    };
+    const QStringList args = legacyArguments(Config::slicerArguments(), output, input);
+    QString reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TestStl::writeBox(input.toStdString(), c.x0, c.y0, c.z0, c.x0 + 20, c.y0 + 20,
+                                      c.z0 + 20));
+        const AdapterRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+        const QString gcode = read(output);
+        EXPECT_EQ(layerCountOf(gcode), 100);
+        // The bed is 160 mm: the cube's walls lie around (80, 80) and the
+        // first layer is on the bed.
+        const MoveExtent e = extentOf(gcode);
+        EXPECT_NEAR((e.minX + e.maxX) / 2, 80.0, 0.5);
+        EXPECT_NEAR((e.minY + e.maxY) / 2, 80.0, 0.5);
+        EXPECT_LT(e.minZ, 0.5);
+        if (reference.isEmpty())
+            reference = gcode;
+        else
+            EXPECT_EQ(gcode, reference);
+    }
+}
+
+TEST_F(SlicerRun, RunsThatGiveNoLayerFailWithTheReason)
+{
+    struct Case {
+        const char* what;
+        float z0, z1;
+        QStringList extra;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"flat model", 5, 5, {}, "flat"},
+        {"everything cut off", 0, 20, {"-s", "objectSink=25000"}, "cutting off 25 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TestStl::writeBox(input.toStdString(), -10, -10, c.z0, 10, 10, c.z1));
+        QStringList args = {"-v", "-p"};
+        args << c.extra << "-o" << output << input;
+        const AdapterRun r = run(args);
+        EXPECT_NE(r.exitCode, 0);
+        ASSERT_FALSE(r.lines.isEmpty());
+        EXPECT_EQ(r.lines.filter(QRegularExpression("^CuraEngine: ")).size(), 1);
+        EXPECT_TRUE(r.lines.last().startsWith("CuraEngine: "));
+        EXPECT_TRUE(r.lines.last().contains(c.message)) << r.lines.last().toStdString();
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    }
+}
+
+// Inputs and values no printer can do are refused before any engine runs.
+TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString scripts = TestPaths::freshDir("engines");
+    const QString ranMarker = scripts + "/ran";
+    const QString engine = scripts + "/recording";
+    {
+        QFile f(engine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ntouch '" + ranMarker.toUtf8() + "'\nexit 0\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // A binary STL whose header states four billion triangles.
+    const QString overstated = dir + "/overstated.stl";
+    ASSERT_TRUE(TestStl::writeCube20(overstated.toStdString()));
+    {
+        QFile f(overstated);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(80);
+        const unsigned char count[4] = {0x00, 0x28, 0x6b, 0xee};  // 4e9, little-endian
+        f.write(reinterpret_cast<const char*>(count), 4);
+    }
+    const QString blockingFile = dir + "/not a folder";
+    QFile(input).copy(blockingFile);
+
+    struct Case {
+        const char* what;
+        QStringList settings;
+        QString in;
+        QString out;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"huge layer height", {"layerThickness=1e23"}, input, output, "layerThickness"},
+        {"zero layer height", {"layerThickness=0"}, input, output, "layerThickness"},
+        {"negative layer height", {"layerThickness=-200"}, input, output, "layerThickness"},
+        {"negative first layer", {"initialLayerThickness=-1"}, input, output,
+         "initialLayerThickness"},
+        {"2^31 insets", {"insetCount=2147483648"}, input, output, "insetCount"},
+        {"no bed", {"posx=0"}, input, output, "posx"},
+        {"overstated triangle count", {}, overstated, output, "states 4000000000 triangles"},
+        {"output folder missing", {}, input, dir + "/missing/Slicing.gcode", "No such file"},
+        {"output folder is a file", {}, input, blockingFile + "/Slicing.gcode", "Not a directory"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVO_SLICER_ENGINE", engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList args = {"-v", "-p"};
+        for (const QString& s : c.settings)
+            args << "-s" << s;
+        args << "-o" << c.out << c.in;
+        const AdapterRun r = run(args, env);
+        EXPECT_EQ(r.exitCode, 1);
+        ASSERT_EQ(r.lines.size(), 1) << r.lines.join('\n').toStdString();
+        EXPECT_TRUE(r.lines.first().startsWith("CuraEngine: "));
+        EXPECT_TRUE(r.lines.first().contains(c.message)) << r.lines.first().toStdString();
+        EXPECT_FALSE(QFile::exists(ranMarker));
+        QStringList left = leftovers();
+        left.removeAll("overstated.stl");
+        left.removeAll("not a folder");
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
+}
+
+TEST_F(SlicerRun, StartAndEndCodeReachTheEngineUnchanged)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString scripts = TestPaths::freshDir("engines");
+    const QString engine = scripts + "/recording";
+    {
+        // Records its arguments one per file line (NUL-separated, as the
+        // codes hold line ends) and writes a one-layer G-code.
+        QFile f(engine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "out=\nprev=\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; "
+                "[ \"$prev\" = -o ] && out=$a; prev=$a; done > '"
+                + scripts.toUtf8()
+                + "/args'\n"
+                  "printf ';LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1 E1\\n' > \"$out\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString start = "G28 ; home, then \"prime\"\nG1 Z5 F300 ; a=b\n";
+    const QString end = "M104 S0\nM84";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVO_SLICER_ENGINE", engine);
+    const AdapterRun r = run({"-v", "-p", "-s", "startCode=" + start, "-s", "endCode=" + end, "-o",
+                              output, input},
+                             env);
+    ASSERT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+    QFile recorded(scripts + "/args");
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    QStringList args;
+    for (const QByteArray& arg : recorded.readAll().split('\0'))
+        args << QString::fromUtf8(arg);
+    EXPECT_EQ(args.filter(QRegularExpression("^machine_start_gcode=")),
+              QStringList({"machine_start_gcode=" + start}));
+    EXPECT_EQ(args.filter(QRegularExpression("^machine_end_gcode=")),
+              QStringList({"machine_end_gcode=" + end}));
+    // Each as the value of its own "-s", before the extruder's settings.
+    const int at = args.indexOf("machine_start_gcode=" + start);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(args.at(at - 1), "-s");
+    EXPECT_LT(at, args.indexOf("-e0"));
+}
