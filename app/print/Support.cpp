@@ -199,6 +199,7 @@ void Support::releaseRunData()
     std::vector<int>().swap(owners);
     QByteArray().swap(facets);
     std::vector<Vec3>().swap(corners);
+    decltype(usedCentres)().swap(usedCentres);
 }
 
 bool Support::initVoxelMap()
@@ -484,8 +485,12 @@ void Support::writePoleSegment(const Vec3i& a, const Vec3i& b, int height, bool 
     for (double length : {5.0, 25.0, 50.0, 150.0})
         if (height * dz > length)
             r *= 1.5;
-    const Vec3 P0(a.raw(0) * dxy, a.raw(1) * dxy, a.raw(2) * dz);
-    const Vec3 P1(b.raw(0) * dxy, b.raw(1) * dxy, (b.raw(2) + 1) * dz);
+    // Ends that fall on a point an earlier part already has (branch feet on
+    // one trunk, a pole's two segments on the bed) move into the segment.
+    Vec3 P0(a.raw(0) * dxy, a.raw(1) * dxy, a.raw(2) * dz);
+    Vec3 P1(b.raw(0) * dxy, b.raw(1) * dxy, (b.raw(2) + 1) * dz);
+    P0.raw(2) += separation(P0);
+    P1.raw(2) -= separation(P1);
     const double zoff = pointed ? -2 * dz : 0.0;
     for (int k = 0; k < n; ++k) {
         const double t0 = k * 2 * M_PI / n + M_PI / 4;
@@ -501,10 +506,22 @@ void Support::writePoleSegment(const Vec3i& a, const Vec3i& b, int height, bool 
     }
 }
 
+double Support::separation(const Vec3& centre)
+{
+    const std::array<float, 3> key
+        = {float(centre.raw(0)), float(centre.raw(1)), float(centre.raw(2))};
+    return usedCentres[key]++ * sharedPointGap;
+}
+
+Vec3 Support::baseBottomCentre(const Vec3& minimum, const Vec3& maximum)
+{
+    return Vec3((minimum.raw(0) + maximum.raw(0)) / 2, (minimum.raw(1) + maximum.raw(1)) / 2,
+                minimum.raw(2));
+}
+
 void Support::writeBase(const Vec3& minimum, const Vec3& maximum)
 {
-    const Vec3 C((minimum.raw(0) + maximum.raw(0)) / 2, (minimum.raw(1) + maximum.raw(1)) / 2,
-                 minimum.raw(2));
+    const Vec3 C = baseBottomCentre(minimum, maximum);
     const Vec3 top(C.raw(0), C.raw(1), maximum.raw(2));
     const double z = minimum.raw(2);
     const Vec3 c[4] = {Vec3(minimum.raw(0), minimum.raw(1), z), Vec3(maximum.raw(0), minimum.raw(1), z),
@@ -527,20 +544,27 @@ bool Support::writeSupportMesh(bool base)
     const size_t poles = tops.size();
     facets.reserve(int(std::min<size_t>(poles * 8 * size_t(std::max(poleDivision, 0)) * 50 + 16 * 50,
                                         size_t(INT_MAX / 2))));
-    for (size_t i = 0; i < poles; ++i) {
-        writePoleSegment(knees[i], tops[i], tops[i].raw(2) - knees[i].raw(2), true);
-        writePoleSegment(feet[i], knees[i], tops[i].raw(2) - feet[i].raw(2), false);
-    }
+    // The base comes last in the file, but its centre points are taken
+    // first: a pole standing on one of them moves, not the base.
+    usedCentres.clear();
+    Vec3 lo(9999, 9999, 9999), hi(-9999, -9999, -9999);
     if (base) {
-        Vec3 lo(9999, 9999, 9999), hi(-9999, -9999, -9999);
         for (const Vec3& p : corners) {
             lo.minimize(p);
             hi.maximize(p);
         }
         lo.raw(2) = 0;
         hi.raw(2) = 5 * dz;
-        writeBase(lo, hi);
+        const Vec3 bottom = baseBottomCentre(lo, hi);
+        separation(bottom);
+        separation(Vec3(bottom.raw(0), bottom.raw(1), hi.raw(2)));
     }
+    for (size_t i = 0; i < poles; ++i) {
+        writePoleSegment(knees[i], tops[i], tops[i].raw(2) - knees[i].raw(2), true);
+        writePoleSegment(feet[i], knees[i], tops[i].raw(2) - feet[i].raw(2), false);
+    }
+    if (base)
+        writeBase(lo, hi);
 
     QDir().mkpath(QFileInfo(outputPath).absolutePath());
     QSaveFile file(outputPath);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <vector>
@@ -65,6 +66,11 @@ public:
     static constexpr double maxCellWidth = 1.0;
     // The largest pole division used (more sides add nothing visible).
     static constexpr int maxPoleDivision = 360;
+    // How far (mm, along the pole) the end of a pole segment moves when
+    // its cap centre falls on a point that an earlier part of the file
+    // already has, once per earlier part: the parts then share no corner,
+    // so the file reads back as a mesh with every facet on shared corners.
+    static constexpr double sharedPointGap = 0.001;
 
 signals:
     // A step starts: its number of units and its key ("Init_VoxelMap",
@@ -103,6 +109,10 @@ private:
     bool writeSupportMesh(bool base);
     void writePoleSegment(const Vec3i& a, const Vec3i& b, int height, bool pointed);
     void writeBase(const Vec3& minimum, const Vec3& maximum);
+    static Vec3 baseBottomCentre(const Vec3& minimum, const Vec3& maximum);
+    // The shift for a part's cap centre: 0 the first time the point is
+    // used in the file, one gap more each time after.
+    double separation(const Vec3& centre);
     void writeFacet(const Vec3& normal, const Vec3& a, const Vec3& b, const Vec3& c);
     void releaseRunData();
 
@@ -129,6 +139,7 @@ private:
     // The model: three corner points per face, in face order.
     std::vector<Vec3> corners;
 
+    std::map<std::array<float, 3>, int> usedCentres;  // cap centres written, as stored
     QByteArray facets;  // the output's facet records while writing
     quint32 facetCount = 0;
 

@@ -4,7 +4,10 @@
 #include "app/print/Config.h"
 #include "app/print/Setting.h"
 #include "app/print/Support.h"
+#include "common/OMesh.h"
+#include "common/meshfile/StlReader.h"
 #include "tests/support/StlBoxes.h"
+#include "tests/support/StlSphere.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +207,63 @@ TEST_F(SupportRun, BadInputOrStopWritesNothing)
     EXPECT_FALSE(QFile::exists(support.outputPath));
     support.clearAbort();
     EXPECT_TRUE(support.generate());
+}
+
+// Poles of a model floating beside the bed centre: they stand under it, and
+// the file reads back as one mesh of closed parts that never share a point
+// (branch feet meeting on one trunk used to make corners that the reader
+// had to split off).
+TEST_F(SupportRun, FloatingSphereGetsPolesUnderItThatReadBackWhole)
+{
+    ASSERT_TRUE(TestStl::writeSphere(support.inputPath.toStdString(), -61, 25, 25, 10));
+    struct Case {
+        const char* what;
+        bool umbels, nearestBase, base;
+    };
+    const Case cases[] = {
+        {"all steps", true, true, true},
+        {"umbels only", true, false, false},
+        {"straight poles on a base", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set("opt_step_1", c.umbels);
+        set("opt_step_2", c.nearestBase);
+        set("opt_generate_base", c.base);
+        ASSERT_TRUE(support.generate()) << support.message().toStdString();
+        const QByteArray data = output();
+        const std::vector<Facet> all = facets(data);
+        ASSERT_GT(all.size(), 64u);
+
+        // Under the sphere: from the bed up to its underside at z = 15.
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (const Facet& f : all)
+            for (const auto& corner : f.corner)
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], corner[k]);
+                    hi[k] = std::max(hi[k], corner[k]);
+                }
+        EXPECT_GE(lo[0], -72.0f);
+        EXPECT_LE(hi[0], -50.0f);
+        EXPECT_GE(lo[1], 14.0f);
+        EXPECT_LE(hi[1], 36.0f);
+        EXPECT_GE(lo[2], 0.0f);
+        EXPECT_LT(lo[2], 0.01f);
+        EXPECT_LT(hi[2], 20.0f);
+        EXPECT_GT(hi[2], 15.0f);
+
+        // Every facet is kept as a face of the mesh on shared corners.
+        OMesh mesh;
+        mesh.request_face_status();
+        ASSERT_EQ(StlReader::read(reinterpret_cast<const unsigned char*>(data.constData()),
+                                  size_t(data.size()), mesh),
+                  StlReader::Read);
+        EXPECT_EQ(mesh.n_faces(), all.size());
+        size_t splitOff = 0;
+        for (const auto face : mesh.faces())
+            splitOff += mesh.status(face).fixed_nonmanifold() ? 1 : 0;
+        EXPECT_EQ(splitOff, 0u);
+    }
 }
 
 TEST(SupportScratch, FilesLiveInAUserFolder)
