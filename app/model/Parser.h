@@ -37,6 +37,10 @@ public:
     bool abortRequested = false;  // set by abort(); cleared by the reader
     ReadProblem::Kind problem = ReadProblem::None;  // of the last read
     int leftOut = 0;  // models the last write did not write (hole models in mesh files)
+    // Set by the registry for one read: the models read keep the place the
+    // file gives them (centred on their own box, which becomes the model's
+    // translation) instead of being centred and stood on the plate.
+    bool keepPosition = false;
 
 signals:
     void signalTransmitImportSum(int);

@@ -77,6 +77,7 @@ bool ParserOpenMeshIO::read(const QString& path, QList<Model3D*>& out)
     if (!readMesh(path, *mesh, &problem))
         return false;
     auto* model = new Model3D(scene);
+    model->recentre = keepPosition;
     model->setMesh(mesh, -1.0);
     out.append(model);
     return true;

@@ -33,7 +33,7 @@ Parser* Parsers::parserFor(const QString& path) const
     return nullptr;
 }
 
-bool Parsers::read(const QString& path, QList<Model3D*>& out)
+bool Parsers::read(const QString& path, QList<Model3D*>& out, bool keepPosition)
 {
     problem = ReadProblem::None;
     Parser* parser = parserFor(path);
@@ -46,7 +46,9 @@ bool Parsers::read(const QString& path, QList<Model3D*>& out)
 
     const int before = out.size();
     parser->problem = ReadProblem::None;
+    parser->keepPosition = keepPosition;
     const bool ok = parser->read(path, out);
+    parser->keepPosition = false;
     problem = parser->problem;
     if (ok)
         return true;
@@ -57,10 +59,10 @@ bool Parsers::read(const QString& path, QList<Model3D*>& out)
     return false;
 }
 
-Model3D* Parsers::readFirst(const QString& path)
+Model3D* Parsers::readFirst(const QString& path, bool keepPosition)
 {
     QList<Model3D*> models;
-    if (!read(path, models) || models.isEmpty()) {
+    if (!read(path, models, keepPosition) || models.isEmpty()) {
         if (problem == ReadProblem::None || problem == ReadProblem::PartlyRead)
             problem = ReadProblem::NoFaces;
         qDeleteAll(models);

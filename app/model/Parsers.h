@@ -29,9 +29,11 @@ public:
     // the path or the read fails; a failed read leaves out as it was.
     // lastProblem() then tells why (PartlyRead after a read that succeeded
     // but left damaged models out).
-    bool read(const QString& path, QList<Model3D*>& out);
+    // With keepPosition the models stay where the file places them (see
+    // Parser::keepPosition); project files always keep theirs.
+    bool read(const QString& path, QList<Model3D*>& out, bool keepPosition = false);
     // The first model of the file, or null. Further models are destroyed.
-    Model3D* readFirst(const QString& path);
+    Model3D* readFirst(const QString& path, bool keepPosition = false);
     // Writes the models with the first parser that accepts the path.
     // lastLeftOut() then tells how many models that format left out.
     bool write(const QString& path, const QList<Model3D*>& models);

@@ -112,7 +112,7 @@ Model3D* ModelScene::createModelSized(std::shared_ptr<OMesh> mesh, double size, 
 Model3D* ModelScene::loadModelFile(const QString& path, int id, bool recentre)
 {
     renderMode = 0;
-    Model3D* model = parsers ? parsers->readFirst(path) : nullptr;
+    Model3D* model = parsers ? parsers->readFirst(path, recentre) : nullptr;
     if (!model)
         return nullptr;
     model->recentre = recentre;

@@ -58,7 +58,8 @@ public:
     Model3D* createModelSized(std::shared_ptr<OMesh> mesh, double size, int id);
     // The first model of a file, or null (no id used then). Its id: id when
     // 0 or more, else the id it was stored with when positive, else the next
-    // id.
+    // id. With recentre the model stays where the file places it; without,
+    // it is centred and stood on the plate.
     Model3D* loadModelFile(const QString& path, int id, bool recentre);
     // A copy of source; id as for createModelSized.
     Model3D* cloneModel(Model3D* source, int id);

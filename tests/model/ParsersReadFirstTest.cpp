@@ -1,13 +1,17 @@
-// The first model of a project file read as a single model: the models the
-// registry drops must not stay in the group nodes the read made.
+// The first model of a file read as a single model: the models the registry
+// drops must not stay in the group nodes the read made, and a mesh read to
+// keep its place keeps it.
 
 #include "TvmTestSupport.h"
 
 #include "app/model/Parsers.h"
 
+#include "support/StlBoxes.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace TvmTest;
 
@@ -49,6 +53,32 @@ TEST(ParsersReadFirst, DroppedModelsLeaveTheirGroupNodes)
         } else {
             EXPECT_TRUE(doc.nodes[0]->models().isEmpty());
             EXPECT_EQ(first->getGroup(), nullptr);
+        }
+    }
+}
+
+// A mesh file read to keep its place (the print tab's support mesh) is not
+// centred on the plate; a plain read centres it and stands it on the plate.
+TEST(ParsersReadFirst, KeepsTheFilesPlaceWhenAsked)
+{
+    const QString path = TestPaths::freshDir(QStringLiteral("readfirst")) + "/floating.stl";
+    ASSERT_TRUE(TestStl::writeBox(path.toStdString(), -71, 15, 5, -51, 35, 15));
+    Doc doc;
+    Parsers parsers(&doc.scene);
+    struct Case {
+        bool keep;
+        Vec3 min, max;
+    };
+    const Case cases[] = {{true, Vec3(-71, 15, 5), Vec3(-51, 35, 15)},
+                          {false, Vec3(-10, -10, 0), Vec3(10, 10, 10)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        std::unique_ptr<Model3D> model(parsers.readFirst(path, c.keep));
+        ASSERT_NE(model, nullptr);
+        const AABB box = model->boundingBox();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(box.min.raw(k), c.min.raw(k), 1e-4);
+            EXPECT_NEAR(box.max.raw(k), c.max.raw(k), 1e-4);
         }
     }
 }
