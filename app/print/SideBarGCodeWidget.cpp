@@ -22,8 +22,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 // Q_INIT_RESOURCE has to be used outside any namespace; the tab's pictures
 // live in this static library.
@@ -182,6 +186,11 @@ SideBarGCodeWidget::~SideBarGCodeWidget()
 {
     supportThread->abort();
     supportThread->wait();
+    if (writeThread) {
+        writeThread->disconnect(this);
+        writeThread->wait();
+        delete writeThread;
+    }
     if (slicerProcess->state() != QProcess::NotRunning) {
         slicerProcess->disconnect(this);
         slicerProcess->terminate();
@@ -240,11 +249,11 @@ GCodePanel* SideBarGCodeWidget::openPanel()
     connect(panel, &QDialog::finished, this, &SideBarGCodeWidget::slotDeleteGcodeDialog);
 
     // One slicing dialog at a time: the old one no longer hears the slicer.
-    if (slicingDialog && slicerProcess->state() == QProcess::NotRunning) {
+    if (slicingDialog && !slicing()) {
         disconnect(this, &SideBarGCodeWidget::sliceMessage, slicingDialog, nullptr);
         slicingDialog->deleteLater();
     }
-    if (!slicingDialog || slicerProcess->state() == QProcess::NotRunning) {
+    if (!slicingDialog || !slicing()) {
         slicingDialog = new SlicingDialog(this);
         slicingDialog->setWindowFlags(Qt::Dialog);
         connect(slicingDialog, &SlicingDialog::signalShowGcodePanl, this,
@@ -298,9 +307,14 @@ void SideBarGCodeWidget::buildPrintMenu(QToolButton* button)
     button->setPopupMode(QToolButton::InstantPopup);
 }
 
+bool SideBarGCodeWidget::slicing() const
+{
+    return writeThread || slicerProcess->state() != QProcess::NotRunning;
+}
+
 void SideBarGCodeWidget::slotSliceSceneDialog()
 {
-    if (slicerProcess->state() != QProcess::NotRunning)
+    if (slicing())
         return;  // a second Slice while one runs starts nothing
     if (gcodePanel)
         gcodePanel->slotClearDialog();
@@ -328,7 +342,7 @@ void SideBarGCodeWidget::stopSlicing(const QString& reason)
 
 bool SideBarGCodeWidget::slotRunSlicing()
 {
-    if (slicerProcess->state() != QProcess::NotRunning)
+    if (slicing())
         return false;
     if (!checkPrintable()) {
         if (slicingDialog)
@@ -338,13 +352,42 @@ bool SideBarGCodeWidget::slotRunSlicing()
     // Nothing of an earlier run may be taken for this one's result.
     QFile::remove(slicedStlPath());
     QFile::remove(slicedGCodePath());
-    if (!models->writeModels(slicedStlPath(), false)) {
-        stopSlicing(tr("The models could not be written to %1.").arg(slicedStlPath()));
-        return false;
-    }
     if (slicingDialog)
         slicingDialog->show();
 
+    PrintModelSource::ModelWriter writer = models->takeModels(false);
+    if (!writer) {
+        if (!models->writeModels(slicedStlPath(), false)) {
+            modelsNotWritten();
+            return false;
+        }
+        startSlicer();
+        return true;
+    }
+    // A large scene takes a while to write: the window goes on painting
+    // the dialog and the panel meanwhile.
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    const QString path = slicedStlPath();
+    writeThread = QThread::create([writer, path, written] { *written = writer(path); });
+    connect(writeThread, &QThread::finished, this, [this, written] {
+        writeThread->deleteLater();
+        writeThread = nullptr;
+        if (*written)
+            startSlicer();
+        else
+            modelsNotWritten();
+    });
+    writeThread->start();
+    return true;
+}
+
+void SideBarGCodeWidget::modelsNotWritten()
+{
+    stopSlicing(tr("The models could not be written to %1.").arg(slicedStlPath()));
+}
+
+void SideBarGCodeWidget::startSlicer()
+{
     QStringList args = {QStringLiteral("-v"), QStringLiteral("-p")};
     for (const QString& setting : Config::slicerArguments())
         args << QStringLiteral("-s") << setting.mid(3);  // "-s name=value"
@@ -352,7 +395,6 @@ bool SideBarGCodeWidget::slotRunSlicing()
     pendingOutput.clear();
     lastSlicerError.clear();
     slicerProcess->start(slicerProgram, args, QIODevice::ReadWrite);
-    return true;
 }
 
 void SideBarGCodeWidget::slotReadFromSlicingProcess()

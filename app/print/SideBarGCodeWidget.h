@@ -12,6 +12,7 @@ class ConfigDialog;
 class GCodePanel;
 class PrintModelSource;
 class QMenu;
+class QThread;
 class QToolButton;
 class SlicingDialog;
 
@@ -25,10 +26,12 @@ class SupportGeneratorThread;
 // support generation for the selected models.
 //
 // Slicing: the visible models must fit the print volume; they are written
-// to Slicing.stl in the user's G-code folder, the slicer is started with a
-// program path and an argument list (never one command string), its
-// progress lines go to the slicing dialog, and 1500 ms after a successful
-// run the G-code panel shows Slicing.gcode. Earlier Slicing.stl and
+// to Slicing.stl in the user's G-code folder (on a thread of its own when
+// the model source can hand them over, so the window keeps painting), the
+// slicer is started with a program path and an argument list (never one
+// command string), its progress lines go to the slicing dialog as they
+// come, and 1500 ms after a successful run the G-code panel shows
+// Slicing.gcode. Earlier Slicing.stl and
 // Slicing.gcode are removed first, so nothing stale is ever shown.
 class SideBarGCodeWidget : public QWidget {
     Q_OBJECT
@@ -81,7 +84,8 @@ signals:
 
 public slots:
     void slotSliceSceneDialog();
-    // Starts a run; false when none was started.
+    // Starts a run; false when none was started (one is under way, or the
+    // models do not fit or cannot be written).
     bool slotRunSlicing();
     void slotFinishSlicing(int exitCode, QProcess::ExitStatus status);
     void slotFinishGeneratingSupport();
@@ -110,8 +114,14 @@ private:
     GCodePanel* openPanel();
     void buildPrintMenu(QToolButton* button);
     void stopSlicing(const QString& reason);
+    // Whether a run is under way: its models being written or the slicer
+    // running.
+    bool slicing() const;
+    void startSlicer();
+    void modelsNotWritten();
 
     PrintModelSource* models;
+    QThread* writeThread = nullptr;  // writes Slicing.stl for the run under way
     QByteArray pendingOutput;  // an unfinished line of the slicer's output
     QString lastSlicerError;   // the slicer's last "CuraEngine: " line
 };

@@ -16,6 +16,9 @@ public:
     QVector<ZEL::AABB> visibleModelBoxes() const override;
     int selectedModelCount() const override;
     bool writeModels(const QString& path, bool selectedOnly) override;
+    // Copies of the models (their meshes and places) as they are now, for a
+    // writer that runs while the scene goes on changing.
+    ModelWriter takeModels(bool selectedOnly) override;
     void importModel(const QString& path, const QColor& colour) override;
     void keyReleased(int key, int modifiers) override;
 

@@ -20,6 +20,9 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -234,3 +237,75 @@ TEST_F(SlicingRun, RealSlicerEndToEnd)
     }
 }
 #endif
+
+namespace {
+
+// Models whose writer only finishes once the window's timers have run: a
+// writer on the GUI thread would wait in vain.
+class ModelsWrittenAside : public FakeModels {
+public:
+    ModelWriter takeModels(bool) override
+    {
+        return [this](const QString& path) {
+            for (int i = 0; i < 1000 && ticks.load() < 2; ++i)
+                QThread::msleep(10);
+            sawTicks = ticks.load() >= 2;
+            return TestStl::writeCube20(path.toStdString());
+        };
+    }
+    std::atomic<int> ticks{0};
+    std::atomic<bool> sawTicks{false};
+};
+
+}  // namespace
+
+// The window keeps handling events through a run: while the models are
+// written and while the slicer works (a slow stand-in that goes on only
+// after the tab has shown its first progress line and a timer of the
+// window has seen it).
+TEST_F(SlicingRun, TheWindowKeepsRunningWhileModelsAreWrittenAndSliced)
+{
+    ModelsWrittenAside aside;
+    tab.reset();
+    tab = std::make_unique<SideBarGCodeWidget>(&aside);
+    tab->gcodeDir = TestPaths::freshDir("tab") + "/";
+    const QString marker = scripts + "/seen";
+    const QString slow = scripts + "/slow";
+    {
+        QFile f(slow);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+                "printf 'Layer count: 12\\nProgress:inset:6:12\\n' >&2\n"
+                "i=0\n"
+                "while [ ! -e '" + marker.toUtf8() + "' ]; do\n"
+                "  i=$((i+1)); [ $i -gt 600 ] && exit 1; sleep 0.05\n"
+                "done\n"
+                "printf 'Progress:export:12:12\\n' >&2\n"
+                "printf ';LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1 E1\\n' > \"$out\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    tab->slicerProgram = slow;
+
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++aside.ticks;
+        SlicingDialog* dialog = tab->slicingDialog;
+        if (dialog && dialog->progressBar->value() == 6 && !QFile::exists(marker)) {
+            QFile seen(marker);
+            seen.open(QIODevice::WriteOnly);
+        }
+    });
+    timer.start();
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    EXPECT_FALSE(tab->slotRunSlicing());  // one run at a time, also while writing
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool()) << tab->lastMessage.toStdString();
+    EXPECT_TRUE(aside.sawTicks);
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_EQ(tab->slicingDialog->progressBar->maximum(), 36);
+    tab.reset();  // before the models it was given
+}
