@@ -502,13 +502,14 @@ bool SideBarGCodeWidget::slotGenerateSupport()
     support->outputPath = ZEL::Support::defaultOutputPath();
     QDir().mkpath(ZEL::Support::scratchDir());
     QFile::remove(support->inputPath);
-    if (!models->writeModels(support->inputPath, true)) {
+    PrintModelSource::ModelWriter writer = models->takeModels(true);
+    if (!writer && !models->writeModels(support->inputPath, true)) {
         message(tr("The selected models could not be written for the support generator."));
         return false;
     }
     Config::saveSupportConfig(ZEL::Support::scratchDir() + QStringLiteral("configs.txt"));
     supportDialog->show();
-    supportThread->startRun();
+    supportThread->startRun(writer);
     return true;
 }
 
@@ -516,7 +517,7 @@ void SideBarGCodeWidget::slotFinishGeneratingSupport()
 {
     supportDialog->hide();
     if (!supportThread->succeeded) {
-        message(supportThread->support->message());
+        message(supportThread->message());
         emit supportEnded(false);
         return;
     }

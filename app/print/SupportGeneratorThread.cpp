@@ -17,13 +17,21 @@ SupportGeneratorThread::~SupportGeneratorThread()
     support = nullptr;
 }
 
-void SupportGeneratorThread::startRun()
+void SupportGeneratorThread::startRun(InputWriter writeInput)
 {
     if (isRunning())
         return;
     support->clearAbort();
     succeeded = false;
+    inputFailed = false;
+    inputWriter = std::move(writeInput);
     start();
+}
+
+QString SupportGeneratorThread::message() const
+{
+    return inputFailed ? tr("The selected models could not be written for the support generator.")
+                       : support->message();
 }
 
 void SupportGeneratorThread::abort()
@@ -33,6 +41,14 @@ void SupportGeneratorThread::abort()
 
 void SupportGeneratorThread::run()
 {
+    if (inputWriter) {
+        const bool written = inputWriter(support->inputPath);
+        inputWriter = nullptr;
+        if (!written) {
+            inputFailed = true;
+            return;
+        }
+    }
     succeeded = support->generate();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QThread>
+
+#include <functional>
 
 namespace ZEL {
 
@@ -17,8 +20,16 @@ public:
     // Stops a running generation (it writes nothing then) and waits for it.
     ~SupportGeneratorThread() override;
 
-    // Clears an earlier stop request and starts a run.
-    void startRun();
+    // Writes the model to support to the given file; false when nothing
+    // was written. Runs on the generator's thread.
+    using InputWriter = std::function<bool(const QString& path)>;
+    // Clears an earlier stop request and starts a run. With writeInput the
+    // run first writes the generator's input file with it, so a large model
+    // is written off the GUI thread too.
+    void startRun(InputWriter writeInput = nullptr);
+    // Why the last run failed (its input not written, or the generator's
+    // message); read after finished().
+    QString message() const;
     // Asks a running generation to stop soon.
     void abort();
 
@@ -28,6 +39,10 @@ public:
 
 protected:
     void run() override;
+
+private:
+    InputWriter inputWriter;
+    bool inputFailed = false;
 };
 
 }  // namespace ZEL

@@ -309,3 +309,40 @@ TEST_F(SlicingRun, TheWindowKeepsRunningWhileModelsAreWrittenAndSliced)
     EXPECT_EQ(tab->slicingDialog->progressBar->maximum(), 36);
     tab.reset();  // before the models it was given
 }
+
+// The support run writes its input off the GUI thread too, and a writer
+// that fails ends the run with its reason and imports nothing.
+TEST_F(SlicingRun, SupportInputIsWrittenAsideWhileTheWindowRuns)
+{
+    struct Aside : ModelsWrittenAside {
+        bool fail = false;
+        ModelWriter takeModels(bool selectedOnly) override
+        {
+            ModelWriter write = ModelsWrittenAside::takeModels(selectedOnly);
+            return [this, write](const QString& path) { return write(path) && !fail; };
+        }
+    } aside;
+    aside.selected = 1;
+    tab.reset();
+    tab = std::make_unique<SideBarGCodeWidget>(&aside);
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++aside.ticks; });
+    timer.start();
+
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::supportEnded);
+    ASSERT_TRUE(tab->slotGenerateSupport());
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool()) << tab->lastMessage.toStdString();
+    EXPECT_TRUE(aside.sawTicks);
+    EXPECT_TRUE(aside.writes.isEmpty());  // nothing written on the GUI thread
+    ASSERT_EQ(aside.imported.size(), 1);
+
+    aside.fail = true;
+    ASSERT_TRUE(tab->slotGenerateSupport());
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_FALSE(ended.at(1).at(0).toBool());
+    EXPECT_TRUE(tab->lastMessage.contains("could not be written")) << tab->lastMessage.toStdString();
+    EXPECT_EQ(aside.imported.size(), 1);
+    tab.reset();  // before the models it was given
+}
