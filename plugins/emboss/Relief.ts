@@ -100,6 +100,10 @@
         <translation>图片(*.jpg *.png *.bmp)</translation>
     </message>
     <message>
+        <source>The picture is too large: %1 x %2 pixels, more than %3 million.</source>
+        <translation>图片太大：%1 x %2 像素，超过 %3 百万像素。</translation>
+    </message>
+    <message>
         <source>Too Narrow Picture!</source>
         <translation>图片太窄！</translation>
     </message>

@@ -1,15 +1,18 @@
 #include "plugins/cagebox/designfile/DesignFile.h"
 
+#include "common/meshfile/FileBytes.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/designfile/DesignText.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cstddef>
+#include <limits>
 
 namespace ZEL {
 namespace CageModeling {
@@ -94,18 +97,18 @@ bool save(const QString& path, const DesignContent& design, QString& error)
 
 bool load(const QString& path, DesignContent& design, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file, read no further than its size: a pipe or a
+    // device behind the name would otherwise hang the dialog.
+    const FileBytes file(path);
+    ReadProblem::Kind problem = file.problem();
+    if (problem == ReadProblem::None && file.size() > std::size_t(std::numeric_limits<int>::max()))
+        problem = ReadProblem::TooLarge;  // more than a byte array holds
+    if (problem != ReadProblem::None) {
         error = tr("The design file %1 could not be opened: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
+                    .arg(QDir::toNativeSeparators(path), ReadProblem::text(problem));
         return false;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = tr("The design file %1 could not be read: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
+    const QByteArray text = QByteArray::fromRawData(file.chars(), static_cast<int>(file.size()));
     if (!DesignText::read(text, design)) {
         error = tr("%1 is not a cage design file.").arg(QDir::toNativeSeparators(path));
         return false;

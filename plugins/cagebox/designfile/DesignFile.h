@@ -43,7 +43,9 @@ void applyDesign(const DesignContent& design, OperationManager& manager);
 bool save(const QString& path, const DesignContent& design, QString& error);
 
 // Reads the whole file. False with a reason in error, design untouched,
-// when it cannot be read or is not a design.
+// when it cannot be read or is not a design. Only a regular file is read
+// (a folder, device or pipe is refused before a byte is read), and no
+// further than the size it has when opened.
 bool load(const QString& path, DesignContent& design, QString& error);
 
 }  // namespace DesignFile

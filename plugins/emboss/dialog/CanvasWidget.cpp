@@ -11,10 +11,10 @@ CanvasWidget::CanvasWidget(int side, QWidget* parent) : QWidget(parent), side(si
     setMouseTracking(true);
 }
 
-void CanvasWidget::setImagePath(const QString& imagePath)
+void CanvasWidget::setPicture(const QString& imagePath, const QImage& shown)
 {
     path = imagePath;
-    picture = path.isEmpty() ? QImage() : QImage(path);
+    picture = path.isEmpty() ? QImage() : shown;
     update();
 }
 

@@ -7,16 +7,17 @@
 namespace ZEL {
 
 // Preview of the relief's picture: its larger side fills side pixels, drawn
-// from the top left corner. The picture is decoded once per path.
+// from the top left corner. It shows the picture the dialog has read, so a
+// file is decoded once and only after its checks.
 class CanvasWidget : public QWidget {
     Q_OBJECT
 
 public:
     explicit CanvasWidget(int side, QWidget* parent = nullptr);
 
-    // Decodes the picture at path for the preview; an empty path, or one
-    // that does not decode, shows nothing.
-    void setImagePath(const QString& path);
+    // Shows picture, read from path; an empty path or a null picture shows
+    // nothing.
+    void setPicture(const QString& path, const QImage& picture);
     QString imagePath() const { return path; }
 
     // Where the picture is drawn; empty when nothing is shown.

@@ -4,6 +4,7 @@
 #include "plugins/emboss/dialog/ReliefUi.h"
 #include "plugins/emboss/relief/BiPlaneModel.h"
 #include "plugins/emboss/relief/CylinderModel.h"
+#include "plugins/emboss/relief/PictureFile.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,6 +159,14 @@ QComboBox* ImageModelDesignWidget::addChoiceRow(QGridLayout* grid, int row, cons
     return box;
 }
 
+QString ImageModelDesignWidget::tooLargeText(const QSize& size)
+{
+    return tr("The picture is too large: %1 x %2 pixels, more than %3 million.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(PictureFile::kPixelBudget / (1024 * 1024));
+}
+
 QString ImageModelDesignWidget::chooseImageFile()
 {
     return QFileDialog::getOpenFileName(this, tr("Read Images"), QStringLiteral(".."),
@@ -179,9 +187,16 @@ void ImageModelDesignWidget::slotLoadImage()
 
 bool ImageModelDesignWidget::loadImageFile(const QString& path)
 {
-    auto picture = std::make_shared<QImage>();
-    if (path.isEmpty() || !picture->load(path) || picture->width() <= 0)
+    if (path.isEmpty())
         return false;
+    const PictureFile read = PictureFile::read(path);
+    if (read.problem == ReadProblem::TooLarge) {
+        showWarning(this, tooLargeText(read.statedSize));
+        return false;
+    }
+    if (read.picture.isNull() || read.picture.width() <= 0)
+        return false;
+    auto picture = std::make_shared<QImage>(read.picture);
     const double a = static_cast<double>(picture->height()) / picture->width();
     const bool ratioOutOfRange = a > 1 ? kReferenceMin * a > kReferenceMax
                                        : kReferenceMin > kReferenceMax * a;
@@ -209,7 +224,7 @@ bool ImageModelDesignWidget::loadImageFile(const QString& path)
     widthLine->setText(millimetreText((kDefaultWidth + 1) / unit));
     widthLine->setText(millimetreText(kDefaultWidth / unit));
 
-    preview->setImagePath(path);
+    preview->setPicture(path, read.picture);
     model->setImage(picture);
     acceptedPath = path;
     return true;

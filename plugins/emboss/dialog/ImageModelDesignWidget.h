@@ -4,6 +4,7 @@
 #include "plugins/emboss/relief/MeshModel.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -37,13 +38,15 @@ public:
     explicit ImageModelDesignWidget(QWidget* parent = nullptr);
     ~ImageModelDesignWidget() override;
 
-    // Loads the picture at path. A file that does not decode changes
-    // nothing; a picture whose aspect ratio the limits cannot hold, or that
-    // would be under 3 pixels wide or high once reduced to the model's
-    // limit, is refused with "Too Narrow Picture!". Accepting resets the
-    // width and height limits, writes the default width (and through the
-    // tie the height), shows the preview and hands the picture to the
-    // model. Returns whether the picture was accepted.
+    // Loads the picture at path (see PictureFile: only a regular file, its
+    // stated size checked before decoding). A file that does not decode
+    // changes nothing; a picture of more pixels than the budget is refused
+    // with a warning that gives its size; a picture whose aspect ratio the
+    // limits cannot hold, or that would be under 3 pixels wide or high once
+    // reduced to the model's limit, is refused with "Too Narrow Picture!".
+    // Accepting resets the width and height limits, writes the default
+    // width (and through the tie the height), shows the preview and hands
+    // the picture to the model. Returns whether the picture was accepted.
     Q_INVOKABLE bool loadImageFile(const QString& path);
 
     // The mesh the last finish built when it has more than 3 vertices;
@@ -99,6 +102,8 @@ protected:
 
 private:
     QString chooseImageFile();
+    // The warning for a picture over the pixel budget.
+    static QString tooLargeText(const QSize& size);
     QLineEdit* addValueRow(QGridLayout* grid, int row, const QString& label,
                            const char* name, int minimum, int maximum);
     QComboBox* addChoiceRow(QGridLayout* grid, int row, const QString& label,

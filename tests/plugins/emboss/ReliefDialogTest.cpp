@@ -6,6 +6,8 @@
 #include "plugins/emboss/dialog/ReliefUi.h"
 #include "plugins/emboss/relief/BiPlaneModel.h"
 #include "plugins/emboss/relief/CylinderModel.h"
+#include "support/NonRegularFiles.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,41 @@ TEST_F(ReliefDialog, RefusesPicturesTheLimitsCannotHold)
     EXPECT_FALSE(dialog->loadImageFile(ReliefFixtures::savePicture(QImage(), "none.png")));
     EXPECT_FALSE(dialog->loadImageFile(QString()));
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Whether chosen in the file dialog or stored in a relief design, a
+// picture goes through the same checks: a pipe or device behind the name is
+// ignored at once (no hang), a picture stating more pixels than the budget
+// is refused with a warning that says its size, before it is decoded.
+TEST_F(ReliefDialog, RefusesFilesThatWouldHangOrExhaustTheProgram)
+{
+    const QString huge = ReliefFixtures::pngStating(30000, 30000);
+    const QString tooLarge
+        = QStringLiteral("The picture is too large: 30000 x 30000 pixels, more than 64 million.");
+    EXPECT_FALSE(dialog->loadImageFile(huge));
+    EXPECT_EQ(warnings, QStringList {tooLarge});
+    EXPECT_EQ(dialog->imagePath(), QString());
+    EXPECT_EQ(dialog->widthMaximum(), 2000);
+
+    QStringList stored = reliefParameters(*dialog);
+    for (const auto& name : nonRegularFiles(TestPaths::freshDir(), QStringLiteral("png"))) {
+        SCOPED_TRACE(name.first.toStdString());
+        warnings.clear();
+        ImageModelDesignWidget fresh;
+        EXPECT_FALSE(fresh.loadImageFile(name.second));
+        stored[0] = name.second;
+        EXPECT_TRUE(restoreParameters(fresh, stored));
+        EXPECT_EQ(fresh.imagePath(), QString());
+        EXPECT_EQ(fresh.canvas()->imagePath(), QString());
+        EXPECT_TRUE(warnings.isEmpty());
+    }
+
+    warnings.clear();
+    ImageModelDesignWidget restored;
+    stored[0] = huge;
+    EXPECT_TRUE(restoreParameters(restored, stored));
+    EXPECT_EQ(restored.imagePath(), QString());
+    EXPECT_EQ(warnings, QStringList {tooLarge});
 }
 
 TEST_F(ReliefDialog, ValuesAboveTheMaximumAreReplacedWhileTyping)

@@ -2,7 +2,10 @@
 
 #include "support/TestPaths.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include <random>
 
@@ -32,6 +35,45 @@ QString savePicture(const QImage& image, const QString& name)
 {
     const QString path = QDir(TestPaths::freshDir(QStringLiteral("relief"))).filePath(name);
     image.save(path);
+    return path;
+}
+
+namespace {
+
+quint32 crc32(const char* data, int size)
+{
+    quint32 crc = 0xffffffffu;
+    for (int i = 0; i < size; ++i) {
+        crc ^= static_cast<unsigned char>(data[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(QByteArray& bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+QString pngStating(int w, int h)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    // Signature (8), then the header chunk: length (4), "IHDR", width and
+    // height at 16 and 20, 13 bytes of data, its CRC at 29.
+    putBigEndian(bytes, 16, static_cast<quint32>(w));
+    putBigEndian(bytes, 20, static_cast<quint32>(h));
+    putBigEndian(bytes, 29, crc32(bytes.constData() + 12, 17));
+    const QString path = QDir(TestPaths::freshDir(QStringLiteral("relief"))).filePath("huge.png");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
     return path;
 }
 

@@ -21,6 +21,11 @@ QImage speckled(int w, int h, unsigned seed = 7);
 // Saves image as a PNG file in a fresh folder; returns its path.
 QString savePicture(const QImage& image, const QString& name = QStringLiteral("picture.png"));
 
+// A PNG file of a few hundred bytes whose header states w x h pixels (its
+// data holds a small picture, so decoding it would fail late and dear);
+// returns its path.
+QString pngStating(int w, int h);
+
 // Number of half-edges without a face (0 for a closed surface).
 int boundaryHalfedges(const ZEL::OMesh& mesh);
 

@@ -1,13 +1,16 @@
 #include "plugins/cagebox/designfile/DesignFile.h"
 
+#include "common/meshfile/ReadProblem.h"
 #include "plugins/cagebox/DesignFileTestSupport.h"
 #include "plugins/cagebox/ManagerTestSupport.h"
 #include "plugins/cagebox/designfile/DesignText.h"
+#include "support/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -77,6 +80,27 @@ TEST(CageDesignFile, SavingIsWholeOrNothingAndFailuresSayWhy)
     ASSERT_TRUE(DesignFile::load(path, loaded, error));
     EXPECT_EQ(loaded.initType, 0);
     EXPECT_EQ(loaded.initSize, 12.0);
+}
+
+// A pipe or a device given as a design file is refused at once, with the
+// reason, instead of hanging the dialog; the design stays untouched.
+TEST(CageDesignFile, OnlyRegularFilesAreLoaded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& name : nonRegularFiles(dir.path(), QStringLiteral("txt"))) {
+        SCOPED_TRACE(name.first.toStdString());
+        DesignContent design;
+        design.initType = 2;
+        design.initSize = 7.0;
+        QString error;
+        EXPECT_FALSE(DesignFile::load(name.second, design, error));
+        EXPECT_TRUE(error.contains(QFileInfo(name.second).fileName())) << error.toStdString();
+        EXPECT_TRUE(error.contains(ReadProblem::text(ReadProblem::NotRegular)))
+            << error.toStdString();
+        EXPECT_EQ(design.initType, 2);
+        EXPECT_EQ(design.initSize, 7.0);
+    }
 }
 
 TEST(CageDesignFile, ADesignSavedAndLoadedReplaysToTheSameCage)

@@ -1,0 +1,99 @@
+#include "ReliefFixtures.h"
+
+#include "plugins/emboss/relief/PictureFile.h"
+#include "support/NonRegularFiles.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace ZEL;
+
+namespace {
+
+QString fileWith(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(TestPaths::freshDir(QStringLiteral("picture"))).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+TEST(PictureFile, ReadsPicturesAndRefusesWhatIsNoneWithTheReason)
+{
+    const QImage small
+        = ReliefFixtures::picture(5, 3, [](int x, int y) { return QColor(x, y, 9); });
+    const QString png = ReliefFixtures::savePicture(small, "small.png");
+    const QString jpg = ReliefFixtures::savePicture(small, "small.jpg");
+    // A PNG under a name that says otherwise is still read by its content.
+    const QString named = ReliefFixtures::savePicture(small, "small.png");
+    const QString misnamed = named.left(named.size() - 3) + "bmp";
+    ASSERT_TRUE(QFile::rename(named, misnamed));
+
+    struct Case {
+        const char* what;
+        QString path;
+        ReadProblem::Kind problem;
+    };
+    const Case cases[] = {
+        {"png", png, ReadProblem::None},
+        {"jpg", jpg, ReadProblem::None},
+        {"png named .bmp", misnamed, ReadProblem::None},
+        {"missing", TestPaths::freshDir() + "/none.png", ReadProblem::Missing},
+        {"empty", fileWith("empty.png", QByteArray()), ReadProblem::Empty},
+        {"text", fileWith("text.png", "not a picture at all"), ReadProblem::Damaged},
+        {"cut short",
+         fileWith("cut.png",
+                  [&] {
+                      QFile f(png);
+                      f.open(QIODevice::ReadOnly);
+                      return f.read(20);
+                  }()),
+         ReadProblem::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureFile read = PictureFile::read(c.path);
+        EXPECT_EQ(read.problem, c.problem);
+        EXPECT_EQ(read.picture.isNull(), c.problem != ReadProblem::None);
+        if (c.problem == ReadProblem::None)
+            EXPECT_EQ(read.picture.size(), QSize(5, 3));
+    }
+}
+
+// A pipe without a writer, an endless device or a folder is refused before
+// a byte is read, instead of blocking or filling memory.
+TEST(PictureFile, OnlyRegularFilesAreRead)
+{
+    for (const auto& name : nonRegularFiles(TestPaths::freshDir(), QStringLiteral("png"))) {
+        SCOPED_TRACE(name.first.toStdString());
+        const PictureFile read = PictureFile::read(name.second);
+        EXPECT_EQ(read.problem, ReadProblem::NotRegular);
+        EXPECT_TRUE(read.picture.isNull());
+    }
+}
+
+// The size a picture states is checked before anything is decoded: a file
+// of a few hundred bytes that claims 30000 x 30000 pixels is refused with
+// that size, and the budget's edge is exact.
+TEST(PictureFile, StatedSizeOverThePixelBudgetIsRefusedBeforeDecoding)
+{
+    const PictureFile huge = PictureFile::read(ReliefFixtures::pngStating(30000, 30000));
+    EXPECT_EQ(huge.problem, ReadProblem::TooLarge);
+    EXPECT_EQ(huge.statedSize, QSize(30000, 30000));
+    EXPECT_TRUE(huge.picture.isNull());
+    EXPECT_EQ(PictureFile::read(ReliefFixtures::pngStating(8193, 8192)).problem,
+              ReadProblem::TooLarge);
+
+    const QString picture = ReliefFixtures::savePicture(
+        ReliefFixtures::picture(100, 50, [](int, int) { return QColor(1, 2, 3); }));
+    EXPECT_EQ(PictureFile::read(picture, 5000).problem, ReadProblem::None);
+    const PictureFile over = PictureFile::read(picture, 4999);
+    EXPECT_EQ(over.problem, ReadProblem::TooLarge);
+    EXPECT_EQ(over.statedSize, QSize(100, 50));
+}
