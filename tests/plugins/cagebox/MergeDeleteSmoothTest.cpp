@@ -190,3 +190,53 @@ TEST(MergeCage, VertexMergeUndoesACut)
         EXPECT_EQ(cage.n_vertices(), 9u);
     }
 }
+
+// A smart merge queues the neighbours by their indices from before the
+// cage was compacted; once collapses have shrunk the cage, a queued index
+// may lie past its last vertex. Such an entry is passed over: every index
+// used stays inside the cage and the cage stays sound.
+TEST(MergeCage, SmartMergeSkipsQueuedIndicesPastTheShrunkCage)
+{
+    // A unit cube whose edge 0-1 carries two extra vertices: 0 - 8 - 9 - 1.
+    auto cube = [] {
+        QMesh cage;
+        const Vec3 points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},       {0, 0, 1},
+                               {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {1 / 3.0, 0, 0}, {2 / 3.0, 0, 0}};
+        for (const Vec3& p : points)
+            cage.add_vertex(p);
+        const std::vector<std::vector<int>> faces
+            = {{0, 3, 2, 1, 9, 8}, {0, 8, 9, 1, 5, 4}, {4, 5, 6, 7},
+               {3, 7, 6, 2},       {0, 4, 7, 3},       {1, 2, 6, 5}};
+        for (const auto& f : faces) {
+            std::vector<VH> corners;
+            for (int i : f)
+                corners.push_back(VH(i));
+            EXPECT_TRUE(cage.addFaceChecked(corners).is_valid());
+        }
+        return cage;
+    };
+    const struct {
+        int vertex;
+        unsigned verticesLeft;
+    } cases[] = {
+        // 8 goes; 9 moves into its slot, so the queued 9 is past the end
+        // and the moved vertex stays.
+        {8, 9u},
+        // 9 is the last: nothing moves, and the queued 8 goes too.
+        {9, 8u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertex);
+        QMesh cage = cube();
+        ASSERT_EQ(cage.n_faces(), 6u);
+        EXPECT_TRUE(MergeCage().mergeVertex(&cage, c.vertex, true));
+        EXPECT_EQ(cage.n_vertices(), c.verticesLeft);
+        EXPECT_EQ(cage.n_faces(), 6u);
+        for (auto e : cage.edges())
+            EXPECT_FALSE(cage.is_boundary(e));
+        for (auto v : cage.vertices())
+            EXPECT_GE(cage.valence(v), 2u);
+        for (auto f : cage.faces())
+            EXPECT_GE(cage.valence(f), 4u);
+    }
+}

@@ -102,3 +102,52 @@ TEST(CageOperations, TranslateMovesAlongTheTakenArrow)
     EXPECT_FALSE(s.node->findEventHandler("CageModelingOperationBase"));
     EXPECT_TRUE(s.node->manipulator->enabled);
 }
+
+// A distance typed again before the move is applied replaces the one
+// before: the cage shows the last, the record holds the last, and the
+// record list replays to the cage on screen.
+TEST(CageOperations, ASecondTypedDistanceReplacesTheFirst)
+{
+    const struct {
+        int operation;
+        const char* record;
+    } cases[] = {
+        {0, "e 1 1 9 -0.25 0 0"},  // extrude the +X face, move the new face
+        {1, "t 1 3 -0.25 0 0"},  // translate the +X face along X
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        PickScene s;
+        s.manager.setOperation(c.operation);
+        auto op = s.node->findEventHandler("CageModelingOperationBase");
+        ASSERT_TRUE(op);
+        s.manager.setPickMode(1);
+        s.node->dispatchMousePress(200, 200, 1, 0);
+        s.node->dispatchMouseRelease(200, 200, 1, 0);
+        auto extrude = std::dynamic_pointer_cast<OperationExtrude>(op);
+        auto translate = std::dynamic_pointer_cast<OperationTranslate>(op);
+        const int face = extrude ? 9 : 3;
+        if (translate)
+            s.node->axis->selected = 0;  // the X arrow taken
+        for (float d : {0.5f, -0.25f}) {
+            if (extrude)
+                extrude->setDistance(d);
+            else
+                translate->setDistance(d);
+        }
+        EXPECT_NEAR(s.node->cage->faceCentroid(face)[0], 0.25, 1e-4);
+        if (extrude)
+            extrude->apply();
+        else
+            translate->apply();
+        const QStringList lines = s.written();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), c.record);
+
+        CageDesign replay;
+        replay.manager.readDesignRecords(lines);
+        ASSERT_EQ(replay.node->cage->n_vertices(), s.node->cage->n_vertices());
+        for (auto v : s.node->cage->vertices())
+            EXPECT_VEC_NEAR(replay.node->cage->point(v), s.node->cage->point(v), 1e-6);
+    }
+}

@@ -1,6 +1,7 @@
 #include "CageTestSupport.h"
 #include "ManagerTestSupport.h"
 
+#include "plugins/cagebox/core/OperationDelete.h"
 #include "plugins/cagebox/core/OperationMerge.h"
 #include "plugins/cagebox/core/OperationSmooth.h"
 
@@ -98,4 +99,50 @@ TEST(ToolOperations, DeleteMergeAndRulerWriteWhatTheyDid)
         EXPECT_VEC_NEAR(s.manager.pickCentres.first(), Vec3(0.5, 0, 0), 1e-12);
         EXPECT_TRUE(s.manager.isHistoryEmpty());
     }
+}
+
+// A press that deletes nothing leaves the design exactly as it was: no
+// record, and what could be redone still can.
+TEST(ToolOperations, ARefusedDeleteWritesNoRecordAndKeepsTheRedoList)
+{
+    CageDesign s;  // the sphere cage of size 20
+    const QMesh& cage = *s.node->cage;
+    // The top inset into a ring and one ring quad deleted: the side face
+    // beside it then meets the hole only at a corner.
+    s.manager.addRecord(makeRecord(CageOperationRecord::Split, 1, 1, 0, 0, 0, 0, 0.5));
+    s.manager.replayAll();
+    s.manager.addRecord(makeRecord(CageOperationRecord::Delete, 0, 1, faceLeftOf(cage, 0, 1)));
+    s.manager.replayAll();
+    ASSERT_EQ(cage.n_faces(), 9u);
+    const int cornerOnly = faceLeftOf(cage, 2, 1);
+    ASSERT_GE(cornerOnly, 0);
+    // A step undone, so that there is something to redo.
+    s.manager.addRecord(makeRecord(CageOperationRecord::Smooth, 0, 1, 0, 0, 0, 0, 0));
+    s.manager.replayAll();
+    s.manager.undo();
+    ASSERT_EQ(s.manager.redoList.size(), 1);
+
+    s.manager.setOperation(4);
+    auto op = std::dynamic_pointer_cast<OperationDelete>(
+        s.node->findEventHandler("CageModelingOperationBase"));
+    ASSERT_TRUE(op);
+    const QStringList before = s.written();
+    const ElementPick refused[] = {
+        {1, cornerOnly},  // would join two holes at a corner
+        {2, 0},  // an edge: only faces are deleted
+        {4, 0},  // a vertex
+        {1, static_cast<int>(cage.n_faces())},  // a face that is not there
+        {0, -1},  // empty space
+    };
+    for (const ElementPick& pick : refused) {
+        SCOPED_TRACE(testing::Message() << pick.type << " " << pick.index);
+        op->pressedPick = pick;
+        op->operationStart(0, 0);
+        EXPECT_EQ(s.written(), before);
+        EXPECT_EQ(s.manager.redoList.size(), 1);
+        EXPECT_EQ(cage.n_faces(), 9u);
+    }
+    // The step undone before is still there to redo.
+    s.manager.redo();
+    EXPECT_EQ(s.manager.historySize(), 3);
 }
