@@ -1,9 +1,8 @@
 #include "plugins/cagebox/core/MergeCage.h"
 
+#include "plugins/cagebox/core/CageLog.h"
 #include "plugins/cagebox/core/CageLoop.h"
 #include "plugins/cagebox/core/QMesh.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
@@ -39,7 +38,7 @@ bool MergeCage::mergeEdge(QMesh* cage, int e, bool smart)
     for (int i = 0; i < joined.size(); ++i) {
         for (int j = 0; j < i; ++j) {
             if (joined.corners[i] == joined.corners[j]) {
-                qDebug() << "MergeEdge:shared other edge";
+                qCDebug(cageLog) << "MergeEdge:shared other edge";
                 return false;
             }
         }
@@ -79,7 +78,7 @@ bool MergeCage::collapseVertex(QMesh& cage, int vIndex, int& d, int& w)
     }
     if (!cage.is_collapse_ok(h))
         return false;
-    qDebug() << "MergeVertex::collapse=" << cage.edge_handle(h).idx();
+    qCDebug(cageLog) << "MergeVertex::collapse=" << cage.edge_handle(h).idx();
     cage.collapse(h);
     cage.garbage_collection(true, true, true);
     d = dv.idx();
@@ -98,7 +97,7 @@ void MergeCage::workOffTargets(QMesh& cage)
     tidy();
     while (!smartTargets.isEmpty()) {
         const int m = smartTargets.takeLast();
-        qDebug() << "smart_target_list_.back" << m;
+        qCDebug(cageLog) << "smart_target_list_.back" << m;
         int d = -1;
         int w = -1;
         if (m >= 0 && m < static_cast<int>(cage.n_vertices()) && collapseVertex(cage, m, d, w)) {

@@ -1,10 +1,9 @@
 #include "plugins/cagebox/core/OperationMerge.h"
 
+#include "plugins/cagebox/core/CageLog.h"
 #include "plugins/cagebox/core/CageOperationRecord.h"
 #include "plugins/cagebox/core/MergeCage.h"
 #include "plugins/cagebox/core/OperationManager.h"
-
-#include <QDebug>
 
 namespace ZEL {
 namespace CageModeling {
@@ -22,8 +21,9 @@ int OperationMerge::recordType() const
 
 void OperationMerge::operationStart(int, int)
 {
-    qDebug() << "OperationMerge::operationStart";
-    qDebug() << "pick_data_.type_" << pressedPick.type << "pick_data_.id_" << pressedPick.index;
+    qCDebug(cageLog) << "OperationMerge::operationStart";
+    qCDebug(cageLog) << "pick_data_.type_" << pressedPick.type << "pick_data_.id_"
+                     << pressedPick.index;
     setElementSelected(pressedPick, false);
     bool merged = false;
     if (pressedPick.type == 2)

@@ -1,11 +1,11 @@
 #include "plugins/cagebox/dialog/SideBarWidget.h"
 
+#include "plugins/cagebox/core/CageLog.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/core/OperationSplit.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -65,7 +65,7 @@ SideBarWidget::SideBarWidget(OperationManager* manager, QWidget* parent)
     statusLabel->setPixmap(statusPicture);
     layout->addWidget(statusLabel);
     layout->addSpacing((headerHeight - w) / 2);
-    qDebug() << "sbwidth=" << w;
+    qCDebug(cageLog) << "sbwidth=" << w;
 
     auto* group = new QButtonGroup(this);
     group->setExclusive(false);

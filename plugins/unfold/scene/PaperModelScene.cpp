@@ -2,8 +2,7 @@
 
 #include "plugins/unfold/unfolder/PaperMeshFile.h"
 #include "plugins/unfold/unfolder/Scissor.h"
-
-#include <QDebug>
+#include "plugins/unfold/unfolder/UnfoldLog.h"
 
 #include <GL/gl.h>
 
@@ -49,14 +48,14 @@ void PaperModelScene::unfold()
     if (model->n_faces() == 0)
         return;
     scissor = std::make_unique<Scissor>();
-    qDebug() << "has new scissor";
+    qCDebug(unfoldLog) << "has new scissor";
     scissor->setMesh(*model);
     scissor->initialize();
-    qDebug() << "initialize success";
+    qCDebug(unfoldLog) << "initialize success";
     scissor->unfoldAll();
-    qDebug() << "BFS Success";
+    qCDebug(unfoldLog) << "BFS Success";
     scissor->exportNets(records, faceNet, edgeClass);
-    qDebug() << "save success";
+    qCDebug(unfoldLog) << "save success";
 }
 
 void PaperModelScene::paint()

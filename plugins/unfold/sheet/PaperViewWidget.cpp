@@ -1,8 +1,8 @@
 #include "plugins/unfold/sheet/PaperViewWidget.h"
 
 #include "plugins/unfold/sheet/TrianglePart.h"
+#include "plugins/unfold/unfolder/UnfoldLog.h"
 
-#include <QDebug>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -28,10 +28,10 @@ void PaperViewWidget::clearParts()
 
 void PaperViewWidget::loadParts(const std::vector<NetRecord*>& records)
 {
-    qDebug() << "loading part";
+    qCDebug(unfoldLog) << "loading part";
     clearParts();
     for (size_t i = 0; i < records.size(); ++i) {
-        qDebug() << "creating triangle part i=:" << i;
+        qCDebug(unfoldLog) << "creating triangle part i=:" << i;
         auto* part = new TrianglePart(*records[i], static_cast<int>(i));
         bestRotation(part);
         const QRectF box = part->boundingRect();

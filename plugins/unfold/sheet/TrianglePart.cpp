@@ -1,6 +1,7 @@
 #include "plugins/unfold/sheet/TrianglePart.h"
 
-#include <QDebug>
+#include "plugins/unfold/unfolder/UnfoldLog.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
@@ -128,7 +129,7 @@ int bestRotation(TrianglePart* part)
     part->pointsChanged();
     if (winner > 0)
         part->points = turned;
-    qDebug() << "bestj:" << winner;
+    qCDebug(unfoldLog) << "bestj:" << winner;
     return winner;
 }
 

@@ -1,0 +1,3 @@
+#include "plugins/cagebox/core/CageLog.h"
+
+Q_LOGGING_CATEGORY(cageLog, "tarvo.cagebox", QtInfoMsg)

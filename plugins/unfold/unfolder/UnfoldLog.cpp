@@ -1,0 +1,3 @@
+#include "plugins/unfold/unfolder/UnfoldLog.h"
+
+Q_LOGGING_CATEGORY(unfoldLog, "tarvo.unfold", QtInfoMsg)
