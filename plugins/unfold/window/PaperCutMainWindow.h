@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugins/unfold/window/QtDialogLanguage.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,7 +21,8 @@ class RenderWidget;
 // of its nets. The user opens a mesh file or a basic shape, presses Expand
 // to unfold it, arranges the parts on the sheet and prints the sheet or
 // saves it as a picture. Basic shapes are read from data/Models/Geometric/
-// below the working directory.
+// below the working directory. Qt's own dialogs follow the language of
+// the window's texts (see QtDialogLanguage).
 class PaperCutMainWindow : public QDialog {
     Q_OBJECT
 
@@ -74,6 +77,8 @@ private:
     void loadModel(const QString& path);
     void buildToolBar();
 
+    // First, so that every dialog the window opens has it.
+    QtDialogLanguage qtLanguage;
     RenderWidget* renderWidget = nullptr;
     PaperViewWidget* sheet = nullptr;
     std::shared_ptr<PaperModelScene> scene;

@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 #include <QtTest/QTest>
 
 using namespace ZEL;
@@ -232,4 +235,55 @@ TEST_F(UnfoldWindow, PrintsTheSheetOntoThePage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(4), "%PDF");
     EXPECT_GT(file.size(), 1000);
+}
+
+// The window's texts come in Chinese when the host installed the plug-in's
+// translation; the print preview and the other dialogs Qt draws then come
+// in Chinese too, for as long as the window is open, and a host that runs
+// in English, or installed Qt's translation itself, is left as it was.
+TEST_F(UnfoldWindow, QtsOwnDialogsSpeakTheLanguageOfTheWindow)
+{
+    const QString qtFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(qtFolder + QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "Qt's Chinese translation (qttranslations5-l10n) is not installed";
+    const auto previewTitle
+        = [] { return QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"); };
+    {
+        PaperCutMainWindow window;
+        EXPECT_EQ(previewTitle(), "Print Preview");
+    }
+
+    QTranslator plugin;
+    ASSERT_TRUE(plugin.load(QStringLiteral(TARVO_APP_DIR "/plugins/Tarvo/PaperCut/PaperCut.qm")));
+    QApplication::installTranslator(&plugin);
+    {
+        PaperCutMainWindow window;
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8("纸模"));
+        // The preview as the user sees it: closed as soon as it shows.
+        QStringList shown;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&shown, &window] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != &window) {
+                shown << modal->windowTitle();
+                modal->close();
+            }
+        });
+        watch.start();
+        window.previewAndPrint();
+        EXPECT_EQ(shown, QStringList {QString::fromUtf8("打印预览")});
+    }
+    EXPECT_EQ(previewTitle(), "Print Preview");  // gone with the window
+
+    QTranslator qt;
+    ASSERT_TRUE(qt.load(QStringLiteral("qtbase_zh_CN"), qtFolder));
+    QApplication::installTranslator(&qt);
+    {
+        PaperCutMainWindow window;
+        EXPECT_EQ(previewTitle(), QString::fromUtf8("打印预览"));
+    }
+    EXPECT_EQ(previewTitle(), QString::fromUtf8("打印预览"));  // the host's stays
+    QApplication::removeTranslator(&qt);
+    QApplication::removeTranslator(&plugin);
 }
