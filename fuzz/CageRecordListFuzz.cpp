@@ -3,9 +3,13 @@
 // stored index is outside input: a replay must neither fault nor leave the
 // cage unsound, a record list must write back with one line per record,
 // and a design file that was read must write back to a file that reads
-// to the same history. The same bytes also drive a design built record by
-// record on the live cage (every kind of record, on elements that exist):
-// it must replay from its record list to the same cage.
+// to the same history. Bytes that are not text drive a design built
+// record by record on the live cage (every kind of record, on elements
+// that exist): it must replay from its record list to the same cage.
+//
+// Kept fast so a run covers much: each input takes one of the three
+// readings, every cage is small (a dozen records at most), no surface is
+// made from it and nothing is drawn.
 
 #include "FuzzQuiet.h"
 
@@ -29,6 +33,13 @@ using namespace ZEL;
 
 namespace {
 
+// Records one input may make or replay; more only repeat what a few do, at
+// a cost that grows with the cage.
+constexpr int kMaxRecords = 12;
+constexpr int kMaxFaces = 200;
+// Undo steps per design: each is a rebuild from the primitive.
+constexpr int kMaxUndo = 3;
+
 void check(bool condition)
 {
     if (!condition)
@@ -46,12 +57,12 @@ void checkCage(const QMesh& cage)
         check(!cage.status(f).deleted() && cage.valence(f) >= 3);
 }
 
-// Undo everything, redo everything: each step a rebuild from the
+// Undo the last steps, redo everything: each undo a rebuild from the
 // primitive with the records that remain.
 void undoAndRedo(CageModeling::OperationManager& manager, const QMesh& cage)
 {
     const int records = manager.historySize();
-    for (int i = 0; i < records && i < 8; ++i)
+    for (int i = 0; i < records && i < kMaxUndo; ++i)
         manager.undo();
     checkCage(cage);
     while (!manager.isRedoEmpty())
@@ -62,10 +73,9 @@ void undoAndRedo(CageModeling::OperationManager& manager, const QMesh& cage)
 
 void recordList(const QByteArray& bytes)
 {
-    const QStringList lines = QString::fromUtf8(bytes).split('\n');
+    const QStringList lines = QString::fromUtf8(bytes).split('\n').mid(0, kMaxRecords + 1);
     SceneGraph::CageModelingNode node;
-    CageModeling::OperationManager manager(&node);
-    manager.levels = 1;
+    CageModeling::OperationManager manager(&node, -1);
     manager.readDesignRecords(lines);
     checkCage(*node.cage);
 
@@ -82,9 +92,10 @@ void designFile(const QByteArray& bytes)
         return;
     check(design.initType >= 0 && design.initType <= 2);
     check(std::isfinite(design.initSize) && design.initSize >= 0.1);
+    if (design.records.size() > kMaxRecords)
+        return;
     SceneGraph::CageModelingNode node;
-    CageModeling::OperationManager manager(&node);
-    manager.levels = 1;
+    CageModeling::OperationManager manager(&node, -1);
     CageModeling::DesignFile::applyDesign(design, manager);
     checkCage(*node.cage);
 
@@ -164,12 +175,12 @@ void scriptedDesign(const QByteArray& bytes)
 {
     ByteStream in {bytes};
     SceneGraph::CageModelingNode node;
-    CageModeling::OperationManager manager(&node);
-    manager.levels = 0;
+    CageModeling::OperationManager manager(&node, -1);
     manager.initType = in.next() % 3;
     manager.newDesign();
     const QMesh& cage = *node.cage;
-    while (in.more() && manager.historySize() < 48 && cage.n_faces() < 4000) {
+    while (in.more() && manager.historySize() < kMaxRecords
+           && static_cast<int>(cage.n_faces()) < kMaxFaces) {
         CageModeling::CageOperationRecord r;
         QList<CageModeling::CageSplitPoint> points;
         if (!nextRecord(in, cage, r, points))
@@ -195,8 +206,7 @@ void scriptedDesign(const QByteArray& bytes)
     QStringList lines;
     manager.writeDesignRecords(lines);
     SceneGraph::CageModelingNode otherNode;
-    CageModeling::OperationManager other(&otherNode);
-    other.levels = 0;
+    CageModeling::OperationManager other(&otherNode, -1);
     other.readDesignRecords(lines);
     const QMesh& again = *otherNode.cage;
     check(again.n_vertices() == cage.n_vertices() && again.n_edges() == cage.n_edges()
@@ -220,8 +230,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    recordList(bytes);
-    designFile(bytes);
-    scriptedDesign(bytes);
+    // One reading per input, chosen by its look: text that starts with a
+    // digit is a design file when it has a section, else a record list;
+    // anything else drives the scripted design.
+    if (!bytes.isEmpty() && bytes[0] >= '0' && bytes[0] <= '9') {
+        if (bytes.contains('~'))
+            designFile(bytes);
+        else
+            recordList(bytes);
+    } else {
+        scriptedDesign(bytes);
+    }
     return 0;
 }

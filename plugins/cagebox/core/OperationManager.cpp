@@ -37,8 +37,8 @@ const QString OperationTypeName = QStringLiteral("CageModelingOperationBase");
 
 }  // namespace
 
-OperationManager::OperationManager(SceneGraph::CageModelingNode* node)
-    : node(node), cage(node->cage.get()), surface(node->surface.get())
+OperationManager::OperationManager(SceneGraph::CageModelingNode* node, int surfaceLevels)
+    : node(node), cage(node->cage.get()), surface(node->surface.get()), levels(surfaceLevels)
 {
     initCage();
     subdivideSurface();
@@ -120,6 +120,13 @@ std::uint64_t cageSignature(const QMesh& cage, int levels)
 
 void OperationManager::subdivideSurface()
 {
+    if (levels < 0) {
+        // No surface wanted: headless replays that only look at the cage.
+        if (surface->n_vertices() > 0)
+            surface->clear();
+        surfaceCurrent = false;
+        return;
+    }
     // A hover or a selection changes no geometry: keep the surface then.
     const std::uint64_t signature = cageSignature(*cage, levels);
     if (surfaceCurrent && signature == surfaceSignature && surface->n_vertices() > 0)

@@ -43,8 +43,9 @@ class OperationManager : public QObject {
 
 public:
     // Takes the node's cage and surface (the node outlives the manager);
-    // starts with the sphere of size 20.
-    explicit OperationManager(SceneGraph::CageModelingNode* node);
+    // starts with the sphere of size 20, its surface subdivided
+    // surfaceLevels times (see levels).
+    explicit OperationManager(SceneGraph::CageModelingNode* node, int surfaceLevels = 3);
     ~OperationManager() override;
 
     // Appends a copy of the record; forgets everything that could be
@@ -56,9 +57,10 @@ public:
     void markChanged(bool unsaved);
     // Rebuilds the surface, repaints, signalOperation().
     void refresh();
-    // The surface becomes the cage subdivided `levels` times. Skipped while
-    // the cage's positions, connectivity, flags and the level count are
-    // those of the last rebuild (a hover changes only selection bits).
+    // The surface becomes the cage subdivided `levels` times (empty when
+    // levels < 0). Skipped while the cage's positions, connectivity, flags
+    // and the level count are those of the last rebuild (a hover changes
+    // only selection bits).
     void subdivideSurface();
     // The next subdivideSurface rebuilds whatever the cage (after the
     // surface was changed from outside).
@@ -113,6 +115,9 @@ public:
     QMesh* surface;
     int initType = 1;
     int currentOperation = -1;
+    // How often the surface subdivides the cage: 3 in the dialog; 0 makes
+    // the surface a plain copy; below 0 the surface stays empty, for work
+    // that only looks at the cage.
     int levels = 3;
     QList<CageOperationRecord> history;
     QList<CageOperationRecord> redoList;

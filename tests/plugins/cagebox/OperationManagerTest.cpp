@@ -46,6 +46,26 @@ TEST(CageOperationManager, UndoOfAnExtrusionTakesBothRecordsAndRedoRestoresThem)
     EXPECT_EQ(recordLines(d), before);
 }
 
+// The surface follows the level count: a plain copy of the cage at 0,
+// nothing at all below 0, while the cage replays and undoes the same.
+TEST(CageOperationManager, SurfaceLevelsBelowZeroLeaveTheSurfaceEmpty)
+{
+    for (int levels : {-1, 0, 1}) {
+        SCOPED_TRACE(levels);
+        auto node = std::make_shared<SceneGraph::CageModelingNode>();
+        CageModeling::OperationManager manager(node.get(), levels);
+        manager.addRecord(makeRecord(0, 0, 1, 3));
+        manager.addRecord(makeRecord(0, 1, 1, 9, 0, 0, 0.5));
+        manager.replayAll();
+        EXPECT_EQ(node->cage->n_faces(), 10u);
+        const std::size_t surfaceFaces[] = {0u, 10u, 40u};
+        EXPECT_EQ(node->surface->n_faces(), surfaceFaces[levels + 1]);
+        manager.undo();
+        EXPECT_EQ(node->cage->n_faces(), 6u);
+        EXPECT_EQ(node->surface->n_faces(), surfaceFaces[levels + 1] * 6 / 10);
+    }
+}
+
 TEST(CageOperationManager, LoneExtrudeRecordsUndoAndRedoAlone)
 {
     const struct {
