@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds, and runs every
-# test under a virtual X server (OpenGL tests need a display).
+# The one test command: installs what is missing, builds (the benchmarks
+# too, compiled but not run, so a bench that no longer builds is seen), and
+# runs every test under a virtual X server (OpenGL tests need a display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh
+bash scripts/build.sh -DTARVO_BUILD_BENCH=ON
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
 
 cd "$BUILD_DIR"
