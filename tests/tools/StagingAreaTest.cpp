@@ -98,9 +98,32 @@ TEST_F(StagingAreaTest, AnotherAddressNeitherReplacesNorEvicts)
     // The flood only pushed out the older files of its own corner.
     EXPECT_EQ(taken(7, "127.0.0.2", "vase", true, now), "<none>");
     EXPECT_EQ(taken(7, "127.0.0.2", "k19", true, now), "x");
-    // The same address may send its file again; the later one counts.
+    // Once taken, the key may be staged anew.
     ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine, again"), R::Stored);
     EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "mine, again");
+}
+
+// Every client of a machine shares its address: a staged key is written
+// once, so another client there cannot swap the file before it is taken.
+TEST_F(StagingAreaTest, AStagedKeyIsWrittenOnceUntilTakenOrExpired)
+{
+    using R = StagingArea::Result;
+    ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
+    ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture"), R::Stored);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine, longer"), R::Taken);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mi"), R::Taken);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", false, "forged picture"), R::Taken);
+    // A retry with the very same bytes changes nothing and is no error.
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
+    EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "mine");
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "my picture");
+
+    // An expired file no longer holds its key.
+    ASSERT_EQ(put(7, "127.0.0.1", "pot", true, "old", 700), R::Stored);
+    EXPECT_EQ(put(7, "127.0.0.1", "pot", true, "new"), R::Stored);
+    EXPECT_EQ(taken(7, "127.0.0.1", "pot", true, now), "new");
 }
 
 TEST_F(StagingAreaTest, ACornerEvictsItsOldestFilesOfOtherDesigns)

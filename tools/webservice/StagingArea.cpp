@@ -27,6 +27,22 @@ std::int64_t modifiedAt(const std::string& path)
     return static_cast<std::int64_t>(info.st_mtime);
 }
 
+// True when the file at path holds exactly bytes.
+bool holdsBytes(const std::string& path, const std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string chunk(64 * 1024, '\0');
+    std::size_t at = 0;
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (n > bytes.size() - at || bytes.compare(at, n, chunk, 0, n) != 0)
+            return false;
+        at += n;
+    }
+    return in.eof() && at == bytes.size();
+}
+
 const char* extension(bool project)
 {
     return project ? ".tvm" : ".png";
@@ -125,9 +141,13 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
             return discard(Result::Failed);
     }
 
-    // The corner's other files, oldest first; the file this upload replaces
-    // does not count.
+    // Written once: a live file of the key stays until it is taken or
+    // expires (an expired one was removed by the sweep above).
     const fs::path target = filePath(uid, address, fileKey, project);
+    if (fs::exists(target, ec))
+        return discard(holdsBytes(target.string(), bytes) ? Result::Stored : Result::Taken);
+
+    // The corner's other files, oldest first.
     std::vector<std::tuple<fs::file_time_type, fs::path, std::uintmax_t>> others;
     std::size_t count = 1;
     std::uintmax_t total = bytes.size();

@@ -16,6 +16,13 @@ namespace ZEL::Web {
 // form (which does carry the user's password) takes only files its own user
 // sent from its own address.
 //
+// A staged key is written once: while a live file of that key and kind
+// waits in the corner, another upload to it is refused (Result::Taken)
+// unless it carries the very same bytes, which a client that retries sends
+// and which changes nothing. Only publishing (take) or expiry frees the key;
+// a client that lost its upload stages under a new key. So a client that
+// shares the address cannot swap a user's staged design for its own.
+//
 // Each corner holds at most `filesPerCorner` files of at most
 // `bytesPerCorner` together; a new upload evicts the corner's oldest files of
 // other keys to make room, and is refused when that is not enough. A user
@@ -33,7 +40,7 @@ public:
         std::int64_t maxAgeSeconds = 30 * 60;
     };
 
-    enum class Result { Stored, Full, Failed };
+    enum class Result { Stored, Full, Taken, Failed };
 
     // folder must exist or be creatable; throws std::runtime_error otherwise.
     StagingArea(const std::string& folder, const Limits& limits);
