@@ -56,6 +56,9 @@ protected:
         limits.perAddress = 4;
         limits.workers = 8;
         server = std::make_unique<GuardedServer>(limits);
+        server->setBodyLimit([](const std::string&, const std::string& target) {
+            return target == "/small" ? std::size_t(1024) : std::size_t(1024 * 1024);
+        });
         server->Get("/ping", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("pong", "text/plain");
         });
@@ -97,33 +100,77 @@ TEST_F(GuardedServerTest, SlowHeadersAreCutOffAndOthersAreServed)
     ::close(slow);
 }
 
-// Connections beyond the bound for one address are closed at once while
-// those within it have begun their requests (idle ones would give way); later
-// ones are served.
-TEST_F(GuardedServerTest, ConnectionsPerAddressAreBounded)
+// Connections of one address are bounded, but those that have not
+// delivered their request give way to new ones: slow headers and slow bodies
+// from the clients' own address block nobody, and hold no worker while they
+// arrive (one worker serves everything here).
+TEST(GuardedServer, UnfinishedRequestsGiveWayAndHoldNoWorker)
 {
-    int idle[4];
-    for (int& fd : idle) {
-        fd = connectTo(port);
+    GuardedServer::Limits limits;
+    limits.perAddress = 6;
+    limits.workers = 1;
+    limits.headerSeconds = 600;
+    limits.requestSeconds = 600;
+    GuardedServer server(limits);
+    server.set_keep_alive_timeout(600);
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body, "text/plain");
+    });
+    const int port = server.bindLocalAnyPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&server] { server.listen_after_bind(); });
+
+    // Twelve connections, twice the bound: half stop inside their header,
+    // half inside their body.
+    const std::string slowHeader = "GET /ping HTTP/1.1\r\nHo";
+    const std::string slowBody =
+        "POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\n0123";
+    std::vector<int> slow;
+    for (int i = 0; i < 12; ++i) {
+        const int fd = connectTo(port);
         ASSERT_GE(fd, 0);
-        ASSERT_GT(::send(fd, "GET /ping HTTP/1.1\r\nHo", 22, MSG_NOSIGNAL), 0);
+        const std::string& text = i % 2 ? slowBody : slowHeader;
+        ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+        slow.push_back(fd);
     }
-    const int extra = connectTo(port);
-    ASSERT_GE(extra, 0);
-    EXPECT_TRUE(closedByPeer(extra, 30000));
-    ::close(extra);
-    for (int fd : idle)
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(20, 0);
+    for (int i = 0; i < 6; ++i) {
+        httplib::Client fresh("127.0.0.1", port);
+        fresh.set_read_timeout(20, 0);
+        auto r = fresh.Get("/ping");
+        EXPECT_TRUE(r && r->body == "pong") << i;
+        auto echo = client.Post("/echo", "hello", "text/plain");
+        EXPECT_TRUE(echo && echo->body == "hello") << i;
+    }
+    // The longest waiting ones gave way first.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(closedByPeer(slow[i], 30000)) << i;
+    EXPECT_LE(server.connectionCount("127.0.0.1"), 6);
+    for (const int fd : slow)
         ::close(fd);
-    // The server counts a connection as gone once its worker has seen the
-    // close, which on a busy machine may come after the next connect: ask
-    // again a few times before calling the slot lost.
-    std::string reply;
-    for (int attempt = 0; attempt < 50 && reply != "pong"; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        reply = ping();
-    }
-    EXPECT_EQ(reply, "pong");
+    server.stop();
+    thread.join();
+}
+
+// A refused request is answered, and what the client still sends of it is
+// read and dropped, so that it can read the answer.
+TEST_F(GuardedServerTest, RefusedBodiesAreAnsweredBeforeTheyEnd)
+{
+    server->Post("/small", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("taken", "text/plain");
+    });
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(20, 0);
+    auto r = client.Post("/small", std::string(4 * 1024 * 1024, 'x'), "text/plain");
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(r->status, 413);
+    r = client.Post("/small", "ok", "text/plain");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "taken");
 }
 
 TEST(GuardedServer, LogTextHasNoControlCharacters)

@@ -207,6 +207,86 @@ TEST(WebServiceGuards, AnotherAddressCannotReplaceOrEvictAStagedUpload)
     EXPECT_EQ(server.stop(), 0);
 }
 
+// Every client of a machine comes from the same address: a second upload to
+// a staged key, without any credentials, must not swap the user's design.
+TEST(WebServiceGuards, AStagedUploadCannotBeReplacedFromTheSameAddress)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({})) << server.firstLine();
+    Peer user(server.port(), "127.0.0.1");
+    Peer other(server.port(), "127.0.0.1");
+    ASSERT_EQ(user.registerAccount("owner", "owner-pw", "owner-pw"), 200);
+    const long long uid = user.login("owner", "owner-pw");
+    ASSERT_GT(uid, 0);
+
+    const std::string picture = "\x89PNG\r\n\x1a\n the owner's picture";
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "\x89PNG\r\n\x1a\n forged"), "0");
+    // The owner's own retry of the same file is no error.
+    EXPECT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
+
+    auto published = user.design("owner", "owner-pw", "dmFzZQ==");
+    ASSERT_TRUE(published);
+    ASSERT_EQ(published->status, 200) << published->body;
+    const std::string credentials = formBody({{"username", "owner"}, {"password", "owner-pw"}});
+    std::string info = user.postText("/web/modelinfo/" + published->body, credentials);
+    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
+              "the owner's project");
+    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "image_path").substr(1)),
+              picture);
+
+    // Published, the key is free again: the next version of the design.
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version two"), "1");
+    published = user.design("owner", "owner-pw", "dmFzZQ==");
+    ASSERT_TRUE(published);
+    ASSERT_EQ(published->status, 200) << published->body;
+    info = user.postText("/web/modelinfo/" + published->body, credentials);
+    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
+              "version two");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Every client of this machine comes from 127.0.0.1: 600 connections from
+// there that send their header or their body a byte now and then (more than
+// the address may hold at once) leave the service answering the others.
+TEST(WebServiceGuards, SlowConnectionsFromTheClientsOwnAddressBlockNothing)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({})) << server.firstLine();
+    Peer user(server.port(), "127.0.0.1");
+    ASSERT_EQ(user.registerAccount("steady", "steady-pw", "steady-pw"), 200);
+    const long long uid = user.login("steady", "steady-pw");
+    ASSERT_GT(uid, 0);
+
+    const std::string slowHeader = "POST /web/login HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    const std::string slowBody = "POST /web/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Length: 1000\r\n\r\nusername=";
+    std::vector<int> slow;
+    for (int i = 0; i < 600; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+        const std::string& text = i % 2 ? slowBody : slowHeader;
+        ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())) << i;
+        slow.push_back(fd);
+    }
+    // Fresh connections (the client closes each) and one kept alive.
+    for (int i = 0; i < 20; ++i) {
+        Peer fresh(server.port(), "127.0.0.1");
+        EXPECT_EQ(fresh.login("steady", "steady-pw"), uid) << i;
+        EXPECT_EQ(user.login("steady", "steady-pw"), uid) << i;
+    }
+    for (const int fd : slow)
+        ::close(fd);
+    EXPECT_EQ(server.stop(), 0);
+}
+
 TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)
 {
     ServerProcess server;

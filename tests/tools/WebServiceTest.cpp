@@ -382,7 +382,11 @@ TEST_F(WebServiceTest, UploadsThatAreRefused)
     EXPECT_EQ(upload(uid, "key", 1, ""), "0");                                  // nothing sent
     EXPECT_EQ(upload(uid, "a.b", 1, "data"), "0");                              // unsafe name
     EXPECT_EQ(upload(uid, "%2e%2e%2f%2e%2e%2fx", 1, "data"), "0");              // traversal
-    EXPECT_EQ(upload(uid, "big", 0, std::string(8 * 1024 * 1024 + 1, 'x')), "0");  // too big
+    // Too big: refused before it is stored, and the client still reads why.
+    auto big = client()->Post(uploadPath(uid, "big", 0).c_str(),
+                              std::string(8 * 1024 * 1024 + 1, 'x'), "application/octet-stream");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
     // The design form needs the owner's password and a waiting project file.
     EXPECT_EQ(design("refused", "refused-pw", "neverSent", "n"), "0");
     ASSERT_EQ(upload(uid, "sent", 1, "data"), "1");
@@ -410,10 +414,144 @@ TEST_F(WebServiceTest, UploadsThatAreRefused)
         EXPECT_EQ(reply->body, "0");
     }
 
-    auto big = post("/index.php?s=/Home/Login/login",
-                    credentials(kDemoUser, kDemoPassword) + "&pad=" + std::string(70000, 'x'));
+    big = post("/index.php?s=/Home/Login/login",
+               credentials(kDemoUser, kDemoPassword) + "&pad=" + std::string(70000, 'x'));
     ASSERT_TRUE(big);
     EXPECT_EQ(big->status, 413);
+}
+
+// Files come to the upload address in its path form or its query form as
+// well as by the "index.php" route; each names the user, key and kind.
+TEST_F(WebServiceTest, UploadAddressInPathAndQueryForm)
+{
+    const long long uid = registerUser("forms", "forms-pw");
+    ASSERT_GT(uid, 0);
+    const std::string id = std::to_string(uid);
+    const struct {
+        const char* key;
+        std::string picturePath;
+        std::string projectPath;
+    } forms[] = {
+        {"cGF0aA==", "/web/upload/uid/" + id + "/filename/cGF0aA==/type/0",
+         "/web/upload/uid/" + id + "/filename/cGF0aA==/type/1"},
+        {"cXVlcnk=", "/web/upload?uid=" + id + "&filename=cXVlcnk=&type=0",
+         "/web/upload?type=1&filename=cXVlcnk=&uid=" + id},
+    };
+    for (const auto& f : forms) {
+        const std::string picture = "\x89PNG\r\n\x1a\n picture of " + std::string(f.key);
+        const std::string project = "project of " + std::string(f.key);
+        for (const auto& [path, bytes] : {std::make_pair(f.picturePath, picture),
+                                          std::make_pair(f.projectPath, project)}) {
+            auto r = client()->Post(path.c_str(), bytes, "application/octet-stream");
+            ASSERT_TRUE(r) << path;
+            EXPECT_EQ(r->body, "1") << path;
+        }
+        const std::string mid = design("forms", "forms-pw", f.key, f.key);
+        ASSERT_GT(std::atoll(mid.c_str()), 0) << f.key << ": " << mid;
+        const std::string info =
+            postText("/web/modelinfo/" + mid, credentials("forms", "forms-pw"));
+        const std::string filePath = match1(info, R"re("file_path":"([^"]+)")re");
+        const std::string imagePath = match1(info, R"re("image_path":"([^"]+)")re");
+        ASSERT_FALSE(filePath.empty()) << info;
+        ASSERT_FALSE(imagePath.empty()) << info;
+        EXPECT_EQ(client()->Get(filePath.c_str())->body, project);
+        EXPECT_EQ(client()->Get(imagePath.c_str())->body, picture);
+    }
+    // Another user's id, an unknown kind or no key in either form: nothing.
+    for (const std::string& path : std::vector<std::string>{
+             "/web/upload/uid/999999/filename/eA==/type/1",
+             "/web/upload/uid/" + id + "/filename/eA==/type/2",
+          "/web/upload?uid=" + id + "&type=1", "/web/upload?uid=" + id + "&filename=a.b&type=1"}) {
+        auto r = client()->Post(path.c_str(), "data", "application/octet-stream");
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->body, "0") << path;
+    }
+}
+
+// A request whose framing two readers could read differently is refused:
+// several Content-Length values, or one beside Transfer-Encoding. The same
+// length given twice is one length.
+TEST_F(WebServiceTest, ConflictingRequestFramingIsRefused)
+{
+    const std::string form = credentials(kDemoUser, kDemoPassword);
+    const std::string length = std::to_string(form.size());
+    const std::string head = "POST /web/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    const struct {
+        std::string framing;
+        const char* status;
+    } cases[] = {
+        {"Content-Length: " + length + "\r\nContent-Length: 5\r\n", " 400 "},
+        {"Content-Length: 5\r\nContent-Length: " + length + "\r\n", " 400 "},
+        {"Content-Length: " + length + ", 5\r\n", " 400 "},
+        {"Content-Length: " + length + "\r\nTransfer-Encoding: chunked\r\n", " 400 "},
+        {"Transfer-Encoding: gzip, chunked\r\n", " 400 "},
+        {"Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n", " 200 "},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = rawRequest(head + c.framing + "\r\n" + form);
+        const std::string statusLine = reply.substr(0, reply.find("\r\n"));
+        EXPECT_NE(statusLine.find(c.status), std::string::npos) << c.framing << statusLine;
+        if (std::string(c.status) == " 200 ") {
+            EXPECT_EQ(reply.substr(reply.size() - 5), "\r\n1 1") << reply;
+        }
+    }
+}
+
+// A chunked body is held to the same limit as any other, as it arrives:
+// one chunk past the form limit is refused at once, without the rest of the
+// body (nor its end) ever coming. Within the limit, chunks are read as usual.
+TEST_F(WebServiceTest, ChunkedBodiesAreBoundedAsTheyArrive)
+{
+    const std::string head = "POST /web/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string form = credentials(kDemoUser, kDemoPassword);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", form.size());
+    std::string reply = rawRequest(head + size + "\r\n" + form + "\r\n0\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply.substr(0, 60);
+    EXPECT_EQ(reply.substr(reply.size() - 3), "1 1");
+
+    const std::size_t over = 64 * 1024 + 1;
+    std::snprintf(size, sizeof size, "%zx", over);
+    const std::string pad(over - form.size() - 5, 'x');
+    reply = rawRequest(head + size + "\r\n" + form + "&pad=" + pad);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 413 ", 0), 0u) << reply.substr(0, 60);
+    // The same for an upload over the picture limit, in many small chunks.
+    std::string chunks;
+    const std::string piece(64 * 1024, 'p');
+    for (std::size_t sent = 0; sent <= 8 * 1024 * 1024; sent += piece.size())
+        chunks += "10000\r\n" + piece + "\r\n";
+    reply = rawRequest("POST " + uploadPath(1, "chunky", 0) +
+                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                       chunks);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 413 ", 0), 0u) << reply.substr(0, 60);
+    EXPECT_EQ(postText("/web/login", form), "1 1");
+}
+
+// Static paths are bounded at 1,024 bytes after "/files/": one at the bound
+// is served, one byte more is refused.
+TEST_F(WebServiceTest, StaticPathLengthIsBoundedAtItsEdge)
+{
+    namespace fs = std::filesystem;
+    const std::string folders = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" +
+                                std::string(200, 'f') + "/" + std::string(200, 'g') + "/";
+    const fs::path root = fs::path(server->dataDir()) / "files";
+    fs::create_directories(root / folders);
+    for (const std::size_t length : {std::size_t(1024), std::size_t(1025)}) {
+        const std::string relative = folders + std::string(length - folders.size(), 'n');
+        ASSERT_EQ(relative.size(), length);
+        std::ofstream(root / relative) << "at " << length;
+        auto r = client()->Get(("/files/" + relative).c_str());
+        ASSERT_TRUE(r) << length;
+        if (length == 1024) {
+            EXPECT_EQ(r->status, 200);
+            EXPECT_EQ(r->body, "at 1024");
+        } else {
+            EXPECT_EQ(r->status, 403);
+        }
+    }
 }
 
 TEST_F(WebServiceTest, TheTenthModelIsTheLimit)

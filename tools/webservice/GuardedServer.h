@@ -1,31 +1,51 @@
 #pragma once
 
+#include "tools/webservice/RequestFraming.h"
+
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
-#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace ZEL::Web {
 
-// The HTTP server of the service, with the limits the library leaves open:
+// The HTTP server of the service, with the limits the library leaves open.
+//
+// One reader thread takes every connection and reads each request whole
+// (see RequestFraming) before a worker sees it; workers only answer complete
+// requests, so clients that send a byte now and then, or nothing, hold no
+// worker at all:
 //
 // - A request's header must arrive within headerSeconds of its first byte,
-//   and the whole request within requestSeconds; a client that sends a
-//   byte now and then no longer holds a worker for ever.
+//   and the whole request within requestSeconds; a connection that waits
+//   for its next request is closed after the keep-alive time.
 // - A header is at most headerBytes long and holds at most headerLines
-//   lines; a request with a million headers is cut off, not kept.
-// - At most perAddress connections from one address are served at once.
-//   When an address has that many, a new connection of it takes the place
-//   of its longest idle one (waiting for a request), which is closed; with
-//   none idle the new one is closed at once. So connections that hold on
-//   without asking cannot shut out those that do ask.
-// - A pool of `workers` threads serves the connections, and the listen
-//   backlog is `backlog`, so that a burst of clients is queued, not lost.
+//   lines; a body at most what the body limit allows for its method and
+//   target (413 as soon as that is exceeded, chunked or not). Conflicting
+//   framing gets 400. Either way the connection is closed once what the
+//   client still sends has been read and dropped (for at most the header
+//   time), so that the client gets to read the answer.
+// - All requests being read hold at most bufferedBytes together; the one
+//   that would pass it gets 503.
+// - At most perAddress connections from one address are open at once. When
+//   an address has that many, a new connection takes the place of the one
+//   that has waited longest without a complete request (idle for its next
+//   one, or its request still arriving), which is closed; connections whose
+//   request is being answered never give way, and with only those the new
+//   one is closed at once.
+// - `workers` threads answer requests; the listen backlog is `backlog`, so
+//   that a burst of clients is queued, not lost.
 //
-// Connections otherwise behave as the library's own (keep-alive included).
+// Connections otherwise behave as the library's own (keep-alive, up to its
+// keep-alive count, included).
 class GuardedServer : public httplib::Server {
 public:
     struct Limits {
@@ -34,12 +54,18 @@ public:
         std::size_t headerBytes = 64 * 1024;
         std::size_t headerLines = 128;
         int perAddress = 448;
-        std::size_t workers = 512;
+        std::size_t workers = 64;
         int backlog = 1024;
+        std::size_t bufferedBytes = 512 * 1024 * 1024;
     };
 
     explicit GuardedServer(const Limits& limits);
     GuardedServer();
+    ~GuardedServer() override;
+
+    // The most body bytes of a request by method and target; without one,
+    // the payload limit of set_payload_max_length. Set before listening.
+    void setBodyLimit(RequestFraming::BodyLimit limit);
 
     // Binds as bind_to_port / bind_to_any_port do, then widens the backlog.
     bool bindLocal(const std::string& host, int port);
@@ -48,11 +74,11 @@ public:
     const Limits& limits() const { return limits_; }
 
     // How many connections of the address wait, idle, for their next request
-    // (connections are handed to workers asynchronously, so a caller that
-    // needs one counted as idle asks until it is).
+    // (a connection is counted in once the reader has taken it up, shortly
+    // after the connect).
     std::size_t idleConnections(const std::string& address) const;
-    // How many connections of the address are counted in (idle or busy, and
-    // closed ones whose worker has not yet seen the close).
+    // How many connections of the address are open (idle, arriving or being
+    // answered).
     int connectionCount(const std::string& address) const;
 
     // Escapes control characters and backslashes (as \xNN) so that a text
@@ -60,29 +86,47 @@ public:
     static std::string escapeForLog(const std::string& text);
 
 private:
+    struct Connection;
+    class ReaderQueue;
+    using ConnectionPtr = std::shared_ptr<Connection>;
+
     bool process_and_close_socket(socket_t sock) override;
     void widenBacklog();
-    // Waits for the next request of a connection, as one of its address's
-    // idle ones: false when the keep-alive time ends, the server stops or a
-    // newer connection of the address took its place first.
-    bool waitForNextRequest(int fd, const std::string& address);
 
-    // Counts a connection of the address in, closing one of its idle ones
-    // when it has too many; false when none of them is idle.
-    bool enter(const std::string& address);
-    void leave(const std::string& address);
+    // Run by the library's listen loop through ReaderQueue.
+    void startReading();
+    void stopReading();
 
-    struct IdleSocket {
-        int fd;
-    };
-    struct AddressSlots {
-        int connections = 0;
-        std::list<IdleSocket> idle;  // longest waiting first
-    };
+    // The reader thread and what it does, all with `mutex` held.
+    void readLoop();
+    void admit(int fd);
+    void resume(const ConnectionPtr& c);
+    void onReadable(const ConnectionPtr& c);
+    void advance(const ConnectionPtr& c);
+    void expire();
+    void refuse(const ConnectionPtr& c, const char* statusLine);
+    void close(const ConnectionPtr& c);
+    void release(Connection& c, std::size_t bytes);
+
+    // A worker answers the request at the front of c's bytes.
+    void serve(const ConnectionPtr& c);
+    void wake();
 
     Limits limits_;
-    mutable std::mutex addressMutex;
-    std::map<std::string, AddressSlots> connections;
+    RequestFraming::BodyLimit bodyLimit_;
+
+    mutable std::mutex mutex;
+    std::map<int, ConnectionPtr> reading;  // the reader's connections, by socket
+    std::map<std::string, int> perAddress;  // open connections, by address
+    std::vector<int> accepted;  // not yet taken up by the reader
+    std::vector<ConnectionPtr> returned;  // answered, back for their next request
+    bool stopping = false;
+    std::atomic<std::size_t> buffered {0};
+
+    int epollFd = -1;
+    int wakeFd = -1;
+    std::thread reader;
+    std::unique_ptr<httplib::ThreadPool> pool;
 };
 
 }  // namespace ZEL::Web

@@ -285,12 +285,14 @@ namespace {
 // Registers a POST handler that reads the body itself: the library refuses
 // url-encoded forms over a fixed 8,192 bytes before any handler sees them,
 // which is below what the service states (kMaxFormBytes, checked by
-// readForm). Bodies over limit get 413.
+// readForm), and reads chunked bodies without any bound. Bodies over
+// WebService::bodyLimit get 413 as soon as they pass it.
 template <typename Handler>
-void postForm(httplib::Server& server, const std::string& pattern, std::size_t limit, Handler handler)
+void postForm(httplib::Server& server, const std::string& pattern, Handler handler)
 {
-    server.Post(pattern, [handler, limit](const httplib::Request& req, httplib::Response& res,
-                                          const httplib::ContentReader& reader) {
+    server.Post(pattern, [handler](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        const std::size_t limit = WebService::bodyLimit(req.method, req.target);
         httplib::Request whole = req;
         bool tooLarge = false;
         const bool read = reader([&](const char* data, std::size_t length) {
@@ -316,12 +318,44 @@ void postForm(httplib::Server& server, const std::string& pattern, std::size_t l
 
 }  // namespace
 
+std::optional<WebService::UploadTarget> WebService::uploadTarget(const std::string& target)
+{
+    const std::string path = target.substr(0, target.find('?'));
+    const std::string base = "/web/upload";
+    if (path == base) {
+        return UploadTarget{ServiceRoute::rawQueryValue(target, "uid"),
+                            ServiceRoute::rawQueryValue(target, "filename"),
+                            ServiceRoute::rawQueryValue(target, "type")};
+    }
+    if (path.compare(0, base.size() + 1, base + "/") == 0) {
+        const ServiceRoute route = ServiceRoute::parse("/a/b/c" + path.substr(base.size()));
+        return UploadTarget{route.arg("uid"), route.arg("filename"), route.arg("type")};
+    }
+    if (path.size() >= 10 && path.compare(path.size() - 10, 10, "/index.php") == 0) {
+        const ServiceRoute route = ServiceRoute::fromTarget(target);
+        if (route.action == "home/model/vykupload")
+            return UploadTarget{route.arg("uid"), route.arg("filename"), route.arg("type")};
+    }
+    return std::nullopt;
+}
+
+std::size_t WebService::bodyLimit(const std::string& method, const std::string& target)
+{
+    if (method == "POST") {
+        if (const auto upload = uploadTarget(target))
+            return upload->type == "1" ? kMaxProjectBytes : kMaxPictureBytes;
+        if (target.substr(0, target.find('?')) == "/center/avatar")
+            return kMaxAvatarBytes + kMaxFormBytes;  // the picture, its token and the form's parts
+    }
+    return kMaxFormBytes;
+}
+
 void WebService::install(httplib::Server& server)
 {
     // "index.php" under the root or under one folder, so that the account and
     // the web server may be given as two base addresses of this one service.
     const std::string index = R"(/+(?:[A-Za-z0-9_-]+/+)?index\.php)";
-    postForm(server, index, kMaxPayloadBytes, [this](const httplib::Request& q, httplib::Response& r) {
+    postForm(server, index, [this](const httplib::Request& q, httplib::Response& r) {
         dispatchIndex(q, r, true);
     });
     server.Get(index, [this](const httplib::Request& q, httplib::Response& r) {
@@ -350,24 +384,18 @@ void WebService::install(httplib::Server& server)
         if (std::string(p.first) == "/center/avatar")
             server.Post(p.first, call);
         else
-            postForm(server, p.first, kMaxPayloadBytes, call);
+            postForm(server, p.first, call);
     }
 
-    postForm(server, R"(/web/modelinfo(?:/(\d+))?)", kMaxPayloadBytes,
+    postForm(server, R"(/web/modelinfo(?:/(\d+))?)",
              [this](const httplib::Request& q, httplib::Response& r) {
                  handleModelInfo(q, r, q.matches.size() > 1 ? q.matches[1].str() : "");
              });
-    server.Post(R"(/web/upload(/.*)?)", [this](const httplib::Request& q, httplib::Response& r) {
-        const std::string tail = q.matches.size() > 1 ? q.matches[1].str() : "";
-        if (!tail.empty()) {
-            // /web/upload/uid/<n>/filename/<name>/type/<t>
-            const ServiceRoute route = ServiceRoute::parse("/a/b/c" + tail);
-            handleUpload(q, r, route.arg("uid"), route.arg("filename"), route.arg("type"));
-        } else {
-            handleUpload(q, r, ServiceRoute::rawQueryValue(q.target, "uid"),
-                         ServiceRoute::rawQueryValue(q.target, "filename"),
-                         ServiceRoute::rawQueryValue(q.target, "type"));
-        }
+    postForm(server, R"(/web/upload(/.*)?)", [this](const httplib::Request& q,
+                                                    httplib::Response& r) {
+        const auto upload = uploadTarget(q.target);
+        handleUpload(q, r, upload ? upload->uid : "", upload ? upload->fileKey : "",
+                     upload ? upload->type : "");
     });
     server.Get("/register", [this](const httplib::Request& q, httplib::Response& r) {
         handleRegisterPage(q, r);

@@ -67,8 +67,25 @@ public:
                            const std::string& nickname);
     bool hasUser(const std::string& name);
 
-    // Registers every address of the service on server.
+    // Registers every address of the service on server. Each POST body is
+    // bounded by bodyLimit as it is read.
     void install(httplib::Server& server);
+
+    // The most body bytes a request may carry, by method and raw target: a
+    // design file or picture for the upload address (by its type), a picture
+    // form for the avatar, a form for everything else.
+    static std::size_t bodyLimit(const std::string& method, const std::string& target);
+
+    // What an upload address names, in its path form
+    // ("/web/upload/uid/<n>/filename/<key>/type/<t>"), its query form
+    // ("/web/upload?uid=..&filename=..&type=..") or as an "index.php" route;
+    // nothing for another address.
+    struct UploadTarget {
+        std::string uid;
+        std::string fileKey;
+        std::string type;
+    };
+    static std::optional<UploadTarget> uploadTarget(const std::string& target);
 
     // A user name: 1 to 64 bytes of UTF-8 without blanks or control
     // characters (a remembered user is stored as name, blank, password).

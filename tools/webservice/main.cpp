@@ -22,6 +22,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 #include <string>
@@ -102,6 +103,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Request bodies of megabytes come and go: they get their own mappings,
+    // which go back to the system when freed. (Left to itself the allocator
+    // raises this threshold after the first such body, and the memory of
+    // later ones stays with the process.)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     try {
         ZEL::Web::WebService service(dataDir, options);
@@ -115,6 +121,7 @@ int main(int argc, char** argv)
 
         ZEL::Web::GuardedServer server;
         server.set_payload_max_length(ZEL::Web::WebService::kMaxPayloadBytes);
+        server.setBodyLimit(&ZEL::Web::WebService::bodyLimit);
         // Replies go out as their header and body are written, not held back
         // for the acknowledgement of the previous segment (40 ms each time).
         server.set_tcp_nodelay(true);
