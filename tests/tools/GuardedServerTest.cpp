@@ -156,6 +156,61 @@ TEST(GuardedServer, UnfinishedRequestsGiveWayAndHoldNoWorker)
     thread.join();
 }
 
+// A pinged round-trip on fd: the reply's text, or "" when the connection is
+// gone.
+std::string pingOver(int fd)
+{
+    const std::string request = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+        return {};
+    std::string reply;
+    char buffer[256];
+    while (reply.find("pong") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return {};
+        reply.append(buffer, std::size_t(n));
+    }
+    return reply;
+}
+
+// At the bound, a client between two requests keeps its connection: one
+// that has never asked anything gives way first, even when it has waited
+// less long.
+TEST(GuardedServer, AnsweredClientsKeepTheirConnectionsLongest)
+{
+    GuardedServer::Limits limits;
+    limits.perAddress = 2;
+    limits.workers = 2;
+    GuardedServer server(limits);
+    server.set_keep_alive_timeout(600);
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    const int port = server.bindLocalAnyPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&server] { server.listen_after_bind(); });
+
+    const int client = connectTo(port);
+    ASSERT_GE(client, 0);
+    ASSERT_NE(pingOver(client), "");
+    const int silent = connectTo(port);
+    ASSERT_GE(silent, 0);
+    for (int i = 0; i < 3000 && server.idleConnections("127.0.0.1") < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.idleConnections("127.0.0.1"), 2u);
+
+    const int next = connectTo(port);
+    ASSERT_GE(next, 0);
+    EXPECT_NE(pingOver(next), "");
+    EXPECT_TRUE(closedByPeer(silent, 30000));
+    EXPECT_NE(pingOver(client), "");  // still the same connection
+    for (const int fd : {client, silent, next})
+        ::close(fd);
+    server.stop();
+    thread.join();
+}
+
 // A refused request is answered, and what the client still sends of it is
 // read and dropped, so that it can read the answer.
 TEST_F(GuardedServerTest, RefusedBodiesAreAnsweredBeforeTheyEnd)

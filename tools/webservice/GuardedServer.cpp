@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace ZEL::Web {
 
@@ -165,6 +166,7 @@ struct GuardedServer::Connection {
     Clock::time_point requestDeadline;
     std::size_t drained = 0;  // bytes dropped after a refusal
     std::size_t requestsLeft = 0;
+    std::size_t answered = 0;  // requests
     bool continueSent = false;
     std::size_t counted = 0;  // of bytes, in `buffered`
 };
@@ -342,11 +344,16 @@ void GuardedServer::admit(int fd)
 {
     const std::string address = peerOf(fd, nullptr);
     if (perAddress[address] >= limits_.perAddress) {
-        // The one that has waited longest without a complete request.
+        // The one that has waited longest without a complete request; one
+        // that has never asked anything before one that has been answered.
+        const auto before = [](const Connection& a, const Connection& b) {
+            return std::make_pair(a.answered > 0, a.waitingSince) <
+                   std::make_pair(b.answered > 0, b.waitingSince);
+        };
         ConnectionPtr longest;
         for (const auto& entry : reading) {
             const ConnectionPtr& c = entry.second;
-            if (c->address == address && (!longest || c->waitingSince < longest->waitingSince))
+            if (c->address == address && (!longest || before(*c, *longest)))
                 longest = c;
         }
         if (!longest) {
@@ -508,6 +515,7 @@ void GuardedServer::serve(const ConnectionPtr& c)
         std::string(c->bytes).swap(c->bytes);  // a large request's room is given back
     release(*c, end);
     --c->requestsLeft;
+    ++c->answered;
     const bool again = ok && !closed && !stream.failed && c->requestsLeft > 0;
     {
         std::lock_guard<std::mutex> lock(mutex);

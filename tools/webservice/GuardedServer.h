@@ -38,11 +38,15 @@ namespace ZEL::Web {
 // - At most perAddress connections from one address are open at once. When
 //   an address has that many, a new connection takes the place of the one
 //   that has waited longest without a complete request (idle for its next
-//   one, or its request still arriving), which is closed; connections whose
-//   request is being answered never give way, and with only those the new
-//   one is closed at once.
-// - `workers` threads answer requests; the listen backlog is `backlog`, so
-//   that a burst of clients is queued, not lost.
+//   one, or its request still arriving), which is closed; those that have
+//   never had a request answered go first, so that clients between two
+//   requests keep their connections. Connections whose request is being
+//   answered never give way, and with only those the new one is closed at
+//   once.
+// - `workers` threads answer requests, each one request from its complete
+//   bytes to the last byte of its reply (a reply the client reads slowly
+//   holds its worker while the system's send buffer is full); the listen
+//   backlog is `backlog`, so that a burst of clients is queued, not lost.
 //
 // Connections otherwise behave as the library's own (keep-alive, up to its
 // keep-alive count, included).
@@ -54,7 +58,7 @@ public:
         std::size_t headerBytes = 64 * 1024;
         std::size_t headerLines = 128;
         int perAddress = 448;
-        std::size_t workers = 64;
+        std::size_t workers = 256;
         int backlog = 1024;
         std::size_t bufferedBytes = 512 * 1024 * 1024;
     };
