@@ -343,13 +343,13 @@ void GuardedServer::readLoop()
 void GuardedServer::admit(int fd)
 {
     const std::string address = peerOf(fd, nullptr);
-    if (perAddress[address] >= limits_.perAddress) {
-        // The one that has waited longest without a complete request; one
-        // that has never asked anything before one that has been answered.
-        const auto before = [](const Connection& a, const Connection& b) {
-            return std::make_pair(a.answered > 0, a.waitingSince) <
-                   std::make_pair(b.answered > 0, b.waitingSince);
-        };
+    // The one that has waited longest without a complete request gives way;
+    // one that has never asked anything before one that has been answered.
+    const auto before = [](const Connection& a, const Connection& b) {
+        return std::make_pair(a.answered > 0, a.waitingSince) <
+               std::make_pair(b.answered > 0, b.waitingSince);
+    };
+    while (perAddress[address] >= limits_.perAddress) {
         ConnectionPtr longest;
         for (const auto& entry : reading) {
             const ConnectionPtr& c = entry.second;
@@ -359,6 +359,13 @@ void GuardedServer::admit(int fd)
         if (!longest) {
             ::close(fd);
             return;
+        }
+        if (longest->phase == Connection::Phase::Idle && waitFor(longest->fd, POLLIN, 0)) {
+            // Its request has begun to arrive: taken in first, it is no
+            // longer idle (and may be complete, or gone).
+            onReadable(longest);
+            if (longest->phase != Connection::Phase::Idle || reading.count(longest->fd) == 0)
+                continue;
         }
         close(longest);
     }
