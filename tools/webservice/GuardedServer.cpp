@@ -346,8 +346,8 @@ void GuardedServer::admit(int fd)
     // The one that has waited longest without a complete request gives way;
     // one that has never asked anything before one that has been answered.
     const auto before = [](const Connection& a, const Connection& b) {
-        return std::make_pair(a.answered > 0, a.waitingSince) <
-               std::make_pair(b.answered > 0, b.waitingSince);
+        return std::make_pair(a.answered > 0, a.waitingSince)
+               < std::make_pair(b.answered > 0, b.waitingSince);
     };
     while (perAddress[address] >= limits_.perAddress) {
         ConnectionPtr longest;
