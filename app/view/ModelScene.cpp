@@ -10,6 +10,7 @@
 #include "app/view/SceneEditor.h"
 #include "app/view/SceneGLHelpers.h"
 #include "common/view/Camera.h"
+#include "common/view/ViewLog.h"
 #include "common/widgets3d/SceneCubeWidget.h"
 #include "common/widgets3d/SceneGLWidgets.h"
 #include "common/widgets3d/SceneWidgetHooks.h"
@@ -61,7 +62,7 @@ ModelScene::ModelScene()
 
 ModelScene::~ModelScene()
 {
-    qDebug() << "scene abort";
+    qCDebug(lcView) << "scene abort";
     savedColors.clear();
     shadowCoverShader.reset();
     shadowCoverFbo.reset();
@@ -498,6 +499,10 @@ void ModelScene::paintGL()
     if (cubeWidget)
         cubeWidget->draw();
     glDisable(GL_DEPTH_TEST);
+    // Taken after drawing, which settles some of the values (one-frame
+    // background, rebuilt buffers).
+    paintedDigest = stateDigest();
+    paintedOnce = true;
 }
 
 void ModelScene::draw()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class QGLFramebufferObject;
@@ -91,6 +92,12 @@ public:
 
     void paintGL() override;
     void draw() override;
+    // True when something the frame is drawn from has changed since the
+    // last paint (SceneChanges.cpp): the models' flags, colours, transforms
+    // and meshes, the camera, the view size and the display settings.
+    bool needsRepaint() override;
+    // Fingerprint of those values (common/view/StateDigest.h).
+    std::uint64_t stateDigest() const;
 
     // Selection outline: a ring around every listed model, drawn only where
     // no model covered the frame.
@@ -273,6 +280,9 @@ private:
     std::shared_ptr<QGLFramebufferObject> shadowCoverFbo;
     std::shared_ptr<GLShader> shadowCoverShader;
     bool shadowCoverReady = false;
+    // stateDigest() when the last frame was painted.
+    std::uint64_t paintedDigest = 0;
+    bool paintedOnce = false;
 };
 
 }  // namespace ZEL

@@ -68,13 +68,17 @@ void RenderWidget::slot_update()
 
 void RenderWidget::slot_changeText(QString t)
 {
+    if (t == text)
+        return;
     text = t;
+    update();
 }
 
 void RenderWidget::timerEvent(QTimerEvent*)
 {
     scene->timerTick();
-    updateGL();
+    if (scene->needsRepaint())
+        updateGL();
 }
 
 void RenderWidget::mousePressEvent(QMouseEvent* e)

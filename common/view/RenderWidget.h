@@ -20,7 +20,8 @@ class Scene;
 // its GL callbacks to the scene, turns mouse, wheel and key-release events
 // into the scene's input operations with y counted from the bottom
 // (height - y), repaints at once after each of them, and ticks the scene
-// on a timer. Key presses are not passed on.
+// on a timer, repainting after a tick only when the scene reports a change
+// (Scene::needsRepaint). Key presses are not passed on.
 //
 // It also carries the small retract button at its right edge, with which
 // the main window folds its side bar in and out.

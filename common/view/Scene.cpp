@@ -91,6 +91,11 @@ void Scene::paintGL()
 
 void Scene::timerTick() {}
 
+bool Scene::needsRepaint()
+{
+    return true;
+}
+
 void Scene::mouseMove(int x, int y)
 {
     if (manipulatorEnabled())

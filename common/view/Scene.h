@@ -14,9 +14,10 @@ class TrackBallManipulator;
 //
 // A render widget drives the scene: it calls initializeGL() once,
 // resizeGL() on every resize (before the first paint), paintGL() for every
-// frame, timerTick() every timerInterval() milliseconds, and the input
-// operations with window coordinates (y from the bottom). All GL operations
-// run with the view's context current.
+// frame, timerTick() every timerInterval() milliseconds (repainting after it
+// when needsRepaint()), and the input operations with window coordinates
+// (y from the bottom). All GL operations run with the view's context
+// current.
 //
 // Subclasses draw their content in draw(). A subclass that overrides an
 // input operation and still wants the camera to follow calls the base
@@ -37,8 +38,14 @@ public:
     virtual void paintGL();
     // The content, drawn under the camera transform.
     virtual void draw() = 0;
-    // Called every timerInterval() milliseconds; the widget repaints after.
+    // Called every timerInterval() milliseconds; the widget then repaints
+    // when needsRepaint() says so.
     virtual void timerTick();
+    // Whether the picture would differ from the last frame painted. The
+    // base answers yes, so a scene that does not track what it draws is
+    // repainted on every tick; a scene that does answers no while nothing
+    // changed, and an idle view then draws nothing.
+    virtual bool needsRepaint();
 
     virtual void mouseMove(int x, int y);
     virtual void mousePress(int x, int y, int button, int modifiers);

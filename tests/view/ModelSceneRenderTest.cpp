@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace ZEL;
 
@@ -325,4 +327,35 @@ TEST_F(SceneRenderTest, PointRenderingShowsTheCornersAndLeavesTheFacesOpen)
     // Face rendering fills the faces again.
     scene->slotSwitchRendertype(ModelScene::FaceRender);
     EXPECT_TRUE(reddish(at(render(), Vec3(0, -10, 10))));
+}
+
+TEST_F(SceneRenderTest, AnIdleSceneAsksForNoRepaintAndEveryChangeDoes)
+{
+    // Each change to what the frame is drawn from, made after a paint.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"selection", [this] { floating->setSelected(true); }},
+        {"visibility", [this] { standing->setVisible(false); }},
+        {"colour", [this] { standing->setColor(Vec4(0.2, 0.2, 0.9, 1.0)); }},
+        {"move", [this] { floating->moveBy(Vec3(1, 0, 0)); }},
+        {"scale", [this] { floating->scaleAbout(Vec3(0, 0, 0), Vec3(2, 1, 1)); }},
+        {"rotation", [this] { floating->rotate(Vec3(0, 0, 0), Vec3(0, 0, 1), 0.5); }},
+        {"hole", [this] { standing->setHole(true); }},
+        {"new model", [this] { scene->createModel(MeshGenerate::cube(1)); }},
+        {"deleted model", [this] { delete floating; floating = nullptr; }},
+        {"camera", [this] { scene->slotLeft(); }},
+        {"work plane", [this] { scene->slotShowWorkPlane(false); }},
+        {"feature edges", [this] { scene->slotShowFeatureEdge(false); }},
+        {"render type", [this] { scene->slotSwitchRendertype(ModelScene::PointRender); }},
+    };
+    // Nothing painted yet: the first tick paints.
+    EXPECT_TRUE(scene->needsRepaint());
+    render();
+    EXPECT_FALSE(scene->needsRepaint());
+    EXPECT_FALSE(scene->needsRepaint()) << "asking changes nothing";
+    for (const auto& change : changes) {
+        change.second();
+        EXPECT_TRUE(scene->needsRepaint()) << change.first;
+        render();
+        EXPECT_FALSE(scene->needsRepaint()) << "after painting the " << change.first;
+    }
 }

@@ -1,0 +1,76 @@
+// What the model scene's frame is drawn from, as one fingerprint: the view
+// is drawn again only when it changes.
+
+#include "app/view/ModelScene.h"
+
+#include "app/model/Model3D.h"
+#include "common/view/Camera.h"
+#include "common/view/StateDigest.h"
+
+namespace ZEL {
+
+namespace {
+
+template <int N, typename T>
+void addVec(StateDigest& d, const Vec<N, T>& v)
+{
+    d.addAll(v.data(), static_cast<std::size_t>(N));
+}
+
+template <typename T>
+void addMatrix(StateDigest& d, const MatrixT<T>& m)
+{
+    d.addAll(m.data(), 16);
+}
+
+void addModel(StateDigest& d, const Model3D& m)
+{
+    d.add(&m).add(m.visible).add(m.selected).add(m.hole).add(m.pickExcluded).add(m.showEdges);
+    d.add(m.id).add(m.needsRebuild);
+    addVec(d, m.color);
+    addVec(d, m.translation);
+    addVec(d, m.scale);
+    addMatrix(d, m.rotation);
+    d.add(m.mesh.get()).add(m.faceCount());
+    d.add(m.mesh ? static_cast<int>(m.mesh->n_vertices()) : 0);
+}
+
+void addCamera(StateDigest& d, const Camera& c)
+{
+    addVec(d, c.eye);
+    addVec(d, c.center);
+    addVec(d, c.up);
+    addVec(d, c.pan);
+    addMatrix(d, c.rotation);
+    d.add(c.width).add(c.height).add(c.orthographic);
+}
+
+}  // namespace
+
+std::uint64_t ModelScene::stateDigest() const
+{
+    StateDigest d;
+    const QList<Model3D*> models = allModels();
+    d.add(models.size());
+    for (const Model3D* m : models)
+        addModel(d, *m);
+    if (camera)
+        addCamera(d, *camera);
+    d.add(width).add(height).add(lighting).add(alternateBackground);
+    d.add(showCoordinator).add(showFeatureEdge).add(showWorkPlane).add(renderMode).add(renderType);
+    d.add(plateWidth).add(plateDepth).add(useShadowCover);
+    d.add(showSymmPlane).add(symmDistance).add(symmPlane);
+    addVec(d, symmCenter);
+    addVec(d, symmPoint);
+    d.add(renderCopyPresee);
+    addVec(d, copyCounts);
+    addVec(d, copyOffsets);
+    return d.value();
+}
+
+bool ModelScene::needsRepaint()
+{
+    return !paintedOnce || stateDigest() != paintedDigest;
+}
+
+}  // namespace ZEL

@@ -1,0 +1,3 @@
+#include "common/view/ViewLog.h"
+
+Q_LOGGING_CATEGORY(lcView, "tarvo.view", QtWarningMsg)
