@@ -78,14 +78,17 @@ BasicOperationWidget::BasicOperationWidget(ZEL::ModelScene* scene, QWidget* pare
 
     if (scene) {
         connect(scene, &ZEL::ModelScene::signalUpateFloatWidgetModels, this,
-                &BasicOperationWidget::refreshModels);
+                &BasicOperationWidget::followSelection);
     }
     if (OperationManager* m = manager()) {
+        connect(m, &OperationManager::signalModelsSelected, this,
+                &BasicOperationWidget::followSelection);
         connect(m, &OperationManager::signalElementTypeChanged, this,
                 &BasicOperationWidget::slotElementTypeChanged);
         connect(m, &OperationManager::signalElementValueChanged, this,
                 &BasicOperationWidget::slotElementValueChanged);
         connect(m, &OperationManager::signalHideLabels, this, &BasicOperationWidget::slotHide);
+        connect(m, &OperationManager::signalRemoving, this, &BasicOperationWidget::slotHide);
         connect(m, &OperationManager::signalButtonClicked, this, [this](bool isAlign) {
             suppressed = isAlign;
             // Another tool takes over: a typed preview becomes its record
@@ -290,6 +293,22 @@ void BasicOperationWidget::refreshModels()
     models = now;
 }
 
+void BasicOperationWidget::followSelection()
+{
+    const QList<Model3D*> now = scene ? scene->getModels(true) : QList<Model3D*>();
+    if (now == models)
+        return;
+    refreshModels();
+    if (isHidden())
+        return;
+    // An open panel shows the new selection's values, and goes when nothing
+    // is selected (or the selection was removed).
+    if (models.isEmpty())
+        hide();
+    else
+        showValues();
+}
+
 void BasicOperationWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (scene && QApplication::focusWidget() == this) {
@@ -313,15 +332,19 @@ void BasicOperationWidget::slotElementTypeChanged(int newType)
 {
     if (pending)
         slotFinish();
-    if (suppressed)
-        return;
-    OperationManager* m = manager();
-    if (!m)
+    if (suppressed || !manager())
         return;
     takeFocus();
     type = newType;
     refreshModels();
+    showValues();
+}
 
+void BasicOperationWidget::showValues()
+{
+    OperationManager* m = manager();
+    if (!m)
+        return;
     if (type == 3) {
         showPage(RotatePage);
         for (QDoubleSpinBox* box : angleBoxes) {

@@ -58,6 +58,11 @@ public:
     // models = the scene's selected visible models (a pending preview of
     // other models is recorded first).
     void refreshModels();
+    // Follows a change of the selection: models are refreshed, and an open
+    // panel shows the new selection's values on its page, or hides when
+    // nothing is selected any more. Nothing happens while the selection is
+    // the one the panel works on.
+    void followSelection();
 
     // Escape and close() (the title bar's close button) cancel a pending
     // preview, as Cancel does.
@@ -113,6 +118,9 @@ private:
     // second-column (centre, ratio) box while it has the keyboard focus.
     void firstColumnEdited(int axis);
     void secondColumnEdited(int axis);
+    // The page of type with the values of the current selection and no
+    // preview: zero distance and the centre, the sizes at 100 %, zero angles.
+    void showValues();
     // Gives the keyboard focus to the panel, so that values the panel sets
     // itself never count as typed.
     void takeFocus();

@@ -710,6 +710,7 @@ void OperationManager::remove()
 {
     if (!scene)
         return;
+    emit signalRemoving();
     auto record = std::make_shared<RemoveModelsInfo>(scene);
     for (Model3D* m : scene->getModels(true))
         record->addModel(m);
@@ -720,12 +721,15 @@ void OperationManager::remove()
     emit signalUndoable(true);
     emit signalRedoable(false);
     selection.clear();
+    // The handles leave the removed models.
+    updateTransformerElements();
 }
 
 void OperationManager::removeAllModels()
 {
     if (!scene)
         return;
+    emit signalRemoving();
     auto record = std::make_shared<RemoveModelsInfo>(scene);
     for (Model3D* m : scene->getModels(false))
         record->addModel(m);
@@ -735,6 +739,8 @@ void OperationManager::removeAllModels()
     emit signalModelsSelected(false);
     emit signalUndoable(true);
     emit signalRedoable(false);
+    selection.clear();
+    updateTransformerElements();
 }
 
 // --- transforms ---

@@ -233,6 +233,10 @@ signals:
                                    double scaleX, double scaleY, double scaleZ);
     void signalElementTypeChanged(int type);
     void signalHideLabels();
+    // Emitted by remove() and removeAllModels() before the models go, so
+    // that an open panel ends first: a numeric preview on them is recorded
+    // before their removal, and nothing stays open on models that are gone.
+    void signalRemoving();
     void signalButtonClicked(bool isAlign);
     void signalAlignButtonClicked(bool pressed);
     void signalBeginImport(int);

@@ -6,6 +6,7 @@
 #include "app/editing/OperationManager.h"
 
 #include "app/editing/AlignDialog.h"
+#include "app/editing/EditingLog.h"
 #include "app/model/LayDownGeometry.h"
 #include "app/model/MeshRepair.h"
 #include "app/model/Model3D.h"
@@ -99,6 +100,9 @@ void OperationManager::slotUpdatePluginModel()
     auto* plugin = qobject_cast<ModelingPluginInterface*>(object);
     if (!plugin)
         return;
+    // The plug-in's dialog takes over as another tool does: open panels end
+    // first and do not stay over it.
+    emit signalButtonClicked(false);
 
     {
         const ScopedTranslator translation(
@@ -107,9 +111,9 @@ void OperationManager::slotUpdatePluginModel()
         try {
             plugin->editModel(m->mesh, m->pluginInfo);
         } catch (const std::exception& e) {
-            qDebug() << "plug-in edit failed:" << e.what();
+            qCDebug(lcEditing) << "plug-in edit failed:" << e.what();
         } catch (...) {
-            qDebug() << "plug-in edit failed";
+            qCDebug(lcEditing) << "plug-in edit failed";
         }
     }
     if (!m->mesh)
@@ -396,7 +400,7 @@ bool OperationManager::runBooleanRecord(const QList<Model3D*>& operands,
                                         int operation)
 {
     if (!booleanRecordFactory) {
-        qDebug() << "boolean operation unavailable";
+        qCDebug(lcEditing) << "boolean operation unavailable";
         return false;
     }
     // Whatever fails inside the computation, nothing leaves this slot.
@@ -411,9 +415,9 @@ bool OperationManager::runBooleanRecord(const QList<Model3D*>& operands,
         updateTransformerElements();
         return true;
     } catch (const std::exception& e) {
-        qDebug() << "boolean operation failed:" << e.what();
+        qCDebug(lcEditing) << "boolean operation failed:" << e.what();
     } catch (...) {
-        qDebug() << "boolean operation failed";
+        qCDebug(lcEditing) << "boolean operation failed";
     }
     showHint(tr("boolean operation failed"));
     return false;

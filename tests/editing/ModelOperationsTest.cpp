@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -408,6 +409,8 @@ public:
     void editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelPluginInfo>& info) override
     {
         ++edits;
+        if (onEdit)
+            onEdit();
         if (throwInEdit)
             throw std::runtime_error("dialog failed");
         if (!info || info->pluginId != 42)
@@ -426,6 +429,7 @@ public:
     double size = 30.0;
     int edits = 0;
     bool throwInEdit = false;
+    std::function<void()> onEdit;  // runs while the "dialog" is open
 };
 
 }  // namespace
@@ -503,6 +507,26 @@ TEST_F(OperationsTest, PluginReEditNeedsOneSelectedModelOfALoadedPlugin)
     OperationManager::setPluginLookup({});
     manager->slotUpdatePluginModel();
     EXPECT_EQ(plugin.edits, 0);
+}
+
+TEST_F(OperationsTest, ThePluginDialogEndsTheOpenToolsBeforeItOpens)
+{
+    EditPlugin plugin;
+    OperationManager::setPluginLookup(
+        [&plugin](int id) -> QObject* { return id == 42 ? &plugin : nullptr; });
+    Model3D* m = addCube();
+    auto info = std::make_shared<ModelPluginInfo>();
+    info->pluginId = 42;
+    m->setPluginInfo(info);
+    select({m});
+    events->clear();
+    QStringList whileOpen;
+    plugin.onEdit = [&] { whileOpen = events->log; };
+    manager->slotUpdatePluginModel();
+    EXPECT_EQ(plugin.edits, 1);
+    // Another tool takes over: the panels record their previews and close.
+    EXPECT_TRUE(whileOpen.contains(QStringLiteral("button(false)")))
+        << whileOpen.join(' ').toStdString();
 }
 
 TEST_F(OperationsTest, AFailingPluginEditLeavesTheModelUsable)

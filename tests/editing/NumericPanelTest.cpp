@@ -338,6 +338,57 @@ TEST_F(NumericPanelTest, PreviewStaysWithItsModelsWhenTheSelectionChanges)
     EXPECT_TRUE(samePlacement(other, otherStart));
 }
 
+TEST_F(NumericPanelTest, OpenPanelFollowsTheSelectionAndGoesWithIt)
+{
+    Model3D* first = addCube(0, 0);
+    Model3D* second = addCube(60, 0);
+    select({first});
+    panel->slotElementTypeChanged(2);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_DOUBLE_EQ(panel->centerBoxes[0]->value(), centre(first).raw(0));
+
+    // Another selection: the open page shows its values, not the old ones.
+    select({second});
+    emit manager->signalModelsSelected(true);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->models, QList<Model3D*>{second});
+    EXPECT_DOUBLE_EQ(panel->centerBoxes[0]->value(), centre(second).raw(0));
+    EXPECT_DOUBLE_EQ(panel->distanceBoxes[0]->value(), 0.0);
+
+    // The selection is removed: the panel goes, and its OK has nothing left
+    // to record.
+    const int records = manager->undoList.size();
+    manager->remove();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->models.isEmpty());
+    pageButton(0, "OK")->click();
+    EXPECT_EQ(manager->undoList.size(), records + 1) << "the removal only";
+}
+
+TEST_F(NumericPanelTest, PreviewIsRecordedBeforeItsModelsAreRemoved)
+{
+    Model3D* cube = addCube(10, 20);
+    select({cube});
+    const Placement start(cube);
+    const int records = manager->undoList.size();
+    panel->slotElementTypeChanged(2);
+    ASSERT_TRUE(typeInto(panel->distanceBoxes[0], QStringLiteral("10")));
+
+    manager->remove();
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(manager->undoList.size(), records + 2);
+    EXPECT_NE(dynamic_cast<TransformerInfo*>(manager->undoList.at(records).get()), nullptr);
+    EXPECT_EQ(manager->undoList.at(records + 1)->modelList(), QList<Model3D*>{cube});
+    EXPECT_FALSE(cube->isVisible());
+
+    // Undo brings the model back where it was moved, then where it began.
+    manager->undo();
+    EXPECT_TRUE(cube->isVisible());
+    EXPECT_TRUE(near(cube->translation, start.translation + Vec3(10, 0, 0)));
+    manager->undo();
+    EXPECT_TRUE(samePlacement(cube, start));
+}
+
 TEST_F(NumericPanelTest, HandleDragValuesBecomeTheNewBaseline)
 {
     Model3D* cube = addCube(10, 20);

@@ -1,0 +1,3 @@
+#include "app/editing/EditingLog.h"
+
+Q_LOGGING_CATEGORY(lcEditing, "tarvo.editing", QtWarningMsg)
