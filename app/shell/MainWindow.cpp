@@ -27,6 +27,7 @@
 #include "app/shell/ShellResources.h"
 #include "app/shell/SidebarToolBox.h"
 #include "app/shell/ShellDesignScene.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/WarehouseToolBox.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
@@ -117,12 +118,14 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     // The account's details and picture. Both requests wait for their
     // replies within the online client's time limit; a service that is down
     // leaves the details empty and the window is built all the same.
-    qDebug() << "init user info in mainwindow";
+    qCDebug(lcShell) << "init user info in mainwindow";
     userInfoApi = UserInfoApi::instance();
     if (userInfoApi) {
         userInfoApi->slotUpdateInfo();
         userInfoApi->slotDownloadIcon();
     }
+    accountDialog = new AccountInfoDialog(this, userInfoApi);
+    accountDialog->hide();
 
     OperationManager* manager = operationManager();
 
@@ -132,9 +135,16 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     // Presses in the view fold the File panel away before the scene sees
     // them.
     renderWidget->installEventFilter(this);
-    if (manager)
+    if (manager) {
         connect(manager, &OperationManager::signalChangeInfoText, renderWidget,
                 &RenderWidget::slot_changeText);
+        // Every operation ends by reporting the undo, redo and selection
+        // states: the view shows its result at once (when idle, the view
+        // draws only on such changes).
+        for (auto signal : {&OperationManager::signalUndoable, &OperationManager::signalRedoable,
+                            &OperationManager::signalModelsSelected})
+            connect(manager, signal, renderWidget, [view = renderWidget] { view->update(); });
+    }
 
     sideBar = new QTabWidget(this);
     sideBar->setObjectName(QStringLiteral("SIDEBAR"));
@@ -161,14 +171,11 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     toolBar = new QToolBar(QStringLiteral("Main"));
 
     // The user button names the user by the nickname: the account dialog's
-    // once it has been opened, before that the account client's details
-    // fetched above (the dialog copies them), and the login name while the
-    // service has given none. The dialog itself is made when first opened,
-    // so the details are not asked for twice at start-up.
+    // (it copies the account client's details fetched above), else the
+    // account client's, and the login name while the service has given none.
     MainwindowTitleBar::AccountAccess account;
     account.userName = [this] {
-        const AccountInfoDialog* dialog = AccountInfoDialog::instance();
-        QString nickname = dialog ? dialog->nickname() : QString();
+        QString nickname = accountDialog->nickname();
         if (nickname.isEmpty() && userInfoApi)
             nickname = userInfoApi->nickname();
         if (!nickname.isEmpty())
@@ -674,7 +681,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     const int n = toolBar->actions().size();
     const int spacing = toolBarSpacing(width(), sideBarWidth, n);
     if (n > 2)
-        qDebug() << "spacing:" << (width() - 1 - sideBarWidth - 11) / (n - 2) - 60;
+        qCDebug(lcShell) << "spacing:" << (width() - 1 - sideBarWidth - 11) / (n - 2) - 60;
     toolBar->setStyleSheet(QStringLiteral("QToolBar{spacing:%1;}").arg(spacing));
 }
 
@@ -884,10 +891,7 @@ bool MainWindow::slotShowMaximizeOrNormalize()
 void MainWindow::slotShowAccountInfo()
 {
     // One account dialog for the window's life, refreshed each time it opens.
-    AccountInfoDialog* dialog = AccountInfoDialog::instance();
-    if (!dialog)
-        dialog = new AccountInfoDialog(this, userInfoApi);
-    dialog->slotShowAndUpdate();
+    accountDialog->slotShowAndUpdate();
     titleBarWidget->refreshUserName();  // the nickname may have changed
 }
 

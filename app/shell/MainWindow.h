@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+class AccountInfoDialog;
 class BasicOperationWidget;
 class ColorDialog;
 class OptionsDialog;
@@ -223,6 +224,8 @@ private:
     SymmetrizeModelDialog* symmetrizeDialog = nullptr;
     OptionsDialog* optionsDialog = nullptr;
     UserInfoApi* userInfoApi = nullptr;
+    // Made hidden with the window, before the title bar that opens it.
+    AccountInfoDialog* accountDialog = nullptr;
     QProgressDialog* importProgress = nullptr;
     QPointer<QProgressDialog> booleanProgress;
     QString saveDir;

@@ -7,6 +7,7 @@
 #include "app/editing/SymmetrizeModelDialog.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
+#include "app/online/AccountInfoDialog.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
 #include "app/shell/MyWidget.h"
@@ -95,6 +96,13 @@ TEST_F(MainWindowTest, BuildsTheFramelessWindowWithItsThreeTabs)
     EXPECT_EQ(scene->renderWidget.data(), window->view());
     EXPECT_EQ(window->mainToolBar()->height(), 74);
     EXPECT_EQ(window->mainToolBar()->contextMenuPolicy(), Qt::PreventContextMenu);
+
+    // The account dialog is made with the window, hidden, before the title
+    // bar's user button can open it.
+    const QList<AccountInfoDialog*> accounts = window->findChildren<AccountInfoDialog*>();
+    ASSERT_EQ(accounts.size(), 1);
+    EXPECT_EQ(AccountInfoDialog::instance(), accounts.front());
+    EXPECT_TRUE(accounts.front()->isHidden());
 }
 
 TEST_F(MainWindowTest, ToolBarHoldsTwentyEntriesInOrder)
