@@ -3,21 +3,29 @@
 #include "app/editing/OperationManager.h"
 #include "app/online/LoginDlg.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/QMessageDialog.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 
 #include <QColor>
 #include <QDir>
-#include <QMessageBox>
+#include <QLabel>
 
 namespace {
 
-void showInformation(QWidget* parent, const QString& text)
+// The program's own themed box with the logo, no title and one OK button;
+// the path is shown as plain text, and may break after each separator so
+// that a long one wraps inside the box instead of being cut off.
+void showInformation(QWidget* parent, const QString& path)
 {
-    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
-    // A path is shown as it is, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto* box = new QMessageDialog(1, 1, QString(), path);
+    QString shown = path;
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    box->messageLabel()->setText(shown);
+    box->layoutButtons();
+    if (parent)
+        box->move(parent->geometry().center() - box->rect().center());
+    box->exec();  // the box frees itself on closing
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/online/PasswordStore.h"
 #include "app/online/UserInfoApi.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/QMessageDialog.h"
 #include "app/shell/SceneSetup.h"
 #include "app/view/ModelScene.h"
 
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -161,6 +164,37 @@ TEST(InitObjectTest, AbsoluteCommandLinePathIsKept)
                     TestPaths::freshDir(QStringLiteral("elsewhere")));
     init.setInfoBox([](QWidget*, const QString&) {});
     init.slotBeginInitMainwindow();
+    EXPECT_EQ(scene->getModels(false).size(), 1);
+}
+
+TEST(InitObjectTest, TheInformationBoxIsTheProgramsThemedBox)
+{
+    REQUIRE_DISPLAY();
+    const QString dir = TestPaths::freshDir(QStringLiteral("themed_box"));
+    const QString path = floatingTetra(dir);
+    auto scene = makeScene();
+    InitObject init(nullptr, {QStringLiteral("Tarvo"), path}, scene.get(), dir);
+    // The box waits in its own event loop: read it there, then press OK.
+    QString title = QStringLiteral("unset");
+    QString shown;
+    bool wraps = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageDialog*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+            shown = box->messageLabel()->text();
+            wraps = box->messageLabel()->wordWrap();
+            box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        }
+    });
+    init.slotBeginInitMainwindow();
+
+    EXPECT_EQ(title, QString());
+    // The path reads as given; it may only break after its separators.
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), path);
+    EXPECT_TRUE(wraps);
     EXPECT_EQ(scene->getModels(false).size(), 1);
 }
 
