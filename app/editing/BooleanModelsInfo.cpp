@@ -1,4 +1,5 @@
 #include "app/editing/BooleanModelsInfo.h"
+#include "app/editing/EditingLog.h"
 
 #include "app/editing/OperationManager.h"
 #include "app/editing/RemoveModelsInfo.h"
@@ -182,7 +183,7 @@ void BooleanModelsInfo::tell(const QString& text)
     if (manager)
         manager->showHint(text);
     else
-        qDebug() << text;
+        qCDebug(lcEditing) << text;
 }
 
 bool BooleanModelsInfo::redo()

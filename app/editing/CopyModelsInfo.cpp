@@ -1,4 +1,5 @@
 #include "app/editing/CopyModelsInfo.h"
+#include "app/editing/EditingLog.h"
 
 #include "app/editing/OperationManager.h"
 #include "app/model/ModelGroupTree.h"
@@ -62,7 +63,7 @@ bool CopyModelsInfo::redo()
     const bool grouped = encodeRootGroups(models, letters, ints);
 
     copies.clear();
-    qDebug() << "finish record Group";
+    qCDebug(lcEditing) << "finish record Group";
 
     OperationManager* manager = OperationManager::of(scene);
     for (int i = 1; i <= counts.raw(0); ++i) {

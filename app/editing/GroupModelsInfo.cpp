@@ -1,4 +1,5 @@
 #include "app/editing/GroupModelsInfo.h"
+#include "app/editing/EditingLog.h"
 
 #include "app/model/ModelGroupTree.h"
 
@@ -68,7 +69,7 @@ void GroupModelsInfo::writeDebugLine(const char* prefix) const
         line += QStringLiteral(",") + QString::number(g->id);
     for (ModelGroupTree* g : extraChildren)
         line += QStringLiteral(",") + QString::number(g->id);
-    qDebug().noquote() << line;
+    qCDebug(lcEditing).noquote() << line;
 }
 
 bool GroupModelsInfo::redo()

@@ -1,4 +1,5 @@
 #include "app/editing/UnGroupModelsInfo.h"
+#include "app/editing/EditingLog.h"
 
 #include "app/model/ModelGroupTree.h"
 
@@ -14,7 +15,7 @@ UnGroupModelsInfo::UnGroupModelsInfo(ModelScene* scene, const QList<ModelGroupTr
     for (Model3D* m : this->members) {
         parents.append(m->getGroup());
         if (!m->getGroup())
-            qDebug() << "error: grouped model has no parent group";
+            qCDebug(lcEditing) << "error: grouped model has no parent group";
     }
     for (ModelGroupTree* g : this->groups) {
         savedChildren.append(g->children());

@@ -6,6 +6,7 @@
 #include "app/shell/InitObject.h"
 #include "app/shell/PluginManager.h"
 #include "app/shell/SceneSetup.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     // them on (for example "default.debug=true"). Warnings stay.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     const QString startDirectory = QDir::currentPath();
-    qDebug() << "working directory:" << startDirectory;
+    qCDebug(lcShell) << "working directory:" << startDirectory;
 
     QApplication app(argc, argv);
     // An update cut short last time is finished or undone, and what a
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     ZEL::PluginManager pluginManager;
     ZEL::installThemedMessageSink();
 
-    qDebug() << "begin dlg";
+    qCDebug(lcShell) << "begin dlg";
     ZEL::LoginDlg loginDialog(nullptr);
     // A successful login has the plug-ins loaded before the main window is
     // built, so that the side bar finds them.

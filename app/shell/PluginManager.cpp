@@ -1,4 +1,5 @@
 #include "app/shell/PluginManager.h"
+#include "app/shell/ShellLog.h"
 
 #include "common/plugin/ModelingPluginInterface.h"
 #include "common/plugin/PluginFolderPath.h"
@@ -71,7 +72,7 @@ void PluginManager::loadPlugins(const QString& folder, const QStringList& names)
             plugin->deleteLater();
             continue;
         }
-        qDebug() << name;
+        qCDebug(lcShell) << name;
 
         // Installed only while the plug-in translates its texts; the
         // translator uninstalls itself when it goes out of scope.

@@ -4,6 +4,7 @@
 #include "app/shell/PluginButton.h"
 #include "app/shell/PluginManager.h"
 #include "app/shell/PresetsWidget.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/TinkerToolBox.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
@@ -116,7 +117,7 @@ void SidebarToolBox::buildPluginsSection()
     }
 
     const int total = firstCategoryButtons.size() + secondCategoryButtons.size();
-    qDebug() << "plug-in buttons:" << total;
+    qCDebug(lcShell) << "plug-in buttons:" << total;
 
     const int height = int((total + 1) / 2 * 150 * scale);
     pluginsPanel->resize(sidebarWidth, height);
