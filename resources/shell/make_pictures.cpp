@@ -205,8 +205,10 @@ void header(const QString& name, const QString& label, int state)
         p.setBrush(kBlue);
         p.drawRoundedRect(QRectF(1, 2, 5, 36), 2, 2);
     }
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(15);
+    // The interface is Chinese: the titles are drawn in a CJK font
+    // (Debian's fonts-wqy-microhei).
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);
     p.setPen(text);
@@ -240,12 +242,14 @@ int main(int argc, char** argv)
     windowButtons();
     userIcon();
     QDir().mkpath(QStringLiteral("headers"));
+    // The section's English key (the picture's name, which the tool box
+    // looks up by the section's title) and the title drawn on it.
     const QList<QPair<QString, QString>> titles = {
-        {"Geometric", "Geometric"}, {"Letters", "Letters"},
-        {"Numbers", "Numbers"},     {"Robots", "Robots"},
-        {"Symbols", "Symbols"},     {"Models", "Models"},
-        {"Plugins", "Plugins"},     {"MyFavourites", "My Favourites"},
-        {"MyUploads", "My Uploads"}, {"Local Saves", "Local Saves"},
+        {"Geometric", "\u51e0\u4f55\u4f53"},      {"Letters", "\u5b57\u6bcd"},
+        {"Numbers", "\u6570\u5b57"},              {"Robots", "\u673a\u5668\u4eba"},
+        {"Symbols", "\u7b26\u53f7"},              {"Models", "\u6a21\u578b"},
+        {"Plugins", "\u63d2\u4ef6"},              {"MyFavourites", "\u6211\u7684\u6536\u85cf"},
+        {"MyUploads", "\u6211\u7684\u4e0a\u4f20"}, {"Local Saves", "\u672c\u5730\u4fdd\u5b58"},
     };
     for (const auto& title : titles) {
         const QString file = QStringLiteral("headers/") + QString(title.first).remove(' ');
