@@ -123,6 +123,20 @@ void QMessageDialog::layoutButtons()
     const int rowWidth = buttonRow->sizeHint().width();
     if (rowWidth > minimumWidth())
         setFixedWidth(rowWidth);
+    fitMessageHeight();
+}
+
+void QMessageDialog::fitMessageHeight()
+{
+    // The label's room as the box lays it out now, with the style sheet's
+    // fonts.
+    ensurePolished();
+    message->ensurePolished();
+    mainLayout->activate();
+    const int room = message->height();
+    const int needed = message->heightForWidth(message->width());
+    if (needed > room)
+        setFixedHeight(height() + needed - room);
 }
 
 void QMessageDialog::setMessageFormat(Qt::TextFormat format)

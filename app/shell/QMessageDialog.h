@@ -40,10 +40,12 @@ public:
                    int width = 300, int height = 200, const QString& iconPath = QString());
 
     // Places every button of the list, in list order, in the button row.
-    // Call once, after appending the caller's buttons and before exec().
-    // A button keeps its styled width (80) unless its text needs more: then it
-    // grows to the text's width plus buttonTextPadding, and the box widens
-    // beyond 300 if the row no longer fits.
+    // Call once, after appending the caller's buttons and setting the message,
+    // and before exec(). A button keeps its styled width (80) unless its text
+    // needs more: then it grows to the text's width plus buttonTextPadding,
+    // and the box widens beyond 300 if the row no longer fits. A message
+    // with more lines than the box has room for makes it taller, so that no
+    // line is cut off.
     void layoutButtons();
 
     // Room beside a button's text, both sides together, so that the text
@@ -60,6 +62,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitMessageHeight();
+
     QVBoxLayout* mainLayout = nullptr;
     QHBoxLayout* buttonRow = nullptr;
     QWidget* buttonBar = nullptr;

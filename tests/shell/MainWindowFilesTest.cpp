@@ -37,6 +37,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -839,6 +840,33 @@ TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
     EXPECT_TRUE(text.contains(QStringLiteral("Version:")));
     EXPECT_TRUE(text.contains(QStringLiteral("<b>2019.05.20</b>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<a href=")));
+}
+
+TEST_F(MainWindowFilesTest, TheAboutBoxShowsEveryLineWhole)
+{
+    // Words may wrap; the box must hold every line, and the address, which
+    // cannot wrap, must fit across.
+    int needed = 0;
+    int shown = -1;
+    int address = 0;
+    int width = -1;
+    whenShown(QString(), [&](QMessageDialog* box) {
+        QLabel* label = box->messageLabel();
+        needed = label->heightForWidth(label->width());
+        shown = label->height();
+        QTextDocument text;
+        text.setHtml(label->text());
+        for (const QString& line : text.toPlainText().split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("://")))
+                address = label->fontMetrics().horizontalAdvance(line);
+        }
+        width = label->width();
+        box->buttons.first()->click();
+    });
+    window->helpMenu()->actions().at(1)->trigger();
+    EXPECT_LE(needed, shown) << "lines cut off at the bottom";
+    EXPECT_GT(address, 0);
+    EXPECT_LE(address, width) << "the address cut off at the side";
 }
 
 // --- hole action, colour picker and view options ---
