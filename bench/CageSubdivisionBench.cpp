@@ -5,9 +5,16 @@
 // same iterations. Only time and face counts compare: the vertex rules
 // differ, so the positions do too.
 //
-// Counters: cage_ms, openmesh_ms, ratio (cage / openmesh; target <= 1.0),
-// faces of each. A second benchmark is the manager's rebuild at 3 levels,
-// which an interactive drag pays per step (target: under 30 ms).
+// Counters: cage_ms, openmesh_ms, ratio (cage / openmesh; target <= 0.6 at
+// every level 1..5), faces of each. A second benchmark is the manager's
+// rebuild at 3 levels, which an interactive drag pays per step (target:
+// under 30 ms).
+//
+// Warm, in one process: the program as built (Google Benchmark flags).
+// Cold: `--fresh [--runs N] [--levels 1,2,3,4,5]` runs each side in a
+// process of its own per run, the two sides interleaved, and prints min and
+// median time and peak resident growth of each, with the ratios. A child
+// run is `--child cage|openmesh LEVELS` and prints "ms bytes faces".
 
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
@@ -19,8 +26,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -119,7 +133,7 @@ void BM_CageSubdivisionAgainstOpenMesh(benchmark::State& state)
     state.counters["cage_faces"] = static_cast<double>(node.surface->n_faces());
     state.counters["openmesh_faces"] = static_cast<double>(referenceFaces);
 }
-BENCHMARK(BM_CageSubdivisionAgainstOpenMesh)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CageSubdivisionAgainstOpenMesh)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 void BM_ManagerRebuildThreeLevels(benchmark::State& state)
 {
@@ -134,6 +148,162 @@ void BM_ManagerRebuildThreeLevels(benchmark::State& state)
 }
 BENCHMARK(BM_ManagerRebuildThreeLevels)->Unit(benchmark::kMillisecond);
 
+// ---- Fresh processes --------------------------------------------------------
+
+long long statusKilobytes(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long value = -1;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
+            value = std::atoll(line + length + 1);
+    std::fclose(f);
+    return value;
+}
+
+// Resets the peak resident size to the current one.
+void resetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+struct Sample {
+    double ms = 0;
+    double peakBytes = 0;
+    double faces = 0;
+};
+
+// One timed rebuild in this process: setup untimed, then the same work as
+// one iteration of the warm benchmark.
+int childMain(bool cage, int levels)
+{
+    ZEL::SceneGraph::CageModelingNode node;
+    ZEL::CageModeling::OperationManager manager(&node);
+    buildCage(*node.cage);
+    manager.levels = levels;
+    PlainMesh plainCage;
+    buildPlain(*node.cage, plainCage);
+    resetPeak();
+    const long long before = statusKilobytes("VmRSS");
+    std::size_t faces = 0;
+    double ms = 0;
+    if (cage) {
+        manager.invalidateSurface();
+        const auto start = std::chrono::steady_clock::now();
+        manager.subdivideSurface();
+        ms = millisecondsSince(start);
+        faces = node.surface->n_faces();
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        PlainMesh surface = plainCage;
+        OpenMesh::Subdivider::Uniform::CatmullClarkT<PlainMesh> subdivider;
+        subdivider.attach(surface);
+        subdivider(levels);
+        subdivider.detach();
+        ms = millisecondsSince(start);
+        faces = surface.n_faces();
+    }
+    const long long peak = statusKilobytes("VmHWM");
+    std::printf("%.6f %lld %zu\n", ms, (peak - before) * 1024, faces);
+    return 0;
+}
+
+bool runChild(const QString& self, bool cage, int levels, Sample& out)
+{
+    QProcess p;
+    p.start(self, {QStringLiteral("--child"),
+                   cage ? QStringLiteral("cage") : QStringLiteral("openmesh"),
+                   QString::number(levels)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return false;
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 3)
+        return false;
+    out.ms = f[0].toDouble();
+    out.peakBytes = f[1].toDouble();
+    out.faces = f[2].toDouble();
+    return true;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double minimum(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+int freshMain(const QStringList& args)
+{
+    int runs = 7;
+    QList<int> levelList = {1, 2, 3, 4, 5};
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
+            runs = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--levels") && i + 1 < args.size()) {
+            levelList.clear();
+            for (const QString& l : args[++i].split(','))
+                levelList << l.toInt();
+        }
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("fresh process per run, %d runs per side, sides interleaved\n", runs);
+    std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s\n", "levels", "faces",
+                "cage min", "cage med", "om min", "om med", "min x", "med x", "cage MB",
+                "om MB");
+    for (int levels : levelList) {
+        std::vector<double> ms[2], mb[2];
+        double faces = 0;
+        for (int r = 0; r < runs; ++r) {
+            for (int side = 0; side < 2; ++side) {
+                // Alternate which side goes first.
+                const bool cage = (side + r) % 2 == 0;
+                Sample s;
+                if (!runChild(self, cage, levels, s)) {
+                    std::fprintf(stderr, "child run failed\n");
+                    return 1;
+                }
+                ms[cage ? 0 : 1].push_back(s.ms);
+                mb[cage ? 0 : 1].push_back(s.peakBytes / (1024.0 * 1024.0));
+                faces = s.faces;
+            }
+        }
+        std::printf("%6d %8.0f %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10.1f %10.1f\n", levels,
+                    faces, minimum(ms[0]), median(ms[0]), minimum(ms[1]), median(ms[1]),
+                    minimum(ms[0]) / minimum(ms[1]), median(ms[0]) / median(ms[1]),
+                    median(mb[0]), median(mb[1]));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--child") == 0 && i + 2 < argc)
+            return childMain(std::strcmp(argv[i + 1], "cage") == 0, std::atoi(argv[i + 2]));
+        if (std::strcmp(argv[i], "--fresh") == 0) {
+            QCoreApplication app(argc, argv);
+            return freshMain(app.arguments());
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
