@@ -89,3 +89,57 @@ TEST(QMesh, CentroidMidpointAndNeighbours)
     cage.setVertexPosition(0, Vec3(5, 5, 5));
     EXPECT_EQ(cage.point(VH(0)), Vec3(5, 5, 5));
 }
+
+TEST(QMesh, ResetToSizeLeavesEveryPropertyAtItsDefault)
+{
+    // Fewer, as many and more elements than the mesh held; the large one
+    // takes the memory path of a big surface.
+    const std::size_t sizes[][3] = {{3, 2, 1}, {8, 12, 6}, {20, 30, 10}, {300000, 600000, 300000}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size[0]);
+        QMesh mesh;
+        CageModeling::SphereCageGenerator().generate(&mesh);
+        mesh.update_normals();
+        for (auto v : mesh.vertices()) {
+            mesh.set_color(v, Vec4(1, 2, 3, 4));
+            mesh.set_texcoord2D(v, Vec2(5, 6));
+            mesh.setVertexAssoc(v.idx(), 9);
+        }
+        for (auto e : mesh.edges())
+            mesh.set_color(e, Vec4(1, 1, 1, 1));
+        for (auto f : mesh.faces())
+            mesh.set_color(f, Vec4(2, 2, 2, 2));
+        mesh.delete_face(QMesh::FaceHandle(0), false);
+
+        mesh.resetToSize(size[0], size[1], size[2]);
+
+        ASSERT_EQ(mesh.n_vertices(), size[0]);
+        ASSERT_EQ(mesh.n_edges(), size[1]);
+        ASSERT_EQ(mesh.n_faces(), size[2]);
+        for (auto v : mesh.all_vertices()) {
+            ASSERT_EQ(mesh.point(v), Vec3());
+            ASSERT_EQ(mesh.normal(v), Vec3());
+            ASSERT_EQ(mesh.color(v), Vec4());
+            ASSERT_EQ(mesh.texcoord2D(v), Vec2());
+            ASSERT_EQ(mesh.status(v).bits(), 0u);
+            ASSERT_FALSE(mesh.halfedge_handle(v).is_valid());
+            ASSERT_EQ(mesh.vertexAssoc(v.idx()) | mesh.vertexSmooth(v.idx()), 0);
+        }
+        for (auto h : mesh.all_halfedges()) {
+            ASSERT_EQ(mesh.status(h).bits(), 0u);
+            ASSERT_FALSE(mesh.face_handle(h).is_valid());
+            ASSERT_EQ(mesh.edgeAssoc(h.idx()) | mesh.edgeSmooth(h.idx()), 0);
+        }
+        for (auto e : mesh.all_edges()) {
+            ASSERT_EQ(mesh.color(e), Vec4());
+            ASSERT_EQ(mesh.status(e).bits(), 0u);
+        }
+        for (auto f : mesh.all_faces()) {
+            ASSERT_EQ(mesh.normal(f), Vec3());
+            ASSERT_EQ(mesh.color(f), Vec4());
+            ASSERT_EQ(mesh.status(f).bits(), 0u);
+            ASSERT_FALSE(mesh.halfedge_handle(f).is_valid());
+            ASSERT_EQ(mesh.faceAssoc(f.idx()) | mesh.faceSmooth(f.idx()), 0);
+        }
+    }
+}
