@@ -1,5 +1,7 @@
 #include "plugins/cagebox/core/QMesh.h"
 
+#include "plugins/cagebox/core/HugePageAdvice.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -139,12 +141,13 @@ QMesh::FaceHandle QMesh::addFaceChecked(const std::vector<VertexHandle>& corners
 
 namespace {
 
-template <typename Mesh, typename Handle> void fillProperty(Mesh& mesh, const Handle& handle)
+// Memory of a property that its resize is about to touch for the first
+// time goes to huge pages.
+template <typename Mesh, typename Handle>
+void reserveProperty(Mesh& mesh, const Handle& handle, std::size_t n)
 {
-    if (!handle.is_valid())
-        return;
-    auto& values = mesh.property(handle).data_vector();
-    std::fill(values.begin(), values.end(), typename Handle::Value());
+    if (handle.is_valid())
+        CageModeling::reserveWithHugePages(mesh.property(handle).data_vector(), n);
 }
 
 }  // namespace
@@ -152,24 +155,40 @@ template <typename Mesh, typename Handle> void fillProperty(Mesh& mesh, const Ha
 void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
 {
     clean_keep_reservation();
-    resize(nv, ne, nf);
-    fillProperty(*this, points_pph());
-    fillProperty(*this, vertex_normals_pph());
-    fillProperty(*this, vertex_colors_pph());
-    fillProperty(*this, vertex_texcoords2D_pph());
-    fillProperty(*this, vertex_status_pph());
-    fillProperty(*this, halfedge_status_pph());
-    fillProperty(*this, edge_colors_pph());
-    fillProperty(*this, edge_status_pph());
-    fillProperty(*this, face_normals_pph());
-    fillProperty(*this, face_colors_pph());
-    fillProperty(*this, face_status_pph());
+    // Every property empty, so that the resize below value-initialises all
+    // of them (those added by others too) in one pass.
+    vprops_resize(0);
+    hprops_resize(0);
+    eprops_resize(0);
+    fprops_resize(0);
+    // The large ones first get their room, advised for huge pages.
     for (const auto& h : {vertexAssocH, vertexSmoothH})
-        fillProperty(*this, h);
+        reserveProperty(*this, h, nv);
     for (const auto& h : {edgeAssocH, edgeSmoothH})
-        fillProperty(*this, h);
+        reserveProperty(*this, h, 2 * ne);
     for (const auto& h : {faceAssocH, faceSmoothH})
-        fillProperty(*this, h);
+        reserveProperty(*this, h, nf);
+    reserveProperty(*this, points_pph(), nv);
+    reserveProperty(*this, vertex_normals_pph(), nv);
+    reserveProperty(*this, vertex_colors_pph(), nv);
+    reserveProperty(*this, vertex_texcoords2D_pph(), nv);
+    reserveProperty(*this, vertex_status_pph(), nv);
+    reserveProperty(*this, halfedge_status_pph(), 2 * ne);
+    reserveProperty(*this, edge_colors_pph(), ne);
+    reserveProperty(*this, edge_status_pph(), ne);
+    reserveProperty(*this, face_normals_pph(), nf);
+    reserveProperty(*this, face_colors_pph(), nf);
+    reserveProperty(*this, face_status_pph(), nf);
+    // The kernel's own tables likewise: their first element gives where
+    // the reserved room starts.
+    reserve(nv, ne, nf);
+    if (nv > 0 && ne > 0 && nf > 0) {
+        resize(1, 1, 1);
+        CageModeling::adviseHugePages(&vertex(VertexHandle(0)), nv * sizeof(Vertex));
+        CageModeling::adviseHugePages(&edge(EdgeHandle(0)), ne * sizeof(Edge));
+        CageModeling::adviseHugePages(&face(FaceHandle(0)), nf * sizeof(Face));
+    }
+    resize(nv, ne, nf);
 }
 
 void QMesh::updateNormalsAsOpenMesh()

@@ -1,5 +1,6 @@
 #include "plugins/cagebox/core/Subdivision.h"
 
+#include "plugins/cagebox/core/HugePageAdvice.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/core/SubdivisionLevel.h"
 
@@ -46,6 +47,14 @@ SubdivisionLevel& buffer(int i)
 {
     thread_local SubdivisionLevel buffers[2];
     return buffers[i];
+}
+
+// Per old half-edge: the new inner edge it makes, or -1 (kept like the
+// buffers above).
+std::vector<int>& innerEdges()
+{
+    thread_local std::vector<int> inner;
+    return inner;
 }
 
 void readCompact(const QMesh& mesh, SubdivisionLevel& level)
@@ -103,6 +112,9 @@ void Subdivision::subdivideInto(const QMesh& source, QMesh& target, int levels)
 bool Subdivision::subdivideLevel(const SubdivisionLevel& o, SubdivisionLevel& n)
 {
     const int nv = o.faceCount() + o.edgeCount() + o.vertexCount();
+    reserveWithHugePages(n.position, nv);
+    reserveWithHugePages(n.vertexSmooth, nv);
+    reserveWithHugePages(n.vertexHalfedge, nv);
     n.position.assign(nv, Vec3());
     n.vertexSmooth.assign(nv, 1);
     n.vertexHalfedge.assign(nv, -1);
@@ -238,18 +250,23 @@ bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionL
     // (edge h, from the vertex point to the edge point), then per old
     // half-edge inside a face the edge from its edge point to the face
     // point (edge oldHalfedges + its rank).
-    std::vector<int> inner(oldHalfedges, -1);
+    std::vector<int>& inner = innerEdges();
+    reserveWithHugePages(inner, oldHalfedges);
+    inner.assign(oldHalfedges, -1);
     int innerCount = 0;
     for (int h = 0; h < oldHalfedges; ++h)
         if (o.face[h] >= 0)
             inner[h] = oldHalfedges + innerCount++;
     const int edges = oldHalfedges + innerCount;
+    for (std::vector<int>* perHalfedge : {&n.to, &n.next, &n.face})
+        reserveWithHugePages(*perHalfedge, 2 * edges);
+    reserveWithHugePages(n.edgeSmooth, edges);
+    reserveWithHugePages(n.faceHalfedge, innerCount);
     n.to.assign(2 * edges, -1);
     n.next.assign(2 * edges, -1);
     n.face.assign(2 * edges, -1);
     n.edgeSmooth.assign(edges, 1);
     n.faceHalfedge.clear();
-    n.faceHalfedge.reserve(innerCount);
 
     for (int h = 0; h < oldHalfedges; ++h) {
         // Half edge: vertex point of from(h) -> edge point of h's edge.
