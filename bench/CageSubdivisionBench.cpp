@@ -13,8 +13,9 @@
 // Warm, in one process: the program as built (Google Benchmark flags).
 // Cold: `--fresh [--runs N] [--levels 1,2,3,4,5]` runs each side in a
 // process of its own per run, the two sides interleaved, and prints min and
-// median time and peak resident growth of each, with the ratios. A child
-// run is `--child cage|openmesh LEVELS` and prints "ms bytes faces".
+// median time and peak resident growth of each, with the ratios, and the
+// median count of page faults in the timed part. A child run is
+// `--child cage|openmesh LEVELS` and prints "ms bytes faces faults".
 
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
@@ -25,6 +26,8 @@
 #include <OpenMesh/Tools/Subdivider/Uniform/CatmullClarkT.hh>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -174,10 +177,18 @@ void resetPeak()
     }
 }
 
+long minorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct Sample {
     double ms = 0;
     double peakBytes = 0;
     double faces = 0;
+    double faults = 0;
 };
 
 // One timed rebuild in this process: setup untimed, then the same work as
@@ -192,6 +203,7 @@ int childMain(bool cage, int levels)
     buildPlain(*node.cage, plainCage);
     resetPeak();
     const long long before = statusKilobytes("VmRSS");
+    const long faultsBefore = minorFaults();
     std::size_t faces = 0;
     double ms = 0;
     if (cage) {
@@ -210,8 +222,9 @@ int childMain(bool cage, int levels)
         ms = millisecondsSince(start);
         faces = surface.n_faces();
     }
+    const long faults = minorFaults() - faultsBefore;
     const long long peak = statusKilobytes("VmHWM");
-    std::printf("%.6f %lld %zu\n", ms, (peak - before) * 1024, faces);
+    std::printf("%.6f %lld %zu %ld\n", ms, (peak - before) * 1024, faces, faults);
     return 0;
 }
 
@@ -224,8 +237,9 @@ bool runChild(const QString& self, bool cage, int levels, Sample& out)
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return false;
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() != 3)
+    if (f.size() != 4)
         return false;
+    out.faults = f[3].toDouble();
     out.ms = f[0].toDouble();
     out.peakBytes = f[1].toDouble();
     out.faces = f[2].toDouble();
@@ -259,11 +273,11 @@ int freshMain(const QStringList& args)
     }
     const QString self = QCoreApplication::applicationFilePath();
     std::printf("fresh process per run, %d runs per side, sides interleaved\n", runs);
-    std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s\n", "levels", "faces",
-                "cage min", "cage med", "om min", "om med", "min x", "med x", "cage MB",
-                "om MB");
+    std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s %10s %10s\n", "levels",
+                "faces", "cage min", "cage med", "om min", "om med", "min x", "med x",
+                "cage MB", "om MB", "cage flt", "om flt");
     for (int levels : levelList) {
-        std::vector<double> ms[2], mb[2];
+        std::vector<double> ms[2], mb[2], faults[2];
         double faces = 0;
         for (int r = 0; r < runs; ++r) {
             for (int side = 0; side < 2; ++side) {
@@ -276,13 +290,15 @@ int freshMain(const QStringList& args)
                 }
                 ms[cage ? 0 : 1].push_back(s.ms);
                 mb[cage ? 0 : 1].push_back(s.peakBytes / (1024.0 * 1024.0));
+                faults[cage ? 0 : 1].push_back(s.faults);
                 faces = s.faces;
             }
         }
-        std::printf("%6d %8.0f %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10.1f %10.1f\n", levels,
-                    faces, minimum(ms[0]), median(ms[0]), minimum(ms[1]), median(ms[1]),
+        std::printf("%6d %8.0f %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10.1f %10.1f %10.0f "
+                    "%10.0f\n",
+                    levels, faces, minimum(ms[0]), median(ms[0]), minimum(ms[1]), median(ms[1]),
                     minimum(ms[0]) / minimum(ms[1]), median(ms[0]) / median(ms[1]),
-                    median(mb[0]), median(mb[1]));
+                    median(mb[0]), median(mb[1]), median(faults[0]), median(faults[1]));
         std::fflush(stdout);
     }
     return 0;

@@ -1,6 +1,6 @@
 #include "plugins/cagebox/core/QMesh.h"
 
-#include "plugins/cagebox/core/HugePageAdvice.h"
+#include "plugins/cagebox/core/FreshMemory.h"
 
 #include <algorithm>
 #include <iostream>
@@ -142,18 +142,20 @@ QMesh::FaceHandle QMesh::addFaceChecked(const std::vector<VertexHandle>& corners
 namespace {
 
 // Memory of a property that its resize is about to touch for the first
-// time goes to huge pages.
+// time is prepared for that.
 template <typename Mesh, typename Handle>
 void reserveProperty(Mesh& mesh, const Handle& handle, std::size_t n)
 {
     if (handle.is_valid())
-        CageModeling::reserveWithHugePages(mesh.property(handle).data_vector(), n);
+        CageModeling::reserveFresh(mesh.property(handle).data_vector(), n);
 }
 
 }  // namespace
 
 void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
 {
+    // Room the kernel's tables held before; more is fresh memory.
+    const bool grows = nv > n_vertices() || ne > n_edges() || nf > n_faces();
     clean_keep_reservation();
     // Every property empty, so that the resize below value-initialises all
     // of them (those added by others too) in one pass.
@@ -161,7 +163,7 @@ void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
     hprops_resize(0);
     eprops_resize(0);
     fprops_resize(0);
-    // The large ones first get their room, advised for huge pages.
+    // Each gets its room first, prepared for the first touch.
     for (const auto& h : {vertexAssocH, vertexSmoothH})
         reserveProperty(*this, h, nv);
     for (const auto& h : {edgeAssocH, edgeSmoothH})
@@ -179,14 +181,14 @@ void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
     reserveProperty(*this, face_normals_pph(), nf);
     reserveProperty(*this, face_colors_pph(), nf);
     reserveProperty(*this, face_status_pph(), nf);
-    // The kernel's own tables likewise: their first element gives where
-    // the reserved room starts.
+    // The kernel's own tables likewise when they grow: their first element
+    // gives where the reserved room starts.
     reserve(nv, ne, nf);
-    if (nv > 0 && ne > 0 && nf > 0) {
+    if (grows && nv > 0 && ne > 0 && nf > 0) {
         resize(1, 1, 1);
-        CageModeling::adviseHugePages(&vertex(VertexHandle(0)), nv * sizeof(Vertex));
-        CageModeling::adviseHugePages(&edge(EdgeHandle(0)), ne * sizeof(Edge));
-        CageModeling::adviseHugePages(&face(FaceHandle(0)), nf * sizeof(Face));
+        CageModeling::prepareFreshMemory(&vertex(VertexHandle(0)), nv * sizeof(Vertex));
+        CageModeling::prepareFreshMemory(&edge(EdgeHandle(0)), ne * sizeof(Edge));
+        CageModeling::prepareFreshMemory(&face(FaceHandle(0)), nf * sizeof(Face));
     }
     resize(nv, ne, nf);
 }

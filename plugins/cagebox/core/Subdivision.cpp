@@ -1,6 +1,6 @@
 #include "plugins/cagebox/core/Subdivision.h"
 
-#include "plugins/cagebox/core/HugePageAdvice.h"
+#include "plugins/cagebox/core/FreshMemory.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/core/SubdivisionLevel.h"
 
@@ -112,9 +112,9 @@ void Subdivision::subdivideInto(const QMesh& source, QMesh& target, int levels)
 bool Subdivision::subdivideLevel(const SubdivisionLevel& o, SubdivisionLevel& n)
 {
     const int nv = o.faceCount() + o.edgeCount() + o.vertexCount();
-    reserveWithHugePages(n.position, nv);
-    reserveWithHugePages(n.vertexSmooth, nv);
-    reserveWithHugePages(n.vertexHalfedge, nv);
+    reserveFresh(n.position, nv);
+    reserveFresh(n.vertexSmooth, nv);
+    reserveFresh(n.vertexHalfedge, nv);
     n.position.assign(nv, Vec3());
     n.vertexSmooth.assign(nv, 1);
     n.vertexHalfedge.assign(nv, -1);
@@ -251,7 +251,7 @@ bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionL
     // half-edge inside a face the edge from its edge point to the face
     // point (edge oldHalfedges + its rank).
     std::vector<int>& inner = innerEdges();
-    reserveWithHugePages(inner, oldHalfedges);
+    reserveFresh(inner, oldHalfedges);
     inner.assign(oldHalfedges, -1);
     int innerCount = 0;
     for (int h = 0; h < oldHalfedges; ++h)
@@ -259,9 +259,9 @@ bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionL
             inner[h] = oldHalfedges + innerCount++;
     const int edges = oldHalfedges + innerCount;
     for (std::vector<int>* perHalfedge : {&n.to, &n.next, &n.face})
-        reserveWithHugePages(*perHalfedge, 2 * edges);
-    reserveWithHugePages(n.edgeSmooth, edges);
-    reserveWithHugePages(n.faceHalfedge, innerCount);
+        reserveFresh(*perHalfedge, 2 * edges);
+    reserveFresh(n.edgeSmooth, edges);
+    reserveFresh(n.faceHalfedge, innerCount);
     n.to.assign(2 * edges, -1);
     n.next.assign(2 * edges, -1);
     n.face.assign(2 * edges, -1);
