@@ -231,9 +231,9 @@ int childMain(bool cage, int levels)
 bool runChild(const QString& self, bool cage, int levels, Sample& out)
 {
     QProcess p;
-    p.start(self, {QStringLiteral("--child"),
-                   cage ? QStringLiteral("cage") : QStringLiteral("openmesh"),
-                   QString::number(levels)});
+    p.start(self,
+            {QStringLiteral("--child"), cage ? QStringLiteral("cage") : QStringLiteral("openmesh"),
+             QString::number(levels)});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return false;
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
@@ -273,9 +273,9 @@ int freshMain(const QStringList& args)
     }
     const QString self = QCoreApplication::applicationFilePath();
     std::printf("fresh process per run, %d runs per side, sides interleaved\n", runs);
-    std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s %10s %10s\n", "levels",
-                "faces", "cage min", "cage med", "om min", "om med", "min x", "med x",
-                "cage MB", "om MB", "cage flt", "om flt");
+    std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s %10s %10s\n", "levels", "faces",
+                "cage min", "cage med", "om min", "om med", "min x", "med x", "cage MB", "om MB",
+                "cage flt", "om flt");
     for (int levels : levelList) {
         std::vector<double> ms[2], mb[2], faults[2];
         double faces = 0;
@@ -297,8 +297,8 @@ int freshMain(const QStringList& args)
         std::printf("%6d %8.0f %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10.1f %10.1f %10.0f "
                     "%10.0f\n",
                     levels, faces, minimum(ms[0]), median(ms[0]), minimum(ms[1]), median(ms[1]),
-                    minimum(ms[0]) / minimum(ms[1]), median(ms[0]) / median(ms[1]),
-                    median(mb[0]), median(mb[1]), median(faults[0]), median(faults[1]));
+                    minimum(ms[0]) / minimum(ms[1]), median(ms[0]) / median(ms[1]), median(mb[0]),
+                    median(mb[1]), median(faults[0]), median(faults[1]));
         std::fflush(stdout);
     }
     return 0;

@@ -10,6 +10,16 @@
 namespace ZEL {
 namespace CageModeling {
 
+#if defined(__linux__)
+namespace {
+#if defined(MADV_POPULATE_WRITE)
+constexpr int populateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int populateWrite = 23;
+#endif
+}  // namespace
+#endif
+
 void prepareFreshMemory(const void* data, std::size_t bytes)
 {
 #if defined(__linux__)
@@ -27,11 +37,6 @@ void prepareFreshMemory(const void* data, std::size_t bytes)
 #endif
     // Linux 5.14 and later; older kernels refuse it and the pages fault in
     // one by one as before.
-#if defined(MADV_POPULATE_WRITE)
-    constexpr int populateWrite = MADV_POPULATE_WRITE;
-#else
-    constexpr int populateWrite = 23;
-#endif
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = begin & ~(page - 1);
     madvise(reinterpret_cast<void*>(first), end - first, populateWrite);

@@ -1,7 +1,7 @@
 #include "plugins/cagebox/core/CylinderCageGenerator.h"
+#include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/core/SphereCageGenerator.h"
 #include "plugins/cagebox/core/Subdivision.h"
-#include "plugins/cagebox/core/QMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +105,26 @@ struct Case {
 TEST(CageSubdivision, SurfaceMatchesTheRecordedOneAtEveryLevel)
 {
     const Case cases[] = {
-        {"creased 1", creasedCage, 1, {26, 24, -48.049999999999997, 16707132026645014589ull, 1583042456189131288ull}},
-        {"creased 2", creasedCage, 2, {98, 96, -31.803906249999997, 7499643161124128817ull, 1015277883193005596ull}},
-        {"creased 4", creasedCage, 4, {1538, 1536, 121.30063171386661, 12103761194916293575ull, 11018829288338157428ull}},
-        {"open 1", openCage, 1, {25, 20, -5.9444444444444455, 1833684641301696764ull, 5581117197384008226ull}},
-        {"open 3", openCage, 3, {337, 320, -2.9857976466049605, 16054758013269314237ull, 2984539680117288630ull}},
+        {"creased 1",
+         creasedCage,
+         1,
+         {26, 24, -48.049999999999997, 16707132026645014589ull, 1583042456189131288ull}},
+        {"creased 2",
+         creasedCage,
+         2,
+         {98, 96, -31.803906249999997, 7499643161124128817ull, 1015277883193005596ull}},
+        {"creased 4",
+         creasedCage,
+         4,
+         {1538, 1536, 121.30063171386661, 12103761194916293575ull, 11018829288338157428ull}},
+        {"open 1",
+         openCage,
+         1,
+         {25, 20, -5.9444444444444455, 1833684641301696764ull, 5581117197384008226ull}},
+        {"open 3",
+         openCage,
+         3,
+         {337, 320, -2.9857976466049605, 16054758013269314237ull, 2984539680117288630ull}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
