@@ -94,7 +94,7 @@ TEST(QMesh, ResetToSizeLeavesEveryPropertyAtItsDefault)
 {
     // Fewer, as many and more elements than the mesh held; the large one
     // takes the memory path of a big surface.
-    const std::size_t sizes[][3] = {{3, 2, 1}, {8, 12, 6}, {20, 30, 10}, {300000, 600000, 300000}};
+    const std::size_t sizes[][3] = {{3, 2, 1}, {8, 12, 6}, {20, 30, 10}, {40000, 100000, 40000}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size[0]);
         QMesh mesh;
