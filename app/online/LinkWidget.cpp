@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -26,6 +27,8 @@
 #include <QGroupBox>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace ZEL::Design {
 
@@ -72,7 +75,10 @@ LinkWidget::LinkWidget(DesignScene* scene, QWidget* parent, const QString& desig
     grid->setMargin(5);
     grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(groupBox);
+    if (parent)
+        parent->installEventFilter(this);  // moved to the next parent by event()
 
     uploadButton = new QToolButton;
     uploadButton->setObjectName(QStringLiteral("Upload"));
@@ -122,14 +128,62 @@ void LinkWidget::arrange()
     for (int k = 0; k < n; ++k)
         grid->addWidget(buttons.at(n - 1 - k), (k + 1) / 2, (k + 1) % 2);
     const int height = std::max(scaled(240), int(120 * uiScaleFactor() * ((n + 2) / 2)));
-    groupBox->resize(scaled(260), height);
+    // Never wider than what shows of the list (a vertical scroll bar takes
+    // its part); the gap between the two columns gives way first.
+    const int width = std::min(scaled(260), viewport()->width());
+    int column = uploadButton->width();
+    for (const LinkButton* b : qAsConst(buttons))
+        column = std::max(column, b->width());
+    const QMargins margins = grid->contentsMargins();
+    grid->setHorizontalSpacing(
+        std::clamp(width - margins.left() - margins.right() - 2 * column, 0, scaled(6)));
+    groupBox->resize(width, height);
     groupBox->update();
+}
+
+void LinkWidget::fitToParent()
+{
+    const QWidget* parent = parentWidget();
+    if (!parent || isWindow() || parent->layout())
+        return;
+    const int given = parent->width() - x();
+    if (given > 0 && given != width())
+        resize(given, height());
 }
 
 void LinkWidget::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     arrange();
+}
+
+bool LinkWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentAboutToChange:
+        if (parentWidget())
+            parentWidget()->removeEventFilter(this);
+        break;
+    case QEvent::ParentChange:
+        if (parentWidget())
+            parentWidget()->installEventFilter(this);
+        fitToParent();
+        break;
+    case QEvent::Move:
+    case QEvent::Show:
+        fitToParent();
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::event(event);
+}
+
+bool LinkWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitToParent();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 bool LinkWidget::isDesign(int id, const QString& basePath) const

@@ -23,6 +23,10 @@ class LinkButton;
 // saved under a name in the user's designs folder (see DesignFiles); its
 // menu renames it, deletes it (after asking), uploads it or opens the
 // user's model centre in the browser.
+//
+// In a parent without a layout (a side-bar section that only places it) the
+// list takes the width its parent leaves right of it, and its inner box the
+// width of what is visible of the list, so that no column is cut off.
 class LinkWidget : public QScrollArea {
     Q_OBJECT
 public:
@@ -77,11 +81,16 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isDesign(int id, const QString& basePath) const;
     void addButton(const QString& pictureName);
     void arrange();
+    // Takes the width the parent leaves right of the list (only when the
+    // parent places its children by hand).
+    void fitToParent();
     QString tempDir() const;
     void removeTempPictures() const;
 

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -179,6 +180,40 @@ TEST(LinkWidget, GroupHeightGrowsEveryTwoDesigns)
         LinkWidget list(nullptr, nullptr, folder);
         EXPECT_EQ(list.group()->height(), scaled(c.height)) << c.designs << " designs";
         EXPECT_EQ(list.group()->width(), scaled(260));
+    }
+}
+
+// A side-bar section makes the list in one widget, moves it into its own
+// and places it 30 px in from the left, without a layout: the list takes
+// the rest of the section's width and both columns of buttons show whole,
+// also beside a vertical scroll bar.
+TEST(LinkWidget, FitsTheWidthItsSectionLeavesIt)
+{
+    const QString folder = TestPaths::freshDir("fit");
+    for (int i = 0; i < 7; ++i)
+        makeDesign(folder, QStringLiteral("d%1").arg(i), 100 - i);
+    QWidget toolBox;
+    auto* section = new QWidget(&toolBox);
+    auto* list = new LinkWidget(nullptr, &toolBox, folder);
+    list->setParent(section);
+    list->move(30, 40);
+    list->resize(list->width(), scaled(200));
+    section->resize(scaled(280), scaled(400));
+    toolBox.resize(scaled(400), scaled(400));
+    toolBox.show();
+    for (int sectionWidth : {scaled(280), scaled(320)}) {
+        section->resize(sectionWidth, section->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->geometry().right() + 1, sectionWidth);
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        const int visible = list->viewport()->width();
+        EXPECT_LE(list->group()->width(), visible) << sectionWidth;
+        QList<QAbstractButton*> columns{list->saveButton()};
+        for (LinkButton* b : list->designButtons())
+            columns << b;
+        for (QAbstractButton* w : columns)
+            EXPECT_LE(w->mapTo(list->viewport(), QPoint(w->width(), 0)).x(), visible)
+                << sectionWidth << " " << w->text().toStdString();
     }
 }
 
