@@ -5,7 +5,7 @@
     <name>ZEL::CageModeling::CageModelingWidget</name>
     <message>
         <source>PolyCube</source>
-        <translation>PolyCube</translation>
+        <translation>方块笼</translation>
     </message>
     <message>
         <source>OK</source>
@@ -269,7 +269,7 @@
     </message>
     <message>
         <source>PolyCube</source>
-        <translation>PolyCube</translation>
+        <translation>方块笼</translation>
     </message>
     <message>
         <source>Load Design</source>
@@ -320,7 +320,7 @@
     <name>ZEL::Trelsim::PolycubePlugin</name>
     <message>
         <source>PolyCube</source>
-        <translation>PolyCube</translation>
+        <translation>方块笼</translation>
     </message>
     <message>
         <source>The cage design could not be made.</source>

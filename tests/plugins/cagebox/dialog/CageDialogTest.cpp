@@ -16,6 +16,7 @@
 #include <QPluginLoader>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
 
@@ -169,6 +170,27 @@ TEST_F(CagePluginLibrary, DescribesItselfAsThePolyCubePlugin)
     EXPECT_EQ(plugin->pluginInfo().displayName, QStringLiteral("PolyCube"));
     EXPECT_EQ(plugin->modelColor(), QColor(255, 125, 80, 255));
     EXPECT_EQ(plugin->modelSize(), -1.0);
+}
+
+// The plug-in list shows the name the plug-in's own translation gives it,
+// installed from its folder while it retranslates, as the host does.
+TEST_F(CagePluginLibrary, ChineseTranslationNamesThePluginAndItsWindows)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(CAGEBOX_TRANSLATION_FILE)));
+    const QString chinese = QStringLiteral("方块笼");
+    for (const char* context : {"ZEL::Trelsim::PolycubePlugin",
+                                "ZEL::CageModeling::CageModelingWidget",
+                                "ZEL::CageModeling::ToolBarWidget"})
+        EXPECT_EQ(translator.translate(context, "PolyCube"), chinese) << context;
+
+    QCoreApplication::installTranslator(&translator);
+    plugin->retranslate();
+    const QString shown = plugin->pluginInfo().displayName;
+    QCoreApplication::removeTranslator(&translator);
+    plugin->retranslate();
+    EXPECT_EQ(shown, chinese);
+    EXPECT_EQ(plugin->pluginInfo().displayName, QStringLiteral("PolyCube"));
 }
 
 TEST_F(CagePluginLibrary, CreatesEditsAndCancelsInPlace)
