@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -51,6 +52,34 @@ QStringList wrappedLines(const QString& text, const QFontMetrics& metrics, int w
     if (!line.isEmpty())
         lines << line;
     return lines;
+}
+
+// A category too wide for its button takes more lines where the button is
+// high enough; a word still too wide is set in a smaller font (through the
+// button's own style sheet, which outranks the program's).
+void fitTabText(QPushButton* tab)
+{
+    tab->ensurePolished();
+    const int room = tab->minimumWidth() - 8;
+    const QString text = tab->text();
+    QFont font = tab->font();
+    const int size = QFontInfo(font).pixelSize();
+    for (int px = size;; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics metrics(font);
+        QStringList lines = wrappedLines(text, metrics, room);
+        if (lines.size() * metrics.lineSpacing() > tab->height() - 6)
+            lines = QStringList{text};
+        const bool fits = std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return metrics.horizontalAdvance(line) <= room;
+        });
+        if (fits || px <= 9) {
+            if (px != size)
+                tab->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px));
+            tab->setText(lines.join(QLatin1Char('\n')));
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -135,15 +164,13 @@ ConfigDialog::ConfigDialog(const QString& level, QWidget* parent)
                       : level == QLatin1String("expert") ? 500
                                                          : 400;
     setFixedSize(width, mostRows * 40 + 100);
-    for (QPushButton* tab : qAsConst(tabButtons)) {
-        tab->setFixedHeight((mostRows * 40 + 60) / tabButtons.size() + 1);
-        // A category too wide for its button takes more lines where the
-        // button is high enough.
-        tab->ensurePolished();
-        const QFontMetrics metrics = tab->fontMetrics();
-        const QStringList lines = wrappedLines(tab->text(), metrics, tab->minimumWidth() - 8);
-        if (lines.size() > 1 && lines.size() * metrics.lineSpacing() <= tab->height() - 6)
-            tab->setText(lines.join(QLatin1Char('\n')));
+    // The tab buttons share the column below the title bar exactly: the
+    // first ones take the pixels left over, so the last one is not cut.
+    const int column = mostRows * 40 + 60;
+    for (int i = 0; i < tabButtons.size(); ++i) {
+        QPushButton* tab = tabButtons[i];
+        tab->setFixedHeight(column / tabButtons.size() + (i < column % tabButtons.size() ? 1 : 0));
+        fitTabText(tab);
     }
     setTitle(windowTitle());
 }

@@ -35,7 +35,11 @@ SettingRowWidget::SettingRowWidget(Setting* setting, QWidget* parent)
         return;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(setting->label, this), 2, Qt::AlignLeft);
+    // A label longer than its share of the row takes a second line instead
+    // of pushing the editor out of the row.
+    auto* label = new QLabel(setting->label, this);
+    label->setWordWrap(true);
+    layout->addWidget(label, 2);
     setToolTip(setting->tooltip);
     switch (setting->type) {
     case Setting::Bool:
@@ -69,7 +73,8 @@ SettingRowWidget::SettingRowWidget(Setting* setting, QWidget* parent)
     }
     if (editor)
         layout->addWidget(editor, 1, Qt::AlignLeft);
-    setFixedWidth(int(uiScaleFactor() * 203));
+    // At least 203 wide; wider where the page has room.
+    setMinimumWidth(int(uiScaleFactor() * 203));
     load();
 }
 

@@ -285,10 +285,10 @@ TEST_F(PrintWindows, SettingsDialogsAreFramelessWithFixedSizes)
         int tabs;
         int tabHeight;
     } cases[] = {{"machine", {270, 260}, 0, 0},
-                 {"basic", {400, 300}, 6, 44},
-                 {"advanced", {400, 300}, 5, 53},
-                 {"expert", {500, 500}, 9, 52},
-                 {"support", {400, 340}, 2, 151}};
+                 {"basic", {400, 300}, 6, 43},
+                 {"advanced", {400, 300}, 5, 52},
+                 {"expert", {500, 500}, 9, 51},
+                 {"support", {400, 340}, 2, 150}};
     QWidget owner;
     for (const auto& c : cases) {
         // Owned by a widget, yet still a frameless top-level window.
@@ -298,8 +298,13 @@ TEST_F(PrintWindows, SettingsDialogsAreFramelessWithFixedSizes)
         EXPECT_EQ(dialog->minimumSize(), c.size) << c.level;
         EXPECT_EQ(dialog->maximumSize(), c.size) << c.level;
         ASSERT_EQ(dialog->tabButtons.size(), c.tabs) << c.level;
+        // The tabs share the column below the title bar: the first ones
+        // one pixel higher where it does not divide evenly.
+        int column = 0;
         for (QPushButton* tab : dialog->tabButtons) {
-            EXPECT_EQ(tab->height(), c.tabHeight) << c.level;
+            EXPECT_GE(tab->height(), c.tabHeight) << c.level;
+            EXPECT_LE(tab->height(), c.tabHeight + 1) << c.level;
+            column += tab->height();
             EXPECT_EQ(tab->minimumWidth(), std::string(c.level) == "expert" ? 110 : 80);
             // A long category takes more lines rather than being cut,
             // where the button is high enough.
@@ -309,6 +314,8 @@ TEST_F(PrintWindows, SettingsDialogsAreFramelessWithFixedSizes)
                 if (lines.size() > 1 && line.contains(' '))
                     EXPECT_LE(tab->fontMetrics().horizontalAdvance(line), tab->minimumWidth() - 8);
         }
+        if (c.tabs > 0)
+            EXPECT_EQ(column, c.size.height() - 40) << c.level;
         if (std::string(c.level) == "support")
             EXPECT_GT(dialog->tabButtons.at(0)->text().count('\n'), 0);  // "Marlo Support Algorithm"
         for (SettingRowWidget* row : dialog->rows)
