@@ -146,6 +146,10 @@ void LinkWidget::fitToParent()
     const QWidget* parent = parentWidget();
     if (!parent || isWindow() || parent->layout())
         return;
+    // Resizing keeps the list from taking its own size when first shown:
+    // it takes it now.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
     const int given = parent->width() - x();
     if (given > 0 && given != width())
         resize(given, height());

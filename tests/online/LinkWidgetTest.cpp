@@ -197,6 +197,9 @@ TEST(LinkWidget, FitsTheWidthItsSectionLeavesIt)
     auto* list = new LinkWidget(nullptr, &toolBox, folder);
     list->setParent(section);
     list->move(30, 40);
+    // As high as it makes itself, not a strip.
+    EXPECT_EQ(list->height(), list->sizeHint().height());
+    EXPECT_GE(list->height(), scaled(240));
     list->resize(list->width(), scaled(200));
     section->resize(scaled(280), scaled(400));
     toolBox.resize(scaled(400), scaled(400));
