@@ -69,7 +69,7 @@ void fitTabText(QPushButton* tab)
         const QFontMetrics metrics(font);
         QStringList lines = wrappedLines(text, metrics, room);
         if (lines.size() * metrics.lineSpacing() > tab->height() - 6)
-            lines = QStringList{text};
+            lines = QStringList {text};
         const bool fits = std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
             return metrics.horizontalAdvance(line) <= room;
         });

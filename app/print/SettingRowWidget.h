@@ -7,7 +7,8 @@ class Setting;
 // One editor row of a settings dialog: the setting's label and an editor
 // (check box, line edit or option list) for its value. The row edits a
 // copy: load() shows the setting's value, store() writes the editor's
-// value back.
+// value back. The row is at least 203 wide and takes the width its page
+// gives; a label too long for its share wraps onto a second line.
 class SettingRowWidget : public QWidget {
     Q_OBJECT
 

@@ -19,10 +19,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
-#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -211,7 +211,7 @@ TEST(LinkWidget, FitsTheWidthItsSectionLeavesIt)
         EXPECT_TRUE(list->verticalScrollBar()->isVisible());
         const int visible = list->viewport()->width();
         EXPECT_LE(list->group()->width(), visible) << sectionWidth;
-        QList<QAbstractButton*> columns{list->saveButton()};
+        QList<QAbstractButton*> columns {list->saveButton()};
         for (LinkButton* b : list->designButtons())
             columns << b;
         for (QAbstractButton* w : columns)

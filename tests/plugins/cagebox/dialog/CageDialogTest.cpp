@@ -179,9 +179,9 @@ TEST_F(CagePluginLibrary, ChineseTranslationNamesThePluginAndItsWindows)
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(CAGEBOX_TRANSLATION_FILE)));
     const QString chinese = QStringLiteral("方块笼");
-    for (const char* context : {"ZEL::Trelsim::PolycubePlugin",
-                                "ZEL::CageModeling::CageModelingWidget",
-                                "ZEL::CageModeling::ToolBarWidget"})
+    for (const char* context :
+         {"ZEL::Trelsim::PolycubePlugin", "ZEL::CageModeling::CageModelingWidget",
+          "ZEL::CageModeling::ToolBarWidget"})
         EXPECT_EQ(translator.translate(context, "PolyCube"), chinese) << context;
 
     QCoreApplication::installTranslator(&translator);
