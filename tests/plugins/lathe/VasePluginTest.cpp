@@ -129,6 +129,27 @@ TEST(VaseDialog, StartsInSolidModeWithFillDraw)
     EXPECT_EQ(dialog.editor()->mode(), 1);
 }
 
+// Every style sheet of the dialog parses: Qt prints a warning for each
+// colour it cannot read, each time the dialog is polished.
+TEST(VaseDialog, StyleSheetsParseWithoutWarnings)
+{
+    AppDirScope appDir;
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+              if (type == QtWarningMsg && text.contains(QLatin1String("QCss")))
+                  warnings << text;
+          });
+    {
+        VaseWidget dialog;
+        showDialog(dialog);
+        QApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(VaseDialog, StoredPenWidthsAreClampedToTheirControls)
 {
     AppDirScope appDir;
