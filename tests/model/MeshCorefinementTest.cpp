@@ -280,3 +280,57 @@ TEST(MeshCorefinement, OperandsStandingOnOnePlaneAreMovedOffItByAHairsBreadth)
                 EXPECT_NEAR(lowest, -10.0, 1e-9) << p.name << " " << opIndex;
         }
 }
+
+TEST(MeshCorefinement, RefusesAPairWhoseCutRegionsGiveContradictorySides)
+{
+    // b is two nested shells facing the same way (closed, positive volume,
+    // but the space between them counts as inside once and the inner ball
+    // twice). a crosses both shells cleanly; the band of a's surface
+    // between the two cut circles then lies inside the outer shell by one
+    // cut and outside the inner shell by the other. That cannot be
+    // decided: the pair is refused when the sides are weighed (the
+    // progress reaches the cut, 0.75, but never the sides, 0.85), and the
+    // result stays as it was.
+    const auto outer = turned(*MeshGenerate::sphere(24, 10.0), Vec3());
+    const auto inner = transformed(*turned(*MeshGenerate::sphere(24, 10.0), Vec3(0.2, -0.1, 0.3)),
+                                   Vec3(), Vec3(0.45, 0.45, 0.45));
+    auto nested = std::make_shared<OMesh>();
+    for (const OMesh* shell : {outer.get(), inner.get()}) {
+        std::vector<OMesh::VertexHandle> v;
+        for (auto vh : shell->vertices())
+            v.push_back(nested->add_vertex(shell->point(vh)));
+        for (auto f : shell->faces()) {
+            std::vector<OMesh::VertexHandle> c;
+            for (auto fv : shell->fv_range(f))
+                c.push_back(v[static_cast<size_t>(fv.idx())]);
+            nested->add_face(c);
+        }
+    }
+    const auto a = transformed(*MeshGenerate::sphere(32, 10.0), Vec3(8.3, 1.1, 0.7));
+
+    // Each shell alone is cut and decided.
+    for (const OMesh* shell : {outer.get(), inner.get()}) {
+        std::shared_ptr<OMesh> out;
+        ASSERT_EQ(MeshCorefinement::combine(*a, *shell, Operation::Union, out, nullptr),
+                  Status::Done);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(boundaryHalfedges(*out), 0);
+    }
+    for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+        const int opIndex = static_cast<int>(op);
+        auto out = std::make_shared<OMesh>();
+        const OMesh* before = out.get();
+        std::vector<double> parts;
+        EXPECT_EQ(MeshCorefinement::combine(*a, *nested, op, out,
+                                            [&parts](double part) {
+                                                parts.push_back(part);
+                                                return true;
+                                            }),
+                  Status::Refused)
+            << opIndex;
+        EXPECT_NE(std::find(parts.begin(), parts.end(), 0.75), parts.end()) << opIndex;
+        EXPECT_LT(*std::max_element(parts.begin(), parts.end()), 0.85) << opIndex;
+        EXPECT_EQ(out.get(), before) << opIndex;
+        EXPECT_EQ(out->n_faces(), 0u) << opIndex;
+    }
+}
