@@ -1,16 +1,24 @@
 // Binary STL import: a file read into a model through ParserOpenMeshIO
 // (parse, weld, mesh, normals, bounding box) against the mesh library's own
 // read_mesh of the same file. The files are made here, in a temporary
-// folder, and never kept.
+// folder, and never kept: the triangles of a torus in order, and the same
+// triangles shuffled (as many exporters write them), which defeats any
+// locality of the vertex welding.
+//
+// Fresh processes (see support/FreshRuns.h):
+//   stl_read_bench --make FILE TRIANGLES [shuffled]
+//   stl_read_bench --fresh RUNS FILE TRIANGLES
 
 #include "app/model/Model3D.h"
 #include "app/model/ParserOpenMeshIO.h"
 #include "common/meshfile/OMeshColorCast.h"
+#include "support/FreshRuns.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -19,7 +27,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -67,28 +77,78 @@ std::vector<char> torusStl(int a, int b)
     return out;
 }
 
-// The benchmark file of about the given number of triangles.
-QString stlFile(int triangles)
+// The records of an STL file in a fixed random order.
+void shuffleRecords(std::vector<char>& stl)
 {
-    static QTemporaryDir dir;
-    static std::map<int, QString> files;
-    auto it = files.find(triangles);
-    if (it != files.end())
-        return it->second;
+    const std::size_t n = (stl.size() - 84) / 50;
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937_64(20261213));
+    std::vector<char> out(stl.begin(), stl.begin() + 84);
+    out.resize(stl.size());
+    for (std::size_t i = 0; i < n; ++i)
+        std::memcpy(out.data() + 84 + 50 * i, stl.data() + 84 + 50 * order[i], 50);
+    stl.swap(out);
+}
+
+std::vector<char> benchStl(int triangles, bool shuffled)
+{
     const int b = triangles >= 1000000 ? 500 : 200;
     const int a = triangles / (2 * b);
-    const QString path = dir.path() + QStringLiteral("/torus%1.stl").arg(triangles);
+    std::vector<char> bytes = torusStl(a, b);
+    if (shuffled)
+        shuffleRecords(bytes);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const std::vector<char>& bytes)
+{
     QFile f(path);
-    const std::vector<char> bytes = torusStl(a, b);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+    return f.open(QIODevice::WriteOnly)
+           && f.write(bytes.data(), static_cast<qint64>(bytes.size()))
+                  == static_cast<qint64>(bytes.size());
+}
+
+// The benchmark file of about the given number of triangles.
+QString stlFile(int triangles, bool shuffled)
+{
+    static QTemporaryDir dir;
+    static std::map<std::pair<int, bool>, QString> files;
+    auto it = files.find({triangles, shuffled});
+    if (it != files.end())
+        return it->second;
+    const QString path
+        = dir.path()
+          + QStringLiteral("/torus%1%2.stl").arg(triangles).arg(shuffled ? "s" : "");
+    if (!writeFile(path, benchStl(triangles, shuffled)))
         return QString();
-    files[triangles] = path;
+    files[{triangles, shuffled}] = path;
     return path;
+}
+
+bool readModel(const QString& path)
+{
+    QObject scene;
+    ZEL::ParserOpenMeshIO parser(&scene);
+    QList<ZEL::Model3D*> out;
+    const bool ok = parser.read(path, out) && out.size() == 1;
+    if (ok)
+        benchmark::DoNotOptimize(out[0]->boundingBox());
+    qDeleteAll(out);
+    return ok;
+}
+
+bool readWithLibrary(const std::string& path)
+{
+    auto mesh = std::make_unique<ZEL::OMesh>();
+    OpenMesh::IO::Options options;
+    return OpenMesh::IO::read_mesh(*mesh, path, options) && mesh->n_faces() > 0;
 }
 
 void BM_ParserOpenMeshIO(benchmark::State& state)
 {
-    const QString path = stlFile(static_cast<int>(state.range(0)));
+    const QString path = stlFile(static_cast<int>(state.range(0)), state.range(1) != 0);
     QObject scene;
     ZEL::ParserOpenMeshIO parser(&scene);
     for (auto _ : state) {
@@ -107,7 +167,9 @@ void BM_ParserOpenMeshIO(benchmark::State& state)
 
 void BM_OpenMeshReadMesh(benchmark::State& state)
 {
-    const std::string path = QFile::encodeName(stlFile(static_cast<int>(state.range(0)))).toStdString();
+    const std::string path
+        = QFile::encodeName(stlFile(static_cast<int>(state.range(0)), state.range(1) != 0))
+              .toStdString();
     for (auto _ : state) {
         auto mesh = std::make_unique<ZEL::OMesh>();
         OpenMesh::IO::Options options;
@@ -125,7 +187,36 @@ void BM_OpenMeshReadMesh(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ParserOpenMeshIO)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMeshReadMesh)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Arguments: triangles, shuffled.
+BENCHMARK(BM_ParserOpenMeshIO)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMeshReadMesh)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--make") == 0) {
+        const bool shuffled = argc >= 5 && std::strcmp(argv[4], "shuffled") == 0;
+        return writeFile(QString::fromLocal8Bit(argv[2]), benchStl(std::atoi(argv[3]), shuffled))
+                   ? 0
+                   : 1;
+    }
+    const std::vector<FreshRuns::Case> cases = {
+        {"model (ours)", [](const std::string& f) { return readModel(QString::fromStdString(f)); }},
+        {"read_mesh (reference)", readWithLibrary},
+    };
+    const int fresh = FreshRuns::dispatch(argc, argv, cases);
+    if (fresh >= 0)
+        return fresh;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

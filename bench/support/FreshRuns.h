@@ -1,0 +1,122 @@
+#pragma once
+
+// Fresh-process runs for the file reading benches: every run of every case
+// is one new process of the bench program itself, the cases interleaved
+// run by run, so each starts with a cold heap and no pages of its own. Each
+// child reports its wall time and the growth of its peak resident memory
+// (VmHWM) over the run; the parent prints min and median of both per case,
+// and the ratios of each case to the last one (the reference).
+//
+//   <bench> --fresh RUNS FILE UNITS    parent: RUNS rounds over all cases
+//   <bench> --fresh-child CASE FILE    one run of one case (internal)
+//
+// UNITS is what the memory is divided by for the per-unit figure
+// (triangles, faces).
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace FreshRuns {
+
+struct Case {
+    const char* name;
+    // Reads the file once; false when that failed.
+    std::function<bool(const std::string& file)> run;
+};
+
+// Peak resident set of this process so far, in bytes.
+inline long long peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The child: one run of the named case; prints "<ms> <bytes>".
+inline int child(const std::vector<Case>& cases, const char* name, const std::string& file)
+{
+    for (const Case& c : cases) {
+        if (std::strcmp(c.name, name) != 0)
+            continue;
+        const long long before = peakResident();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = c.run(file);
+        const auto stop = std::chrono::steady_clock::now();
+        const long long after = peakResident();
+        if (!ok)
+            return 2;
+        std::printf("%.3f %lld\n", std::chrono::duration<double, std::milli>(stop - start).count(),
+                    after - before);
+        return 0;
+    }
+    return 3;
+}
+
+// The parent: rounds of one child per case, then the table.
+inline int parent(const std::vector<Case>& cases, int runs, const QString& file, double units)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<std::vector<double>> ms(cases.size()), bytes(cases.size());
+    for (int r = 0; r < runs; ++r)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            QProcess p;
+            p.start(self, {QStringLiteral("--fresh-child"), QString::fromLatin1(cases[i].name), file});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+                std::fprintf(stderr, "%s failed\n", cases[i].name);
+                return 1;
+            }
+            const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+            ms[i].push_back(parts.value(0).toDouble());
+            bytes[i].push_back(parts.value(1).toDouble());
+        }
+    const std::size_t ref = cases.size() - 1;
+    const double refMin = *std::min_element(ms[ref].begin(), ms[ref].end());
+    const double refMedian = median(ms[ref]);
+    std::printf("%-22s %10s %10s %9s %9s %12s %12s\n", "fresh process", "min ms", "median ms",
+                "min/ref", "med/ref", "B/unit min", "B/unit med");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const double lo = *std::min_element(ms[i].begin(), ms[i].end());
+        const double mid = median(ms[i]);
+        std::printf("%-22s %10.1f %10.1f %9.3f %9.3f %12.1f %12.1f\n", cases[i].name, lo, mid,
+                    lo / refMin, mid / refMedian,
+                    *std::min_element(bytes[i].begin(), bytes[i].end()) / units,
+                    median(bytes[i]) / units);
+    }
+    std::printf("runs %d per case, interleaved\n", runs);
+    return 0;
+}
+
+// Handles the two fresh modes; returns -1 when argv asks for neither.
+inline int dispatch(int argc, char** argv, const std::vector<Case>& cases)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)
+        return child(cases, argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--fresh") == 0)
+        return parent(cases, std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]),
+                      std::max(1.0, std::atof(argv[4])));
+    return -1;
+}
+
+}  // namespace FreshRuns
