@@ -82,7 +82,8 @@ inline int parent(const std::vector<Case>& cases, int runs, const QString& file,
     for (int r = 0; r < runs; ++r)
         for (std::size_t i = 0; i < cases.size(); ++i) {
             QProcess p;
-            p.start(self, {QStringLiteral("--fresh-child"), QString::fromLatin1(cases[i].name), file});
+            p.start(self,
+                    {QStringLiteral("--fresh-child"), QString::fromLatin1(cases[i].name), file});
             if (!p.waitForFinished(-1) || p.exitCode() != 0) {
                 std::fprintf(stderr, "%s failed\n", cases[i].name);
                 return 1;

@@ -4,6 +4,7 @@
 #include "common/meshfile/FileBytes.h"
 #include "common/meshfile/MeshFileCheck.h"
 #include "common/meshfile/OMeshColorCast.h"
+#include "common/meshfile/RegularFile.h"
 #include "common/meshfile/StlReader.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
@@ -62,6 +63,40 @@ Problem readBinaryStl(const FileBytes& file, OMesh& mesh)
     }
     mesh.clear();
     return ReadProblem::Damaged;
+}
+
+// Binary STL whose size is exactly that of the records its header
+// announces, read a chunk at a time. True when that settled the file (a
+// mesh with faces, or a value no reader can take), with result set; false
+// when the whole file has to be looked at (any other size, no faces, values
+// the library must weld, shortened meanwhile), the mesh then empty.
+bool readStreamedStl(const QString& path, OMesh& mesh, Problem& result)
+{
+    RegularFile file(path);
+    if (!file.isOpen()) {
+        result = file.problem();
+        return true;
+    }
+    if (file.size() == 0) {
+        result = ReadProblem::Empty;
+        return true;
+    }
+    switch (StlReader::read(file, mesh)) {
+    case StlReader::Read:
+        if (mesh.n_faces() == 0)
+            break;
+        result = ReadProblem::None;
+        return true;
+    case StlReader::NotFinite:
+        mesh.clear();
+        result = ReadProblem::NotFinite;
+        return true;
+    case StlReader::Unsupported:
+    case StlReader::Damaged:
+        break;
+    }
+    mesh.clear();
+    return false;
 }
 
 // True when the file starts (after white space) with "solid", as ASCII STL.
@@ -186,16 +221,19 @@ bool MeshFileReader::read(const QString& path, OMesh& mesh, ReadProblem::Kind* p
     mesh.clear();
     Problem result = ReadProblem::None;
     try {
-        const FileBytes file(path);
         const QString suffix = suffixOf(path);
-        if (!file.isOpen())
-            result = file.problem();
-        else if (file.size() == 0)
-            result = ReadProblem::Empty;
-        else if (suffix == QLatin1String("stl"))
-            result = readStl(file, mesh);
-        else
-            result = readWithLibrary(path, suffix, file, mesh);
+        const bool stl = suffix == QLatin1String("stl");
+        if (!stl || !readStreamedStl(path, mesh, result)) {
+            const FileBytes file(path);
+            if (!file.isOpen())
+                result = file.problem();
+            else if (file.size() == 0)
+                result = ReadProblem::Empty;
+            else if (stl)
+                result = readStl(file, mesh);
+            else
+                result = readWithLibrary(path, suffix, file, mesh);
+        }
         if (result == ReadProblem::None && hasNonFinitePoints(mesh))
             result = ReadProblem::NotFinite;
         if (result == ReadProblem::None && mesh.n_faces() == 0)

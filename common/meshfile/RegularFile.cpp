@@ -47,22 +47,24 @@ RegularFile::~RegularFile()
         ::close(fd_);
 }
 
-long long RegularFile::read(char* buffer, std::size_t max)
+long long RegularFile::read(void* buffer, std::size_t max)
 {
     if (!isOpen())
         return -1;
     const std::size_t want = std::min(max, size_ - read_);
-    if (want == 0)
-        return 0;
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer, want);
+    std::size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, want - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return -1;
-        read_ += static_cast<std::size_t>(n);
-        return n;
+        if (n == 0)
+            break;  // shortened meanwhile
+        done += static_cast<std::size_t>(n);
     }
+    read_ += done;
+    return static_cast<long long>(done);
 }
 
 }  // namespace ZEL

@@ -28,10 +28,11 @@ public:
     // The size at opening: no more than this is ever read.
     std::size_t size() const { return size_; }
 
-    // Reads up to max bytes of what is left of size() into buffer. Returns
-    // the count; 0 at the end (also when the file was shortened meanwhile),
-    // -1 on a read error.
-    long long read(char* buffer, std::size_t max);
+    // Reads max bytes, or what is left of size() when that is less, into
+    // buffer, retrying after interruptions. Returns the count, which is
+    // short only when the file was shortened meanwhile; 0 at the end, -1 on
+    // a read error.
+    long long read(void* buffer, std::size_t max);
 
 private:
     int fd_ = -1;

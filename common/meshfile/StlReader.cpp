@@ -1,6 +1,11 @@
 #include "common/meshfile/StlReader.h"
 
+#include "common/meshfile/HalfedgeBuilder.h"
+#include "common/meshfile/RegularFile.h"
+
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <cstring>
 #include <utility>
@@ -16,6 +21,8 @@ namespace {
 constexpr std::uint32_t SmallestMagnitude = 28u << 23;
 constexpr std::uint32_t ExponentMask = 0x7f800000u;
 constexpr std::uint32_t Empty = 0xffffffffu;
+// More corners than a mesh can number.
+constexpr std::size_t MaxTriangles = 0x7fffffffu / 3;
 
 struct Corner {
     std::uint32_t bits[3];
@@ -63,90 +70,167 @@ inline Vec3 toPoint(const Corner& c)
     return Vec3(static_cast<double>(f[0]), static_cast<double>(f[1]), static_cast<double>(f[2]));
 }
 
-// Adds the triangle exactly as the mesh library's add_face does, for the
-// common case of a valid triangle that needs no boundary patch relinked;
-// any other case (which the library may refuse) goes to the library.
-// Working on the connectivity directly saves most of the library's checks
-// and calls.
-OMesh::FaceHandle addTriangle(OMesh& mesh, const OMesh::VertexHandle (&v)[3])
-{
-    using Halfedge = OMesh::HalfedgeHandle;
-    Halfedge he[3];
-    bool isNew[3];
-    for (int i = 0; i < 3; ++i) {
-        const Halfedge out = mesh.halfedge_handle(v[i]);
-        if (out.is_valid() && mesh.face_handle(out).is_valid())
-            return mesh.add_face(v[0], v[1], v[2]);  // not on the boundary
-        const OMesh::VertexHandle to = v[(i + 1) % 3];
-        Halfedge found;
-        if (out.is_valid()) {
-            Halfedge h = out;
-            do {
-                if (mesh.to_vertex_handle(h) == to) {
-                    found = h;
-                    break;
-                }
-                h = mesh.next_halfedge_handle(mesh.opposite_halfedge_handle(h));
-            } while (h != out);
-        }
-        he[i] = found;
-        isNew[i] = !found.is_valid();
-        if (!isNew[i] && mesh.face_handle(found).is_valid())
-            return mesh.add_face(v[0], v[1], v[2]);  // the edge has two faces already
-    }
-    for (int i = 0; i < 3; ++i) {
-        const int ii = (i + 1) % 3;
-        if (!isNew[i] && !isNew[ii] && mesh.next_halfedge_handle(he[i]) != he[ii])
-            return mesh.add_face(v[0], v[1], v[2]);  // a patch has to be relinked
+// A slot of the welding table: the position itself beside its number, so a
+// probe reads one cache line instead of a second, random one in the list
+// of positions.
+struct Slot {
+    Corner corner;
+    std::uint32_t id;
+};
+
+// Open-addressing table from a position to the number of its first
+// appearance. Starts at one slot per triangle (a closed mesh has about half
+// as many vertices as triangles) and doubles when half full.
+class WeldTable {
+public:
+    explicit WeldTable(std::size_t triangles)
+    {
+        std::size_t capacity = 64;
+        while (capacity < triangles)
+            capacity <<= 1;
+        slots_.assign(capacity, Slot{{{0, 0, 0}}, Empty});
+        mask_ = capacity - 1;
     }
 
-    for (int i = 0; i < 3; ++i)
-        if (isNew[i])
-            he[i] = mesh.new_edge(v[i], v[(i + 1) % 3]);
-    const OMesh::FaceHandle fh = mesh.new_face();
-    mesh.set_halfedge_handle(fh, he[2]);
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
-    // Next links are collected first and set in order, as the library does.
-    std::pair<Halfedge, Halfedge> links[9];
-    int linkCount = 0;
-    bool adjust[3] = {false, false, false};
-    for (int i = 0; i < 3; ++i) {
-        const int ii = (i + 1) % 3;
-        const OMesh::VertexHandle corner = v[ii];
-        const Halfedge innerPrev = he[i];
-        const Halfedge innerNext = he[ii];
-        const int kind = (isNew[i] ? 1 : 0) | (isNew[ii] ? 2 : 0);
-        if (kind != 0) {
-            const Halfedge outerPrev = mesh.opposite_halfedge_handle(innerNext);
-            const Halfedge outerNext = mesh.opposite_halfedge_handle(innerPrev);
-            if (kind == 1) {
-                links[linkCount++] = {mesh.prev_halfedge_handle(innerNext), outerNext};
-                mesh.set_halfedge_handle(corner, outerNext);
-            } else if (kind == 2) {
-                const Halfedge boundaryNext = mesh.next_halfedge_handle(innerPrev);
-                links[linkCount++] = {outerPrev, boundaryNext};
-                mesh.set_halfedge_handle(corner, boundaryNext);
-            } else if (!mesh.halfedge_handle(corner).is_valid()) {
-                mesh.set_halfedge_handle(corner, outerNext);
-                links[linkCount++] = {outerPrev, outerNext};
-            } else {
-                const Halfedge boundaryNext = mesh.halfedge_handle(corner);
-                links[linkCount++] = {mesh.prev_halfedge_handle(boundaryNext), outerNext};
-                links[linkCount++] = {outerPrev, boundaryNext};
+    // The number of c, a new one (positions.size()) when c is new.
+    std::uint32_t find(const Corner& c, std::uint32_t hash, std::vector<Corner>& positions)
+    {
+        std::size_t slot = hash & mask_;
+        for (;;) {
+            Slot& s = slots_[slot];
+            if (s.id == Empty) {
+                const auto fresh = static_cast<std::uint32_t>(positions.size());
+                s.corner = c;
+                s.id = fresh;
+                positions.push_back(c);
+                if (2 * positions.size() > slots_.size())
+                    grow(positions);
+                return fresh;
             }
-            links[linkCount++] = {innerPrev, innerNext};
-        } else {
-            adjust[ii] = mesh.halfedge_handle(corner) == innerNext;
+            if (sameCorner(s.corner, c))
+                return s.id;
+            slot = (slot + 1) & mask_;
         }
-        mesh.set_face_handle(he[i], fh);
     }
-    for (int k = 0; k < linkCount; ++k)
-        mesh.set_next_halfedge_handle(links[k].first, links[k].second);
-    for (int i = 0; i < 3; ++i)
-        if (adjust[i])
-            mesh.adjust_outgoing_halfedge(v[i]);
-    return fh;
-}
+
+    // Gives the memory back.
+    void release() { std::vector<Slot>().swap(slots_); }
+
+private:
+    void grow(const std::vector<Corner>& positions)
+    {
+        slots_.assign(2 * slots_.size(), Slot{{{0, 0, 0}}, Empty});
+        mask_ = slots_.size() - 1;
+        for (std::uint32_t i = 0; i < positions.size(); ++i) {
+            std::size_t s = hashCorner(positions[i]) & mask_;
+            while (slots_[s].id != Empty)
+                s = (s + 1) & mask_;
+            slots_[s] = Slot{positions[i], i};
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// The two passes of a read. First the corners are welded as the records
+// come: each distinct position gets the number of its first appearance,
+// corners_ holds that number per corner. The corners are taken a batch at
+// a time, hashed and their slots fetched first, then looked up, so the
+// table's cache misses overlap. Then the connectivity is built in the
+// library's order.
+class Welder {
+public:
+    explicit Welder(std::size_t triangles) : table_(triangles)
+    {
+        corners_.resize(3 * triangles);
+        positions_.reserve(triangles / 2 + 16);
+    }
+
+    // The next count records; NotFinite as soon as a coordinate is not
+    // finite, else Read.
+    StlReader::Result add(const unsigned char* records, std::size_t count)
+    {
+        constexpr std::size_t Batch = 16;
+        Corner batch[3 * Batch];
+        std::uint32_t hashes[3 * Batch];
+        for (std::size_t first = 0; first < count; first += Batch) {
+            const std::size_t m = std::min(Batch, count - first);
+            const unsigned char* record = records + first * StlReader::RecordSize;
+            for (std::size_t t = 0; t < m; ++t, record += StlReader::RecordSize) {
+                const unsigned char* p = record + 12;  // past the record normal
+                for (int k = 0; k < 3; ++k, p += 12) {
+                    Corner& c = batch[3 * t + k];
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const Load load = loadCoordinate(p + 4 * axis, c.bits[axis]);
+                        if (load == Load::NotFinite)
+                            return StlReader::NotFinite;
+                        // Left to the library, unless a later corner is
+                        // not finite.
+                        tiny_ = tiny_ || load == Load::Tiny;
+                    }
+                    hashes[3 * t + k] = hashCorner(c);
+                    table_.prefetch(hashes[3 * t + k]);
+                }
+            }
+            if (tiny_)
+                continue;
+            for (std::size_t i = 0; i < 3 * m; ++i)
+                corners_[next_++] = table_.find(batch[i], hashes[i], positions_);
+        }
+        return StlReader::Read;
+    }
+
+    // After all records: the mesh, or Unsupported (the mesh untouched).
+    StlReader::Result build(OMesh& mesh)
+    {
+        if (tiny_)
+            return StlReader::Unsupported;
+        table_.release();
+
+        // A vertex is added when its position first appears, so the
+        // vertices of a triangle that had to be split off interleave
+        // exactly as the library's do.
+        const std::size_t n = corners_.size() / 3;
+        HalfedgeBuilder builder;
+        builder.reserve(positions_.size() + 64, n);
+        std::vector<int> handles(positions_.size());
+        std::uint32_t added = 0;
+        for (std::size_t t = 0; t < n; ++t) {
+            const std::uint32_t* id = &corners_[3 * t];
+            for (int k = 0; k < 3; ++k)
+                if (id[k] == added)
+                    handles[added] = builder.addVertex(added), ++added;
+            if (id[0] == id[1] || id[0] == id[2] || id[1] == id[2])
+                continue;  // degenerate
+            const int triangle[3] = {handles[id[0]], handles[id[1]], handles[id[2]]};
+            if (builder.addTriangle(triangle[0], triangle[1], triangle[2]) >= 0)
+                continue;
+
+            // The mesh cannot take the triangle on the shared vertices (a
+            // third face on an edge, a flipped neighbour): it gets vertices
+            // of its own.
+            int own[3];
+            for (int k = 0; k < 3; ++k)
+                own[k] = builder.addVertex(builder.source(triangle[k]));
+            builder.markNonManifold(builder.addTriangle(own[0], own[1], own[2]));
+        }
+        std::vector<std::uint32_t>().swap(corners_);
+        std::vector<int>().swap(handles);
+        const std::vector<Corner>& positions = positions_;
+        builder.moveInto(mesh, [&positions](std::uint32_t s) { return toPoint(positions[s]); });
+        return StlReader::Read;
+    }
+
+private:
+    WeldTable table_;
+    std::vector<std::uint32_t> corners_;
+    std::vector<Corner> positions_;
+    std::size_t next_ = 0;
+    bool tiny_ = false;
+};
 
 }  // namespace
 
@@ -175,110 +259,36 @@ StlReader::Result StlReader::read(const unsigned char* data, std::size_t size, O
     if (!holdsTriangles(data, size))
         return Damaged;
     const std::size_t n = triangleCount(data, size);
-    if (n > 0x7fffffffu / 3)
+    if (n > MaxTriangles)
         return Damaged;  // more corners than a mesh can number
+    Welder welder(n);
+    const Result added = welder.add(data + HeaderSize, n);
+    return added == Read ? welder.build(mesh) : added;
+}
 
-    // First pass: weld the corners. Each distinct position gets the number
-    // of its first appearance; corners[] holds that number per corner. The
-    // open-addressing table starts at one slot per triangle (a closed mesh
-    // has about half as many vertices as triangles) and doubles when half
-    // full.
-    std::vector<std::uint32_t> corners(3 * n);
-    std::vector<Corner> positions;
-    positions.reserve(n / 2 + 16);
-    std::size_t capacity = 64;
-    while (capacity < n)
-        capacity <<= 1;
-    std::size_t mask = capacity - 1;
-    std::vector<std::uint32_t> table(capacity, Empty);
-
-    const unsigned char* record = data + HeaderSize;
-    bool tiny = false;
-    for (std::size_t t = 0; t < n; ++t, record += RecordSize) {
-        const unsigned char* p = record + 12;  // past the record normal
-        for (int k = 0; k < 3; ++k, p += 12) {
-            Corner c;
-            bool usable = true;
-            for (int axis = 0; axis < 3; ++axis) {
-                const Load load = loadCoordinate(p + 4 * axis, c.bits[axis]);
-                if (load == Load::NotFinite)
-                    return NotFinite;
-                usable = usable && load == Load::Ok;
-            }
-            if (!usable) {
-                // Left to the library, unless a later corner is not finite.
-                tiny = true;
-                continue;
-            }
-            if (tiny)
-                continue;
-            std::size_t slot = hashCorner(c) & mask;
-            for (;;) {
-                const std::uint32_t id = table[slot];
-                if (id == Empty) {
-                    const auto fresh = static_cast<std::uint32_t>(positions.size());
-                    table[slot] = fresh;
-                    corners[3 * t + k] = fresh;
-                    positions.push_back(c);
-                    if (2 * positions.size() > capacity) {
-                        capacity <<= 1;
-                        mask = capacity - 1;
-                        table.assign(capacity, Empty);
-                        for (std::uint32_t i = 0; i < positions.size(); ++i) {
-                            std::size_t s = hashCorner(positions[i]) & mask;
-                            while (table[s] != Empty)
-                                s = (s + 1) & mask;
-                            table[s] = i;
-                        }
-                    }
-                    break;
-                }
-                if (sameCorner(positions[id], c)) {
-                    corners[3 * t + k] = id;
-                    break;
-                }
-                slot = (slot + 1) & mask;
-            }
-        }
+StlReader::Result StlReader::read(RegularFile& file, OMesh& mesh)
+{
+    unsigned char header[HeaderSize];
+    if (file.read(header, HeaderSize) != static_cast<long long>(HeaderSize)
+        || !hasExactSize(header, file.size()))
+        return Damaged;
+    const std::size_t n = triangleCount(header, HeaderSize);
+    if (n == 0 || n > MaxTriangles)
+        return Damaged;
+    Welder welder(n);
+    constexpr std::size_t Chunk = 4096;  // records
+    std::vector<unsigned char> buffer(Chunk * RecordSize);
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t count = std::min(Chunk, n - done);
+        if (file.read(buffer.data(), count * RecordSize)
+            != static_cast<long long>(count * RecordSize))
+            return Damaged;  // shortened meanwhile, or unreadable
+        const Result added = welder.add(buffer.data(), count);
+        if (added != Read)
+            return added;
+        done += count;
     }
-    if (tiny)
-        return Unsupported;
-    std::vector<std::uint32_t>().swap(table);
-
-    // Second pass: build the mesh in the library's order. A vertex is added
-    // when its position first appears, so the vertices of a triangle that
-    // had to be split off interleave exactly as the library's do.
-    mesh.reserve(positions.size(), positions.size() + n, n);
-    std::vector<OMesh::VertexHandle> handles(positions.size());
-    std::uint32_t added = 0;
-    for (std::size_t t = 0; t < n; ++t) {
-        const std::uint32_t* id = &corners[3 * t];
-        for (int k = 0; k < 3; ++k)
-            if (id[k] == added)
-                handles[added] = mesh.add_vertex(toPoint(positions[added])), ++added;
-        if (id[0] == id[1] || id[0] == id[2] || id[1] == id[2])
-            continue;  // degenerate
-        const OMesh::VertexHandle triangle[3] = {handles[id[0]], handles[id[1]], handles[id[2]]};
-        if (addTriangle(mesh, triangle).is_valid())
-            continue;
-
-        // The mesh cannot take the triangle on the shared vertices (a third
-        // face on an edge, a flipped neighbour): it gets vertices of its own.
-        OMesh::VertexHandle own[3];
-        for (int k = 0; k < 3; ++k) {
-            const Vec3 point = mesh.point(triangle[k]);
-            own[k] = mesh.add_vertex(point);
-            if (mesh.has_vertex_status())
-                mesh.status(own[k]).set_fixed_nonmanifold(true);
-        }
-        const OMesh::FaceHandle fh = mesh.add_face(own[0], own[1], own[2]);
-        if (mesh.has_face_status())
-            mesh.status(fh).set_fixed_nonmanifold(true);
-        if (mesh.has_edge_status())
-            for (OMesh::EdgeHandle e : mesh.fe_range(fh))
-                mesh.status(e).set_fixed_nonmanifold(true);
-    }
-    return Read;
+    return welder.build(mesh);
 }
 
 }  // namespace ZEL

@@ -7,6 +7,8 @@
 
 namespace ZEL {
 
+class RegularFile;
+
 // Fast reader of binary STL held in memory: an 80-byte header, a
 // little-endian uint32 triangle count n, then n records of 50 bytes (normal,
 // three corners as float triples, two attribute bytes).
@@ -51,6 +53,12 @@ public:
 
     // Reads the binary STL in data into mesh, which must be empty.
     static Result read(const unsigned char* data, std::size_t size, OMesh& mesh);
+
+    // Reads the binary STL of a file that is exactly as large as the
+    // records its header announces, from its start, a chunk at a time: the
+    // whole file is never in memory at once. Damaged when it is not that
+    // large, or turns out shorter (shortened meanwhile).
+    static Result read(RegularFile& file, OMesh& mesh);
 };
 
 }  // namespace ZEL

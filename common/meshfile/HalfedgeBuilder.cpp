@@ -1,0 +1,266 @@
+#include "common/meshfile/HalfedgeBuilder.h"
+
+#include <cstdint>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace ZEL {
+
+namespace {
+
+// Hands the whole pages inside the block back to the system. Only for
+// blocks that hold zero bytes: the pages read as zeros again when touched.
+void releaseZeroPages(void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Sizes one property to n default values and, when those are all zero
+// bytes, hands its pages back.
+template <class Vector> void sizeToDefaults(Vector& values, std::size_t n)
+{
+    values.resize(n);
+    if (n == 0)
+        return;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    for (std::size_t i = 0; i < sizeof(values[0]); ++i)
+        if (bytes[i] != 0)
+            return;
+    releaseZeroPages(values.data(), n * sizeof(values[0]));
+}
+
+}  // namespace
+
+void HalfedgeBuilder::reserve(std::size_t vertices, std::size_t triangles)
+{
+    he_.reserve(3 * triangles + 16);
+    outgoing_.reserve(vertices);
+    source_.reserve(vertices);
+    faceHalfedge_.reserve(triangles);
+}
+
+int HalfedgeBuilder::addVertex(std::uint32_t source)
+{
+    outgoing_.push_back(-1);
+    source_.push_back(source);
+    return static_cast<int>(source_.size()) - 1;
+}
+
+bool HalfedgeBuilder::isBoundaryVertex(int v) const
+{
+    const int h = outgoing_[static_cast<std::size_t>(v)];
+    return !(h >= 0 && he_[static_cast<std::size_t>(h)].face >= 0);
+}
+
+int HalfedgeBuilder::findHalfedge(int from, int to) const
+{
+    const int first = outgoing_[static_cast<std::size_t>(from)];
+    if (first < 0)
+        return -1;
+    int h = first;
+    do {
+        if (he_[static_cast<std::size_t>(h)].to == to)
+            return h;
+        h = he_[static_cast<std::size_t>(h ^ 1)].next;
+    } while (h != first && h >= 0);
+    return -1;
+}
+
+int HalfedgeBuilder::newEdge(int from, int to)
+{
+    const int h = static_cast<int>(he_.size());
+    he_.push_back(Halfedge {-1, -1, to, -1});
+    he_.push_back(Halfedge {-1, -1, from, -1});
+    return h;
+}
+
+void HalfedgeBuilder::setNext(int h, int next)
+{
+    he_[static_cast<std::size_t>(h)].next = next;
+    he_[static_cast<std::size_t>(next)].prev = h;
+}
+
+void HalfedgeBuilder::adjustOutgoing(int v)
+{
+    // The first boundary halfedge leaving v, turning clockwise from its
+    // outgoing halfedge.
+    const int first = outgoing_[static_cast<std::size_t>(v)];
+    if (first < 0)
+        return;
+    int h = first;
+    do {
+        if (he_[static_cast<std::size_t>(h)].face < 0) {
+            outgoing_[static_cast<std::size_t>(v)] = h;
+            return;
+        }
+        h = he_[static_cast<std::size_t>(h ^ 1)].next;
+    } while (h != first && h >= 0);
+}
+
+int HalfedgeBuilder::addTriangle(int a, int b, int c)
+{
+    const int v[3] = {a, b, c};
+    int he[3];
+    bool isNew[3];
+    bool adjust[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i) {
+        if (!isBoundaryVertex(v[i]))
+            return -1;  // complex vertex
+        he[i] = findHalfedge(v[i], v[(i + 1) % 3]);
+        isNew[i] = he[i] < 0;
+        if (!isNew[i] && he_[static_cast<std::size_t>(he[i])].face >= 0)
+            return -1;  // complex edge
+    }
+
+    // Next links are collected and set in order at the end.
+    std::pair<int, int> links[18];
+    int linkCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int ii = (i + 1) % 3;
+        if (isNew[i] || isNew[ii])
+            continue;
+        const int innerPrev = he[i];
+        const int innerNext = he[ii];
+        if (he_[static_cast<std::size_t>(innerPrev)].next == innerNext)
+            continue;
+        // The boundary patch between them moves to a free gap around the
+        // corner.
+        const int outerPrev = innerNext ^ 1;
+        int boundaryPrev = outerPrev;
+        do
+            boundaryPrev = he_[static_cast<std::size_t>(boundaryPrev)].next ^ 1;
+        while (he_[static_cast<std::size_t>(boundaryPrev)].face >= 0);
+        if (boundaryPrev == innerPrev)
+            return -1;  // no gap to relink the patch into
+        const int boundaryNext = he_[static_cast<std::size_t>(boundaryPrev)].next;
+        const int patchStart = he_[static_cast<std::size_t>(innerPrev)].next;
+        const int patchEnd = he_[static_cast<std::size_t>(innerNext)].prev;
+        links[linkCount++] = {boundaryPrev, patchStart};
+        links[linkCount++] = {patchEnd, boundaryNext};
+        links[linkCount++] = {innerPrev, innerNext};
+    }
+
+    for (int i = 0; i < 3; ++i)
+        if (isNew[i])
+            he[i] = newEdge(v[i], v[(i + 1) % 3]);
+    const int fh = static_cast<int>(faceHalfedge_.size());
+    faceHalfedge_.push_back(he[2]);
+
+    for (int i = 0; i < 3; ++i) {
+        const int ii = (i + 1) % 3;
+        const int corner = v[ii];
+        const int innerPrev = he[i];
+        const int innerNext = he[ii];
+        const int kind = (isNew[i] ? 1 : 0) | (isNew[ii] ? 2 : 0);
+        int& out = outgoing_[static_cast<std::size_t>(corner)];
+        if (kind != 0) {
+            const int outerPrev = innerNext ^ 1;
+            const int outerNext = innerPrev ^ 1;
+            if (kind == 1) {
+                links[linkCount++] = {he_[static_cast<std::size_t>(innerNext)].prev, outerNext};
+                out = outerNext;
+            } else if (kind == 2) {
+                const int boundaryNext = he_[static_cast<std::size_t>(innerPrev)].next;
+                links[linkCount++] = {outerPrev, boundaryNext};
+                out = boundaryNext;
+            } else if (out < 0) {
+                out = outerNext;
+                links[linkCount++] = {outerPrev, outerNext};
+            } else {
+                const int boundaryNext = out;
+                links[linkCount++] = {he_[static_cast<std::size_t>(boundaryNext)].prev, outerNext};
+                links[linkCount++] = {outerPrev, boundaryNext};
+            }
+            links[linkCount++] = {innerPrev, innerNext};
+        } else {
+            adjust[ii] = out == innerNext;
+        }
+        he_[static_cast<std::size_t>(innerPrev)].face = fh;
+    }
+    for (int k = 0; k < linkCount; ++k)
+        setNext(links[k].first, links[k].second);
+    for (int i = 0; i < 3; ++i)
+        if (adjust[i])
+            adjustOutgoing(v[i]);
+    return fh;
+}
+
+void HalfedgeBuilder::markNonManifold(int face)
+{
+    nonManifold_.push_back(face);
+}
+
+void HalfedgeBuilder::sizeVertexDefaults(OMesh& mesh) const
+{
+    if (mesh.has_vertex_colors())
+        sizeToDefaults(mesh.property(mesh.vertex_colors_pph()).data_vector(), source_.size());
+    if (mesh.has_vertex_texcoords2D())
+        sizeToDefaults(mesh.property(mesh.vertex_texcoords2D_pph()).data_vector(), source_.size());
+}
+
+void HalfedgeBuilder::sizeEdgeDefaults(OMesh& mesh) const
+{
+    if (mesh.has_edge_colors())
+        sizeToDefaults(mesh.property(mesh.edge_colors_pph()).data_vector(), he_.size() / 2);
+}
+
+void HalfedgeBuilder::sizeFaceDefaults(OMesh& mesh) const
+{
+    if (mesh.has_face_colors())
+        sizeToDefaults(mesh.property(mesh.face_colors_pph()).data_vector(), faceHalfedge_.size());
+}
+
+void HalfedgeBuilder::moveRest(OMesh& mesh)
+{
+    const std::size_t halfedges = he_.size();
+    sizeEdgeDefaults(mesh);
+    mesh.resize(mesh.n_vertices(), halfedges / 2, 0);
+    for (std::size_t h = 0; h < halfedges; ++h) {
+        const OMesh::HalfedgeHandle hh(static_cast<int>(h));
+        const Halfedge& e = he_[h];
+        mesh.set_vertex_handle(hh, OMesh::VertexHandle(e.to));
+        if (e.next >= 0)
+            mesh.set_next_halfedge_handle(hh, OMesh::HalfedgeHandle(e.next));
+        if (e.face >= 0)
+            mesh.set_face_handle(hh, OMesh::FaceHandle(e.face));
+    }
+    std::vector<Halfedge>().swap(he_);
+
+    sizeFaceDefaults(mesh);
+    mesh.resize(mesh.n_vertices(), mesh.n_edges(), faceHalfedge_.size());
+    for (std::size_t f = 0; f < faceHalfedge_.size(); ++f)
+        mesh.set_halfedge_handle(OMesh::FaceHandle(static_cast<int>(f)),
+                                 OMesh::HalfedgeHandle(faceHalfedge_[f]));
+    std::vector<int>().swap(faceHalfedge_);
+
+    for (const int f : nonManifold_) {
+        const OMesh::FaceHandle fh(f);
+        if (mesh.has_face_status())
+            mesh.status(fh).set_fixed_nonmanifold(true);
+        for (const OMesh::HalfedgeHandle h : mesh.fh_range(fh)) {
+            if (mesh.has_vertex_status())
+                mesh.status(mesh.to_vertex_handle(h)).set_fixed_nonmanifold(true);
+            if (mesh.has_edge_status())
+                mesh.status(mesh.edge_handle(h)).set_fixed_nonmanifold(true);
+        }
+    }
+    std::vector<int>().swap(nonManifold_);
+}
+
+}  // namespace ZEL
