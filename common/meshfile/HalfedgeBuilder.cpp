@@ -31,6 +31,33 @@ void releaseZeroPages(void* data, std::size_t bytes)
 #endif
 }
 
+// Asks for the block to be backed by huge pages where the system has them:
+// a first write then faults once per 2 MiB instead of once per 4 KiB.
+void adviseHugePages(const void* data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0 || bytes < (std::size_t(4) << 20))
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// The reserved, still untouched storage of a property.
+template <class Vector> void adviseStorage(const Vector& values)
+{
+    if (values.capacity() > values.size())
+        adviseHugePages(values.data() + values.size(),
+                        (values.capacity() - values.size()) * sizeof(values[0]));
+}
+
 // Sizes one property to n default values and, when those are all zero
 // bytes, hands its pages back.
 template <class Vector> void sizeToDefaults(Vector& values, std::size_t n)
@@ -53,6 +80,10 @@ void HalfedgeBuilder::reserve(std::size_t vertices, std::size_t triangles)
     outgoing_.reserve(vertices);
     source_.reserve(vertices);
     faceHalfedge_.reserve(triangles);
+    adviseStorage(he_);
+    adviseStorage(outgoing_);
+    adviseStorage(source_);
+    adviseStorage(faceHalfedge_);
 }
 
 int HalfedgeBuilder::addVertex(std::uint32_t source)
@@ -206,6 +237,32 @@ void HalfedgeBuilder::markNonManifold(int face)
     nonManifold_.push_back(face);
 }
 
+void HalfedgeBuilder::reserveMesh(OMesh& mesh) const
+{
+    mesh.reserve(source_.size(), he_.size() / 2, faceHalfedge_.size());
+    adviseStorage(mesh.property(mesh.points_pph()).data_vector());
+    if (mesh.has_vertex_normals())
+        adviseStorage(mesh.property(mesh.vertex_normals_pph()).data_vector());
+    if (mesh.has_vertex_colors())
+        adviseStorage(mesh.property(mesh.vertex_colors_pph()).data_vector());
+    if (mesh.has_vertex_texcoords2D())
+        adviseStorage(mesh.property(mesh.vertex_texcoords2D_pph()).data_vector());
+    if (mesh.has_vertex_status())
+        adviseStorage(mesh.property(mesh.vertex_status_pph()).data_vector());
+    if (mesh.has_halfedge_status())
+        adviseStorage(mesh.property(mesh.halfedge_status_pph()).data_vector());
+    if (mesh.has_edge_colors())
+        adviseStorage(mesh.property(mesh.edge_colors_pph()).data_vector());
+    if (mesh.has_edge_status())
+        adviseStorage(mesh.property(mesh.edge_status_pph()).data_vector());
+    if (mesh.has_face_normals())
+        adviseStorage(mesh.property(mesh.face_normals_pph()).data_vector());
+    if (mesh.has_face_colors())
+        adviseStorage(mesh.property(mesh.face_colors_pph()).data_vector());
+    if (mesh.has_face_status())
+        adviseStorage(mesh.property(mesh.face_status_pph()).data_vector());
+}
+
 void HalfedgeBuilder::sizeVertexDefaults(OMesh& mesh) const
 {
     if (mesh.has_vertex_colors())
@@ -229,6 +286,13 @@ void HalfedgeBuilder::sizeFaceDefaults(OMesh& mesh) const
 void HalfedgeBuilder::moveRest(OMesh& mesh)
 {
     const std::size_t halfedges = he_.size();
+    if (halfedges >= 2) {
+        // The edge items themselves, reserved with the rest, reached
+        // through the first one.
+        mesh.resize(mesh.n_vertices(), 1, 0);
+        adviseHugePages(&mesh.edge(OMesh::EdgeHandle(0)) + 1,
+                        (halfedges / 2 - 1) * sizeof(mesh.edge(OMesh::EdgeHandle(0))));
+    }
     sizeEdgeDefaults(mesh);
     mesh.resize(mesh.n_vertices(), halfedges / 2, 0);
     for (std::size_t h = 0; h < halfedges; ++h) {

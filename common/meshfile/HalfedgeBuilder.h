@@ -39,12 +39,14 @@ public:
     void markNonManifold(int face);
 
     int vertexCount() const { return static_cast<int>(source_.size()); }
+    int faceCount() const { return static_cast<int>(faceHalfedge_.size()); }
     std::uint32_t source(int vertex) const { return source_[static_cast<std::size_t>(vertex)]; }
 
     // Moves the connectivity into mesh, which must be empty, with the
     // point of each vertex from point(source); the builder is left empty.
     template <class PointOf> void moveInto(OMesh& mesh, const PointOf& point)
     {
+        reserveMesh(mesh);
         sizeVertexDefaults(mesh);
         mesh.resize(source_.size(), 0, 0);
         for (std::size_t v = 0; v < source_.size(); ++v) {
@@ -63,6 +65,9 @@ private:
     int newEdge(int from, int to);
     void setNext(int h, int next);
     void adjustOutgoing(int v);
+    // Reserves the whole mesh, its storage not yet touched, backed by huge
+    // pages where the system has them.
+    void reserveMesh(OMesh& mesh) const;
     // Size the properties of mesh's vertices, edges or faces that keep
     // their defaults, then hand their pages back. Each just before the
     // mesh is resized to that many elements: a resize to fewer would drop
