@@ -4,6 +4,10 @@
 // The project read does more than the OM read: it also builds the model
 // (re-centring, normals, bounding box). OmReadNormals adds the normal update
 // to the OM read for a like-for-like figure.
+//
+// Fresh processes (see support/FreshRuns.h):
+//   project_file_bench --make BASE             writes BASE.tvm and BASE.om
+//   project_file_bench --fresh RUNS BASE FACES
 
 // The colour conversions must precede the mesh library's IO headers.
 #include "common/meshfile/OMeshColorCast.h"
@@ -14,12 +18,15 @@
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
 #include "app/model/ParserTvm.h"
+#include "support/FreshRuns.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,7 +38,9 @@ struct Fixture {
     QString projectPath;
     std::string omPath;
 
-    Fixture()
+    // The two files at base.tvm and base.om, in a temporary folder when
+    // base is empty.
+    explicit Fixture(const QString& base = QString())
     {
         omlog().disable();  // the OM writer reports every file it writes
         omout().disable();
@@ -39,12 +48,31 @@ struct Fixture {
         model->mesh = ZEL::MeshGenerate::torus(1000, 500, 0.0);  // 1,000,000 faces
         model->mesh->update_normals();
         model->translation = ZEL::Vec3(12.5, -3.0, 2.0);
-        projectPath = dir.filePath(QStringLiteral("bench.tvm"));
-        omPath = dir.filePath(QStringLiteral("bench.om")).toStdString();
+        const QString stem = base.isEmpty() ? dir.filePath(QStringLiteral("bench")) : base;
+        projectPath = stem + QStringLiteral(".tvm");
+        omPath = (stem + QStringLiteral(".om")).toStdString();
         ZEL::ParserTvm(nullptr).write(projectPath, {model});
         OpenMesh::IO::write_mesh(*model->mesh, omPath, OpenMesh::IO::Options::Binary);
     }
 };
+
+bool readProject(const std::string& base)
+{
+    ZEL::ParserTvm parser(nullptr);
+    QList<ZEL::Model3D*> out;
+    QList<ZEL::ModelGroupTree*> nodes;
+    const bool ok = parser.read(QString::fromStdString(base) + QStringLiteral(".tvm"), out, nodes)
+                    && out.size() == 1;
+    qDeleteAll(out);
+    qDeleteAll(nodes);
+    return ok;
+}
+
+bool readOm(const std::string& base)
+{
+    auto mesh = std::make_unique<ZEL::OMesh>();
+    return OpenMesh::IO::read_mesh(*mesh, base + ".om") && mesh->n_faces() == 1000000u;
+}
 
 Fixture& fixture()
 {
@@ -127,4 +155,26 @@ BENCHMARK(ProjectRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(OmRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(OmReadNormals)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--make") == 0) {
+        const Fixture made(QString::fromLocal8Bit(argv[2]));
+        return QFileInfo::exists(made.projectPath) ? 0 : 1;
+    }
+    const std::vector<FreshRuns::Case> cases = {
+        {"project (ours)", readProject},
+        {"OM read (reference)", readOm},
+    };
+    const int fresh = FreshRuns::dispatch(argc, argv, cases);
+    if (fresh >= 0)
+        return fresh;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

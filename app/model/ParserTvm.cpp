@@ -4,6 +4,7 @@
 #include "app/model/ModelGroupTree.h"
 #include "common/OMesh.h"
 #include "common/meshfile/FileBytes.h"
+#include "common/meshfile/HalfedgeBuilder.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -225,10 +226,12 @@ struct ParserTvm::Reader {
         // records after a dropped one are still in step.
         bool drop = faceCount == 0;
 
-        auto mesh = std::make_shared<OMesh>();
-        mesh->reserve(std::size_t(vertexCount), std::size_t(faceCount) * 3 / 2,
-                      std::size_t(faceCount));
-
+        // The connectivity is built aside and moved into the mesh in one
+        // go (see HalfedgeBuilder); a face the mesh cannot take is left out,
+        // as add_face leaves it out.
+        std::vector<Vec3> points(static_cast<std::size_t>(vertexCount));
+        HalfedgeBuilder builder;
+        builder.reserve(std::size_t(vertexCount), std::size_t(faceCount));
         for (int v = 0; v < vertexCount; ++v) {
             double x, y, z;
             if (!text) {
@@ -242,7 +245,8 @@ struct ParserTvm::Reader {
             }
             if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
                 drop = true;  // no place, size or normal can be made of it
-            mesh->add_vertex(Vec3(x, y, z));
+            points[std::size_t(v)] = Vec3(x, y, z);
+            builder.addVertex(std::uint32_t(v));
         }
 
         for (int f = 0; f < faceCount; ++f) {
@@ -268,11 +272,13 @@ struct ParserTvm::Reader {
             if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
                 continue;
             if (!drop)
-                mesh->add_face(OMesh::VertexHandle(c[0]), OMesh::VertexHandle(c[1]),
-                               OMesh::VertexHandle(c[2]));
+                builder.addTriangle(c[0], c[1], c[2]);
         }
-        if (drop || mesh->n_faces() == 0)
+        if (drop || builder.faceCount() == 0)
             return Result::Dropped;
+        auto mesh = std::make_shared<OMesh>();
+        builder.moveInto(*mesh, [&points](std::uint32_t v) { return points[v]; });
+        std::vector<Vec3>().swap(points);
 
         model = new Model3D(parser.scene);
         model->recentre = true;
