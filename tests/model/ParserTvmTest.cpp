@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
 #include <cmath>
+#include <random>
+#include <vector>
 
 using namespace ZEL;
 using namespace TvmTest;
@@ -452,4 +455,59 @@ TEST(ParserTvm, RegistryReadsProjectsAsItsSecondParser)
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(out[0]->getGroup(), groups.first());
     qDeleteAll(groups);
+}
+
+TEST(ParserTvm, FacesTheMeshCannotTakeAreLeftOutAsAddFaceLeavesThem)
+{
+    // A soup of triangles over few vertices: edges with a third face,
+    // vertices already surrounded, flipped neighbours and boundary patches
+    // that must be relinked. The model's mesh has exactly the connectivity
+    // that adding the same faces one by one gives.
+    constexpr int vertices = 10;
+    std::mt19937 random(7);
+    std::vector<std::array<int, 3>> faces;
+    while (faces.size() < 80) {
+        const std::array<int, 3> f = {int(random() % vertices), int(random() % vertices),
+                                      int(random() % vertices)};
+        if (f[0] != f[1] && f[1] != f[2] && f[0] != f[2])
+            faces.push_back(f);
+    }
+    Bytes file;
+    file.raw(header()).i32(1);
+    file.i32(0).f64(0.5).f64(0.5).f64(0.5).f64(1.0).i32(vertices).i32(int(faces.size()));
+    OMesh expected;
+    for (int v = 0; v < vertices; ++v) {
+        const Vec3 p(std::cos(v), std::sin(v), 0.3 * v);
+        file.f64(p.raw(0)).f64(p.raw(1)).f64(p.raw(2));
+        expected.add_vertex(p);
+    }
+    for (const auto& f : faces) {
+        file.i32(f[0]).i32(f[1]).i32(f[2]);
+        expected.add_face(OMesh::VertexHandle(f[0]), OMesh::VertexHandle(f[1]),
+                          OMesh::VertexHandle(f[2]));
+    }
+    ASSERT_GT(expected.n_faces(), 10u);
+    ASSERT_LT(expected.n_faces(), faces.size());  // some were refused
+
+    Doc back;
+    QList<Model3D*> out;
+    ParserTvm parser(&back.scene);
+    ASSERT_TRUE(parser.readData(file.data.constData(), std::size_t(file.data.size()), out,
+                                back.nodes));
+    ASSERT_EQ(out.size(), 1);
+    const OMesh& got = *out[0]->getMesh();
+    ASSERT_EQ(got.n_vertices(), expected.n_vertices());
+    ASSERT_EQ(got.n_edges(), expected.n_edges());
+    ASSERT_EQ(got.n_faces(), expected.n_faces());
+    for (auto v : expected.vertices())
+        EXPECT_EQ(got.halfedge_handle(v), expected.halfedge_handle(v)) << v.idx();
+    for (auto h : expected.halfedges()) {
+        EXPECT_EQ(got.to_vertex_handle(h), expected.to_vertex_handle(h)) << h.idx();
+        EXPECT_EQ(got.next_halfedge_handle(h), expected.next_halfedge_handle(h)) << h.idx();
+        EXPECT_EQ(got.prev_halfedge_handle(h), expected.prev_halfedge_handle(h)) << h.idx();
+        EXPECT_EQ(got.face_handle(h), expected.face_handle(h)) << h.idx();
+    }
+    for (auto f : expected.faces())
+        EXPECT_EQ(got.halfedge_handle(f), expected.halfedge_handle(f)) << f.idx();
+    qDeleteAll(out);
 }
