@@ -1,6 +1,7 @@
 #include "app/print/GCodePath.h"
 
 #include "app/print/Config.h"
+#include "common/FreshMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <new>
 #include <type_traits>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace ZEL {
@@ -61,7 +61,7 @@ void GCodePath::addBlock()
         throw std::bad_alloc();
     // One page fault per block instead of one per 4 kB where huge pages are
     // offered on request; harmless where they are not.
-    ::madvise(memory, blockBytes, MADV_HUGEPAGE);
+    adviseHugePages(memory, blockBytes);
     blocks.push_back(static_cast<GCodePoint3D*>(memory));
 }
 

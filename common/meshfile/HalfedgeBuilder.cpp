@@ -1,54 +1,13 @@
 #include "common/meshfile/HalfedgeBuilder.h"
 
+#include "common/FreshMemory.h"
+
 #include <cstdint>
 #include <utility>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace ZEL {
 
 namespace {
-
-// Hands the whole pages inside the block back to the system. Only for
-// blocks that hold zero bytes: the pages read as zeros again when touched.
-void releaseZeroPages(void* data, std::size_t bytes)
-{
-#ifdef __linux__
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    if (page == 0 || (page & (page - 1)) != 0)
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
-// Asks for the block to be backed by huge pages where the system has them:
-// a first write then faults once per 2 MiB instead of once per 4 KiB.
-void adviseHugePages(const void* data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    if (page == 0 || (page & (page - 1)) != 0 || bytes < (std::size_t(4) << 20))
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 // The reserved, still untouched storage of a property.
 template <class Vector> void adviseStorage(const Vector& values)

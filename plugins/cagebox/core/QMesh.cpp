@@ -1,6 +1,6 @@
 #include "plugins/cagebox/core/QMesh.h"
 
-#include "plugins/cagebox/core/FreshMemory.h"
+#include "common/FreshMemory.h"
 
 #include <algorithm>
 #include <iostream>
@@ -147,7 +147,7 @@ template <typename Mesh, typename Handle>
 void reserveProperty(Mesh& mesh, const Handle& handle, std::size_t n)
 {
     if (handle.is_valid())
-        CageModeling::reserveFresh(mesh.property(handle).data_vector(), n);
+        reserveFresh(mesh.property(handle).data_vector(), n);
 }
 
 }  // namespace
@@ -186,9 +186,9 @@ void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
     reserve(nv, ne, nf);
     if (grows && nv > 0 && ne > 0 && nf > 0) {
         resize(1, 1, 1);
-        CageModeling::prepareFreshMemory(&vertex(VertexHandle(0)), nv * sizeof(Vertex));
-        CageModeling::prepareFreshMemory(&edge(EdgeHandle(0)), ne * sizeof(Edge));
-        CageModeling::prepareFreshMemory(&face(FaceHandle(0)), nf * sizeof(Face));
+        prepareFreshMemory(&vertex(VertexHandle(0)), nv * sizeof(Vertex));
+        prepareFreshMemory(&edge(EdgeHandle(0)), ne * sizeof(Edge));
+        prepareFreshMemory(&face(FaceHandle(0)), nf * sizeof(Face));
     }
     resize(nv, ne, nf);
 }

@@ -1,6 +1,6 @@
 #include "plugins/cagebox/core/Subdivision.h"
 
-#include "plugins/cagebox/core/FreshMemory.h"
+#include "common/FreshMemory.h"
 #include "plugins/cagebox/core/QMesh.h"
 #include "plugins/cagebox/core/SubdivisionLevel.h"
 
