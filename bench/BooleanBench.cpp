@@ -21,6 +21,16 @@
 // what was in use before it (the result included), over the faces of both
 // operands. After the table
 // the ratios BSP / CGAL are printed per operation and size.
+//
+// --fresh=N runs each engine and operation N times on the pair of 101760
+// faces per operand, one call per process (this program started again with
+// --one=ENGINE,OP), the engines interleaved and taking turns at going
+// first. It prints per engine and operation the minimum and median of the
+// wall time of the call, of its processor time (steadier than the wall
+// time on a busy machine) and of the growth of the process's peak resident
+// memory (VmHWM after the call less VmRSS before it; the peak is reset
+// after the operands are made and freed memory handed back), then the
+// ratios BSP / CGAL of both.
 
 #include "tests/support/BooleanCgalCheck.h"
 
@@ -35,14 +45,20 @@
 #include <QtGlobal>
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -206,6 +222,167 @@ private:
     std::map<std::string, double> times_;
 };
 
+// The pair of the fresh-process mode: 101760 faces per sphere.
+constexpr int kFreshSegments = 320;
+
+// A field of /proc/self/status in kB, or -1.
+long long statusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::atoll(line.c_str() + n + 1);
+    return -1;
+}
+
+// Hands freed memory back and resets the peak resident size to the
+// current one; returns the resident size in kB.
+long long resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKb("VmRSS");
+}
+
+// Processor time of this process so far, in ms.
+double cpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+bool parseOp(const std::string& name, Op& op)
+{
+    const std::pair<const char*, Op> ops[] = {
+        {"Union", Op::Union}, {"Intersection", Op::Intersection}, {"Difference", Op::Difference}};
+    for (const auto& o : ops)
+        if (name == o.first) {
+            op = o.second;
+            return true;
+        }
+    return false;
+}
+
+// One call in this process, for --one=ENGINE,OP: prints the wall time in
+// ms, the growth of the peak resident size in kB, the faces of the result
+// and its border halfedges.
+int runOne(const std::string& spec)
+{
+    const size_t comma = spec.find(',');
+    Op op;
+    if (comma == std::string::npos || !parseOp(spec.substr(comma + 1), op))
+        return 2;
+    const bool cgal = spec.compare(0, comma, "CGAL") == 0;
+    using Clock = std::chrono::steady_clock;
+    double ms = 0.0;
+    double cpu = 0.0;
+    long long before = 0;
+    size_t faces = 0;
+    int open = 0;
+    auto a = ZEL::MeshGenerate::sphere(kFreshSegments, 10.0);
+    auto b = std::make_shared<ZEL::OMesh>(*a);
+    const ZEL::Quaternion turn
+        = ZEL::Quaternion::fromAxisAngle(ZEL::Vec3(0.3, -0.5, 0.8).normalized(), 0.7);
+    for (auto v : b->vertices())
+        b->point(v) = turn.rotate(b->point(v)) + ZEL::Vec3(5.3, 3.1, 2.7);
+    if (cgal) {
+        CgalMesh ca = BooleanCgalCheck::toCgal(*a);
+        CgalMesh cb = BooleanCgalCheck::toCgal(*b);
+        a.reset();
+        b.reset();
+        CgalMesh out;
+        before = resetPeak();
+        const double c0 = cpuMs();
+        const auto t0 = Clock::now();
+        const bool ok = BooleanCgalCheck::compute(ca, cb, op, out);
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpu = cpuMs() - c0;
+        if (!ok)
+            return 1;
+        faces = out.number_of_faces();
+        open = borderHalfedges(out);
+    } else {
+        Pair p;
+        p.a = a;
+        p.b = b;
+        before = resetPeak();
+        const double c0 = cpuMs();
+        const auto t0 = Clock::now();
+        auto r = runBsp(p, op, &open);
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpu = cpuMs() - c0;
+        faces = r->n_faces();
+    }
+    std::printf("%.3f %lld %zu %d %.3f\n", ms, statusKb("VmHWM") - before, faces, open, cpu);
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// --fresh=N: every engine and operation N times, one process per call.
+int runFresh(const char* self, int runs)
+{
+    const char* ops[] = {"Union", "Intersection", "Difference"};
+    const char* engines[] = {"BSP", "CGAL"};
+    // [op][engine]: wall time, processor time (ms) and peak growth (MB).
+    std::vector<double> ms[3][2];
+    std::vector<double> cpu[3][2];
+    std::vector<double> mb[3][2];
+    for (int r = 0; r < runs; ++r)
+        for (int o = 0; o < 3; ++o)
+            for (int i = 0; i < 2; ++i) {
+                const int e = (i + r + o) % 2;
+                const std::string cmd
+                    = std::string("'") + self + "' --one=" + engines[e] + "," + ops[o];
+                FILE* pipe = popen(cmd.c_str(), "r");
+                double t = 0.0;
+                double c = 0.0;
+                long long kb = 0;
+                size_t faces = 0;
+                int open = 0;
+                const int got
+                    = pipe ? std::fscanf(pipe, "%lf %lld %zu %d %lf", &t, &kb, &faces, &open, &c)
+                           : 0;
+                const int status = pipe ? pclose(pipe) : -1;
+                if (got != 5 || status != 0) {
+                    std::fprintf(stderr, "%s failed\n", cmd.c_str());
+                    return 1;
+                }
+                if (open != 0)
+                    std::fprintf(stderr, "%s: result has %d open edges\n", cmd.c_str(), open);
+                ms[o][e].push_back(t);
+                cpu[o][e].push_back(c);
+                mb[o][e].push_back(static_cast<double>(kb) / 1024.0);
+            }
+    auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("One call per process, %d runs, %d faces per operand\n", runs,
+                static_cast<int>(ZEL::MeshGenerate::sphere(kFreshSegments, 10.0)->n_faces()));
+    std::printf("%-13s %-5s %9s %9s %9s %9s %9s %9s\n", "", "", "wall ms", "", "cpu ms", "",
+                "peak MB", "");
+    std::printf("%-13s %-5s %9s %9s %9s %9s %9s %9s\n", "operation", "", "min", "median", "min",
+                "median", "min", "median");
+    for (int o = 0; o < 3; ++o)
+        for (int e = 0; e < 2; ++e)
+            std::printf("%-13s %-5s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", ops[o], engines[e],
+                        least(ms[o][e]), median(ms[o][e]), least(cpu[o][e]), median(cpu[o][e]),
+                        least(mb[o][e]), median(mb[o][e]));
+    std::printf("\nBSP / CGAL:\n");
+    for (int o = 0; o < 3; ++o)
+        std::printf("%-19s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", ops[o],
+                    least(ms[o][0]) / least(ms[o][1]), median(ms[o][0]) / median(ms[o][1]),
+                    least(cpu[o][0]) / least(cpu[o][1]), median(cpu[o][0]) / median(cpu[o][1]),
+                    least(mb[o][0]) / least(mb[o][1]), median(mb[o][0]) / median(mb[o][1]));
+    return 0;
+}
+
 }  // namespace
 
 void* operator new(std::size_t size)
@@ -241,6 +418,19 @@ int main(int argc, char** argv)
         if (type != QtDebugMsg)
             fprintf(stderr, "%s\n", qPrintable(msg));
     });
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--one=", 0) == 0)
+            return runOne(arg.substr(6));
+        if (arg.rfind("--fresh=", 0) == 0) {
+            char self[4096];
+            const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+            if (n <= 0)
+                return 1;
+            self[n] = 0;
+            return runFresh(self, std::max(1, std::atoi(arg.c_str() + 8)));
+        }
+    }
     const std::pair<const char*, Op> ops[] = {
         {"Union", Op::Union}, {"Intersection", Op::Intersection}, {"Difference", Op::Difference}};
     for (int segments : kSegments)
