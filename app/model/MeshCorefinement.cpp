@@ -1,5 +1,6 @@
 #include "app/model/MeshCorefinement.h"
 
+#include "app/model/ClosedMesh.h"
 #include "app/model/CutTriangulator.h"
 
 #include <algorithm>
@@ -97,9 +98,8 @@ struct Operand {
             pts = moved.data();
         }
         const bool status = m.has_face_status();
-        // The triangle of each halfedge, for the triangles across.
-        std::vector<int> triangleOf(m.n_halfedges(), -1);
         faces = 0;
+        bool allTriangles = true;
         for (const OMesh::FaceHandle fh : m.faces()) {
             if (status && m.status(fh).deleted())
                 return false;
@@ -109,17 +109,39 @@ struct Operand {
             do {
                 if (m.is_boundary(m.opposite_halfedge_handle(h)) || n > 1 << 20)
                     return false;
-                // Side j of a fan of n - 2 triangles lies in triangle
-                // max(j, 1) - 1, the last side in the last triangle.
-                triangleOf[static_cast<size_t>(h.idx())] = faces + std::max(n, 1) - 1;
                 h = m.next_halfedge_handle(h);
                 ++n;
             } while (h != h0);
             if (n < 3)
                 return false;
-            triangleOf[static_cast<size_t>(m.prev_halfedge_handle(h0).idx())] = faces + n - 3;
+            allTriangles = allTriangles && n == 3;
             faces += n - 2;
         }
+        // The triangle of each halfedge, for the triangles across: the face
+        // itself when every face is a triangle.
+        std::vector<int> triangleOf;
+        if (!allTriangles) {
+            triangleOf.assign(m.n_halfedges(), -1);
+            int t = 0;
+            for (const OMesh::FaceHandle fh : m.faces()) {
+                const OMesh::HalfedgeHandle h0 = m.halfedge_handle(fh);
+                OMesh::HalfedgeHandle h = h0;
+                int n = 0;
+                do {
+                    // Side j of a fan of n - 2 triangles lies in triangle
+                    // max(j, 1) - 1, the last side in the last triangle.
+                    triangleOf[static_cast<size_t>(h.idx())] = t + std::max(n, 1) - 1;
+                    h = m.next_halfedge_handle(h);
+                    ++n;
+                } while (h != h0);
+                triangleOf[static_cast<size_t>(m.prev_halfedge_handle(h0).idx())] = t + n - 3;
+                t += n - 2;
+            }
+        }
+        auto triangleAcross = [&](OMesh::HalfedgeHandle h) {
+            const OMesh::HalfedgeHandle o = m.opposite_halfedge_handle(h);
+            return allTriangles ? m.face_handle(o).idx() : triangleOf[static_cast<size_t>(o.idx())];
+        };
         corner.resize(3 * static_cast<size_t>(faces));
         edge.resize(corner.size());
         across.resize(corner.size());
@@ -146,8 +168,7 @@ struct Operand {
                     if (real) {
                         const OMesh::HalfedgeHandle h = sides[k];
                         edge[3 * t + k] = m.edge_handle(h).idx();
-                        across[3 * t + k] =
-                            triangleOf[static_cast<size_t>(m.opposite_halfedge_handle(h).idx())];
+                        across[3 * t + k] = triangleAcross(h);
                     } else if (k == 0) {
                         edge[3 * t + k] = diagonal - 1;  // shared with the triangle before
                         across[3 * t + k] = t - 1;
@@ -250,19 +271,31 @@ public:
         scale_ = (hi - lo).length();
         cutBase_ = ops_[0].vertices + ops_[1].vertices;
 
+        // Each stage's tables are let go as soon as no later stage reads
+        // them, so that the result mesh reuses their memory.
         Status s = findCuts();
+        pointOf_[0] = {};
+        pointOf_[1] = {};
         if (s != Status::Done)
             return s;
         if (!tick(0.7))
             return Status::Cancelled;
-        for (int x = 0; x < 2; ++x)
-            if (!cutFaces(x))
+        for (int x = 0; x < 2; ++x) {
+            const bool cut = cutFaces(x);
+            edgePoints_[x] = {};
+            if (!cut)
                 return Status::Refused;
+        }
         if (!tick(0.75))
             return Status::Cancelled;
         for (int x = 0; x < 2; ++x)
             if (!classify(x))
                 return Status::Refused;
+        segments_ = {};
+        for (Operand& X : ops_) {
+            X.edge = {};
+            X.across = {};
+        }
         if (!tick(0.85))
             return Status::Cancelled;
         std::shared_ptr<OMesh> mesh = assemble();
@@ -652,7 +685,7 @@ private:
         const Operand& O = ops_[1 - x];
         const int pieceCount = static_cast<int>(pieces_[x].size() / 3);
         const int total = X.faces + pieceCount;
-        std::vector<int>& parent = region_[x];
+        std::vector<int> parent;
         parent.resize(static_cast<size_t>(total));
         for (int i = 0; i < total; ++i)
             parent[i] = i;
@@ -759,53 +792,61 @@ private:
         return true;
     }
 
-    // The kept triangles of both operands as one mesh; null when the mesh
-    // cannot take them.
+    // The kept triangles of both operands as one mesh; null when they do
+    // not make a closed manifold surface.
     std::shared_ptr<OMesh> assemble()
     {
-        auto mesh = std::make_shared<OMesh>();
-        std::vector<int> vertexOf(static_cast<size_t>(cutBase_) + cutPoints_.size(), -1);
         const bool unite = op_ == MeshCorefinement::Operation::Union;
         const bool subtract = op_ == MeshCorefinement::Operation::Difference;
-        std::vector<int> kept;
-        for (int x = 0; x < 2; ++x) {
-            const Operand& X = ops_[x];
-            const int total = X.faces + static_cast<int>(pieces_[x].size() / 3);
-            // a keeps what is outside b for a union or a difference; b
-            // keeps what is outside a only for a union.
+        // a keeps what is outside b for a union or a difference; b keeps
+        // what is outside a only for a union.
+        auto keeps = [&](int x, int t) {
             const bool keepInside = x == 0 ? !(unite || subtract) : !unite;
+            return !(t < ops_[x].faces && isCut_[x][t]) && (inside_[x][t] != 0) == keepInside;
+        };
+        size_t count = 0;
+        for (int x = 0; x < 2; ++x) {
+            const int total = ops_[x].faces + static_cast<int>(pieces_[x].size() / 3);
+            for (int t = 0; t < total; ++t)
+                count += keeps(x, t);
+        }
+        if (count == 0)
+            return std::make_shared<OMesh>();  // nothing left
+        std::vector<int> kept;
+        kept.reserve(3 * count);
+        for (int x = 0; x < 2; ++x) {
+            const int total = ops_[x].faces + static_cast<int>(pieces_[x].size() / 3);
             const bool flip = x == 1 && subtract;
-            for (int t = 0; t < total; ++t) {
-                if (t < X.faces && isCut_[x][t])
-                    continue;
-                if ((inside_[x][t] != 0) != keepInside)
-                    continue;
-                for (int k = 0; k < 3; ++k)
-                    kept.push_back(cornerOf(x, t, flip ? (3 - k) % 3 : k));
+            for (int t = 0; t < total; ++t)
+                if (keeps(x, t))
+                    for (int k = 0; k < 3; ++k)
+                        kept.push_back(cornerOf(x, t, flip ? (3 - k) % 3 : k));
+        }
+        for (int x = 0; x < 2; ++x) {
+            isCut_[x] = {};
+            inside_[x] = {};
+            pieces_[x] = {};
+            ops_[x].corner = {};
+        }
+        // The points in order of first use, numbered from 0.
+        std::vector<Vec3> points;
+        {
+            std::vector<int> vertexOf(static_cast<size_t>(cutBase_) + cutPoints_.size(), -1);
+            size_t used = 0;
+            for (int g : kept)
+                if (vertexOf[static_cast<size_t>(g)] < 0)
+                    vertexOf[static_cast<size_t>(g)] = static_cast<int>(used++);
+            points.resize(used);
+            for (int& g : kept) {
+                const int v = vertexOf[static_cast<size_t>(g)];
+                points[static_cast<size_t>(v)] = position(g);
+                g = v;
             }
         }
-        size_t used = 0;
-        for (int g : kept)
-            if (vertexOf[g] < 0)
-                vertexOf[g] = static_cast<int>(used++);
-        mesh->reserve(used, kept.size() / 2 + 16, kept.size() / 3);
-        std::vector<int> order(used);
-        for (size_t g = 0; g < vertexOf.size(); ++g)
-            if (vertexOf[g] >= 0)
-                order[static_cast<size_t>(vertexOf[g])] = static_cast<int>(g);
-        for (int g : order)
-            mesh->add_vertex(position(g));
-        for (size_t i = 0; i < kept.size(); i += 3) {
-            const OMesh::FaceHandle f = mesh->add_face(OMesh::VertexHandle(vertexOf[kept[i]]),
-                                                       OMesh::VertexHandle(vertexOf[kept[i + 1]]),
-                                                       OMesh::VertexHandle(vertexOf[kept[i + 2]]));
-            if (!f.is_valid())
-                return nullptr;
-        }
-        for (auto h : mesh->halfedges())
-            if (mesh->is_boundary(h))
-                return nullptr;
-        return mesh;
+        cutPoints_ = {};
+        for (Operand& X : ops_)
+            X.moved = {};
+        return ClosedMesh::build(points, kept);
     }
 
     const OMesh& meshA_;
@@ -825,7 +866,6 @@ private:
     std::vector<Segment> segments_;
     std::vector<char> isCut_[2];
     std::vector<int> pieces_[2];
-    std::vector<int> region_[2];
     std::vector<char> inside_[2];
 };
 
