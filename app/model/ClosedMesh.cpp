@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace ZEL {
 
 namespace {
@@ -11,6 +15,53 @@ namespace {
 inline size_t nextCorner(size_t i)
 {
     return i % 3 == 2 ? i - 2 : i + 1;
+}
+
+// Asks for the whole 2 MB pages inside the array of count elements at first
+// to be backed by large pages where the system offers them on request:
+// filling a large mesh then takes one page fault per 2 MB instead of one
+// per 4 kB. Only advice; nothing changes where it is not taken.
+template <typename T> void preferLargePages(const T* first, size_t count)
+{
+#ifdef __linux__
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(first + count)) & ~(kLarge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)first;
+    (void)count;
+#endif
+}
+
+// Makes room in mesh for nv vertices, ne edges and nf faces, its large
+// arrays preferring large pages, then sizes it to them.
+void sizeMesh(OMesh& mesh, size_t nv, size_t ne, size_t nf)
+{
+    mesh.reserve(nv, ne, nf);
+    // One element of each makes every array's storage addressable before
+    // the rest of it is touched.
+    mesh.resize(1, 1, 1);
+    const OMesh::VertexHandle v(0);
+    const OMesh::HalfedgeHandle h(0);
+    const OMesh::EdgeHandle e(0);
+    const OMesh::FaceHandle f(0);
+    preferLargePages(&mesh.vertex(v), nv);
+    preferLargePages(&mesh.point(v), nv);
+    preferLargePages(&mesh.normal(v), nv);
+    preferLargePages(&mesh.color(v), nv);
+    preferLargePages(&mesh.texcoord2D(v), nv);
+    preferLargePages(&mesh.status(v), nv);
+    preferLargePages(&mesh.edge(e), ne);
+    preferLargePages(&mesh.status(h), 2 * ne);
+    preferLargePages(&mesh.color(e), ne);
+    preferLargePages(&mesh.status(e), ne);
+    preferLargePages(&mesh.face(f), nf);
+    preferLargePages(&mesh.normal(f), nf);
+    preferLargePages(&mesh.color(f), nf);
+    preferLargePages(&mesh.status(f), nf);
+    mesh.resize(nv, ne, nf);
 }
 
 }  // namespace
@@ -76,7 +127,7 @@ std::shared_ptr<OMesh> ClosedMesh::build(const std::vector<Vec3>& points,
 
     auto mesh = std::make_shared<OMesh>();
     const size_t nf = nh / 3;
-    mesh->resize(nv, static_cast<size_t>(edges), nf);
+    sizeMesh(*mesh, nv, static_cast<size_t>(edges), nf);
     for (size_t v = 0; v < nv; ++v)
         mesh->set_point(OMesh::VertexHandle(static_cast<int>(v)), points[v]);
     for (size_t f = 0; f < nf; ++f) {
