@@ -45,6 +45,8 @@
 #include <QtGlobal>
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -327,6 +329,44 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// This program started again with the one argument arg, its output read
+// through the returned stream (null when it cannot be started).
+pid_t child = -1;
+
+FILE* startSelf(const char* self, const std::string& arg)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return nullptr;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string a0 = self;
+    std::string a1 = arg;
+    char* argv[] = {a0.data(), a1.data(), nullptr};
+    const int failed = posix_spawn(&child, self, &actions, nullptr, argv, ::environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed) {
+        close(fds[0]);
+        return nullptr;
+    }
+    return fdopen(fds[0], "r");
+}
+
+// Closes the output of the started program and waits for it: its exit
+// status, or -1.
+int finish(FILE* out)
+{
+    std::fclose(out);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // --fresh=N: every engine and operation N times, one process per call.
 int runFresh(const char* self, int runs)
 {
@@ -340,9 +380,8 @@ int runFresh(const char* self, int runs)
         for (int o = 0; o < 3; ++o)
             for (int i = 0; i < 2; ++i) {
                 const int e = (i + r + o) % 2;
-                const std::string cmd
-                    = std::string("'") + self + "' --one=" + engines[e] + "," + ops[o];
-                FILE* pipe = popen(cmd.c_str(), "r");
+                const std::string cmd = std::string("--one=") + engines[e] + "," + ops[o];
+                FILE* pipe = startSelf(self, cmd);
                 double t = 0.0;
                 double c = 0.0;
                 long long kb = 0;
@@ -351,7 +390,7 @@ int runFresh(const char* self, int runs)
                 const int got
                     = pipe ? std::fscanf(pipe, "%lf %lld %zu %d %lf", &t, &kb, &faces, &open, &c)
                            : 0;
-                const int status = pipe ? pclose(pipe) : -1;
+                const int status = pipe ? finish(pipe) : -1;
                 if (got != 5 || status != 0) {
                     std::fprintf(stderr, "%s failed\n", cmd.c_str());
                     return 1;
