@@ -1,10 +1,8 @@
 #include "app/model/ClosedMesh.h"
 
-#include <cstdint>
+#include "common/FreshMemory.h"
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include <cstdint>
 
 namespace ZEL {
 
@@ -17,22 +15,11 @@ inline size_t nextCorner(size_t i)
     return i % 3 == 2 ? i - 2 : i + 1;
 }
 
-// Asks for the whole 2 MB pages inside the array of count elements at first
-// to be backed by large pages where the system offers them on request:
-// filling a large mesh then takes one page fault per 2 MB instead of one
-// per 4 kB. Only advice; nothing changes where it is not taken.
+// The whole 2 MB pages inside the array of count elements at first are
+// asked for as large pages (see common/FreshMemory.h).
 template <typename T> void preferLargePages(const T* first, size_t count)
 {
-#ifdef __linux__
-    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(first + count)) & ~(kLarge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)first;
-    (void)count;
-#endif
+    adviseHugePages(first, count * sizeof(T));
 }
 
 // Makes room in mesh for nv vertices, ne edges and nf faces, its large
