@@ -5,6 +5,7 @@
 #include "app/print/Config.h"
 #include "app/print/GCodePath.h"
 #include "common/view/Camera.h"
+#include "common/view/StateDigest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +140,30 @@ int GCodeScene::shownSegmentCount()
 {
     updateIndices();
     return int(indices.size() / 2);
+}
+
+void GCodeScene::paintGL()
+{
+    ZEL::Scene::paintGL();
+    paintedDigest = stateDigest();
+    paintedOnce = true;
+}
+
+bool GCodeScene::needsRepaint()
+{
+    return !paintedOnce || stateDigest() != paintedDigest;
+}
+
+std::uint64_t GCodeScene::stateDigest() const
+{
+    ZEL::StateDigest d;
+    camera->addTo(d);
+    d.add(width).add(height).add(path.get()).add(path ? path->size() : 0);
+    d.add(lowShown).add(highShown).add(loaded);
+    d.add(Config::getNumber(QStringLiteral("machine_width")));
+    d.add(Config::getNumber(QStringLiteral("machine_depth")));
+    d.add(Config::getColor(QStringLiteral("print_bed")).rgba());
+    return d.value();
 }
 
 void GCodeScene::draw()

@@ -3,6 +3,7 @@
 #include "common/Vec.h"
 #include "common/view/Scene.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,12 @@ public:
     const std::vector<unsigned char>& vertexColours() const { return colours; }
 
     void draw() override;
+    void paintGL() override;
     void timerTick() override {}
+    // Whether anything the frame is drawn from (camera, size, path, shown
+    // layers, bed) changed since the last frame; the view's timer repaints
+    // only then.
+    bool needsRepaint() override;
 
     int lowShown = 0;
     int highShown = 0;
@@ -53,6 +59,7 @@ private:
     void drawPath();
     void updateIndices();
     void frame(const ZEL::Vec3& low, const ZEL::Vec3& high);
+    std::uint64_t stateDigest() const;
 
     std::unique_ptr<ZEL::GCodePath> path;
     // Per segment i: the end point's and the start point's positions
@@ -62,4 +69,7 @@ private:
     std::vector<unsigned int> indices;  // vertices of the shown segments
     int indexedLow = 1;
     int indexedHigh = 0;
+    // stateDigest() when the last frame was painted.
+    std::uint64_t paintedDigest = 0;
+    bool paintedOnce = false;
 };

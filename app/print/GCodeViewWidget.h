@@ -12,7 +12,8 @@ struct GCodeSceneHolder {
 };
 
 // The OpenGL view of the G-code preview: the view framework's widget with
-// a G-code scene of its own, repainted ten times a second, always on the
+// a G-code scene of its own, ticked ten times a second and repainted when
+// the scene reports a change (GCodeScene::needsRepaint), always on the
 // gradient background.
 class GCodeViewWidget : private GCodeSceneHolder, public ZEL::RenderWidget {
 public:

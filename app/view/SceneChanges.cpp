@@ -35,16 +35,6 @@ void addModel(StateDigest& d, const Model3D& m)
     d.add(m.mesh ? static_cast<int>(m.mesh->n_vertices()) : 0);
 }
 
-void addCamera(StateDigest& d, const Camera& c)
-{
-    addVec(d, c.eye);
-    addVec(d, c.center);
-    addVec(d, c.up);
-    addVec(d, c.pan);
-    addMatrix(d, c.rotation);
-    d.add(c.width).add(c.height).add(c.orthographic);
-}
-
 }  // namespace
 
 std::uint64_t ModelScene::stateDigest() const
@@ -55,7 +45,7 @@ std::uint64_t ModelScene::stateDigest() const
     for (const Model3D* m : models)
         addModel(d, *m);
     if (camera)
-        addCamera(d, *camera);
+        camera->addTo(d);
     d.add(width).add(height).add(lighting).add(alternateBackground);
     d.add(showCoordinator).add(showFeatureEdge).add(showWorkPlane).add(renderMode).add(renderType);
     d.add(plateWidth).add(plateDepth).add(useShadowCover);

@@ -1,5 +1,7 @@
 #include "common/view/Camera.h"
 
+#include "common/view/StateDigest.h"
+
 #include "common/Quaternion.h"
 #include "common/view/ViewMath.h"
 
@@ -210,6 +212,13 @@ void Camera::tilt(double angle)
     Vec3 axis = toModel.rotateVector(Vec3(1.0, 0.0, 0.0));
     axis.normalize();
     rotation *= Quaternion::fromAxisAngle(axis, angle).toMatrix();
+}
+
+void Camera::addTo(StateDigest& digest) const
+{
+    digest.addAll(eye.data(), 3).addAll(center.data(), 3).addAll(up.data(), 3);
+    digest.addAll(pan.data(), 3).addAll(rotation.data(), 16);
+    digest.add(width).add(height).add(orthographic);
 }
 
 }  // namespace ZEL

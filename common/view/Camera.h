@@ -5,6 +5,8 @@
 
 namespace ZEL {
 
+class StateDigest;
+
 // Viewing parameters of a 3D view. A model point p is seen through
 // lookAt(eye, center, up) * rotation * translate(pan) * p.
 //
@@ -101,6 +103,10 @@ public:
     // Tilts the scene by angle radians about the screen's horizontal axis
     // (taken from the captured model-view matrix).
     void tilt(double angle);
+
+    // Adds what a frame's view is drawn from (eye, centre, up, pan,
+    // rotation, size and projection kind) to a scene's fingerprint.
+    void addTo(StateDigest& digest) const;
 
     // Fields, changed directly by the manipulators and the scene.
     Vec3 eye;

@@ -10,16 +10,19 @@
 #include "app/print/GCodeParserThread.h"
 #include "app/print/GCodePath.h"
 #include "app/print/GCodeScene.h"
+#include "app/print/GCodeViewWidget.h"
 #include "common/meshfile/ReadProblem.h"
 #include "common/view/Camera.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -79,6 +82,41 @@ TEST(GCodePreview, ColourBytesHandedToOpenGLPerMoveType)
             for (int k = 0; k < 4; ++k)
                 EXPECT_EQ(int(colours[size_t(end * 4 + k)]), int(c.rgba[size_t(k)]))
                     << "end " << end << " component " << k;
+    }
+}
+
+// The view's timer repaints only when the scene reports a change: an idle
+// preview draws nothing, and every kind of change asks for one frame.
+TEST(GCodePreview, AnIdlePreviewAsksForNoRepaintAndEveryChangeDoes)
+{
+    GCodeViewWidget view;
+    view.resize(300, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view) || !view.isValid())
+        GTEST_SKIP() << "no GL view on this platform";
+    GCodeScene& scene = *view.gcodeScene();
+    scene.setPath(parsed("G0 X1 Y1\n;LAYER:0\nG1 X20 Y5 E1\n;LAYER:1\nG1 Z0.4 X5 Y20 E2").release());
+    const std::function<void()> changes[] = {
+        [&] { scene.lowShown += 1; },
+        [&] { scene.highShown -= 1; },
+        [&] { scene.camera->eye = scene.camera->eye * 1.5; },
+        [&] { scene.camera->pan = Vec3(1, 0, 0); },
+        [&] {
+            view.makeCurrent();
+            scene.resizeGL(320, 200);
+        },
+        [&] { scene.setPath(parsed("G0 X1 Y1\nG1 X2 Y2 E1").release()); },
+        [&] { scene.clearPath(); },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(step++);
+        view.repaint();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(scene.needsRepaint());
+        // Asked at once: the view's own timer would repaint and settle it.
+        change();
+        EXPECT_TRUE(scene.needsRepaint());
     }
 }
 
