@@ -271,13 +271,13 @@ bool parseOp(const std::string& name, Op& op)
 // One call in this process, for --one=ENGINE,OP: prints the wall time in
 // ms, the growth of the peak resident size in kB, the faces of the result
 // and its border halfedges.
-int runOne(const std::string& spec)
+int runOne(const std::string& job)
 {
-    const size_t comma = spec.find(',');
+    const size_t comma = job.find(',');
     Op op;
-    if (comma == std::string::npos || !parseOp(spec.substr(comma + 1), op))
+    if (comma == std::string::npos || !parseOp(job.substr(comma + 1), op))
         return 2;
-    const bool cgal = spec.compare(0, comma, "CGAL") == 0;
+    const bool cgal = job.compare(0, comma, "CGAL") == 0;
     using Clock = std::chrono::steady_clock;
     double ms = 0.0;
     double cpu = 0.0;

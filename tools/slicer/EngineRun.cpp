@@ -2,7 +2,7 @@
 
 #include "tools/slicer/ProgressTranslator.h"
 #include "tools/slicer/SettingMapper.h"
-#include "tools/slicer/StlInspection.h"
+#include "tools/slicer/StlSurvey.h"
 
 #include <cerrno>
 #include <csignal>
@@ -72,10 +72,10 @@ long long layerCountOf(const std::string& gcode)
 }
 
 // Why the engine made no layer of the inputs, as best the adapter can tell.
-std::string noLayerReason(const std::vector<StlInspection>& inputs, const EngineSettings& settings)
+std::string noLayerReason(const std::vector<StlSurvey>& inputs, const EngineSettings& settings)
 {
     double height = 0;
-    for (const StlInspection& input : inputs)
+    for (const StlSurvey& input : inputs)
         height = std::max(height, input.height());
     if (height <= 0)
         return "the model is flat (0 mm high): it gives no layer to print";
@@ -162,7 +162,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             return 1;
         }
     }
-    std::vector<StlInspection> meshes;
+    std::vector<StlSurvey> meshes;
     for (const std::string& input : command.inputs) {
         if (!readable(input)) {
             fail(emit, "cannot read input file " + input);
@@ -172,7 +172,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             fail(emit, "only STL files can be sliced: " + input);
             return 1;
         }
-        StlInspection mesh;
+        StlSurvey mesh;
         if (!mesh.read(input, error)) {
             fail(emit, error);
             return 1;

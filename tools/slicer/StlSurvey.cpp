@@ -1,4 +1,4 @@
-#include "tools/slicer/StlInspection.h"
+#include "tools/slicer/StlSurvey.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +101,7 @@ void readText(const std::vector<char>& bytes, Extent& extent)
 
 }  // namespace
 
-bool StlInspection::read(const std::string& path, std::string& error)
+bool StlSurvey::read(const std::string& path, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

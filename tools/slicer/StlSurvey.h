@@ -7,7 +7,7 @@ namespace ZEL::Slicer {
 
 // What the adapter needs to know of an input mesh before the engine sees
 // it: that it is STL the engine can read whole, and how high it is.
-struct StlInspection {
+struct StlSurvey {
     std::uint64_t triangles = 0;
     double minZ = 0;
     double maxZ = 0;
