@@ -38,11 +38,11 @@ done
 # and signing key; the machine's sources themselves are left as they are.
 bookworm_source() {
     # deb822 files: the first stanza whose Suites list bookworm itself.
-    local f
+    local f found=""
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] || continue
         [ "$(basename "$f")" = tarvo-non-free.sources ] && continue
-        awk '
+        found=$(awk '
             function flush() {
                 if (uris != "" && suites ~ /(^| )bookworm( |$)/) {
                     print uris "\t" signed; found = 1; exit
@@ -54,22 +54,33 @@ bookworm_source() {
             /^Suites:/ { $1 = ""; suites = $0; sub(/^ /, "", suites) }
             /^Signed-By:/ { signed = $2 }
             END { if (!found) flush() }
-        ' "$f"
-    done | head -n 1
+        ' "$f")
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+    done
     # One-line sources: "deb [options] URI bookworm components...".
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
-        | awk '$1 == "deb" {
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        found=$(awk '$1 == "deb" {
             i = 2
             if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
             if ($(i + 1) == "bookworm") { print $i "\t"; exit }
-        }'
+        }' "$f")
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+    done
+    return 0
 }
 
 enable_non_free() {
     local list=/etc/apt/sources.list.d/tarvo-non-free.sources
     [ -f "$list" ] && return 0
     local line uris signed
-    line=$(bookworm_source | head -n 1)
+    line=$(bookworm_source)
     uris=${line%%$'\t'*}
     signed=${line#*$'\t'}
     if [ -z "$line" ] || [ -z "$uris" ]; then
