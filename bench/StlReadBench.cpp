@@ -210,13 +210,5 @@ int main(int argc, char** argv)
         {"model (ours)", [](const std::string& f) { return readModel(QString::fromStdString(f)); }},
         {"read_mesh (reference)", readWithLibrary},
     };
-    const int fresh = FreshRuns::dispatch(argc, argv, cases);
-    if (fresh >= 0)
-        return fresh;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return FreshRuns::runMain(argc, argv, cases);
 }

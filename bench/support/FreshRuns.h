@@ -13,6 +13,8 @@
 // UNITS is what the memory is divided by for the per-unit figure
 // (triangles, faces).
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -118,6 +120,21 @@ inline int dispatch(int argc, char** argv, const std::vector<Case>& cases)
         return parent(cases, std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]),
                       std::max(1.0, std::atof(argv[4])));
     return -1;
+}
+
+// The bench program's main after its own options: a fresh mode when argv
+// asks for one, else the Google Benchmark run of the warm benchmarks.
+inline int runMain(int argc, char** argv, const std::vector<Case>& cases)
+{
+    const int fresh = dispatch(argc, argv, cases);
+    if (fresh >= 0)
+        return fresh;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace FreshRuns
