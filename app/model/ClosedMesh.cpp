@@ -1,5 +1,7 @@
 #include "app/model/ClosedMesh.h"
 
+#include "app/model/GeometryOnlyMesh.h"
+#include "app/model/ReleaseStorage.h"
 #include "common/FreshMemory.h"
 
 #include <cstdint>
@@ -37,16 +39,12 @@ void sizeMesh(OMesh& mesh, size_t nv, size_t ne, size_t nf)
     preferLargePages(&mesh.vertex(v), nv);
     preferLargePages(&mesh.point(v), nv);
     preferLargePages(&mesh.normal(v), nv);
-    preferLargePages(&mesh.color(v), nv);
-    preferLargePages(&mesh.texcoord2D(v), nv);
     preferLargePages(&mesh.status(v), nv);
     preferLargePages(&mesh.edge(e), ne);
     preferLargePages(&mesh.status(h), 2 * ne);
-    preferLargePages(&mesh.color(e), ne);
     preferLargePages(&mesh.status(e), ne);
     preferLargePages(&mesh.face(f), nf);
     preferLargePages(&mesh.normal(f), nf);
-    preferLargePages(&mesh.color(f), nf);
     preferLargePages(&mesh.status(f), nf);
     mesh.resize(nv, ne, nf);
 }
@@ -108,11 +106,11 @@ std::shared_ptr<OMesh> ClosedMesh::build(const std::vector<Vec3>& points,
         meshHalfedge[opposite] = 2 * edges + 1;
         ++edges;
     }
-    leaving = {};
+    releaseStorage(leaving);
     if (static_cast<size_t>(edges) * 2 != nh)
         return nullptr;
 
-    auto mesh = std::make_shared<OMesh>();
+    auto mesh = makeGeometryOnlyMesh();
     const size_t nf = nh / 3;
     sizeMesh(*mesh, nv, static_cast<size_t>(edges), nf);
     for (size_t v = 0; v < nv; ++v)

@@ -19,6 +19,8 @@ public:
     // corner or names a missing point, every edge is shared by exactly two
     // triangles that run along it opposite ways, and the triangles round
     // each vertex form a single fan. Points no triangle uses are refused too.
+    // The mesh has normals (not computed) and status, but no colours nor
+    // texture coordinates (see makeGeometryOnlyMesh).
     static std::shared_ptr<OMesh> build(const std::vector<Vec3>& points,
                                         const std::vector<int>& corners);
 };

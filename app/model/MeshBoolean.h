@@ -30,6 +30,8 @@ namespace ZEL {
 // Once `cancelled` is set the operation stops at its next check and
 // returns an empty mesh, which the caller discards; the inputs are left as
 // they were. A result without faces (nothing left) is an empty mesh too.
+// A result carries points, normals (not computed) and status only: no
+// colours nor texture coordinates (see makeGeometryOnlyMesh).
 class MeshBoolean : public QObject {
     Q_OBJECT
 

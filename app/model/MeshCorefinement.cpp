@@ -2,6 +2,7 @@
 
 #include "app/model/ClosedMesh.h"
 #include "app/model/CutTriangulator.h"
+#include "app/model/ReleaseStorage.h"
 
 #include <algorithm>
 #include <array>
@@ -274,15 +275,15 @@ public:
         // Each stage's tables are let go as soon as no later stage reads
         // them, so that the result mesh reuses their memory.
         Status s = findCuts();
-        pointOf_[0] = {};
-        pointOf_[1] = {};
+        releaseStorage(pointOf_[0]);
+        releaseStorage(pointOf_[1]);
         if (s != Status::Done)
             return s;
         if (!tick(0.7))
             return Status::Cancelled;
         for (int x = 0; x < 2; ++x) {
             const bool cut = cutFaces(x);
-            edgePoints_[x] = {};
+            releaseStorage(edgePoints_[x]);
             if (!cut)
                 return Status::Refused;
         }
@@ -291,10 +292,10 @@ public:
         for (int x = 0; x < 2; ++x)
             if (!classify(x))
                 return Status::Refused;
-        segments_ = {};
+        releaseStorage(segments_);
         for (Operand& X : ops_) {
-            X.edge = {};
-            X.across = {};
+            releaseStorage(X.edge);
+            releaseStorage(X.across);
         }
         if (!tick(0.85))
             return Status::Cancelled;
@@ -823,10 +824,10 @@ private:
                         kept.push_back(cornerOf(x, t, flip ? (3 - k) % 3 : k));
         }
         for (int x = 0; x < 2; ++x) {
-            isCut_[x] = {};
-            inside_[x] = {};
-            pieces_[x] = {};
-            ops_[x].corner = {};
+            releaseStorage(isCut_[x]);
+            releaseStorage(inside_[x]);
+            releaseStorage(pieces_[x]);
+            releaseStorage(ops_[x].corner);
         }
         // The points in order of first use, numbered from 0.
         std::vector<Vec3> points;
@@ -843,9 +844,9 @@ private:
                 g = v;
             }
         }
-        cutPoints_ = {};
+        releaseStorage(cutPoints_);
         for (Operand& X : ops_)
-            X.moved = {};
+            releaseStorage(X.moved);
         return ClosedMesh::build(points, kept);
     }
 

@@ -1,5 +1,6 @@
 #include "app/model/PolygonSoupMesher.h"
 
+#include "app/model/GeometryOnlyMesh.h"
 #include "app/model/PolygonLoops.h"
 #include "app/model/PolygonSoupRepair.h"
 
@@ -227,7 +228,7 @@ int PolygonSoupMesher::weldVertex(const Vec3& p, OMesh& mesh, std::map<Vec<3, in
 PolygonSoupMesher::Result PolygonSoupMesher::build(CSG::PolygonList&& polygons)
 {
     Result result;
-    result.mesh = std::make_shared<OMesh>();
+    result.mesh = makeGeometryOnlyMesh();
     OMesh& m = *result.mesh;
 
     // 1. Every polygon becomes a loop of canonical points: corners that the

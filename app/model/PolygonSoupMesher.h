@@ -34,7 +34,8 @@ public:
 
     // The mesh of the polygons, with corners welded by weldVertex. The
     // list is emptied as soon as it has been read, so polygons nothing else
-    // holds are freed early.
+    // holds are freed early. The mesh carries no colours nor texture
+    // coordinates (see makeGeometryOnlyMesh).
     static Result build(CSG::PolygonList&& polygons);
 
     // The vertex for point p: points whose coordinates truncate to the

@@ -39,9 +39,20 @@ TEST(ClosedMesh, BuildsAClosedSurfaceWithTheGivenFacesAndConsistentLinks)
         EXPECT_EQ(mesh->from_vertex_handle(mesh->halfedge_handle(v)), v);
         EXPECT_EQ(mesh->valence(v), 3u);
     }
-    // The per-element properties of the mesh type are there for the caller.
+    // Normals and status are there; colours and texture coordinates only
+    // once the caller asks for them, then sized to the mesh.
+    EXPECT_TRUE(mesh->has_face_normals() && mesh->has_vertex_normals());
+    EXPECT_TRUE(mesh->has_vertex_status() && mesh->has_edge_status() && mesh->has_face_status());
+    EXPECT_FALSE(mesh->has_vertex_colors() || mesh->has_edge_colors() || mesh->has_face_colors());
+    EXPECT_FALSE(mesh->has_vertex_texcoords2D());
     mesh->update_normals();
+    EXPECT_NEAR(mesh->normal(OMesh::FaceHandle(0))[2], -1.0, 1e-12);
+    mesh->request_face_colors();
+    mesh->request_vertex_texcoords2D();
     mesh->set_color(OMesh::FaceHandle(3), Vec4(1, 0, 0, 1));
+    mesh->set_texcoord2D(OMesh::VertexHandle(3), Vec2(0.5, 0.5));
+    EXPECT_EQ(mesh->color(OMesh::FaceHandle(3)), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(mesh->color(OMesh::FaceHandle(0)), Vec4());
 }
 
 TEST(ClosedMesh, RefusesWhatIsNotAClosedManifoldSurface)

@@ -109,6 +109,29 @@ TEST(MeshBoolean, UnionOfDisjointCubesKeepsAllVerticesAndTriangles)
     EXPECT_NEAR(signedVolume(*result), 16000.0, 1e-6);
 }
 
+TEST(MeshBoolean, ResultsCarryGeometryAndNoColoursOnBothPaths)
+{
+    // Crossing spheres are cut exactly; cubes sharing a face (facing
+    // opposite ways) go through the trees.
+    const std::shared_ptr<OMesh> pairs[][2] = {
+        {MeshGenerate::sphere(32, 10.0),
+         transformed(*MeshGenerate::sphere(32, 10.0), Vec3(6.3, 2.1, 1.7))},
+        {cube(), cube(Vec3(20, 0, 0))},
+    };
+    for (const auto& p : pairs) {
+        const auto r = apply(&MeshBoolean::unite, *p[0], {p[1]});
+        ASSERT_GT(r->n_faces(), 0u);
+        EXPECT_TRUE(r->has_face_normals() && r->has_vertex_normals() && r->has_face_status());
+        EXPECT_FALSE(r->has_vertex_colors() || r->has_edge_colors() || r->has_face_colors()
+                     || r->has_vertex_texcoords2D());
+        // A caller that wants colours asks for them and gets one per face.
+        r->request_face_colors();
+        const OMesh::FaceHandle last(static_cast<int>(r->n_faces()) - 1);
+        r->set_color(last, Vec4(0, 1, 0, 1));
+        EXPECT_EQ(r->color(last), Vec4(0, 1, 0, 1));
+    }
+}
+
 TEST(MeshBoolean, ResultsOfCurvedOperandsAreClosedAndConsistent)
 {
     // Curved and faceted operands overlapping at odd offsets, some scaled
