@@ -32,6 +32,7 @@
 // after the operands are made and freed memory handed back), then the
 // ratios BSP / CGAL of both.
 
+#include "bench/support/FreshRuns.h"
 #include "tests/support/BooleanCgalCheck.h"
 
 #include "app/model/MeshBoolean.h"
@@ -42,12 +43,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,7 +56,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <new>
@@ -227,25 +225,12 @@ private:
 // The pair of the fresh-process mode: 101760 faces per sphere.
 constexpr int kFreshSegments = 320;
 
-// A field of /proc/self/status in kB, or -1.
-long long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::atoll(line.c_str() + n + 1);
-    return -1;
-}
-
 // Hands freed memory back and resets the peak resident size to the
-// current one; returns the resident size in kB.
+// current one; returns the resident size in bytes.
 long long resetPeak()
 {
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
+    return FreshRuns::resetPeak();
 }
 
 // Processor time of this process so far, in ms.
@@ -318,57 +303,13 @@ int runOne(const std::string& job)
         cpu = cpuMs() - c0;
         faces = r->n_faces();
     }
-    std::printf("%.3f %lld %zu %d %.3f\n", ms, statusKb("VmHWM") - before, faces, open, cpu);
+    std::printf("%.3f %lld %zu %d %.3f\n", ms, FreshRuns::peakGrowthSince(before) / 1024, faces,
+                open, cpu);
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// This program started again with the one argument arg, its output read
-// through the returned stream (null when it cannot be started).
-pid_t child = -1;
-
-FILE* startSelf(const char* self, const std::string& arg)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::string a0 = self;
-    std::string a1 = arg;
-    char* argv[] = {a0.data(), a1.data(), nullptr};
-    const int failed = posix_spawn(&child, self, &actions, nullptr, argv, ::environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed) {
-        close(fds[0]);
-        return nullptr;
-    }
-    return fdopen(fds[0], "r");
-}
-
-// Closes the output of the started program and waits for it: its exit
-// status, or -1.
-int finish(FILE* out)
-{
-    std::fclose(out);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 // --fresh=N: every engine and operation N times, one process per call.
-int runFresh(const char* self, int runs)
+int runFresh(int runs)
 {
     const char* ops[] = {"Union", "Intersection", "Difference"};
     const char* engines[] = {"BSP", "CGAL"};
@@ -381,27 +322,24 @@ int runFresh(const char* self, int runs)
             for (int i = 0; i < 2; ++i) {
                 const int e = (i + r + o) % 2;
                 const std::string cmd = std::string("--one=") + engines[e] + "," + ops[o];
-                FILE* pipe = startSelf(self, cmd);
-                double t = 0.0;
-                double c = 0.0;
-                long long kb = 0;
-                size_t faces = 0;
-                int open = 0;
-                const int got
-                    = pipe ? std::fscanf(pipe, "%lf %lld %zu %d %lf", &t, &kb, &faces, &open, &c)
-                           : 0;
-                const int status = pipe ? finish(pipe) : -1;
-                if (got != 5 || status != 0) {
+                // Wall ms, peak growth in kB, faces, open edges, processor ms.
+                const QList<QByteArray> out = FreshRuns::runSelf({QString::fromStdString(cmd)});
+                if (out.size() != 5) {
                     std::fprintf(stderr, "%s failed\n", cmd.c_str());
                     return 1;
                 }
+                const double t = out[0].toDouble();
+                const long long kb = out[1].toLongLong();
+                const int open = out[3].toInt();
+                const double c = out[4].toDouble();
                 if (open != 0)
                     std::fprintf(stderr, "%s: result has %d open edges\n", cmd.c_str(), open);
                 ms[o][e].push_back(t);
                 cpu[o][e].push_back(c);
                 mb[o][e].push_back(static_cast<double>(kb) / 1024.0);
             }
-    auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    using FreshRuns::median;
+    const auto least = FreshRuns::minimum;
     std::printf("One call per process, %d runs, %d faces per operand\n", runs,
                 static_cast<int>(ZEL::MeshGenerate::sphere(kFreshSegments, 10.0)->n_faces()));
     std::printf("%-13s %-5s %9s %9s %9s %9s %9s %9s\n", "", "", "wall ms", "", "cpu ms", "",
@@ -451,6 +389,7 @@ void operator delete(void* p, std::size_t) noexcept
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     // The intersection writes a progress line to the debug log; keep the
     // table readable.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
@@ -461,14 +400,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg.rfind("--one=", 0) == 0)
             return runOne(arg.substr(6));
-        if (arg.rfind("--fresh=", 0) == 0) {
-            char self[4096];
-            const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-            if (n <= 0)
-                return 1;
-            self[n] = 0;
-            return runFresh(self, std::max(1, std::atoi(arg.c_str() + 8)));
-        }
+        if (arg.rfind("--fresh=", 0) == 0)
+            return runFresh(std::max(1, std::atoi(arg.c_str() + 8)));
     }
     const std::pair<const char*, Op> ops[] = {
         {"Union", Op::Union}, {"Intersection", Op::Intersection}, {"Difference", Op::Difference}};

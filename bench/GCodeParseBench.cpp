@@ -21,6 +21,7 @@
 
 #include "app/print/GCodeParser.h"
 #include "app/print/GCodePath.h"
+#include "bench/support/FreshRuns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -354,32 +355,6 @@ const Reader readers[] = {
 };
 constexpr int readerCount = int(sizeof readers / sizeof readers[0]);
 
-// ---- Memory of this process (Linux) ---------------------------------------
-
-long long statusKilobytes(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long long value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
-            value = std::atoll(line + length + 1);
-    std::fclose(f);
-    return value;
-}
-
-// Resets the peak resident size to the current one.
-void resetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 // ---- Fresh processes and warm runs ----------------------------------------
 
 struct Sample {
@@ -389,21 +364,17 @@ struct Sample {
 
 int childMain(int reader, const QString& file)
 {
-    resetPeak();
-    const long long before = statusKilobytes("VmRSS");
+    const long long before = FreshRuns::resetPeak();
     const Result r = readers[reader].run(file);
-    const long long peak = statusKilobytes("VmHWM");
-    std::printf("%.9f %lld %lld %lld\n", r.seconds, r.lines, r.points, (peak - before) * 1024);
+    std::printf("%.9f %lld %lld %lld\n", r.seconds, r.lines, r.points,
+                FreshRuns::peakGrowthSince(before));
     return 0;
 }
 
-bool runChild(const QString& self, int reader, const QString& file, Sample& out)
+bool runChild(int reader, const QString& file, Sample& out)
 {
-    QProcess p;
-    p.start(self, {QStringLiteral("--child"), QString::number(reader), file});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
-    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> f
+        = FreshRuns::runSelf({QStringLiteral("--child"), QString::number(reader), file});
     if (f.size() != 4)
         return false;
     out.result.seconds = f[0].toDouble();
@@ -413,17 +384,8 @@ bool runChild(const QString& self, int reader, const QString& file, Sample& out)
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double minimum(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
+using FreshRuns::median;
+using FreshRuns::minimum;
 
 void report(const char* mode, double megabytes, const std::vector<Sample> (&samples)[readerCount])
 {
@@ -483,7 +445,6 @@ int compareMain(const QStringList& args)
                                                      : "the slicer engine (a sliced cylinder)");
     if (sample.isEmpty())
         sample = syntheticSample();
-    const QString self = QCoreApplication::applicationFilePath();
     for (double mb : sizes) {
         const QString file = dir.path() + QStringLiteral("/bench-%1.gcode").arg(mb);
         if (!writeAll(file, tiled(sample, (long long)(mb * 1e6)))) {
@@ -497,7 +458,7 @@ int compareMain(const QStringList& args)
             for (int j = 0; j < readerCount; ++j) {
                 const int k = (run + j) % readerCount;
                 Sample s;
-                if (!runChild(self, k, file, s)) {
+                if (!runChild(k, file, s)) {
                     std::fprintf(stderr, "a child run failed\n");
                     return 1;
                 }
