@@ -196,6 +196,21 @@ void HalfedgeBuilder::markNonManifold(int face)
     nonManifold_.push_back(face);
 }
 
+int HalfedgeBuilder::addTriangleOrSplit(int a, int b, int c)
+{
+    const int face = addTriangle(a, b, c);
+    if (face >= 0)
+        return face;
+    // The mesh cannot take the triangle on the shared vertices (a third
+    // face on an edge, a flipped neighbour): it gets vertices of its own.
+    const int own0 = addVertex(source(a));
+    const int own1 = addVertex(source(b));
+    const int own2 = addVertex(source(c));
+    const int split = addTriangle(own0, own1, own2);
+    markNonManifold(split);
+    return split;
+}
+
 void HalfedgeBuilder::reserveMesh(OMesh& mesh) const
 {
     mesh.reserve(source_.size(), he_.size() / 2, faceHalfedge_.size());

@@ -38,6 +38,12 @@ public:
     // triangle split off on vertices of its own).
     void markNonManifold(int face);
 
+    // The triangle a, b, c (distinct vertices) as the library's importer
+    // adds a face: on the shared vertices when the mesh can take it there,
+    // else on three new vertices with the same sources, marked
+    // non-manifold. Returns the face's number.
+    int addTriangleOrSplit(int a, int b, int c);
+
     int vertexCount() const { return static_cast<int>(source_.size()); }
     int faceCount() const { return static_cast<int>(faceHalfedge_.size()); }
     std::uint32_t source(int vertex) const { return source_[static_cast<std::size_t>(vertex)]; }

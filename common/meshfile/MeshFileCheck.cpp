@@ -1,6 +1,7 @@
 #include "common/meshfile/MeshFileCheck.h"
 
 #include "common/OMesh.h"
+#include "common/meshfile/OffReader.h"
 
 #include <QtEndian>
 
@@ -513,67 +514,7 @@ bool MeshFileCheck::hasOffFaceColours(const char* data, std::size_t size)
 
 bool MeshFileCheck::plausibleOff(const char* data, std::size_t size)
 {
-    if (!data || size == 0)
-        return false;
-    const std::size_t bodyStart = afterFirstLine(data, size);
-
-    // Header keyword [ST][C][N][4][n]OFF [BINARY], as the library reads it.
-    const std::string line(data, bodyStart);
-    std::size_t p = 0;
-    bool texCoords = false, colours = false, normals = false;
-    if (line.compare(p, 2, "ST") == 0)
-        texCoords = true, p += 2;
-    if (p < line.size() && line[p] == 'C')
-        colours = true, ++p;
-    if (p < line.size() && line[p] == 'N')
-        normals = true, ++p;
-    if (p < line.size() && (line[p] == '4' || line[p] == 'n'))
-        return true;  // the library refuses other dimensions
-    if (line.compare(p, 3, "OFF") != 0)
-        return true;  // not an OFF file to the library
-    const bool binary = line.size() >= p + 10 && line.compare(p + 4, 6, "BINARY") == 0;
-
-    if (binary) {
-        Bytes in(data, size, bodyStart);
-        std::uint64_t nV = 0, nF = 0, unused = 0;
-        if (!in.integer(4, false, false, nV) || !in.integer(4, false, false, nF)
-            || !in.integer(4, false, false, unused))
-            return false;
-        const std::uint64_t vertexBytes = 12 + (normals ? 12 : 0) + (colours ? 12 : 0) + (texCoords ? 8 : 0);
-        if (nV > in.remaining() / vertexBytes || !in.skip(nV * vertexBytes))
-            return false;
-        for (std::uint64_t f = 0; f < nF; ++f) {
-            std::uint64_t k = 0;
-            if (!in.integer(4, false, false, k) || k > in.remaining() / 4 || !in.skip(4 * k))
-                return false;
-        }
-        return true;
-    }
-
-    Tokens in(data, size, bodyStart);
-    std::uint64_t nV = 0, nF = 0, unused = 0;
-    if (!in.next(Syntax::Unsigned, &nV) || !in.next(Syntax::Unsigned, &nF)
-        || !in.next(Syntax::Unsigned, &unused))
-        return false;
-    if (nV > size || nF > size)
-        return false;
-    for (std::uint64_t v = 0; v < nV; ++v) {
-        for (int i = 0; i < (normals ? 6 : 3); ++i)
-            if (!in.next(Syntax::Real))
-                return false;
-        in.skipLine();  // colours and texture coordinates are read from the rest of the line
-    }
-    for (std::uint64_t f = 0; f < nF; ++f) {
-        std::uint64_t k = 0;
-        if (!in.next(Syntax::Unsigned, &k) || k > in.remaining())
-            return false;
-        for (std::uint64_t i = 0; i < k; ++i)
-            if (!in.next(Syntax::Integer))
-                return false;
-        if (colours)
-            in.skipLine();
-    }
-    return true;
+    return OffReader::plausible(data, size);
 }
 
 bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)

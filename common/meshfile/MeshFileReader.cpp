@@ -4,6 +4,7 @@
 #include "common/meshfile/FileBytes.h"
 #include "common/meshfile/MeshFileCheck.h"
 #include "common/meshfile/OMeshColorCast.h"
+#include "common/meshfile/OffReader.h"
 #include "common/meshfile/RegularFile.h"
 #include "common/meshfile/StlReader.h"
 
@@ -26,14 +27,11 @@ namespace {
 
 using Problem = ReadProblem::Kind;
 
+void (*bytesTakenHook)(const QString& path) = nullptr;
+
 QString suffixOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
-}
-
-std::string localName(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 // STL through the library's stream reader in the given flavour, from the
@@ -162,9 +160,12 @@ std::string withoutMaterialLibraries(const char* data, std::size_t size)
     return text;
 }
 
-Problem readWithLibrary(const QString& path, const QString& suffix, const FileBytes& file,
-                        OMesh& mesh)
+// Everything but STL, from the bytes already read: the file is never opened
+// again, so what is read is what was checked.
+Problem readFromBytes(const QString& suffix, const FileBytes& file, OMesh& mesh)
 {
+    if (suffix == QLatin1String("off"))
+        return OffReader::read(file.chars(), file.size(), mesh);
     OpenMesh::IO::Options options;
     if (suffix == QLatin1String("obj")) {
         const Problem check = MeshFileCheck::checkObj(file.chars(), file.size());
@@ -174,21 +175,19 @@ Problem readWithLibrary(const QString& path, const QString& suffix, const FileBy
         return OpenMesh::IO::read_mesh(mesh, in, ".obj", options, true) ? ReadProblem::None
                                                                         : ReadProblem::Damaged;
     }
-    if (!MeshFileCheck::plausible(suffix, file.chars(), file.size())) {
-        if (suffix == QLatin1String("off")
-            && MeshFileCheck::hasOffFaceColours(file.chars(), file.size()))
-            return ReadProblem::FaceColours;
+    if (!MeshFileCheck::plausible(suffix, file.chars(), file.size()))
         return ReadProblem::Damaged;
-    }
-    if (suffix == QLatin1String("om") || suffix == QLatin1String("omw")) {
-        std::istringstream in(std::string(file.chars(), file.size()));
+    std::istringstream in(std::string(file.chars(), file.size()));
+    if (suffix == QLatin1String("om") || suffix == QLatin1String("omw"))
         return OpenMesh::IO::read_mesh(mesh, in, ".om", options, true)
                        && MeshFileCheck::soundConnectivity(mesh)
                    ? ReadProblem::None
                    : ReadProblem::Damaged;
-    }
-    return OpenMesh::IO::read_mesh(mesh, localName(path), options, true) ? ReadProblem::None
-                                                                         : ReadProblem::Damaged;
+    if (suffix != QLatin1String("ply"))
+        return ReadProblem::Damaged;  // no reader for it
+    // The PLY reader reads the header again from the stream it is given.
+    return OpenMesh::IO::read_mesh(mesh, in, ".ply", options, true) ? ReadProblem::None
+                                                                   : ReadProblem::Damaged;
 }
 
 // True when some vertex of the mesh lies at a NaN or infinite position.
@@ -216,6 +215,11 @@ bool MeshFileReader::hasPolygons(const OMesh& mesh)
     return inner > 3 * mesh.n_faces();
 }
 
+void MeshFileReader::setBytesTakenHook(void (*hook)(const QString& path))
+{
+    bytesTakenHook = hook;
+}
+
 bool MeshFileReader::read(const QString& path, OMesh& mesh, ReadProblem::Kind* problem)
 {
     mesh.clear();
@@ -225,6 +229,8 @@ bool MeshFileReader::read(const QString& path, OMesh& mesh, ReadProblem::Kind* p
         const bool stl = suffix == QLatin1String("stl");
         if (!stl || !readStreamedStl(path, mesh, result)) {
             const FileBytes file(path);
+            if (file.isOpen() && bytesTakenHook)
+                bytesTakenHook(path);
             if (!file.isOpen())
                 result = file.problem();
             else if (file.size() == 0)
@@ -232,7 +238,7 @@ bool MeshFileReader::read(const QString& path, OMesh& mesh, ReadProblem::Kind* p
             else if (stl)
                 result = readStl(file, mesh);
             else
-                result = readWithLibrary(path, suffix, file, mesh);
+                result = readFromBytes(suffix, file, mesh);
         }
         if (result == ReadProblem::None && hasNonFinitePoints(mesh))
             result = ReadProblem::NotFinite;

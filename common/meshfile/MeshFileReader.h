@@ -9,10 +9,12 @@ namespace ZEL {
 class OMesh;
 
 // Reads a mesh file (STL, OBJ, PLY, OFF, OM; "omw" as OM) into a mesh with
-// every check the program applies: binary STL by StlReader, everything else,
-// and STL that StlReader leaves to it, by the mesh library, after
-// MeshFileCheck has found the file's counts backed by data. Only regular
-// files are read (see FileBytes). OBJ material libraries are not opened.
+// every check the program applies: binary STL by StlReader, OFF by
+// OffReader, everything else, and STL that StlReader leaves to it, by the
+// mesh library, after MeshFileCheck has found the file's counts backed by
+// data. Only regular files are read (see FileBytes), each once: checks and
+// reading work on the same bytes, so a file changed or swapped meanwhile
+// cannot slip past the checks. OBJ material libraries are not opened.
 // Faces with more than three corners are split into triangles right after
 // reading.
 class MeshFileReader {
@@ -24,6 +26,11 @@ public:
 
     // True when some face of mesh has more than three corners.
     static bool hasPolygons(const OMesh& mesh);
+
+    // For tests: called with the path once a file's bytes are in memory,
+    // before they are checked and read (null, the default, for none). Every
+    // format but streamed binary STL is read from those bytes alone.
+    static void setBytesTakenHook(void (*hook)(const QString& path));
 };
 
 }  // namespace ZEL

@@ -205,17 +205,7 @@ public:
                     handles[added] = builder.addVertex(added), ++added;
             if (id[0] == id[1] || id[0] == id[2] || id[1] == id[2])
                 continue;  // degenerate
-            const int triangle[3] = {handles[id[0]], handles[id[1]], handles[id[2]]};
-            if (builder.addTriangle(triangle[0], triangle[1], triangle[2]) >= 0)
-                continue;
-
-            // The mesh cannot take the triangle on the shared vertices (a
-            // third face on an edge, a flipped neighbour): it gets vertices
-            // of its own.
-            int own[3];
-            for (int k = 0; k < 3; ++k)
-                own[k] = builder.addVertex(builder.source(triangle[k]));
-            builder.markNonManifold(builder.addTriangle(own[0], own[1], own[2]));
+            builder.addTriangleOrSplit(handles[id[0]], handles[id[1]], handles[id[2]]);
         }
         std::vector<std::uint32_t>().swap(corners_);
         std::vector<int>().swap(handles);
