@@ -9,7 +9,8 @@ namespace ZEL {
 
 namespace {
 
-// The reserved, still untouched storage of a property.
+// The reserved, still untouched storage of a property, on huge pages where
+// the system has them.
 template <class Vector> void adviseStorage(const Vector& values)
 {
     if (values.capacity() > values.size())
@@ -17,10 +18,19 @@ template <class Vector> void adviseStorage(const Vector& values)
                         (values.capacity() - values.size()) * sizeof(values[0]));
 }
 
+// The storage for n elements of a property, made present at once: a fault
+// per page costs more than writing it.
+template <class Vector> void prepareStorage(const Vector& values, std::size_t n)
+{
+    if (n > values.size() && n <= values.capacity())
+        prepareFreshMemory(values.data() + values.size(), (n - values.size()) * sizeof(values[0]));
+}
+
 // Sizes one property to n default values and, when those are all zero
 // bytes, hands its pages back.
 template <class Vector> void sizeToDefaults(Vector& values, std::size_t n)
 {
+    prepareStorage(values, n);
     values.resize(n);
     if (n == 0)
         return;
@@ -35,14 +45,10 @@ template <class Vector> void sizeToDefaults(Vector& values, std::size_t n)
 
 void HalfedgeBuilder::reserve(std::size_t vertices, std::size_t triangles)
 {
-    he_.reserve(3 * triangles + 16);
-    outgoing_.reserve(vertices);
-    source_.reserve(vertices);
-    faceHalfedge_.reserve(triangles);
-    adviseStorage(he_);
-    adviseStorage(outgoing_);
-    adviseStorage(source_);
-    adviseStorage(faceHalfedge_);
+    reserveFresh(he_, 3 * triangles + 16);
+    reserveFresh(outgoing_, vertices);
+    reserveFresh(source_, vertices);
+    reserveFresh(faceHalfedge_, triangles);
 }
 
 int HalfedgeBuilder::addVertex(std::uint32_t source)
@@ -237,24 +243,40 @@ void HalfedgeBuilder::reserveMesh(OMesh& mesh) const
         adviseStorage(mesh.property(mesh.face_status_pph()).data_vector());
 }
 
-void HalfedgeBuilder::sizeVertexDefaults(OMesh& mesh) const
+void HalfedgeBuilder::prepareVertices(OMesh& mesh) const
 {
+    const std::size_t n = source_.size();
     if (mesh.has_vertex_colors())
-        sizeToDefaults(mesh.property(mesh.vertex_colors_pph()).data_vector(), source_.size());
+        sizeToDefaults(mesh.property(mesh.vertex_colors_pph()).data_vector(), n);
     if (mesh.has_vertex_texcoords2D())
-        sizeToDefaults(mesh.property(mesh.vertex_texcoords2D_pph()).data_vector(), source_.size());
+        sizeToDefaults(mesh.property(mesh.vertex_texcoords2D_pph()).data_vector(), n);
+    prepareStorage(mesh.property(mesh.points_pph()).data_vector(), n);
+    if (mesh.has_vertex_normals())
+        prepareStorage(mesh.property(mesh.vertex_normals_pph()).data_vector(), n);
+    if (mesh.has_vertex_status())
+        prepareStorage(mesh.property(mesh.vertex_status_pph()).data_vector(), n);
 }
 
-void HalfedgeBuilder::sizeEdgeDefaults(OMesh& mesh) const
+void HalfedgeBuilder::prepareEdges(OMesh& mesh) const
 {
+    const std::size_t n = he_.size() / 2;
     if (mesh.has_edge_colors())
-        sizeToDefaults(mesh.property(mesh.edge_colors_pph()).data_vector(), he_.size() / 2);
+        sizeToDefaults(mesh.property(mesh.edge_colors_pph()).data_vector(), n);
+    if (mesh.has_edge_status())
+        prepareStorage(mesh.property(mesh.edge_status_pph()).data_vector(), n);
+    if (mesh.has_halfedge_status())
+        prepareStorage(mesh.property(mesh.halfedge_status_pph()).data_vector(), 2 * n);
 }
 
-void HalfedgeBuilder::sizeFaceDefaults(OMesh& mesh) const
+void HalfedgeBuilder::prepareFaces(OMesh& mesh) const
 {
+    const std::size_t n = faceHalfedge_.size();
     if (mesh.has_face_colors())
-        sizeToDefaults(mesh.property(mesh.face_colors_pph()).data_vector(), faceHalfedge_.size());
+        sizeToDefaults(mesh.property(mesh.face_colors_pph()).data_vector(), n);
+    if (mesh.has_face_normals())
+        prepareStorage(mesh.property(mesh.face_normals_pph()).data_vector(), n);
+    if (mesh.has_face_status())
+        prepareStorage(mesh.property(mesh.face_status_pph()).data_vector(), n);
 }
 
 void HalfedgeBuilder::moveRest(OMesh& mesh)
@@ -267,7 +289,7 @@ void HalfedgeBuilder::moveRest(OMesh& mesh)
         adviseHugePages(&mesh.edge(OMesh::EdgeHandle(0)) + 1,
                         (halfedges / 2 - 1) * sizeof(mesh.edge(OMesh::EdgeHandle(0))));
     }
-    sizeEdgeDefaults(mesh);
+    prepareEdges(mesh);
     mesh.resize(mesh.n_vertices(), halfedges / 2, 0);
     for (std::size_t h = 0; h < halfedges; ++h) {
         const OMesh::HalfedgeHandle hh(static_cast<int>(h));
@@ -280,7 +302,7 @@ void HalfedgeBuilder::moveRest(OMesh& mesh)
     }
     std::vector<Halfedge>().swap(he_);
 
-    sizeFaceDefaults(mesh);
+    prepareFaces(mesh);
     mesh.resize(mesh.n_vertices(), mesh.n_edges(), faceHalfedge_.size());
     for (std::size_t f = 0; f < faceHalfedge_.size(); ++f)
         mesh.set_halfedge_handle(OMesh::FaceHandle(static_cast<int>(f)),

@@ -53,7 +53,7 @@ public:
     template <class PointOf> void moveInto(OMesh& mesh, const PointOf& point)
     {
         reserveMesh(mesh);
-        sizeVertexDefaults(mesh);
+        prepareVertices(mesh);
         mesh.resize(source_.size(), 0, 0);
         for (std::size_t v = 0; v < source_.size(); ++v) {
             const OMesh::VertexHandle vh(static_cast<int>(v));
@@ -74,13 +74,14 @@ private:
     // Reserves the whole mesh, its storage not yet touched, backed by huge
     // pages where the system has them.
     void reserveMesh(OMesh& mesh) const;
-    // Size the properties of mesh's vertices, edges or faces that keep
-    // their defaults, then hand their pages back. Each just before the
-    // mesh is resized to that many elements: a resize to fewer would drop
-    // them again.
-    void sizeVertexDefaults(OMesh& mesh) const;
-    void sizeEdgeDefaults(OMesh& mesh) const;
-    void sizeFaceDefaults(OMesh& mesh) const;
+    // Each just before the mesh is resized to that many vertices, edges or
+    // faces: sizes the properties that keep their defaults and hands their
+    // pages back (a resize to fewer would drop them again), and makes the
+    // storage of the properties the resize writes present at once. One
+    // kind at a time, so no storage is present before it is needed.
+    void prepareVertices(OMesh& mesh) const;
+    void prepareEdges(OMesh& mesh) const;
+    void prepareFaces(OMesh& mesh) const;
     // Halfedges, edges, faces and the marks.
     void moveRest(OMesh& mesh);
 

@@ -1,5 +1,6 @@
 #include "common/meshfile/StlReader.h"
 
+#include "common/FreshMemory.h"
 #include "common/meshfile/HalfedgeBuilder.h"
 #include "common/meshfile/RegularFile.h"
 
@@ -35,7 +36,8 @@ inline bool sameCorner(const Corner& a, const Corner& b)
 
 inline std::uint32_t hashCorner(const Corner& c)
 {
-    std::uint64_t h = (static_cast<std::uint64_t>(c.bits[0]) << 32 | c.bits[1]) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t h
+        = (static_cast<std::uint64_t>(c.bits[0]) << 32 | c.bits[1]) * 0x9E3779B97F4A7C15ull;
     h ^= c.bits[2] * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
@@ -88,8 +90,7 @@ public:
         std::size_t capacity = 64;
         while (capacity < triangles)
             capacity <<= 1;
-        slots_.assign(capacity, Slot{{{0, 0, 0}}, Empty});
-        mask_ = capacity - 1;
+        allocate(capacity);
     }
 
     void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
@@ -119,15 +120,24 @@ public:
     void release() { std::vector<Slot>().swap(slots_); }
 
 private:
+    // Empty slots, present at once: every page is written right away.
+    void allocate(std::size_t capacity)
+    {
+        std::vector<Slot> fresh;
+        reserveFresh(fresh, capacity);
+        fresh.assign(capacity, Slot {{{0, 0, 0}}, Empty});
+        slots_.swap(fresh);
+        mask_ = capacity - 1;
+    }
+
     void grow(const std::vector<Corner>& positions)
     {
-        slots_.assign(2 * slots_.size(), Slot{{{0, 0, 0}}, Empty});
-        mask_ = slots_.size() - 1;
+        allocate(2 * slots_.size());
         for (std::uint32_t i = 0; i < positions.size(); ++i) {
             std::size_t s = hashCorner(positions[i]) & mask_;
             while (slots_[s].id != Empty)
                 s = (s + 1) & mask_;
-            slots_[s] = Slot{positions[i], i};
+            slots_[s] = Slot {positions[i], i};
         }
     }
 
@@ -145,8 +155,9 @@ class Welder {
 public:
     explicit Welder(std::size_t triangles) : table_(triangles)
     {
+        reserveFresh(corners_, 3 * triangles);
         corners_.resize(3 * triangles);
-        positions_.reserve(triangles / 2 + 16);
+        reserveFresh(positions_, triangles / 2 + 16);
     }
 
     // The next count records; NotFinite as soon as a coordinate is not
