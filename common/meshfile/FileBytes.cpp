@@ -1,5 +1,6 @@
 #include "common/meshfile/FileBytes.h"
 
+#include "common/FreshMemory.h"
 #include "common/meshfile/RegularFile.h"
 
 #include <new>
@@ -19,6 +20,8 @@ FileBytes::FileBytes(const QString& path)
         problem_ = ReadProblem::TooLarge;
         return;
     }
+    // Present in one call rather than a fault per page as the read fills it.
+    prepareFreshMemory(bytes_.get(), expected + 1);
     while (size_ < expected) {
         const long long n = file.read(bytes_.get() + size_, expected - size_);
         if (n < 0) {

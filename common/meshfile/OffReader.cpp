@@ -1,5 +1,6 @@
 #include "common/meshfile/OffReader.h"
 
+#include "common/FreshMemory.h"
 #include "common/OMesh.h"
 #include "common/meshfile/HalfedgeBuilder.h"
 #include "common/meshfile/MeshFileCheck.h"
@@ -69,11 +70,12 @@ struct Content {
 enum class Parse { Read, NotOff, Damaged };
 
 // Room for n items of at least bytesEach bytes in the data left, without
-// trusting a count the data cannot hold.
+// trusting a count the data cannot hold; present at once, as it is filled
+// right away.
 template <class T>
 void reserveFor(std::vector<T>& v, std::uint64_t n, std::size_t left, std::size_t bytesEach)
 {
-    v.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, left / bytesEach + 1)));
+    reserveFresh(v, static_cast<std::size_t>(std::min<std::uint64_t>(n, left / bytesEach + 1)));
 }
 
 // Tokens of text data, as a stream reads them.
