@@ -282,14 +282,16 @@ void HalfedgeBuilder::prepareFaces(OMesh& mesh) const
 void HalfedgeBuilder::moveRest(OMesh& mesh)
 {
     const std::size_t halfedges = he_.size();
+    if (halfedges >= 2)
+        mesh.resize(mesh.n_vertices(), 1, 0);
+    prepareEdges(mesh);
     if (halfedges >= 2) {
         // The edge items themselves, reserved with the rest, reached
-        // through the first one.
-        mesh.resize(mesh.n_vertices(), 1, 0);
-        adviseHugePages(&mesh.edge(OMesh::EdgeHandle(0)) + 1,
-                        (halfedges / 2 - 1) * sizeof(mesh.edge(OMesh::EdgeHandle(0))));
+        // through the first one; after the edge properties that keep their
+        // defaults were handed back, so the two are never present at once.
+        prepareFreshMemory(&mesh.edge(OMesh::EdgeHandle(0)) + 1,
+                           (halfedges / 2 - 1) * sizeof(mesh.edge(OMesh::EdgeHandle(0))));
     }
-    prepareEdges(mesh);
     mesh.resize(mesh.n_vertices(), halfedges / 2, 0);
     for (std::size_t h = 0; h < halfedges; ++h) {
         const OMesh::HalfedgeHandle hh(static_cast<int>(h));

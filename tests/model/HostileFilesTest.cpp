@@ -155,6 +155,10 @@ TEST_F(HostileFiles, EveryFormatRefusesWithTheReason)
         {"face-colours.off", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2 255 0 0\n3 2 1 0 0 255 0\n",
          ReadProblem::FaceColours},
         {"lying.off", "OFF\n3 100000000 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", ReadProblem::Damaged},
+        {"nan-binary.off", "OFF BINARY\n" + QByteArray::fromHex("03000000" "01000000" "00000000")
+                               + QByteArray(20, '\0') + QByteArray::fromHex("0000c07f") + QByteArray(12, '\0')
+                               + QByteArray::fromHex("03000000" "00000000" "01000000" "02000000"),
+         ReadProblem::NotFinite},
         {"model.3mf", "PK", ReadProblem::UnknownType},
         // projects
         {"noise.tvm", "E" + noise, ReadProblem::Damaged},
