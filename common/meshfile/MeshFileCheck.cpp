@@ -2,6 +2,7 @@
 
 #include "common/OMesh.h"
 #include "common/meshfile/OffReader.h"
+#include "common/meshfile/TextNumbers.h"
 
 #include <QtEndian>
 
@@ -32,10 +33,10 @@ inline bool isDigit(char c)
 // The value syntaxes a formatted stream read accepts in full, so that the
 // read consumes exactly one token and leaves the stream good.
 enum class Syntax {
-    Any,       // a token read as a string
+    Any,  // a token read as a string
     Unsigned,  // a count: digits, no sign that could wrap it
-    Integer,   // an int: optional sign, digits, within 32 bits
-    Real       // a float: optional sign, digits with point and exponent, finite
+    Integer,  // an int: optional sign, digits, within 32 bits
+    Real  // a float: optional sign, digits with point and exponent, finite
 };
 
 bool matches(const char* t, std::size_t n, Syntax syntax, std::uint64_t* value = nullptr)
@@ -73,39 +74,18 @@ bool matches(const char* t, std::size_t n, Syntax syntax, std::uint64_t* value =
         return true;
     }
 
-    // Real
-    std::size_t digits = 0;
-    while (i < n && isDigit(t[i]))
-        ++i, ++digits;
-    if (i < n && t[i] == '.') {
-        ++i;
-        while (i < n && isDigit(t[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        std::size_t expDigits = 0;
-        while (i < n && isDigit(t[i]))
-            ++i, ++expDigits;
-        if (expDigits == 0)
-            return false;
-    }
-    if (i != n)
-        return false;
-    const std::string text(t, n);
-    const float f = std::strtof(text.c_str(), nullptr);
-    return std::isfinite(f);
+    float unused = 0;
+    return TextNumbers::readFloat(t, t + n, unused);
 }
 
 // Whitespace-separated tokens of text data, read the way a stream reads
 // them.
 class Tokens {
 public:
-    Tokens(const char* data, std::size_t size, std::size_t pos) : data_(data), size_(size), pos_(pos) {}
+    Tokens(const char* data, std::size_t size, std::size_t pos)
+        : data_(data), size_(size), pos_(pos)
+    {
+    }
 
     bool next(Syntax syntax, std::uint64_t* value = nullptr)
     {
@@ -151,7 +131,9 @@ private:
 // Binary data read front to back.
 class Bytes {
 public:
-    Bytes(const char* data, std::size_t size, std::size_t pos) : data_(data), size_(size), pos_(pos) {}
+    Bytes(const char* data, std::size_t size, std::size_t pos) : data_(data), size_(size), pos_(pos)
+    {
+    }
 
     bool skip(std::uint64_t n)
     {
@@ -222,14 +204,15 @@ ReadProblem::Kind coordinate(const char* t, std::size_t n)
 // ends, as the OBJ and STL readers trim them.
 class Lines {
 public:
-    Lines(const char* data, std::size_t size) : data_(data), size_(size) {}
+    Lines(const char* data, std::size_t size) : data_(data), size_(size) { }
 
     bool next(const char*& begin, std::size_t& length)
     {
         if (pos_ >= size_)
             return false;
         const void* nl = std::memchr(data_ + pos_, '\n', size_ - pos_);
-        std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data_) : size_;
+        std::size_t end
+            = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data_) : size_;
         std::size_t b = pos_;
         pos_ = nl ? end + 1 : size_;
         auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -309,11 +292,11 @@ struct PlyType {
 };
 
 const PlyType kPlyTypes[] = {
-    {"char", 1, true, false},     {"int8", 1, true, false},     {"uchar", 1, false, false},
-    {"uint8", 1, false, false},   {"short", 2, true, false},    {"int16", 2, true, false},
-    {"ushort", 2, false, false},  {"uint16", 2, false, false},  {"int", 4, true, false},
-    {"int32", 4, true, false},    {"uint", 4, false, false},    {"uint32", 4, false, false},
-    {"float", 4, true, true},     {"float32", 4, true, true},   {"double", 8, true, true},
+    {"char", 1, true, false},    {"int8", 1, true, false},    {"uchar", 1, false, false},
+    {"uint8", 1, false, false},  {"short", 2, true, false},   {"int16", 2, true, false},
+    {"ushort", 2, false, false}, {"uint16", 2, false, false}, {"int", 4, true, false},
+    {"int32", 4, true, false},   {"uint", 4, false, false},   {"uint32", 4, false, false},
+    {"float", 4, true, true},    {"float32", 4, true, true},  {"double", 8, true, true},
     {"float64", 8, true, true},
 };
 
@@ -341,8 +324,9 @@ struct PlyElement {
 // files: stored as integers it would not consume them.
 bool readAsReal(const std::string& name)
 {
-    static const char* const names[] = {"x", "y", "z", "nx", "ny", "nz", "u", "v", "s", "t",
-                                        "texture_u", "texture_v", "texture_s", "texture_t"};
+    static const char* const names[]
+        = {"x", "y", "z", "nx",        "ny",        "nz",        "u",
+           "v", "s", "t", "texture_u", "texture_v", "texture_s", "texture_t"};
     for (const char* n : names)
         if (name == n)
             return true;
@@ -428,8 +412,9 @@ ReadProblem::Kind MeshFileCheck::checkObj(const char* data, std::size_t size)
                     if (magnitude == 0)
                         return ReadProblem::Damaged;  // read as no vertex at all
                     const bool negative = t[0] == '-';
-                    const std::int64_t index = negative ? seen - static_cast<std::int64_t>(magnitude)
-                                                        : static_cast<std::int64_t>(magnitude) - 1;
+                    const std::int64_t index = negative
+                                                   ? seen - static_cast<std::int64_t>(magnitude)
+                                                   : static_cast<std::int64_t>(magnitude) - 1;
                     if (index < 0 || index >= vertices)
                         return ReadProblem::Damaged;
                 }
@@ -566,7 +551,8 @@ bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)
                 std::string countType, itemType;
                 if (!in.word(countType) || !in.word(itemType) || !in.word(prop.name))
                     return false;
-                if (countType != "uint8" && countType != "uint16" && countType != "uchar" && countType != "int")
+                if (countType != "uint8" && countType != "uint16" && countType != "uchar"
+                    && countType != "int")
                     return false;
                 prop.countType = plyType(countType);
                 prop.type = plyType(itemType);
@@ -606,7 +592,8 @@ bool MeshFileCheck::plausiblePly(const char* data, std::size_t size)
                     return false;
                 if (indices && prop.type->isFloat)
                     return false;
-            } else if (!ascii && e.name == "vertex" && readAsReal(prop.name) && !prop.type->isFloat) {
+            } else if (!ascii && e.name == "vertex" && readAsReal(prop.name)
+                       && !prop.type->isFloat) {
                 return false;
             } else if (e.name == "face" && prop.name == "texnumber" && prop.type->isFloat) {
                 return false;
@@ -704,9 +691,10 @@ bool MeshFileCheck::plausibleOm(const char* data, std::size_t size)
         if (!in.integer(4, false, false, block) || !in.skip(block))
             return false;
         const std::string& n = propertyName;
-        const bool own = (entity == 0 && probe._get_vprop(n)) || (entity == 2 && probe._get_fprop(n))
-                         || (entity == 4 && probe._get_eprop(n)) || (entity == 6 && probe._get_hprop(n))
-                         || (entity == 1 && probe._get_mprop(n));
+        const bool own
+            = (entity == 0 && probe._get_vprop(n)) || (entity == 2 && probe._get_fprop(n))
+              || (entity == 4 && probe._get_eprop(n)) || (entity == 6 && probe._get_hprop(n))
+              || (entity == 1 && probe._get_mprop(n));
         return !own;
     };
 
@@ -720,7 +708,8 @@ bool MeshFileCheck::plausibleOm(const char* data, std::size_t size)
         const std::uint64_t dims = ((header >> 11) & 7) + 1;
         const int bits = static_cast<int>((header >> 14) & 3);
         const std::uint64_t intSize = std::uint64_t(1) << bits;
-        const std::uint64_t vectorSize = dims * (isFloat ? (std::uint64_t(1) << bits) : (std::uint64_t(4) << bits));
+        const std::uint64_t vectorSize
+            = dims * (isFloat ? (std::uint64_t(1) << bits) : (std::uint64_t(4) << bits));
         if (named) {
             std::uint64_t length = 0;
             if (!in.integer(1, false, false, length) || length > in.remaining())
@@ -808,7 +797,8 @@ bool MeshFileCheck::plausibleOm(const char* data, std::size_t size)
             ok = ok && in.remaining() < before;
             break;
         case 1:  // the mesh
-            ok = (type == Custom ? customChunk(entity) : elements(1, vectorSize)) && in.remaining() < before;
+            ok = (type == Custom ? customChunk(entity) : elements(1, vectorSize))
+                 && in.remaining() < before;
             break;
         case 7:  // end marker
             return true;
@@ -833,7 +823,8 @@ bool MeshFileCheck::soundConnectivity(const OMesh& mesh)
         const HalfedgeHandle next = mesh.next_halfedge_handle(h);
         const VertexHandle to = mesh.to_vertex_handle(h);
         const FaceHandle face = mesh.face_handle(h);
-        if (!halfedgeOk(next) || to.idx() < 0 || to.idx() >= nV || face.idx() < -1 || face.idx() >= nF)
+        if (!halfedgeOk(next) || to.idx() < 0 || to.idx() >= nV || face.idx() < -1
+            || face.idx() >= nF)
             return false;
         // next is a permutation that continues at the vertex reached and
         // stays in the face
@@ -848,7 +839,8 @@ bool MeshFileCheck::soundConnectivity(const OMesh& mesh)
         if (!halfedgeOk(h) || mesh.face_handle(h) != FaceHandle(i))
             return false;
         int corners = 1;
-        for (HalfedgeHandle k = mesh.next_halfedge_handle(h); k != h; k = mesh.next_halfedge_handle(k))
+        for (HalfedgeHandle k = mesh.next_halfedge_handle(h); k != h;
+             k = mesh.next_halfedge_handle(k))
             ++corners;
         if (corners < 3)
             return false;
@@ -857,7 +849,8 @@ bool MeshFileCheck::soundConnectivity(const OMesh& mesh)
         const HalfedgeHandle h = mesh.halfedge_handle(VertexHandle(i));
         if (!h.is_valid())
             continue;
-        if (!halfedgeOk(h) || mesh.to_vertex_handle(mesh.opposite_halfedge_handle(h)) != VertexHandle(i))
+        if (!halfedgeOk(h)
+            || mesh.to_vertex_handle(mesh.opposite_halfedge_handle(h)) != VertexHandle(i))
             return false;
     }
     return true;

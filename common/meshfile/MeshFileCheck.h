@@ -10,7 +10,8 @@ namespace ZEL {
 
 class OMesh;
 
-// Checks OFF, PLY and OM files before the mesh library reads them. The
+// Checks PLY and OM files before the mesh library reads them (OFF files
+// are checked by OffReader as it reads them; plausibleOff() asks it). The
 // library trusts the counts in a file: it reserves memory for the element
 // counts of a header and reads as many list entries as a face announces,
 // also past the end of the data. So a short or hostile file can make it
@@ -26,7 +27,9 @@ class OMesh;
 // OBJ and ASCII STL carry no counts, but their readers index with the
 // numbers of a face line and keep the last good value where a number cannot
 // be read: those files pass only when every face names vertices that exist
-// and every coordinate is a finite number written in full.
+// and every coordinate is a finite number written in full. Numbers are
+// judged as the library's stream reads them, in the "C" locale whatever
+// the program's own (see TextNumbers).
 class MeshFileCheck {
 public:
     // suffix is lower-case without the dot ("off", "ply", "om", ...).
