@@ -14,6 +14,8 @@ namespace ZEL {
 
 namespace {
 
+unsigned long long builds = 0;
+
 bool hasFaces(const Model3D& model)
 {
     return model.mesh && model.mesh->n_faces() > 0;
@@ -92,6 +94,7 @@ void ModelDrawer::buildBuffers(Model3D& model)
     // Old buffers go in any case, so that a mesh that lost its faces does
     // not keep showing the old picture.
     deleteBuffers(model);
+    ++builds;
     model.edgeCount = 0;
     model.needsRebuild = false;
     if (!hasFaces(model))
@@ -106,6 +109,11 @@ void ModelDrawer::buildBuffers(Model3D& model)
     model.creaseNormalBuffer = upload(data.creaseNormals);
     model.smoothNormalBuffer = upload(data.smoothNormals);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+unsigned long long ModelDrawer::buildCount()
+{
+    return builds;
 }
 
 void ModelDrawer::deleteBuffers(Model3D& model)

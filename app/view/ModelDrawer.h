@@ -29,6 +29,9 @@ public:
     // (Re)makes the six buffers from the mesh and clears needsRebuild. A
     // mesh without faces is left without buffers.
     static void buildBuffers(Model3D& model);
+    // How many times buildBuffers() has run in this process: a cached
+    // picture of the models' shapes is stale once it moves on.
+    static unsigned long long buildCount();
     // Deletes the model's buffers and zeroes their names.
     static void deleteBuffers(Model3D& model);
 

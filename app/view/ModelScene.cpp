@@ -9,6 +9,7 @@
 #include "app/view/ModelMaterial.h"
 #include "app/view/SceneEditor.h"
 #include "app/view/SceneGLHelpers.h"
+#include "app/view/StaticLayer.h"
 #include "common/view/Camera.h"
 #include "common/view/ViewLog.h"
 #include "common/widgets3d/SceneCubeWidget.h"
@@ -64,6 +65,7 @@ ModelScene::~ModelScene()
 {
     qCDebug(lcView) << "scene abort";
     savedColors.clear();
+    staticLayer.reset();
     shadowCoverShader.reset();
     shadowCoverFbo.reset();
     selectionShader.reset();
@@ -533,11 +535,12 @@ void ModelScene::draw()
     glDisable(GL_STENCIL_TEST);
 
     if (showCoordinator)
-        drawAxes();
+        drawAxes(layerInFrame ? AxesPart::AbovePlate : AxesPart::All);
     if (showSymmPlane)
         renderSymmPreview();
+    // With the kept picture on screen the plate only lays down its depth.
     if (showWorkPlane)
-        renderBuildPlate(Vec3(0, 0, 1), Vec3(0, 0, 0), renderMode != 0, Vec4(0.4, 0.7, 0.9, 0.2));
+        drawPlate(layerInFrame ? PlatePass::DepthOnly : PlatePass::Colour);
 
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);

@@ -21,6 +21,7 @@ namespace ZEL {
 
 class GLShader;
 class MainWindow;
+class StaticLayer;
 class Model3D;
 class OMesh;
 class OperationManager;
@@ -91,6 +92,15 @@ public:
     // --- rendering ---
 
     void paintGL() override;
+    // The background and the print bed (with what of the axes lies below
+    // it) as one kept picture (StaticLayer, SceneLayers.cpp), drawn again
+    // only when the view, the bed, the display settings or, for the shaded
+    // plate, the models' shadows change; the frame starts from it and
+    // draw() lays down only the plate's depth where it drew the plate, for
+    // the passes after it. Draws them in place instead when the plate may
+    // cover part of a model (eye at or below the bed, a model reaching
+    // below it, the mirror preview) and for the one-frame gradient.
+    void paintBackground() override;
     void draw() override;
     // True when something the frame is drawn from has changed since the
     // last paint (SceneChanges.cpp): the models' flags, colours, transforms
@@ -98,6 +108,13 @@ public:
     bool needsRepaint() override;
     // Fingerprint of those values (common/view/StateDigest.h).
     std::uint64_t stateDigest() const;
+    // Fingerprint of what the shadow picture is drawn from: every model's
+    // shape, place and visibility, the buffer rebuilds, the bed size and
+    // the render type.
+    std::uint64_t shadowDigest() const;
+    // Forgets the kept background picture and shadow picture: the next
+    // frame draws both afresh.
+    void dropStaticLayers();
 
     // Selection outline: a ring around every listed model, drawn only where
     // no model covered the frame.
@@ -209,6 +226,10 @@ public:
     // for every fragment. The picture is the same either way; off is for
     // comparison.
     bool useShadowCover = true;
+    // Background and bed come from the kept picture where it fits (see
+    // paintBackground); off, they are drawn in place every frame. The
+    // picture is the same either way; off is for comparison.
+    bool useStaticLayer = true;
 
 signals:
     void signalUpateFloatWidgetModels();
@@ -266,12 +287,38 @@ private:
     // the outline pass finds the model's silhouette as it does for faces.
     void drawModelBody(Model3D& model);
 
+    // How the plate pass draws: in colour, or only the depth of its filled
+    // parts (its colour then comes from the kept picture; the grid lines
+    // lie under the plate's own depth but for a fringe).
+    enum class PlatePass { Colour, DepthOnly };
+
     // Frame passes.
+    // Redraws the shadow picture when the shaded plate shows and
+    // shadowDigest() moved since it was drawn.
     void renderShadowMap();
+    void drawShadowMap();
     void renderShadowCover();
     void drawFeatureEdges(const QList<Model3D*>& models);
-    void drawAxes();
-    void renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 color);
+    // Which part of the axes a pass draws: all of it, or, with the bed kept
+    // as a picture, the parts below the bed (drawn into the picture, under
+    // the translucent bed) and the rest (drawn with the models).
+    enum class AxesPart { All, BelowPlate, AbovePlate };
+    void drawAxes(AxesPart part = AxesPart::All);
+    void renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 color, PlatePass pass);
+    // The print bed as the frame shows it (shaded unless drawing fast).
+    void drawPlate(PlatePass pass);
+
+    // --- the kept background picture (SceneLayers.cpp) ---
+
+    // Whether this frame may take background and bed from the picture.
+    bool staticLayerFits() const;
+    // Whether the eye of the coming frame looks at the bed from above.
+    bool eyeAbovePlate() const;
+    // Fingerprint of what the picture is drawn from.
+    std::uint64_t layerDigest() const;
+    // Background, axes below the bed and bed into the bound framebuffer, as
+    // in a frame; depth and stencil are left cleared.
+    void drawStaticLayer();
     void initWorkPlaneShader();
     void drawBitmapText(const char* text);
 
@@ -280,6 +327,12 @@ private:
     std::shared_ptr<QGLFramebufferObject> shadowCoverFbo;
     std::shared_ptr<GLShader> shadowCoverShader;
     bool shadowCoverReady = false;
+    // shadowDigest() of the shadow picture, valid once it was drawn.
+    std::uint64_t shadowKey = 0;
+    bool shadowDrawn = false;
+    std::unique_ptr<StaticLayer> staticLayer;
+    // This frame's background and bed came from the picture.
+    bool layerInFrame = false;
     // stateDigest() when the last frame was painted.
     std::uint64_t paintedDigest = 0;
     bool paintedOnce = false;

@@ -4,6 +4,8 @@
 #include "app/view/ModelScene.h"
 
 #include "app/model/Model3D.h"
+#include "app/view/ModelDrawer.h"
+#include "app/view/PrintVolume.h"
 #include "common/view/Camera.h"
 #include "common/view/StateDigest.h"
 
@@ -35,7 +37,33 @@ void addModel(StateDigest& d, const Model3D& m)
     d.add(m.mesh ? static_cast<int>(m.mesh->n_vertices()) : 0);
 }
 
+// What a model's footprint on the bed is drawn from.
+void addShape(StateDigest& d, const Model3D& m)
+{
+    d.add(&m).add(m.visible).add(m.needsRebuild);
+    addVec(d, m.translation);
+    addVec(d, m.scale);
+    addMatrix(d, m.rotation);
+    d.add(m.mesh.get()).add(m.faceCount());
+    d.add(m.mesh ? static_cast<int>(m.mesh->n_vertices()) : 0);
+}
+
 }  // namespace
+
+std::uint64_t ModelScene::shadowDigest() const
+{
+    StateDigest d;
+    const QList<Model3D*> models = allModels();
+    d.add(models.size());
+    for (const Model3D* m : models)
+        addShape(d, *m);
+    // A mesh changed in place shows only through its rebuilt buffers.
+    d.add(ModelDrawer::buildCount());
+    const PrintVolume volume = PrintVolume::read();
+    d.add(volume.widthInt()).add(volume.depthInt());
+    d.add(renderType);
+    return d.value();
+}
 
 std::uint64_t ModelScene::stateDigest() const
 {

@@ -29,8 +29,17 @@ void ModelScene::drawBitmapText(const char* text)
         glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, *c);
 }
 
-void ModelScene::drawAxes()
+void ModelScene::drawAxes(AxesPart part)
 {
+    // Everything of the axes but the lower halves of the X and Y cones lies
+    // on or above the bed.
+    if (part != AxesPart::All) {
+        const GLdouble above[4] = {0.0, 0.0, 1.0, 0.0};
+        const GLdouble below[4] = {0.0, 0.0, -1.0, 0.0};
+        glClipPlane(GL_CLIP_PLANE0, part == AxesPart::AbovePlate ? above : below);
+        glEnable(GL_CLIP_PLANE0);
+    }
+    const bool lines = part != AxesPart::BelowPlate;
     glEnable(GL_BLEND);
     glEnable(GL_COLOR_MATERIAL);
 
@@ -57,17 +66,19 @@ void ModelScene::drawAxes()
         {{0.3f, 0.47f, 0.9f}, Vec3(0, 0, hh), 90.0, Vec3(0, 0, 1), Vec3(0, 0, 8), "Z"},
     };
 
-    glBegin(GL_LINES);
-    glColor4f(axes[0].color[0], axes[0].color[1], axes[0].color[2], 1.0f);
-    glVertex3d(-hw, 0, 0);
-    glVertex3d(hw, 0, 0);
-    glColor4f(axes[1].color[0], axes[1].color[1], axes[1].color[2], 1.0f);
-    glVertex3d(0, -hd, 0);
-    glVertex3d(0, hd, 0);
-    glColor4f(axes[2].color[0], axes[2].color[1], axes[2].color[2], 1.0f);
-    glVertex3d(0, 0, 0);
-    glVertex3d(0, 0, hh);
-    glEnd();
+    if (lines) {
+        glBegin(GL_LINES);
+        glColor4f(axes[0].color[0], axes[0].color[1], axes[0].color[2], 1.0f);
+        glVertex3d(-hw, 0, 0);
+        glVertex3d(hw, 0, 0);
+        glColor4f(axes[1].color[0], axes[1].color[1], axes[1].color[2], 1.0f);
+        glVertex3d(0, -hd, 0);
+        glVertex3d(0, hd, 0);
+        glColor4f(axes[2].color[0], axes[2].color[1], axes[2].color[2], 1.0f);
+        glVertex3d(0, 0, 0);
+        glVertex3d(0, 0, hh);
+        glEnd();
+    }
 
     const bool glutReady = glutGet(GLUT_INIT_STATE) != 0;
     for (const Axis& a : axes) {
@@ -80,14 +91,17 @@ void ModelScene::drawAxes()
         if (glutReady)
             glutSolidCone(s, 2.0 * s, 30, 30);
         glPopMatrix();
-        glColor4f(a.color[0] * 0.5f, a.color[1] * 0.5f, a.color[2] * 0.5f, 1.0f);
-        glTranslated(a.labelOffset.raw(0), a.labelOffset.raw(1), a.labelOffset.raw(2));
-        drawBitmapText(a.label);
+        if (lines) {
+            glColor4f(a.color[0] * 0.5f, a.color[1] * 0.5f, a.color[2] * 0.5f, 1.0f);
+            glTranslated(a.labelOffset.raw(0), a.labelOffset.raw(1), a.labelOffset.raw(2));
+            drawBitmapText(a.label);
+        }
         glPopMatrix();
     }
 
     glLineWidth(1.0f);
     glEnable(GL_LIGHTING);
+    glDisable(GL_CLIP_PLANE0);
 }
 
 void ModelScene::renderSelectionOutline()

@@ -32,6 +32,19 @@ constexpr int kShadowCoverSize = kShadowSize / 16;
 
 void ModelScene::renderShadowMap()
 {
+    // Only the shaded plate samples the picture; it is drawn again when the
+    // models' footprints may have changed.
+    if (showWorkPlane && renderMode != 0 && (!shadowDrawn || shadowDigest() != shadowKey)) {
+        drawShadowMap();
+        // Taken after drawing, which settles the rebuilt buffers.
+        shadowKey = shadowDigest();
+        shadowDrawn = true;
+    }
+    glViewport(0, 0, width, height);
+}
+
+void ModelScene::drawShadowMap()
+{
     {
         FramebufferGuard target;
         const PrintVolume volume = PrintVolume::read();
@@ -79,8 +92,6 @@ void ModelScene::renderShadowMap()
         if (showWorkPlane && renderMode != 0 && useShadowCover)
             renderShadowCover();
     }
-    glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void ModelScene::renderShadowCover()
@@ -137,7 +148,12 @@ void ModelScene::initWorkPlaneShader()
     workPlaneShader->link();
 }
 
-void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 color)
+void ModelScene::drawPlate(PlatePass pass)
+{
+    renderBuildPlate(Vec3(0, 0, 1), Vec3(0, 0, 0), renderMode != 0, Vec4(0.4, 0.7, 0.9, 0.2), pass);
+}
+
+void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 color, PlatePass pass)
 {
     // Plate axes: X and Y turned so that Z becomes the normal.
     normal = SceneGL::unitOrZero(normal);
@@ -162,6 +178,14 @@ void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 co
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_COLOR_MATERIAL);
     glDisable(GL_LIGHTING);
+    // The depth pass draws border, band and plate as the colour pass does,
+    // leaving the same depth but at the fringes of the grid lines, which
+    // the plate covers otherwise and which would cost most of the pass.
+    const bool colour = pass == PlatePass::Colour;
+    if (!colour) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        shaded = false;
+    }
 
     const PrintVolume volume = PrintVolume::read();
     const int w = volume.widthInt();
@@ -184,24 +208,27 @@ void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 co
     vertex(-hw, hd);
     glEnd();
 
-    // Grid: strips drawn as outlines.
-    glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(0.0f, 5.0f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     auto strip = [&](const PlateGrid::Rect& r) {
         vertex(r.x0, r.y0);
         vertex(r.x1, r.y0);
         vertex(r.x1, r.y1);
         vertex(r.x0, r.y1);
     };
-    glBegin(GL_QUADS);
-    glColor4f(0.4f, 0.65f, 0.8f, 0.98f);
-    for (const PlateGrid::Rect& r : grid.coarse)
-        strip(r);
-    glColor4f(0.5f, 0.7f, 0.9f, 0.3f);
-    for (const PlateGrid::Rect& r : grid.fine)
-        strip(r);
-    glEnd();
+
+    // Grid: strips drawn as outlines.
+    if (colour) {
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glPolygonOffset(0.0f, 5.0f);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glBegin(GL_QUADS);
+        glColor4f(0.4f, 0.65f, 0.8f, 0.98f);
+        for (const PlateGrid::Rect& r : grid.coarse)
+            strip(r);
+        glColor4f(0.5f, 0.7f, 0.9f, 0.3f);
+        for (const PlateGrid::Rect& r : grid.fine)
+            strip(r);
+        glEnd();
+    }
 
     // Border band, 2.5 mm inside the border.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -260,6 +287,8 @@ void ModelScene::renderBuildPlate(Vec3 normal, Vec3 center, bool shaded, Vec4 co
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
+    if (!colour)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace ZEL

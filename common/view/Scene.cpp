@@ -47,7 +47,6 @@ void Scene::resizeGL(int w, int h)
 void Scene::paintGL()
 {
     glShadeModel(GL_SMOOTH);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -55,6 +54,22 @@ void Scene::paintGL()
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+
+    paintBackground();
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    if (lighting)
+        applyLightModel();
+
+    camera->apply();
+    draw();
+    camera->popMatrix();
+}
+
+void Scene::paintBackground()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // A quad over the whole view in identity coordinates, whatever its size.
     const double w = width;
@@ -78,18 +93,11 @@ void Scene::paintGL()
     glVertex2d(w, h);
     glVertex2d(-w, h);
     glEnd();
-
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    if (lighting)
-        applyLightModel();
-
-    camera->apply();
-    draw();
-    camera->popMatrix();
 }
 
-void Scene::timerTick() {}
+void Scene::timerTick()
+{
+}
 
 bool Scene::needsRepaint()
 {

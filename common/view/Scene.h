@@ -34,8 +34,14 @@ public:
     virtual void initializeGL();
     // Stores the size, sets the camera's viewport and tells the trackball.
     virtual void resizeGL(int w, int h);
-    // Background, camera, draw().
+    // Background (paintBackground()), camera, draw().
     virtual void paintGL();
+    // Clears colour, depth and stencil and draws the background over the
+    // whole view: the pale green, or the gradient for one frame
+    // (alternateBackground, which it resets). paintGL() calls it first,
+    // with identity matrices, no lighting and no depth test. A scene that
+    // keeps a picture of its static content may lay that down here instead.
+    virtual void paintBackground();
     // The content, drawn under the camera transform.
     virtual void draw() = 0;
     // Called every timerInterval() milliseconds; the widget then repaints
