@@ -1,12 +1,19 @@
-// Frame time of the model scene at 1000 x 700 with a 100k and a 1M triangle
-// model, against a bare draw of the same buffers (background clear, camera,
-// one solid pass: no shadow pass, plate, feature edges or outline), both
-// timed in the same run so their ratio is comparable. A third figure is the
-// full frame with the plate shader sampling its shadow rings everywhere,
-// which shows what the shadow summary saves (clearest with the small model).
+// Frame time of the model scene at 1000 x 700, empty and with a 100k and a
+// 1M triangle model, against a bare draw of the same buffers (background
+// clear, camera, one solid pass: no shadow pass, plate, axes, feature edges
+// or outline), both timed in the same run so their ratio is comparable. A
+// third figure is the full frame with background and bed drawn in place
+// instead of taken from the kept picture, which shows what the picture
+// saves.
 //
 // Needs an X display (xvfb-run). Counters: full_ms, bare_ms, ratio
-// (full / bare), full_unsummarised_ms.
+// (full / bare), in_place_ms.
+//
+// Fresh processes: `model_scene_bench --fresh RUNS` starts one process per
+// run, size and kind (full, bare), interleaved; each builds its scene, paints
+// once (buffers, shaders, the kept picture) and times the next five frames.
+// The table gives min and median over the runs of each process's mean frame,
+// and full / bare of both.
 
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
@@ -23,16 +30,24 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QProcess>
 #include <qopengl.h>  // only GL 1.1 calls here: no loader needed
 
+#include <algorithm>
 #include <chrono>
-#include <iostream>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
+// Sphere segments of the three sizes: none (an empty scene), 320 x 320 =
+// 102400 triangles, 1000 x 1000 = one million.
+constexpr int kSizes[] = {0, 320, 1000};
 
 struct GLTarget {
     QOffscreenSurface surface;
@@ -67,75 +82,157 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// A sphere of about `triangles` faces (a^2 for a segments around), radius
-// 40, standing on the bed.
-void BM_SceneFrame(benchmark::State& state)
-{
-    if (!target || !target->ok) {
-        state.SkipWithError("no OpenGL context (run under xvfb-run)");
-        return;
-    }
-    const int segments = static_cast<int>(state.range(0));
+// A scene with a sphere of about segments^2 triangles, radius 40, standing
+// on the bed and selected (none for 0 segments), painted once.
+struct BenchScene {
     ZEL::ModelScene scene;
-    ZEL::Model3D* model = scene.createModel(ZEL::MeshGenerate::sphere(segments, 40.0));
-    model->translation = ZEL::Vec3(0, 0, 40);
-    model->setSelected(true);
-    model->computeBoundingBox();
-    scene.renderMode = 1;
+    ZEL::Model3D* model = nullptr;
 
-    target->fbo->bind();
-    scene.initializeGL();
-    scene.resizeGL(kWidth, kHeight);
-    scene.paintGL();  // builds the buffers and the shaders
-    glFinish();
+    explicit BenchScene(int segments)
+    {
+        if (segments > 0) {
+            model = scene.createModel(ZEL::MeshGenerate::sphere(segments, 40.0));
+            model->translation = ZEL::Vec3(0, 0, 40);
+            model->setSelected(true);
+            model->computeBoundingBox();
+        }
+        scene.renderMode = 1;
+        target->fbo->bind();
+        scene.initializeGL();
+        scene.resizeGL(kWidth, kHeight);
+        scene.paintGL();  // builds the buffers, the shaders and the kept picture
+        glFinish();
+    }
 
-    auto fullFrame = [&](bool summary) {
-        scene.useShadowCover = summary;
+    void fullFrame(bool kept)
+    {
+        scene.useStaticLayer = kept;
         target->fbo->bind();
         scene.paintGL();
         glFinish();
-    };
-    auto bareFrame = [&] {
+    }
+
+    void bareFrame()
+    {
         target->fbo->bind();
         glViewport(0, 0, kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_LIGHTING);
         scene.camera->apply();
-        glDisable(GL_COLOR_MATERIAL);
-        ZEL::ModelMaterial::solid(model->getColor(), model->isSelected()).apply();
-        ZEL::ModelDrawer::draw(*model, scene.renderType);
+        if (model) {
+            glDisable(GL_COLOR_MATERIAL);
+            ZEL::ModelMaterial::solid(model->getColor(), model->isSelected()).apply();
+            ZEL::ModelDrawer::draw(*model, scene.renderType);
+        }
         scene.camera->popMatrix();
         glFinish();
-    };
+    }
+};
 
-    double full = 0, bare = 0, unsummarised = 0;
+void BM_SceneFrame(benchmark::State& state)
+{
+    if (!target || !target->ok) {
+        state.SkipWithError("no OpenGL context (run under xvfb-run)");
+        return;
+    }
+    BenchScene s(static_cast<int>(state.range(0)));
+
+    double full = 0, bare = 0, inPlace = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        fullFrame(true);
+        s.fullFrame(true);
         const double f = seconds(t0);
         t0 = std::chrono::steady_clock::now();
-        bareFrame();
+        s.bareFrame();
         const double b = seconds(t0);
         t0 = std::chrono::steady_clock::now();
-        fullFrame(false);
-        const double u = seconds(t0);
+        s.fullFrame(false);
+        const double p = seconds(t0);
         full += f;
         bare += b;
-        unsummarised += u;
+        inPlace += p;
         state.SetIterationTime(f);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["triangles"] = static_cast<double>(model->faceCount());
+    state.counters["triangles"] = s.model ? static_cast<double>(s.model->faceCount()) : 0.0;
     state.counters["full_ms"] = 1000.0 * full / n;
     state.counters["bare_ms"] = 1000.0 * bare / n;
     state.counters["ratio"] = full / bare;
-    state.counters["full_unsummarised_ms"] = 1000.0 * unsummarised / n;
+    state.counters["in_place_ms"] = 1000.0 * inPlace / n;
 }
 
-// 320 segments: 320 x 320 = 102400 triangles; 1000: one million. 8 (48
-// triangles) shows the frame when the plate, not the models, dominates.
-BENCHMARK(BM_SceneFrame)->Arg(8)->Arg(320)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneFrame)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// --- fresh processes ---
+
+constexpr int kFreshFrames = 5;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// One process: the mean of kFreshFrames frames of one kind, in ms.
+int freshChild(bool full, int segments)
+{
+    if (!target->ok)
+        return 2;
+    BenchScene s(segments);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFreshFrames; ++i) {
+        if (full)
+            s.fullFrame(true);
+        else
+            s.bareFrame();
+    }
+    std::printf("%.4f\n", 1000.0 * seconds(t0) / kFreshFrames);
+    return 0;
+}
+
+int freshParent(int runs)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const int sizes = static_cast<int>(std::size(kSizes));
+    // [size][kind]: kind 0 full, 1 bare.
+    std::vector<std::vector<std::vector<double>>> ms(
+        sizes, std::vector<std::vector<double>>(2));
+    for (int r = 0; r < runs; ++r)
+        for (int i = 0; i < sizes; ++i)
+            for (int kind = 0; kind < 2; ++kind) {
+                QProcess p;
+                p.start(self, {QStringLiteral("--fresh-child"),
+                               kind == 0 ? QStringLiteral("full") : QStringLiteral("bare"),
+                               QString::number(kSizes[i])});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+                    std::fprintf(stderr, "fresh run failed\n");
+                    return 1;
+                }
+                ms[i][kind].push_back(p.readAllStandardOutput().trimmed().toDouble());
+            }
+    std::printf("%-10s %12s %12s %12s %12s %10s %10s\n", "segments", "full min", "full med",
+                "bare min", "bare med", "min/min", "med/med");
+    for (int i = 0; i < sizes; ++i) {
+        const double fMin = *std::min_element(ms[i][0].begin(), ms[i][0].end());
+        const double bMin = *std::min_element(ms[i][1].begin(), ms[i][1].end());
+        const double fMed = median(ms[i][0]);
+        const double bMed = median(ms[i][1]);
+        std::printf("%-10d %12.2f %12.2f %12.2f %12.2f %10.2f %10.2f\n", kSizes[i], fMin, fMed,
+                    bMin, bMed, fMin / bMin, fMed / bMed);
+    }
+    std::printf("ms per frame, mean of %d frames after the first paint; %d runs per case, "
+                "interleaved\n",
+                kFreshFrames, runs);
+    return 0;
+}
 
 }  // namespace
 
@@ -146,10 +243,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Config::initSettings();
     target = new GLTarget;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // The context is left to the process exit: it must not outlive the
     // application object in an orderly teardown.
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)
+        return freshChild(std::strcmp(argv[2], "full") == 0, std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--fresh") == 0)
+        return freshParent(std::max(1, std::atoi(argv[2])));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
