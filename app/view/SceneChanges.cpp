@@ -77,6 +77,10 @@ std::uint64_t ModelScene::stateDigest() const
     d.add(width).add(height).add(lighting).add(alternateBackground);
     d.add(showCoordinator).add(showFeatureEdge).add(showWorkPlane).add(renderMode).add(renderType);
     d.add(plateWidth).add(plateDepth).add(useShadowCover);
+    // The bed as the settings give it now: a changed size shows at the next
+    // tick, not only after something else has the view painted.
+    const PrintVolume volume = PrintVolume::read();
+    d.add(volume.width).add(volume.depth).add(volume.height);
     d.add(showSymmPlane).add(symmDistance).add(symmPlane);
     addVec(d, symmCenter);
     addVec(d, symmPoint);

@@ -346,6 +346,8 @@ TEST_F(SceneRenderTest, AnIdleSceneAsksForNoRepaintAndEveryChangeDoes)
         {"work plane", [this] { scene->slotShowWorkPlane(false); }},
         {"feature edges", [this] { scene->slotShowFeatureEdge(false); }},
         {"render type", [this] { scene->slotSwitchRendertype(ModelScene::PointRender); }},
+        {"bed size", [] { Config::getSetting("machine_width")->setFloat(200.0f); }},
+        {"bed height (axes)", [] { Config::getSetting("machine_height")->setFloat(90.0f); }},
     };
     // Nothing painted yet: the first tick paints.
     EXPECT_TRUE(scene->needsRepaint());
