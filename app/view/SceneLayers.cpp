@@ -84,8 +84,8 @@ void ModelScene::drawStaticLayer()
 
 bool ModelScene::staticLayerFits() const
 {
-    if (!useStaticLayer || !showWorkPlane || alternateBackground != 0 || showSymmPlane || width <= 0
-        || height <= 0 || !camera)
+    if (!useStaticLayer || !showWorkPlane || alternateBackground != 0 || showSymmPlane ||
+        width <= 0 || height <= 0 || !camera)
         return false;
     // The plate is translucent and drawn over whatever lies behind it; the
     // picture has nothing behind it, so nothing may be.
