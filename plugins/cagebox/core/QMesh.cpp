@@ -9,6 +9,11 @@ namespace ZEL {
 
 QMesh::QMesh()
 {
+    // Requested by OMesh's traits, never used here.
+    release_vertex_colors();
+    release_vertex_texcoords2D();
+    release_edge_colors();
+    release_face_colors();
     // The names repeat; each property is reached through its own handle.
     add_property(vertexAssocH, "<vprop>");
     add_property(edgeAssocH, "<hprop>");
@@ -195,7 +200,74 @@ void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
 
 void QMesh::updateNormalsAsOpenMesh()
 {
-    update_normals();
+    if (!has_face_normals())
+        return;
+    const Point* p = points();
+    Normal* faceNormal = property(face_normals_pph()).data_vector().data();
+    // A walk that does not come back to its start (a broken mesh) stops
+    // after this many steps.
+    const int limit = static_cast<int>(n_halfedges());
+    const int nf = static_cast<int>(n_faces());
+    for (int f = 0; f < nf; ++f) {
+        const FaceHandle fh(f);
+        const OpenMesh::Attributes::StatusInfo& s = status(fh);
+        if (s.deleted() || s.hidden())
+            continue;
+        const HalfedgeHandle start = halfedge_handle(fh);
+        Normal n(0, 0, 0);
+        if (start.is_valid()) {
+            // Newell's method over the corners from the face's half-edge
+            // on, in the order of OpenMesh's face normal.
+            const HalfedgeHandle second = next_halfedge_handle(start);
+            if (second != start && next_halfedge_handle(second) != start) {
+                const Point* first = &p[to_vertex_handle(start).idx()];
+                const Point* current = first;
+                HalfedgeHandle h = start;
+                for (int k = 0; k <= limit; ++k) {
+                    h = next_halfedge_handle(h);
+                    const Point* following = h == start ? first : &p[to_vertex_handle(h).idx()];
+                    const Point a = *current - *following;
+                    const Point b = *current + *following;
+                    n[0] += a[1] * b[2];
+                    n[1] += a[2] * b[0];
+                    n[2] += a[0] * b[1];
+                    if (h == start || !h.is_valid())
+                        break;
+                    current = following;
+                }
+                const double length = norm(n);
+                if (length != 0.0)
+                    n *= 1.0 / length;
+                else
+                    n = Normal(0, 0, 0);
+            }
+        }
+        faceNormal[f] = n;
+    }
+    if (!has_vertex_normals())
+        return;
+    Normal* vertexNormal = property(vertex_normals_pph()).data_vector().data();
+    const int nv = static_cast<int>(n_vertices());
+    for (int v = 0; v < nv; ++v) {
+        Normal n(0, 0, 0);
+        const HalfedgeHandle start = halfedge_handle(VertexHandle(v));
+        if (start.is_valid()) {
+            // Clockwise around v, as OpenMesh's vertex-face circulator.
+            HalfedgeHandle h = start;
+            for (int k = 0; k <= limit && h.is_valid(); ++k) {
+                const FaceHandle fh = face_handle(h);
+                if (fh.is_valid())
+                    n += faceNormal[fh.idx()];
+                h = next_halfedge_handle(opposite_halfedge_handle(h));
+                if (h == start)
+                    break;
+            }
+        }
+        const double length = norm(n);
+        if (length != 0.0)
+            n *= 1.0 / length;
+        vertexNormal[v] = n;
+    }
 }
 
 }  // namespace ZEL

@@ -9,6 +9,12 @@ namespace ZEL {
 // The mesh of the cage plug-in, for the editable cage and its subdivided
 // surface: an OMesh with six int properties.
 //
+// Nothing of the plug-in colours a cage or a surface or maps a texture on
+// it, so a QMesh gives back the per-element colours (vertex, edge, face)
+// and the vertex texture coordinates that OMesh's traits request: every
+// element is that much smaller. Whoever needs them requests them again
+// (request_vertex_colors() and so on); copies keep what the source has.
+//
 // Flags, read by the subdivision and set by the cage operations:
 // - vertexSmooth: > 0 the vertex moves under subdivision; <= 0 it is pinned;
 // - edgeSmooth (per half-edge, both halves always equal): 1 smooth,
@@ -83,11 +89,16 @@ public:
     // Makes the mesh nv vertices, ne edges and nf faces with unset
     // connectivity and every property at its default (positions and
     // normals zero, no status bits, the six int properties 0), reusing the
-    // memory the mesh already holds. Covers the properties an OMesh
-    // requests and the six of this class.
+    // memory the mesh already holds. Covers every property the mesh has
+    // (colours too when someone requested them).
     void resetToSize(std::size_t nv, std::size_t ne, std::size_t nf);
 
-    // Face normals, then vertex normals (OpenMesh's update).
+    // Face normals, then vertex normals, bit for bit as OpenMesh's
+    // update_normals() computes them: each face not deleted or hidden gets
+    // its Newell normal (zero for a face of fewer than three corners or
+    // without area), each vertex the normalised sum of the normals stored
+    // for its faces, taken clockwise from its outgoing half-edge (zero
+    // without faces). Walks the mesh once per element kind.
     void updateNormalsAsOpenMesh();
 
 private:

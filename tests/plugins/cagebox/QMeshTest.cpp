@@ -1,8 +1,14 @@
 #include "CageTestSupport.h"
 
 #include "plugins/cagebox/core/SphereCageGenerator.h"
+#include "plugins/cagebox/core/SplitCage.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 using namespace ZEL;
 using VH = QMesh::VertexHandle;
@@ -100,6 +106,12 @@ TEST(QMesh, ResetToSizeLeavesEveryPropertyAtItsDefault)
         QMesh mesh;
         CageModeling::SphereCageGenerator().generate(&mesh);
         mesh.update_normals();
+        // A cage has no colours or texture coordinates; requested, they
+        // are reset like the rest.
+        mesh.request_vertex_colors();
+        mesh.request_vertex_texcoords2D();
+        mesh.request_edge_colors();
+        mesh.request_face_colors();
         for (auto v : mesh.vertices()) {
             mesh.set_color(v, Vec4(1, 2, 3, 4));
             mesh.set_texcoord2D(v, Vec2(5, 6));
@@ -141,5 +153,102 @@ TEST(QMesh, ResetToSizeLeavesEveryPropertyAtItsDefault)
             ASSERT_FALSE(mesh.halfedge_handle(f).is_valid());
             ASSERT_EQ(mesh.faceAssoc(f.idx()) | mesh.faceSmooth(f.idx()), 0);
         }
+    }
+}
+
+TEST(QMesh, KeepsNoColoursOrTextureCoordinatesAndCopiesKeepWhatTheSourceHas)
+{
+    QMesh mesh;
+    EXPECT_FALSE(mesh.has_vertex_colors());
+    EXPECT_FALSE(mesh.has_vertex_texcoords2D());
+    EXPECT_FALSE(mesh.has_edge_colors());
+    EXPECT_FALSE(mesh.has_face_colors());
+    EXPECT_TRUE(mesh.has_vertex_normals() && mesh.has_face_normals());
+    EXPECT_TRUE(mesh.has_vertex_status() && mesh.has_edge_status() && mesh.has_face_status());
+    CageModeling::SphereCageGenerator().generate(&mesh);
+    mesh.setVertexSmooth(2, 7);
+
+    const QMesh plain = mesh;
+    EXPECT_FALSE(plain.has_vertex_colors() || plain.has_face_colors());
+    EXPECT_EQ(plain.vertexSmooth(2), 7);
+
+    mesh.request_face_colors();
+    mesh.set_color(QMesh::FaceHandle(1), Vec4(1, 2, 3, 4));
+    QMesh coloured;
+    coloured = mesh;
+    ASSERT_TRUE(coloured.has_face_colors());
+    EXPECT_EQ(coloured.color(QMesh::FaceHandle(1)), Vec4(1, 2, 3, 4));
+}
+
+namespace {
+
+// Normals as bits, so that -0 and 0 and every last digit count.
+std::vector<std::uint64_t> normalBits(const QMesh& mesh)
+{
+    std::vector<std::uint64_t> bits;
+    auto add = [&bits](const Vec3& n) {
+        for (int i = 0; i < 3; ++i) {
+            std::uint64_t b = 0;
+            std::memcpy(&b, &n.raw(i), sizeof b);
+            bits.push_back(b);
+        }
+    };
+    for (auto f : mesh.all_faces())
+        add(mesh.normal(f));
+    for (auto v : mesh.all_vertices())
+        add(mesh.normal(v));
+    return bits;
+}
+
+// The sphere cage split and bent into faces of three to eight corners at
+// uneven positions.
+QMesh unevenCage()
+{
+    QMesh cage;
+    CageModeling::SphereCageGenerator().generate(&cage);
+    CageModeling::SplitCage().splitFace(&cage, 0, 0.3f);
+    CageModeling::SplitCage().splitEdge(&cage, 3, 0.7f);
+    CageModeling::SplitCage().splitVertex(&cage, 5, 0.4f);
+    for (auto v : cage.vertices())
+        cage.set_point(v, cage.point(v) + Vec3(0.01 * v.idx(), -0.003 * v.idx() * v.idx(), 0.1));
+    return cage;
+}
+
+}  // namespace
+
+TEST(QMesh, NormalUpdateIsOpenMeshsBitForBit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMesh&)> shape;
+    };
+    const Case cases[] = {
+        {"closed cage of mixed faces", [](QMesh&) {}},
+        {"open: a face gone", [](QMesh& m) { m.delete_face(QMesh::FaceHandle(2), false); m.garbage_collection(); }},
+        {"a face deleted, not collected",
+         [](QMesh& m) { m.delete_face(QMesh::FaceHandle(1), false); }},
+        {"a hidden face", [](QMesh& m) { m.status(QMesh::FaceHandle(4)).set_hidden(true); }},
+        {"a lone vertex and a flat triangle",
+         [](QMesh& m) {
+             m.add_vertex(Vec3(7, 7, 7));
+             const VH a = m.add_vertex(Vec3(0, 0, 9));
+             const VH b = m.add_vertex(Vec3(1, 1, 9));
+             const VH c = m.add_vertex(Vec3(2, 2, 9));
+             m.add_face(std::vector<VH> {a, b, c});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMesh ours = unevenCage();
+        c.shape(ours);
+        // Stale normals in both, so that every element must be written.
+        for (auto f : ours.all_faces())
+            ours.set_normal(f, Vec3(3, 3, 3));
+        for (auto v : ours.all_vertices())
+            ours.set_normal(v, Vec3(3, 3, 3));
+        QMesh reference = ours;
+        ours.updateNormalsAsOpenMesh();
+        reference.update_normals();
+        EXPECT_EQ(normalBits(ours), normalBits(reference));
     }
 }
