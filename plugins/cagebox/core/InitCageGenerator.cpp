@@ -24,7 +24,9 @@ void buildUnitCubeCage(QMesh* mesh)
     static const int faces[6][4] = {
         {0, 1, 2, 3}, {7, 6, 5, 4}, {1, 0, 4, 5}, {2, 1, 5, 6}, {3, 2, 6, 7}, {0, 3, 7, 4},
     };
-    mesh->clear();
+    // Undo rebuilds the cage from here: its memory serves again.
+    mesh->clearKeepingMemory();
+    mesh->reserve(8, 12, 6);
     for (const auto& c : corners)
         mesh->add_vertex(Vec3(c[0], c[1], c[2]));
     std::vector<QMesh::VertexHandle> quad(4);

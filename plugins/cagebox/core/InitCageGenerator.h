@@ -20,8 +20,9 @@ public:
     virtual void setFlags(QMesh* mesh) = 0;
 };
 
-// The cube cage of edge 1 centred at the origin, with face and vertex
-// normals; flags and maps as plain mesh calls leave them.
+// The cube cage of edge 1 centred at the origin, with face normals (and
+// vertex normals when the mesh has them); flags and maps as plain mesh
+// calls leave them.
 void buildUnitCubeCage(QMesh* mesh);
 
 }  // namespace CageModeling

@@ -12,6 +12,7 @@ QMesh::QMesh()
     // Requested by OMesh's traits, never used here.
     release_vertex_colors();
     release_vertex_texcoords2D();
+    release_vertex_normals();
     release_edge_colors();
     release_face_colors();
     // The names repeat; each property is reached through its own handle.
@@ -49,7 +50,8 @@ void QMesh::copy_mesh(const QMesh& source)
 {
     if (&source == this)
         return;
-    clear();
+    clearKeepingMemory();
+    reserve(source.n_vertices(), source.n_edges(), source.n_faces());
     for (auto sv : source.vertices()) {
         const VertexHandle v = add_vertex(source.point(sv));
         property(vertexSmoothH, v) = source.property(source.vertexSmoothH, sv);
@@ -157,17 +159,22 @@ void reserveProperty(Mesh& mesh, const Handle& handle, std::size_t n)
 
 }  // namespace
 
-void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
+void QMesh::clearKeepingMemory()
 {
-    // Room the kernel's tables held before; more is fresh memory.
-    const bool grows = nv > n_vertices() || ne > n_edges() || nf > n_faces();
     clean_keep_reservation();
-    // Every property empty, so that the resize below value-initialises all
-    // of them (those added by others too) in one pass.
     vprops_resize(0);
     hprops_resize(0);
     eprops_resize(0);
     fprops_resize(0);
+}
+
+void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
+{
+    // Room the kernel's tables held before; more is fresh memory.
+    const bool grows = nv > n_vertices() || ne > n_edges() || nf > n_faces();
+    // Every property empty, so that the resize below value-initialises all
+    // of them (those added by others too) in one pass.
+    clearKeepingMemory();
     // Each gets its room first, prepared for the first touch.
     for (const auto& h : {vertexAssocH, vertexSmoothH})
         reserveProperty(*this, h, nv);
@@ -176,7 +183,6 @@ void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
     for (const auto& h : {faceAssocH, faceSmoothH})
         reserveProperty(*this, h, nf);
     reserveProperty(*this, points_pph(), nv);
-    reserveProperty(*this, vertex_normals_pph(), nv);
     reserveProperty(*this, vertex_colors_pph(), nv);
     reserveProperty(*this, vertex_texcoords2D_pph(), nv);
     reserveProperty(*this, vertex_status_pph(), nv);

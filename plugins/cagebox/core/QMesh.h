@@ -9,11 +9,13 @@ namespace ZEL {
 // The mesh of the cage plug-in, for the editable cage and its subdivided
 // surface: an OMesh with six int properties.
 //
-// Nothing of the plug-in colours a cage or a surface or maps a texture on
-// it, so a QMesh gives back the per-element colours (vertex, edge, face)
-// and the vertex texture coordinates that OMesh's traits request: every
-// element is that much smaller. Whoever needs them requests them again
-// (request_vertex_colors() and so on); copies keep what the source has.
+// Nothing of the plug-in colours a cage or a surface, maps a texture on it
+// or reads a vertex normal (extrusion reads face normals; drawing and the
+// handed-over mesh make their own), so a QMesh gives back the per-element
+// colours (vertex, edge, face), the vertex texture coordinates and the
+// vertex normals that OMesh's traits request: every element is that much
+// smaller. Whoever needs them requests them again (request_vertex_colors()
+// and so on); copies keep what the source has.
 //
 // Flags, read by the subdivision and set by the cage operations:
 // - vertexSmooth: > 0 the vertex moves under subdivision; <= 0 it is pinned;
@@ -86,6 +88,11 @@ public:
     // vertex add nothing and give the invalid handle.
     FaceHandle addFaceChecked(const std::vector<VertexHandle>& corners);
 
+    // Empties the mesh as clear() does (no elements, every property
+    // empty) but keeps the memory of the kernel and of every property for
+    // what is added next.
+    void clearKeepingMemory();
+
     // Makes the mesh nv vertices, ne edges and nf faces with unset
     // connectivity and every property at its default (positions and
     // normals zero, no status bits, the six int properties 0), reusing the
@@ -93,12 +100,13 @@ public:
     // (colours too when someone requested them).
     void resetToSize(std::size_t nv, std::size_t ne, std::size_t nf);
 
-    // Face normals, then vertex normals, bit for bit as OpenMesh's
-    // update_normals() computes them: each face not deleted or hidden gets
-    // its Newell normal (zero for a face of fewer than three corners or
-    // without area), each vertex the normalised sum of the normals stored
-    // for its faces, taken clockwise from its outgoing half-edge (zero
-    // without faces). Walks the mesh once per element kind.
+    // Face normals, then vertex normals when the mesh has them (see
+    // above), bit for bit as OpenMesh's update_normals() computes them:
+    // each face not deleted or hidden gets its Newell normal (zero for a
+    // face of fewer than three corners or without area), each vertex the
+    // normalised sum of the normals stored for its faces, taken clockwise
+    // from its outgoing half-edge (zero without faces). Walks the mesh
+    // once per element kind.
     void updateNormalsAsOpenMesh();
 
 private:

@@ -106,8 +106,9 @@ TEST(QMesh, ResetToSizeLeavesEveryPropertyAtItsDefault)
         QMesh mesh;
         CageModeling::SphereCageGenerator().generate(&mesh);
         mesh.update_normals();
-        // A cage has no colours or texture coordinates; requested, they
-        // are reset like the rest.
+        // A cage has no colours, texture coordinates or vertex normals;
+        // requested, they are reset like the rest.
+        mesh.request_vertex_normals();
         mesh.request_vertex_colors();
         mesh.request_vertex_texcoords2D();
         mesh.request_edge_colors();
@@ -156,14 +157,15 @@ TEST(QMesh, ResetToSizeLeavesEveryPropertyAtItsDefault)
     }
 }
 
-TEST(QMesh, KeepsNoColoursOrTextureCoordinatesAndCopiesKeepWhatTheSourceHas)
+TEST(QMesh, KeepsNoColoursTextureCoordinatesOrVertexNormalsAndCopiesKeepWhatTheSourceHas)
 {
     QMesh mesh;
     EXPECT_FALSE(mesh.has_vertex_colors());
     EXPECT_FALSE(mesh.has_vertex_texcoords2D());
     EXPECT_FALSE(mesh.has_edge_colors());
     EXPECT_FALSE(mesh.has_face_colors());
-    EXPECT_TRUE(mesh.has_vertex_normals() && mesh.has_face_normals());
+    EXPECT_FALSE(mesh.has_vertex_normals());
+    EXPECT_TRUE(mesh.has_face_normals());
     EXPECT_TRUE(mesh.has_vertex_status() && mesh.has_edge_status() && mesh.has_face_status());
     CageModeling::SphereCageGenerator().generate(&mesh);
     mesh.setVertexSmooth(2, 7);
@@ -195,8 +197,9 @@ std::vector<std::uint64_t> normalBits(const QMesh& mesh)
     };
     for (auto f : mesh.all_faces())
         add(mesh.normal(f));
-    for (auto v : mesh.all_vertices())
-        add(mesh.normal(v));
+    if (mesh.has_vertex_normals())
+        for (auto v : mesh.all_vertices())
+            add(mesh.normal(v));
     return bits;
 }
 
@@ -238,17 +241,24 @@ TEST(QMesh, NormalUpdateIsOpenMeshsBitForBit)
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QMesh ours = unevenCage();
-        c.shape(ours);
-        // Stale normals in both, so that every element must be written.
-        for (auto f : ours.all_faces())
-            ours.set_normal(f, Vec3(3, 3, 3));
-        for (auto v : ours.all_vertices())
-            ours.set_normal(v, Vec3(3, 3, 3));
-        QMesh reference = ours;
-        ours.updateNormalsAsOpenMesh();
-        reference.update_normals();
-        EXPECT_EQ(normalBits(ours), normalBits(reference));
+        for (const bool vertexNormals : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(vertexNormals);
+            QMesh ours = unevenCage();
+            if (vertexNormals)
+                ours.request_vertex_normals();
+            c.shape(ours);
+            // Stale normals in both, so that every element must be written.
+            for (auto f : ours.all_faces())
+                ours.set_normal(f, Vec3(3, 3, 3));
+            if (vertexNormals)
+                for (auto v : ours.all_vertices())
+                    ours.set_normal(v, Vec3(3, 3, 3));
+            QMesh reference = ours;
+            ours.updateNormalsAsOpenMesh();
+            reference.update_normals();
+            ASSERT_EQ(ours.has_vertex_normals(), vertexNormals);
+            EXPECT_EQ(normalBits(ours), normalBits(reference));
+        }
     }
 }
