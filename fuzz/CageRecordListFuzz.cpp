@@ -9,7 +9,9 @@
 //
 // Kept fast so a run covers much: each input takes one of the three
 // readings, every cage is small (a dozen records at most), no surface is
-// made from it and nothing is drawn.
+// made from it and nothing is drawn. The scene nodes live for the whole
+// run: each input's manager rebuilds its cage from the primitive, in the
+// memory the inputs before left.
 
 #include "FuzzQuiet.h"
 
@@ -39,6 +41,13 @@ constexpr int kMaxRecords = 12;
 constexpr int kMaxFaces = 200;
 // Undo steps per design: each is a rebuild from the primitive.
 constexpr int kMaxUndo = 3;
+
+// The node of the design (0) and of its replay (1).
+SceneGraph::CageModelingNode& sharedNode(int i)
+{
+    static SceneGraph::CageModelingNode* const nodes = new SceneGraph::CageModelingNode[2];
+    return nodes[i];
+}
 
 void check(bool condition)
 {
@@ -74,7 +83,7 @@ void undoAndRedo(CageModeling::OperationManager& manager, const QMesh& cage)
 void recordList(const QByteArray& bytes)
 {
     const QStringList lines = QString::fromUtf8(bytes).split('\n').mid(0, kMaxRecords + 1);
-    SceneGraph::CageModelingNode node;
+    SceneGraph::CageModelingNode& node = sharedNode(0);
     CageModeling::OperationManager manager(&node, -1);
     manager.readDesignRecords(lines);
     checkCage(*node.cage);
@@ -94,7 +103,7 @@ void designFile(const QByteArray& bytes)
     check(std::isfinite(design.initSize) && design.initSize >= 0.1);
     if (design.records.size() > kMaxRecords)
         return;
-    SceneGraph::CageModelingNode node;
+    SceneGraph::CageModelingNode& node = sharedNode(0);
     CageModeling::OperationManager manager(&node, -1);
     CageModeling::DesignFile::applyDesign(design, manager);
     checkCage(*node.cage);
@@ -174,7 +183,7 @@ bool nextRecord(ByteStream& in, const QMesh& cage, CageModeling::CageOperationRe
 void scriptedDesign(const QByteArray& bytes)
 {
     ByteStream in {bytes};
-    SceneGraph::CageModelingNode node;
+    SceneGraph::CageModelingNode& node = sharedNode(0);
     CageModeling::OperationManager manager(&node, -1);
     manager.initType = in.next() % 3;
     manager.newDesign();
@@ -205,7 +214,7 @@ void scriptedDesign(const QByteArray& bytes)
     // same indices.
     QStringList lines;
     manager.writeDesignRecords(lines);
-    SceneGraph::CageModelingNode otherNode;
+    SceneGraph::CageModelingNode& otherNode = sharedNode(1);
     CageModeling::OperationManager other(&otherNode, -1);
     other.readDesignRecords(lines);
     const QMesh& again = *otherNode.cage;
