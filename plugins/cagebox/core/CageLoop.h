@@ -2,6 +2,7 @@
 
 #include "plugins/cagebox/core/QMesh.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ZEL {
@@ -16,8 +17,16 @@ struct CageLoop {
     std::vector<QMesh::VertexHandle> corners;
     std::vector<int> edgeFlags;
 
+    // Room for this many corners comes with the first one: cage faces
+    // rarely have more, and each loop then costs one allocation per list.
+    static constexpr std::size_t typicalCorners = 8;
+
     void add(QMesh::VertexHandle corner, int edgeFlag)
     {
+        if (corners.empty()) {
+            corners.reserve(typicalCorners);
+            edgeFlags.reserve(typicalCorners);
+        }
         corners.push_back(corner);
         edgeFlags.push_back(edgeFlag);
     }
