@@ -10,6 +10,9 @@ CageModelingNode::CageModelingNode()
     : axis(std::make_shared<CageModeling::OperationAxis>()), cage(std::make_shared<QMesh>()),
       surface(std::make_shared<QMesh>())
 {
+    // The surface is drawn and handed over with normals of its own making;
+    // centreAndScaleSurface computes them, nothing keeps them before.
+    surface->release_face_normals();
 }
 
 CageModelingNode::~CageModelingNode()

@@ -170,19 +170,33 @@ void QMesh::clearKeepingMemory()
 
 void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
 {
+    resetTo(nv, ne, nf, nullptr, nullptr);
+}
+
+void QMesh::resetToSizeTaking(std::vector<Point>& positions, std::vector<int>& vertexSmooth,
+                              std::size_t ne, std::size_t nf)
+{
+    resetTo(positions.size(), ne, nf, &positions, &vertexSmooth);
+}
+
+void QMesh::resetTo(std::size_t nv, std::size_t ne, std::size_t nf, std::vector<Point>* positions,
+                    std::vector<int>* vertexSmooth)
+{
     // Room the kernel's tables held before; more is fresh memory.
     const bool grows = nv > n_vertices() || ne > n_edges() || nf > n_faces();
     // Every property empty, so that the resize below value-initialises all
     // of them (those added by others too) in one pass.
     clearKeepingMemory();
     // Each gets its room first, prepared for the first touch.
-    for (const auto& h : {vertexAssocH, vertexSmoothH})
-        reserveProperty(*this, h, nv);
+    reserveProperty(*this, vertexAssocH, nv);
+    if (!vertexSmooth)
+        reserveProperty(*this, vertexSmoothH, nv);
     for (const auto& h : {edgeAssocH, edgeSmoothH})
         reserveProperty(*this, h, 2 * ne);
     for (const auto& h : {faceAssocH, faceSmoothH})
         reserveProperty(*this, h, nf);
-    reserveProperty(*this, points_pph(), nv);
+    if (!positions)
+        reserveProperty(*this, points_pph(), nv);
     reserveProperty(*this, vertex_colors_pph(), nv);
     reserveProperty(*this, vertex_texcoords2D_pph(), nv);
     reserveProperty(*this, vertex_status_pph(), nv);
@@ -201,13 +215,18 @@ void QMesh::resetToSize(std::size_t nv, std::size_t ne, std::size_t nf)
         prepareFreshMemory(&edge(EdgeHandle(0)), ne * sizeof(Edge));
         prepareFreshMemory(&face(FaceHandle(0)), nf * sizeof(Face));
     }
+    // Lists taken over already have their size: the resize leaves them.
+    if (positions) {
+        property(points_pph()).data_vector().swap(*positions);
+        property(vertexSmoothH).data_vector().swap(*vertexSmooth);
+    }
     resize(nv, ne, nf);
 }
 
 void QMesh::updateNormalsAsOpenMesh()
 {
     if (!has_face_normals())
-        return;
+        request_face_normals();
     const Point* p = points();
     Normal* faceNormal = property(face_normals_pph()).data_vector().data();
     // A walk that does not come back to its start (a broken mesh) stops

@@ -3,6 +3,7 @@
 #include "common/OMesh.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZEL {
 
@@ -99,9 +100,16 @@ public:
     // memory the mesh already holds. Covers every property the mesh has
     // (colours too when someone requested them).
     void resetToSize(std::size_t nv, std::size_t ne, std::size_t nf);
+    // As resetToSize(positions.size(), ne, nf), but the positions and the
+    // vertexSmooth flags are taken from the two lists (vertexSmooth the
+    // same size) without a copy: the lists and the mesh swap memory, and
+    // the lists come back with the mesh's old memory, contents unspecified.
+    void resetToSizeTaking(std::vector<Point>& positions, std::vector<int>& vertexSmooth,
+                           std::size_t ne, std::size_t nf);
 
-    // Face normals, then vertex normals when the mesh has them (see
-    // above), bit for bit as OpenMesh's update_normals() computes them:
+    // Face normals (requested first when the mesh has none, as a
+    // subdivided surface starts), then vertex normals when the mesh has
+    // them (see above), bit for bit as OpenMesh's update_normals() computes them:
     // each face not deleted or hidden gets its Newell normal (zero for a
     // face of fewer than three corners or without area), each vertex the
     // normalised sum of the normals stored for its faces, taken clockwise
@@ -111,6 +119,10 @@ public:
 
 private:
     void registerProperties();
+    // resetToSize; with positions and flags given, those are swapped in
+    // before anything is sized, so their memory is never touched here.
+    void resetTo(std::size_t nv, std::size_t ne, std::size_t nf, std::vector<Point>* positions,
+                 std::vector<int>* vertexSmooth);
 
     OpenMesh::VPropHandleT<int> vertexAssocH;
     OpenMesh::HPropHandleT<int> edgeAssocH;

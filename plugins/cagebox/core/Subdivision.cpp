@@ -88,7 +88,7 @@ void Subdivision::subdivide(QMesh* mesh, int levels)
     SubdivisionLevel& current = buffer(0);
     readCompact(*mesh, current);
     if (run(current, buffer(1), levels) > 0)
-        current.write(*mesh);
+        current.moveInto(*mesh);
 }
 
 void Subdivision::subdivideInto(const QMesh& source, QMesh& target, int levels)
@@ -104,7 +104,7 @@ void Subdivision::subdivideInto(const QMesh& source, QMesh& target, int levels)
     SubdivisionLevel& current = buffer(0);
     readCompact(source, current);
     if (run(current, buffer(1), levels) > 0)
-        current.write(target);
+        current.moveInto(target);
     else
         target.copy_mesh(source);
 }

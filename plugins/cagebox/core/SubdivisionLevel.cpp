@@ -38,17 +38,14 @@ void SubdivisionLevel::read(const QMesh& mesh)
         faceHalfedge[f] = mesh.halfedge_handle(FH(f)).idx();
 }
 
-void SubdivisionLevel::write(QMesh& mesh) const
+void SubdivisionLevel::moveInto(QMesh& mesh)
 {
     const int nv = vertexCount();
     const int ne = edgeCount();
     const int nf = faceCount();
-    mesh.resetToSize(nv, ne, nf);
-    for (int v = 0; v < nv; ++v) {
-        mesh.set_point(VH(v), position[v]);
+    mesh.resetToSizeTaking(position, vertexSmooth, ne, nf);
+    for (int v = 0; v < nv; ++v)
         mesh.set_halfedge_handle(VH(v), HH(vertexHalfedge[v]));
-        mesh.setVertexSmooth(v, vertexSmooth[v]);
-    }
     for (int h = 0; h < 2 * ne; ++h) {
         mesh.set_vertex_handle(HH(h), VH(to[h]));
         mesh.set_face_handle(HH(h), FH(face[h]));

@@ -32,8 +32,10 @@ struct SubdivisionLevel {
     // Reads a mesh without deleted elements.
     void read(const QMesh& mesh);
     // Replaces the mesh's contents by this level: positions, connectivity,
-    // vertex and edge flags, every face smooth, scratch maps 0.
-    void write(QMesh& mesh) const;
+    // vertex and edge flags, every face smooth, scratch maps 0. Positions
+    // and vertex flags move into the mesh without a copy: this level
+    // keeps the mesh's old memory for them and is no level afterwards.
+    void moveInto(QMesh& mesh);
 };
 
 }  // namespace CageModeling
