@@ -14,8 +14,11 @@
 // Cold: `--fresh [--runs N] [--levels 1,2,3,4,5]` runs each side in a
 // process of its own per run, the two sides interleaved, and prints min and
 // median time and peak resident growth of each, with the ratios, and the
-// median count of page faults in the timed part. A child run is
+// median count of page faults in the timed part (children started and
+// measured with support/FreshRuns.h). A child run is
 // `--child cage|openmesh LEVELS` and prints "ms bytes faces faults".
+
+#include "support/FreshRuns.h"
 
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
@@ -27,10 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -153,44 +153,6 @@ BENCHMARK(BM_ManagerRebuildThreeLevels)->Unit(benchmark::kMillisecond);
 
 // ---- Fresh processes --------------------------------------------------------
 
-long long statusKilobytes(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long long value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
-            value = std::atoll(line + length + 1);
-    std::fclose(f);
-    return value;
-}
-
-// Resets the peak resident size to the current one.
-void resetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
-long minorFaults()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-struct Sample {
-    double ms = 0;
-    double peakBytes = 0;
-    double faces = 0;
-    double faults = 0;
-};
-
 // One timed rebuild in this process: setup untimed, then the same work as
 // one iteration of the warm benchmark.
 int childMain(bool cage, int levels)
@@ -201,9 +163,8 @@ int childMain(bool cage, int levels)
     manager.levels = levels;
     PlainMesh plainCage;
     buildPlain(*node.cage, plainCage);
-    resetPeak();
-    const long long before = statusKilobytes("VmRSS");
-    const long faultsBefore = minorFaults();
+    FreshRuns::Probe probe;
+    probe.start();
     std::size_t faces = 0;
     double ms = 0;
     if (cage) {
@@ -222,40 +183,9 @@ int childMain(bool cage, int levels)
         ms = millisecondsSince(start);
         faces = surface.n_faces();
     }
-    const long faults = minorFaults() - faultsBefore;
-    const long long peak = statusKilobytes("VmHWM");
-    std::printf("%.6f %lld %zu %ld\n", ms, (peak - before) * 1024, faces, faults);
+    const long faults = probe.faults();
+    std::printf("%.6f %lld %zu %ld\n", ms, probe.peakGrowth(), faces, faults);
     return 0;
-}
-
-bool runChild(const QString& self, bool cage, int levels, Sample& out)
-{
-    QProcess p;
-    p.start(self,
-            {QStringLiteral("--child"), cage ? QStringLiteral("cage") : QStringLiteral("openmesh"),
-             QString::number(levels)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
-    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() != 4)
-        return false;
-    out.faults = f[3].toDouble();
-    out.ms = f[0].toDouble();
-    out.peakBytes = f[1].toDouble();
-    out.faces = f[2].toDouble();
-    return true;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double minimum(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 int freshMain(const QStringList& args)
@@ -271,11 +201,12 @@ int freshMain(const QStringList& args)
                 levelList << l.toInt();
         }
     }
-    const QString self = QCoreApplication::applicationFilePath();
     std::printf("fresh process per run, %d runs per side, sides interleaved\n", runs);
     std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s %10s %10s\n", "levels", "faces",
                 "cage min", "cage med", "om min", "om med", "min x", "med x", "cage MB", "om MB",
                 "cage flt", "om flt");
+    using FreshRuns::median;
+    using FreshRuns::minimum;
     for (int levels : levelList) {
         std::vector<double> ms[2], mb[2], faults[2];
         double faces = 0;
@@ -283,15 +214,19 @@ int freshMain(const QStringList& args)
             for (int side = 0; side < 2; ++side) {
                 // Alternate which side goes first.
                 const bool cage = (side + r) % 2 == 0;
-                Sample s;
-                if (!runChild(self, cage, levels, s)) {
+                // "ms bytes faces faults"
+                const std::vector<double> s = FreshRuns::runSelf(
+                    {QStringLiteral("--child"),
+                     cage ? QStringLiteral("cage") : QStringLiteral("openmesh"),
+                     QString::number(levels)});
+                if (s.size() != 4) {
                     std::fprintf(stderr, "child run failed\n");
                     return 1;
                 }
-                ms[cage ? 0 : 1].push_back(s.ms);
-                mb[cage ? 0 : 1].push_back(s.peakBytes / (1024.0 * 1024.0));
-                faults[cage ? 0 : 1].push_back(s.faults);
-                faces = s.faces;
+                ms[cage ? 0 : 1].push_back(s[0]);
+                mb[cage ? 0 : 1].push_back(s[1] / (1024.0 * 1024.0));
+                faults[cage ? 0 : 1].push_back(s[3]);
+                faces = s[2];
             }
         }
         std::printf("%6d %8.0f %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10.1f %10.1f %10.0f "

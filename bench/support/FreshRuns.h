@@ -12,6 +12,10 @@
 //
 // UNITS is what the memory is divided by for the per-unit figure
 // (triangles, faces).
+//
+// Benches with a protocol of their own (more figures per child, other
+// arguments) build it from the same parts: runSelf starts a child and
+// reads its numbers, Probe measures around the child's timed part.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +60,74 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+inline double minimum(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+// A value of /proc/self/status given in kB (VmRSS, VmHWM, ...), in bytes;
+// -1 when it cannot be read.
+inline long long statusBytes(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long value = -1;
+    const std::size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':')
+            value = std::atoll(line + length + 1) * 1024;
+    std::fclose(f);
+    return value;
+}
+
+// What a child measures around its timed part, for benches whose children
+// report more than "<ms> <bytes>": start() resets the peak resident size
+// to the current one and notes resident size and minor page faults;
+// peakGrowth() and faults() are counted from there.
+class Probe {
+public:
+    void start()
+    {
+        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        residentBefore = statusBytes("VmRSS");
+        faultsBefore = minorFaults();
+    }
+    long long peakGrowth() const { return statusBytes("VmHWM") - residentBefore; }
+    long faults() const { return minorFaults() - faultsBefore; }
+
+private:
+    static long minorFaults()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+
+    long long residentBefore = 0;
+    long faultsBefore = 0;
+};
+
+// Runs the bench program itself once more with args (a child of the
+// caller's own protocol) and gives back the numbers the child printed on
+// its standard output, in order; empty when the child failed.
+inline std::vector<double> runSelf(const QStringList& args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    std::vector<double> values;
+    for (const QByteArray& field : p.readAllStandardOutput().simplified().split(' '))
+        if (!field.isEmpty())
+            values.push_back(field.toDouble());
+    return values;
 }
 
 // The child: one run of the named case; prints "<ms> <bytes>".
