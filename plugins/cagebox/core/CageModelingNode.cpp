@@ -10,9 +10,10 @@ CageModelingNode::CageModelingNode()
     : axis(std::make_shared<CageModeling::OperationAxis>()), cage(std::make_shared<QMesh>()),
       surface(std::make_shared<QMesh>())
 {
-    // The surface is drawn and handed over with normals of its own making;
-    // centreAndScaleSurface computes them, nothing keeps them before.
-    surface->release_face_normals();
+    // The surface is only drawn and handed over (with normals that
+    // centreAndScaleSurface computes): it keeps no status bits, normals or
+    // scratch maps before.
+    surface->keepGeometryOnly();
 }
 
 CageModelingNode::~CageModelingNode()

@@ -49,7 +49,8 @@ public:
 
     // Moves the surface's box centre to the origin and scales it by factor
     // (<= 0 counts as 1), recomputes its normals, returns the surface.
-    // Before that the surface has no face normals (nothing reads them).
+    // The surface keeps geometry only (QMesh::keepGeometryOnly): no face
+    // normals before this, no status bits, no scratch maps.
     std::shared_ptr<QMesh> centreAndScaleSurface(double factor);
 
     float selectedFaceColor[4] = {1.0f, 0.3f, 0.3f, 0.3f};

@@ -26,8 +26,30 @@ QMesh::QMesh()
 
 QMesh::~QMesh() = default;
 
+void QMesh::keepGeometryOnly()
+{
+    if (has_vertex_status())
+        release_vertex_status();
+    if (has_halfedge_status())
+        release_halfedge_status();
+    if (has_edge_status())
+        release_edge_status();
+    if (has_face_status())
+        release_face_status();
+    if (has_face_normals())
+        release_face_normals();
+    if (vertexAssocH.is_valid())
+        remove_property(vertexAssocH);
+    if (edgeAssocH.is_valid())
+        remove_property(edgeAssocH);
+    if (faceAssocH.is_valid())
+        remove_property(faceAssocH);
+}
+
 void QMesh::resetAssoc()
 {
+    if (!vertexAssocH.is_valid())
+        return;
     for (auto v : vertices())
         property(vertexAssocH, v) = -1;
     for (auto h : halfedges())
@@ -52,10 +74,13 @@ void QMesh::copy_mesh(const QMesh& source)
         return;
     clearKeepingMemory();
     reserve(source.n_vertices(), source.n_edges(), source.n_faces());
+    // Maps go where both meshes keep them.
+    const bool maps = vertexAssocH.is_valid() && source.vertexAssocH.is_valid();
     for (auto sv : source.vertices()) {
         const VertexHandle v = add_vertex(source.point(sv));
         property(vertexSmoothH, v) = source.property(source.vertexSmoothH, sv);
-        property(vertexAssocH, v) = source.property(source.vertexAssocH, sv);
+        if (maps)
+            property(vertexAssocH, v) = source.property(source.vertexAssocH, sv);
         if (v.idx() != sv.idx())
             std::cout << "Error: QMesh::copy_mesh fh != *itr " << std::endl;
     }
@@ -70,7 +95,8 @@ void QMesh::copy_mesh(const QMesh& source)
         if (!f.is_valid())
             continue;
         property(faceSmoothH, f) = source.property(source.faceSmoothH, sf);
-        property(faceAssocH, f) = source.property(source.faceAssocH, sf);
+        if (maps)
+            property(faceAssocH, f) = source.property(source.faceAssocH, sf);
     }
     for (auto sv : source.vertices()) {
         if (sv.idx() >= static_cast<int>(n_vertices()))
@@ -233,11 +259,14 @@ void QMesh::updateNormalsAsOpenMesh()
     // after this many steps.
     const int limit = static_cast<int>(n_halfedges());
     const int nf = static_cast<int>(n_faces());
+    const bool faceStatus = has_face_status();
     for (int f = 0; f < nf; ++f) {
         const FaceHandle fh(f);
-        const OpenMesh::Attributes::StatusInfo& s = status(fh);
-        if (s.deleted() || s.hidden())
-            continue;
+        if (faceStatus) {
+            const OpenMesh::Attributes::StatusInfo& s = status(fh);
+            if (s.deleted() || s.hidden())
+                continue;
+        }
         const HalfedgeHandle start = halfedge_handle(fh);
         Normal n(0, 0, 0);
         if (start.is_valid()) {

@@ -107,6 +107,15 @@ public:
     void resetToSizeTaking(std::vector<Point>& positions, std::vector<int>& vertexSmooth,
                            std::size_t ne, std::size_t nf);
 
+    // For a mesh that is only drawn and handed over (the subdivided
+    // surface): gives back the status bits of every element, the face
+    // normals and the three scratch maps, so that a large surface costs
+    // that much less memory. Nothing that deletes, selects or skips
+    // elements by status, or reads a map or a normal may run on it
+    // afterwards; the subdivision, copy_mesh, resetToSize and the normal
+    // update below work on it (the update asks for face normals again).
+    void keepGeometryOnly();
+
     // Face normals (requested first when the mesh has none, as a
     // subdivided surface starts), then vertex normals when the mesh has
     // them (see above), bit for bit as OpenMesh's update_normals() computes them:

@@ -23,15 +23,19 @@ struct NewVertices {
 
 bool hasDeletedElements(const QMesh& mesh)
 {
-    for (auto v : mesh.all_vertices())
-        if (mesh.status(v).deleted())
-            return true;
-    for (auto e : mesh.all_edges())
-        if (mesh.status(e).deleted())
-            return true;
-    for (auto f : mesh.all_faces())
-        if (mesh.status(f).deleted())
-            return true;
+    // A mesh without status bits (a surface) has nothing deleted.
+    if (mesh.has_vertex_status())
+        for (auto v : mesh.all_vertices())
+            if (mesh.status(v).deleted())
+                return true;
+    if (mesh.has_edge_status())
+        for (auto e : mesh.all_edges())
+            if (mesh.status(e).deleted())
+                return true;
+    if (mesh.has_face_status())
+        for (auto f : mesh.all_faces())
+            if (mesh.status(f).deleted())
+                return true;
     return false;
 }
 

@@ -198,8 +198,14 @@ TEST(CageModelingNode, CentreAndScaleSurfaceAroundTheBoxCentre)
         for (double x : {1.0, 3.0})
             for (double y : {1.0, 3.0})
                 s.add_vertex(Vec3(x, y, x == 1.0 ? 1.0 : 3.0));
+        s.add_face(std::vector<QMesh::VertexHandle> {QMesh::VertexHandle(0),
+                                                     QMesh::VertexHandle(1),
+                                                     QMesh::VertexHandle(3)});
+        EXPECT_FALSE(s.has_face_normals());  // geometry only until handed over
         const auto out = node.centreAndScaleSurface(c.factor);
         EXPECT_EQ(out.get(), node.surface.get());
+        ASSERT_TRUE(s.has_face_normals());
+        EXPECT_NEAR(s.normal(QMesh::FaceHandle(0)).length(), 1.0, 1e-12);
         const MeshBox box = boxOf(s);
         EXPECT_VEC_NEAR(box.lower, Vec3(-c.half, -c.half, -c.half), 1e-12);
         EXPECT_VEC_NEAR(box.upper, Vec3(c.half, c.half, c.half), 1e-12);

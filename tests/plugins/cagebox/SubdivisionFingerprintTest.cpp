@@ -128,11 +128,18 @@ TEST(CageSubdivision, SurfaceMatchesTheRecordedOneAtEveryLevel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int into = 0; into < 2; ++into) {
-            SCOPED_TRACE(into ? "into another mesh" : "in place");
+        // In place, into another cage-like mesh, into a surface that
+        // keeps geometry only (as the dialog's).
+        for (int into = 0; into < 3; ++into) {
+            SCOPED_TRACE(into == 0 ? "in place" : into == 1 ? "into another mesh" : "into a surface");
             const QMesh cage = c.cage();
             QMesh surface;
-            if (into) {
+            if (into == 2) {
+                surface.keepGeometryOnly();
+                Subdivision().subdivideInto(cage, surface, c.levels);
+                EXPECT_FALSE(surface.has_face_status() || surface.has_halfedge_status()
+                             || surface.has_face_normals());
+            } else if (into == 1) {
                 surface = c.cage();  // whatever it held goes
                 Subdivision().subdivideInto(cage, surface, c.levels);
             } else {
