@@ -198,8 +198,7 @@ TEST(CageModelingNode, CentreAndScaleSurfaceAroundTheBoxCentre)
         for (double x : {1.0, 3.0})
             for (double y : {1.0, 3.0})
                 s.add_vertex(Vec3(x, y, x == 1.0 ? 1.0 : 3.0));
-        s.add_face(std::vector<QMesh::VertexHandle> {QMesh::VertexHandle(0),
-                                                     QMesh::VertexHandle(1),
+        s.add_face(std::vector<QMesh::VertexHandle> {QMesh::VertexHandle(0), QMesh::VertexHandle(1),
                                                      QMesh::VertexHandle(3)});
         EXPECT_FALSE(s.has_face_normals());  // geometry only until handed over
         const auto out = node.centreAndScaleSurface(c.factor);

@@ -227,7 +227,11 @@ TEST(QMesh, NormalUpdateIsOpenMeshsBitForBit)
     };
     const Case cases[] = {
         {"closed cage of mixed faces", [](QMesh&) {}},
-        {"open: a face gone", [](QMesh& m) { m.delete_face(QMesh::FaceHandle(2), false); m.garbage_collection(); }},
+        {"open: a face gone",
+         [](QMesh& m) {
+             m.delete_face(QMesh::FaceHandle(2), false);
+             m.garbage_collection();
+         }},
         {"a face deleted, not collected",
          [](QMesh& m) { m.delete_face(QMesh::FaceHandle(1), false); }},
         {"a hidden face", [](QMesh& m) { m.status(QMesh::FaceHandle(4)).set_hidden(true); }},

@@ -131,7 +131,9 @@ TEST(CageSubdivision, SurfaceMatchesTheRecordedOneAtEveryLevel)
         // In place, into another cage-like mesh, into a surface that
         // keeps geometry only (as the dialog's).
         for (int into = 0; into < 3; ++into) {
-            SCOPED_TRACE(into == 0 ? "in place" : into == 1 ? "into another mesh" : "into a surface");
+            SCOPED_TRACE(into == 0   ? "in place"
+                         : into == 1 ? "into another mesh"
+                                     : "into a surface");
             const QMesh cage = c.cage();
             QMesh surface;
             if (into == 2) {
