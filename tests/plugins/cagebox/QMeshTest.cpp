@@ -2,6 +2,7 @@
 
 #include "plugins/cagebox/core/SphereCageGenerator.h"
 #include "plugins/cagebox/core/SplitCage.h"
+#include "plugins/cagebox/core/Subdivision.h"
 
 #include <gtest/gtest.h>
 
@@ -264,5 +265,37 @@ TEST(QMesh, NormalUpdateIsOpenMeshsBitForBit)
             ASSERT_EQ(ours.has_vertex_normals(), vertexNormals);
             EXPECT_EQ(normalBits(ours), normalBits(reference));
         }
+    }
+}
+
+TEST(QMesh, AGeometryOnlyMeshTakesTheSameCopiesAndSubdivisions)
+{
+    const QMesh cage = unevenCage();
+    for (const int levels : {0, 2}) {
+        SCOPED_TRACE(levels);
+        QMesh full;
+        CageModeling::Subdivision().subdivideInto(cage, full, levels);
+        QMesh lean;
+        lean.keepGeometryOnly();
+        CageModeling::Subdivision().subdivideInto(cage, lean, levels);
+        EXPECT_FALSE(lean.has_vertex_status() || lean.has_halfedge_status()
+                     || lean.has_edge_status() || lean.has_face_status()
+                     || lean.has_face_normals());
+        ASSERT_EQ(lean.n_vertices(), full.n_vertices());
+        ASSERT_EQ(lean.n_edges(), full.n_edges());
+        ASSERT_EQ(lean.n_faces(), full.n_faces());
+        for (auto v : full.all_vertices()) {
+            ASSERT_EQ(lean.point(v), full.point(v));
+            ASSERT_EQ(lean.halfedge_handle(v), full.halfedge_handle(v));
+            ASSERT_EQ(lean.vertexSmooth(v.idx()), full.vertexSmooth(v.idx()));
+        }
+        for (auto h : full.all_halfedges()) {
+            ASSERT_EQ(lean.to_vertex_handle(h), full.to_vertex_handle(h));
+            ASSERT_EQ(lean.next_halfedge_handle(h), full.next_halfedge_handle(h));
+            ASSERT_EQ(lean.face_handle(h), full.face_handle(h));
+            ASSERT_EQ(lean.edgeSmooth(h.idx()), full.edgeSmooth(h.idx()));
+        }
+        for (auto f : full.all_faces())
+            ASSERT_EQ(lean.faceSmooth(f.idx()), full.faceSmooth(f.idx()));
     }
 }
