@@ -323,15 +323,15 @@ int runFresh(int runs)
                 const int e = (i + r + o) % 2;
                 const std::string cmd = std::string("--one=") + engines[e] + "," + ops[o];
                 // Wall ms, peak growth in kB, faces, open edges, processor ms.
-                const QList<QByteArray> out = FreshRuns::runSelf({QString::fromStdString(cmd)});
+                const std::vector<double> out = FreshRuns::runSelf({QString::fromStdString(cmd)});
                 if (out.size() != 5) {
                     std::fprintf(stderr, "%s failed\n", cmd.c_str());
                     return 1;
                 }
-                const double t = out[0].toDouble();
-                const long long kb = out[1].toLongLong();
-                const int open = out[3].toInt();
-                const double c = out[4].toDouble();
+                const double t = out[0];
+                const long long kb = static_cast<long long>(out[1]);
+                const int open = static_cast<int>(out[3]);
+                const double c = out[4];
                 if (open != 0)
                     std::fprintf(stderr, "%s: result has %d open edges\n", cmd.c_str(), open);
                 ms[o][e].push_back(t);

@@ -373,14 +373,14 @@ int childMain(int reader, const QString& file)
 
 bool runChild(int reader, const QString& file, Sample& out)
 {
-    const QList<QByteArray> f
+    const std::vector<double> f
         = FreshRuns::runSelf({QStringLiteral("--child"), QString::number(reader), file});
     if (f.size() != 4)
         return false;
-    out.result.seconds = f[0].toDouble();
-    out.result.lines = f[1].toLongLong();
-    out.result.points = f[2].toLongLong();
-    out.peakGrowth = f[3].toLongLong();
+    out.result.seconds = f[0];
+    out.result.lines = static_cast<long long>(f[1]);
+    out.result.points = static_cast<long long>(f[2]);
+    out.peakGrowth = static_cast<long long>(f[3]);
     return true;
 }
 

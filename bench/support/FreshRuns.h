@@ -84,6 +84,32 @@ inline long long statusBytes(const char* key)
     return value;
 }
 
+// ---- For benches with fresh modes of their own ---------------------------
+//
+// A bench whose children measure one stretch of their run (after making
+// their input) and report more than a time and a memory figure keeps its
+// own command line and table, and uses these for the rest: the child calls
+// resetPeak() right before the stretch and peakGrowthSince() right after
+// it (or uses a Probe); the parent starts each child with runSelf().
+
+// Sets the peak resident size back to the resident size now (Linux 4.0 and
+// later) and returns the latter, in bytes.
+inline long long resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    refs.close();
+    return statusBytes("VmRSS");
+}
+
+// How far the peak resident size has risen above before (as resetPeak
+// returned it), in bytes.
+inline long long peakGrowthSince(long long before)
+{
+    return statusBytes("VmHWM") - before;
+}
+
 // What a child measures around its timed part, for benches whose children
 // report more than "<ms> <bytes>": start() resets the peak resident size
 // to the current one and notes resident size and minor page faults;
@@ -92,14 +118,10 @@ class Probe {
 public:
     void start()
     {
-        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", f);
-            std::fclose(f);
-        }
-        residentBefore = statusBytes("VmRSS");
+        residentBefore = resetPeak();
         faultsBefore = minorFaults();
     }
-    long long peakGrowth() const { return statusBytes("VmHWM") - residentBefore; }
+    long long peakGrowth() const { return peakGrowthSince(residentBefore); }
     long faults() const { return minorFaults() - faultsBefore; }
 
 private:
@@ -120,6 +142,7 @@ private:
 inline std::vector<double> runSelf(const QStringList& args)
 {
     QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), args);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
@@ -209,64 +232,6 @@ inline int runMain(int argc, char** argv, const std::vector<Case>& cases)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
-}
-
-// ---- For benches with fresh modes of their own ---------------------------
-//
-// A bench whose children measure one stretch of their run (after making
-// their input) and report more than a time and a memory figure keeps its
-// own command line and table, and uses these for the rest: the child calls
-// resetPeak() right before the stretch and peakGrowthSince() right after
-// it; the parent starts each child with runSelf().
-
-// A field of /proc/self/status given in kB ("VmRSS", "VmHWM"), in bytes;
-// -1 when it cannot be read.
-inline long long statusBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// Sets the peak resident size back to the resident size now (Linux 4.0 and
-// later) and returns the latter, in bytes.
-inline long long resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    refs.close();
-    return statusBytes("VmRSS");
-}
-
-// How far the peak resident size has risen above before (as resetPeak
-// returned it), in bytes.
-inline long long peakGrowthSince(long long before)
-{
-    return statusBytes("VmHWM") - before;
-}
-
-// Runs this program again with args (a Q(Core)Application must exist) and
-// returns its standard output split at white space; empty when it could
-// not start, crashed or exited with a code other than 0.
-inline QList<QByteArray> runSelf(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput().simplified().split(' ');
-}
-
-inline double minimum(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
 }  // namespace FreshRuns
