@@ -7,7 +7,8 @@
 // saves.
 //
 // Needs an X display (xvfb-run). Counters: full_ms, bare_ms, ratio
-// (full / bare), in_place_ms.
+// (full / bare), in_place_ms. BM_SceneFrameHeld times the frames drawn
+// while a mouse button is held (orbit, drag: no outline, plain plate).
 //
 // Fresh processes: `model_scene_bench --fresh RUNS` starts one process per
 // run, size and kind (full, bare), interleaved; each builds its scene, paints
@@ -112,6 +113,18 @@ struct BenchScene {
         glFinish();
     }
 
+    // As the scene draws while a mouse button is held (an orbit or a drag):
+    // no outline, plain plate. The kept picture is made for that mode at the
+    // first call.
+    void heldFrame()
+    {
+        scene.useStaticLayer = true;
+        scene.renderMode = 0;
+        target->fbo->bind();
+        scene.paintGL();
+        glFinish();
+    }
+
     void bareFrame()
     {
         target->fbo->bind();
@@ -162,7 +175,43 @@ void BM_SceneFrame(benchmark::State& state)
     state.counters["in_place_ms"] = 1000.0 * inPlace / n;
 }
 
+// Frames while a mouse button is held, against the same bare draw.
+// Counters: held_ms, bare_ms, ratio (held / bare).
+void BM_SceneFrameHeld(benchmark::State& state)
+{
+    if (!target || !target->ok) {
+        state.SkipWithError("no OpenGL context (run under xvfb-run)");
+        return;
+    }
+    BenchScene s(static_cast<int>(state.range(0)));
+    s.heldFrame();
+
+    double held = 0, bare = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        s.heldFrame();
+        const double h = seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        s.bareFrame();
+        bare += seconds(t0);
+        held += h;
+        state.SetIterationTime(h);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["held_ms"] = 1000.0 * held / n;
+    state.counters["bare_ms"] = 1000.0 * bare / n;
+    state.counters["ratio"] = held / bare;
+}
+
 BENCHMARK(BM_SceneFrame)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+BENCHMARK(BM_SceneFrameHeld)
     ->Arg(kSizes[0])
     ->Arg(kSizes[1])
     ->Arg(kSizes[2])
