@@ -39,6 +39,10 @@ bool hasDeletedElements(const QMesh& mesh)
     return false;
 }
 
+using VH = QMesh::VertexHandle;
+using HH = QMesh::HalfedgeHandle;
+using FH = QMesh::FaceHandle;
+
 }  // namespace
 
 Subdivision::~Subdivision() = default;
@@ -74,15 +78,14 @@ void readCompact(const QMesh& mesh, SubdivisionLevel& level)
 
 }  // namespace
 
-int Subdivision::run(SubdivisionLevel& current, SubdivisionLevel& next, int levels)
+int Subdivision::run(SubdivisionLevel& current, SubdivisionLevel& next, int levels, QMesh& target)
 {
-    int done = 0;
-    for (; done < levels; ++done) {
+    for (int done = 0; done < levels - 1; ++done) {
         if (!subdivideLevel(current, next))
-            break;
+            return done;
         std::swap(current, next);
     }
-    return done;
+    return subdivideLastLevel(current, next, target) ? levels : levels - 1;
 }
 
 void Subdivision::subdivide(QMesh* mesh, int levels)
@@ -91,7 +94,8 @@ void Subdivision::subdivide(QMesh* mesh, int levels)
         return;
     SubdivisionLevel& current = buffer(0);
     readCompact(*mesh, current);
-    if (run(current, buffer(1), levels) > 0)
+    const int done = run(current, buffer(1), levels, *mesh);
+    if (done > 0 && done < levels)
         current.moveInto(*mesh);
 }
 
@@ -107,24 +111,38 @@ void Subdivision::subdivideInto(const QMesh& source, QMesh& target, int levels)
     }
     SubdivisionLevel& current = buffer(0);
     readCompact(source, current);
-    if (run(current, buffer(1), levels) > 0)
+    const int done = run(current, buffer(1), levels, target);
+    if (done == levels)
+        return;
+    if (done > 0)
         current.moveInto(target);
     else
         target.copy_mesh(source);
 }
 
-bool Subdivision::subdivideLevel(const SubdivisionLevel& o, SubdivisionLevel& n)
+bool Subdivision::placeVertices(const SubdivisionLevel& o, SubdivisionLevel& n)
 {
     const int nv = o.faceCount() + o.edgeCount() + o.vertexCount();
     reserveFresh(n.position, nv);
     reserveFresh(n.vertexSmooth, nv);
-    reserveFresh(n.vertexHalfedge, nv);
     n.position.assign(nv, Vec3());
     n.vertexSmooth.assign(nv, 1);
-    n.vertexHalfedge.assign(nv, -1);
     calcAssociatedVertexOnFace(o, n);
-    return calcAssociatedVertexOnEdge(o, n) && calcAssociatedVertexOnVertex(o, n)
-           && connectSubdividedFaces(o, n);
+    return calcAssociatedVertexOnEdge(o, n) && calcAssociatedVertexOnVertex(o, n);
+}
+
+bool Subdivision::subdivideLevel(const SubdivisionLevel& o, SubdivisionLevel& n)
+{
+    if (!placeVertices(o, n))
+        return false;
+    reserveFresh(n.vertexHalfedge, n.position.size());
+    n.vertexHalfedge.assign(n.position.size(), -1);
+    return connectSubdividedFaces(o, n);
+}
+
+bool Subdivision::subdivideLastLevel(const SubdivisionLevel& o, SubdivisionLevel& n, QMesh& mesh)
+{
+    return placeVertices(o, n) && connectInto(o, n, mesh);
 }
 
 void Subdivision::calcAssociatedVertexOnFace(const SubdivisionLevel& o, SubdivisionLevel& n)
@@ -246,44 +264,92 @@ bool Subdivision::calcAssociatedVertexOnVertex(const SubdivisionLevel& o, Subdiv
     return true;
 }
 
-bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionLevel& n)
+namespace {
+
+// Where connectQuads writes the new level's connectivity. Each sink gets
+// every value before the level is complete; it is only given a level that
+// connectQuads has already walked with the CountingSink without a failure.
+
+// Writes nothing: the walk only checks that the level can be made and
+// counts its faces.
+struct CountingSink {
+    void setTo(int, int) { }
+    void link(int, int) { }
+    void setFace(int, int) { }
+    void addFace(int, int) { }
+    void setEdgeSmooth(int, int) { }
+    void setVertexHalfedge(int, int) { }
+};
+
+// Into the tables of a level that further levels read.
+struct LevelSink {
+    SubdivisionLevel& n;
+    void setTo(int h, int v) { n.to[h] = v; }
+    void link(int h, int next) { n.next[h] = next; }
+    void setFace(int h, int f) { n.face[h] = f; }
+    void addFace(int, int h) { n.faceHalfedge.push_back(h); }
+    void setEdgeSmooth(int e, int value) { n.edgeSmooth[e] = value; }
+    void setVertexHalfedge(int v, int h) { n.vertexHalfedge[v] = h; }
+};
+
+// Straight into a mesh sized for the level (resetToSize), for the last
+// level: the same mesh as the level tables and SubdivisionLevel::moveInto
+// would give, without the tables.
+struct MeshSink {
+    QMesh& mesh;
+    void setTo(int h, int v) { mesh.set_vertex_handle(HH(h), VH(v)); }
+    // Sets next's previous half-edge too.
+    void link(int h, int next) { mesh.set_next_halfedge_handle(HH(h), HH(next)); }
+    void setFace(int h, int f) { mesh.set_face_handle(HH(h), FH(f)); }
+    void addFace(int f, int h)
+    {
+        mesh.set_halfedge_handle(FH(f), HH(h));
+        mesh.setFaceSmooth(f, 1);
+    }
+    void setEdgeSmooth(int e, int value) { mesh.setEdgeSmooth(2 * e, value); }
+    void setVertexHalfedge(int v, int h) { mesh.set_halfedge_handle(VH(v), HH(h)); }
+};
+
+// Per old half-edge: the new inner edge it makes (edge point to face
+// point), numbered after the edges that halve the old ones, or -1 outside
+// any face. Returns how many there are.
+int numberInnerEdges(const SubdivisionLevel& o, std::vector<int>& inner)
 {
-    const NewVertices at {o.faceCount(), o.edgeCount()};
     const int oldHalfedges = static_cast<int>(o.to.size());
-    // New edges: per old half-edge h the half of its edge at h's start
-    // (edge h, from the vertex point to the edge point), then per old
-    // half-edge inside a face the edge from its edge point to the face
-    // point (edge oldHalfedges + its rank).
-    std::vector<int>& inner = innerEdges();
     reserveFresh(inner, oldHalfedges);
     inner.assign(oldHalfedges, -1);
     int innerCount = 0;
     for (int h = 0; h < oldHalfedges; ++h)
         if (o.face[h] >= 0)
             inner[h] = oldHalfedges + innerCount++;
-    const int edges = oldHalfedges + innerCount;
-    for (std::vector<int>* perHalfedge : {&n.to, &n.next, &n.face})
-        reserveFresh(*perHalfedge, 2 * edges);
-    reserveFresh(n.edgeSmooth, edges);
-    reserveFresh(n.faceHalfedge, innerCount);
-    n.to.assign(2 * edges, -1);
-    n.next.assign(2 * edges, -1);
-    n.face.assign(2 * edges, -1);
-    n.edgeSmooth.assign(edges, 1);
-    n.faceHalfedge.clear();
+    return innerCount;
+}
 
+// The connectivity of the level after o, into sink: new edges per old
+// half-edge h the half of its edge at h's start (edge h, from the vertex
+// point to the edge point), then the inner edges (see numberInnerEdges);
+// quads vertex by vertex around each old vertex. Returns the number of
+// faces, or -1 when the level cannot be completed (the sink may have been
+// given values by then).
+template <typename Sink>
+int connectQuads(const SubdivisionLevel& o, const std::vector<int>& inner, Sink&& sink)
+{
+    const NewVertices at {o.faceCount(), o.edgeCount()};
+    const int oldHalfedges = static_cast<int>(o.to.size());
     for (int h = 0; h < oldHalfedges; ++h) {
         // Half edge: vertex point of from(h) -> edge point of h's edge.
-        n.to[2 * h] = at.edgePoint(h >> 1);
-        n.to[2 * h + 1] = at.vertexPoint(o.from(h));
-        n.edgeSmooth[h] = o.edgeSmooth[h >> 1];
+        sink.setTo(2 * h, at.edgePoint(h >> 1));
+        sink.setTo(2 * h + 1, at.vertexPoint(o.from(h)));
+        sink.setEdgeSmooth(h, o.edgeSmooth[h >> 1]);
         if (inner[h] >= 0) {
             // Inner edge: edge point -> face point.
-            n.to[2 * inner[h]] = at.facePoint(o.face[h]);
-            n.to[2 * inner[h] + 1] = at.edgePoint(h >> 1);
+            sink.setTo(2 * inner[h], at.facePoint(o.face[h]));
+            sink.setTo(2 * inner[h] + 1, at.edgePoint(h >> 1));
+            sink.setEdgeSmooth(inner[h], 1);
         }
     }
     // Quads, vertex by vertex around each vertex.
+    int faces = 0;
     const int limit = oldHalfedges;
     for (int v = 0; v < o.vertexCount(); ++v) {
         const int start = o.vertexHalfedge[v];
@@ -296,20 +362,20 @@ bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionL
             if (o.face[g] >= 0) {
                 const int ng = o.next[g];  // leaves v in that face
                 if (ng < 0 || inner[ng] < 0)
-                    return false;
+                    return -1;
                 const int q[4] = {2 * ng, 2 * inner[ng], 2 * inner[g] + 1, 2 * h + 1};
-                const int f = static_cast<int>(n.faceHalfedge.size());
                 for (int k = 0; k < 4; ++k) {
-                    n.next[q[k]] = q[(k + 1) % 4];
-                    n.face[q[k]] = f;
+                    sink.link(q[k], q[(k + 1) % 4]);
+                    sink.setFace(q[k], faces);
                 }
-                n.faceHalfedge.push_back(q[3]);
+                sink.addFace(faces, q[3]);
+                ++faces;
             }
             h = o.next[g];
             ++steps;
         } while (h >= 0 && h != start && steps <= limit);
         if (h < 0)
-            return false;
+            return -1;
     }
     // Boundary: each old boundary half-edge a -> b becomes a -> e -> b.
     for (int hb = 0; hb < oldHalfedges; ++hb) {
@@ -317,13 +383,13 @@ bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionL
             continue;
         const int after = o.next[hb];
         if (after < 0)
-            return false;
-        n.next[2 * hb] = 2 * (hb ^ 1) + 1;
-        n.next[2 * (hb ^ 1) + 1] = 2 * after;
+            return -1;
+        sink.link(2 * hb, 2 * (hb ^ 1) + 1);
+        sink.link(2 * (hb ^ 1) + 1, 2 * after);
     }
     // Outgoing half-edges, boundary ones on the boundary.
     for (int f = 0; f < o.faceCount(); ++f)
-        n.vertexHalfedge[at.facePoint(f)] = 2 * inner[o.faceHalfedge[f]] + 1;
+        sink.setVertexHalfedge(at.facePoint(f), 2 * inner[o.faceHalfedge[f]] + 1);
     for (int e = 0; e < o.edgeCount(); ++e) {
         const int h = 2 * e;
         int out;
@@ -333,12 +399,44 @@ bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionL
             out = 2 * h + 1;
         else
             out = 2 * inner[h];
-        n.vertexHalfedge[at.edgePoint(e)] = out;
+        sink.setVertexHalfedge(at.edgePoint(e), out);
     }
     for (int v = 0; v < o.vertexCount(); ++v) {
         const int start = o.vertexHalfedge[v];
-        n.vertexHalfedge[at.vertexPoint(v)] = start >= 0 ? 2 * start : -1;
+        sink.setVertexHalfedge(at.vertexPoint(v), start >= 0 ? 2 * start : -1);
     }
+    return faces;
+}
+
+}  // namespace
+
+bool Subdivision::connectSubdividedFaces(const SubdivisionLevel& o, SubdivisionLevel& n)
+{
+    std::vector<int>& inner = innerEdges();
+    const int edges = static_cast<int>(o.to.size()) + numberInnerEdges(o, inner);
+    for (std::vector<int>* perHalfedge : {&n.to, &n.next, &n.face})
+        reserveFresh(*perHalfedge, 2 * edges);
+    reserveFresh(n.edgeSmooth, edges);
+    reserveFresh(n.faceHalfedge, edges - static_cast<int>(o.to.size()));
+    n.to.assign(2 * edges, -1);
+    n.next.assign(2 * edges, -1);
+    n.face.assign(2 * edges, -1);
+    n.edgeSmooth.assign(edges, 1);
+    n.faceHalfedge.clear();
+    return connectQuads(o, inner, LevelSink {n}) >= 0;
+}
+
+bool Subdivision::connectInto(const SubdivisionLevel& o, SubdivisionLevel& n, QMesh& mesh)
+{
+    std::vector<int>& inner = innerEdges();
+    const int edges = static_cast<int>(o.to.size()) + numberInnerEdges(o, inner);
+    const int faces = connectQuads(o, inner, CountingSink {});
+    if (faces < 0)
+        return false;
+    // From here on nothing fails: the mesh takes the positions and flags
+    // and gets the connectivity.
+    mesh.resetToSizeTaking(n.position, n.vertexSmooth, edges, faces);
+    connectQuads(o, inner, MeshSink {mesh});
     return true;
 }
 

@@ -225,3 +225,86 @@ TEST(CageSubdivision, SubdividingIntoAnotherMeshEqualsSubdividingACopy)
         }
     }
 }
+
+namespace {
+
+// Positions, links and flags of every element, in order.
+void expectSameMesh(const QMesh& a, const QMesh& b)
+{
+    ASSERT_EQ(a.n_vertices(), b.n_vertices());
+    ASSERT_EQ(a.n_halfedges(), b.n_halfedges());
+    ASSERT_EQ(a.n_faces(), b.n_faces());
+    for (auto v : a.vertices()) {
+        EXPECT_EQ(a.point(v), b.point(v)) << v.idx();
+        EXPECT_EQ(a.halfedge_handle(v), b.halfedge_handle(v)) << v.idx();
+        EXPECT_EQ(a.vertexSmooth(v.idx()), b.vertexSmooth(v.idx())) << v.idx();
+    }
+    for (auto h : a.halfedges()) {
+        EXPECT_EQ(a.to_vertex_handle(h), b.to_vertex_handle(h)) << h.idx();
+        EXPECT_EQ(a.next_halfedge_handle(h), b.next_halfedge_handle(h)) << h.idx();
+        EXPECT_EQ(a.face_handle(h), b.face_handle(h)) << h.idx();
+        EXPECT_EQ(a.edgeSmooth(h.idx()), b.edgeSmooth(h.idx())) << h.idx();
+    }
+    for (auto f : a.faces())
+        EXPECT_EQ(a.faceSmooth(f.idx()), b.faceSmooth(f.idx())) << f.idx();
+}
+
+}  // namespace
+
+TEST(CageSubdivision, ALevelWhoseQuadsCannotBeLinkedLeavesTheMeshUntouched)
+{
+    // A pinned corner whose face half-edge is followed by one outside any
+    // face: every new position can be placed, but the quads at that corner
+    // cannot be linked. The level is found out before anything is written.
+    QMesh cage = generated(primitives[0]);
+    cage.setVertexSmooth(0, 0);
+    QMesh::HalfedgeHandle broken;
+    for (auto h : cage.voh_range(QMesh::VertexHandle(0)))
+        broken = h;
+    cage.set_face_handle(broken, QMesh::FaceHandle());
+    const QMesh before = cage;
+
+    for (int levels : {1, 2}) {
+        SCOPED_TRACE(levels);
+        QMesh inPlace = cage;
+        Subdivision().subdivide(&inPlace, levels);
+        expectSameMesh(inPlace, before);
+
+        // Into another mesh: a plain copy of the cage, whatever it held.
+        QMesh target = generated(primitives[1]);
+        Subdivision().subdivide(&target, 2);
+        testing::internal::CaptureStdout();
+        Subdivision().subdivideInto(cage, target, levels);
+        testing::internal::GetCapturedStdout();
+        QMesh copy;
+        // The copy reports the face it cannot add again, as the fallback did.
+        testing::internal::CaptureStdout();
+        copy.copy_mesh(cage);
+        testing::internal::GetCapturedStdout();
+        expectSameMesh(target, copy);
+    }
+}
+
+TEST(CageSubdivision, TheLastLevelWrittenIntoTheMeshMatchesOneMadeThroughTheLevels)
+{
+    // Into a target that held a larger surface, a smaller one and nothing:
+    // the same mesh each time, and the same as in place.
+    QMesh cage = generated(primitives[2]);
+    cage.setVertexSmooth(3, 0);
+    cage.set_point(QMesh::VertexHandle(1), Vec3(0.3, -0.8, 0.6));
+    for (int levels : {1, 2, 3}) {
+        SCOPED_TRACE(levels);
+        QMesh inPlace = cage;
+        Subdivision().subdivide(&inPlace, levels);
+        for (int held : {4, 0, -1}) {
+            SCOPED_TRACE(held);
+            QMesh target;
+            if (held >= 0) {
+                target = generated(primitives[1]);
+                Subdivision().subdivide(&target, held);
+            }
+            Subdivision().subdivideInto(cage, target, levels);
+            expectSameMesh(target, inPlace);
+        }
+    }
+}
