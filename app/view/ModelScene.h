@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -333,6 +334,8 @@ private:
     std::unique_ptr<StaticLayer> staticLayer;
     // This frame's background and bed came from the picture.
     bool layerInFrame = false;
+    // The view size of the last frame painted.
+    QSize framedSize;
     // stateDigest() when the last frame was painted.
     std::uint64_t paintedDigest = 0;
     bool paintedOnce = false;

@@ -25,13 +25,18 @@ constexpr double kBelowPlate = 1e-3;
 void ModelScene::paintBackground()
 {
     layerInFrame = false;
-    if (!staticLayerFits()) {
+    const QSize size(width, height);
+    // The first frame at a new size is drawn in place: a window's buffers
+    // may take their new size only as that frame is drawn, and a copy into
+    // them before would be cut to the old size.
+    const bool resized = size != framedSize;
+    framedSize = size;
+    if (resized || !staticLayerFits()) {
         Scene::paintBackground();
         return;
     }
     if (!staticLayer)
         staticLayer = std::make_unique<StaticLayer>();
-    const QSize size(width, height);
     const int samples = StaticLayer::currentSamples();
     const std::uint64_t key = layerDigest();
     if (!staticLayer->isCurrent(key, size, samples)) {

@@ -197,11 +197,17 @@ TEST_F(SceneLayerTest, EveryChangeTheBedDependsOnShowsInTheNextFrame)
     QImage before = frame();
     for (const auto& change : changes) {
         SCOPED_TRACE(change.first);
+        const bool resized = std::string(change.first) == "view resized";
         change.second();
         const QImage next = frame();
         EXPECT_GT(differingPixels(next, before), 0) << "the change shows";
-        EXPECT_EQ(differingPixels(next, fresh()), 0);
-        before = next;
+        // The first frame at a new size is drawn in place (a window's
+        // buffers may take the new size only while it is drawn); the next
+        // one comes from a picture made for the new size.
+        EXPECT_EQ(differingPixels(next, resized ? inPlace() : fresh()), 0);
+        if (resized)
+            EXPECT_EQ(differingPixels(frame(), fresh()), 0);
+        before = frame();
     }
 }
 
