@@ -23,6 +23,8 @@
 #include "app/print/GCodePath.h"
 #include "bench/support/FreshRuns.h"
 
+#include "support/RunBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -536,10 +538,5 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--compare")))
         return compareMain(args);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -25,6 +25,8 @@
 #include "common/view/Camera.h"
 #include "common/view/GlewSupport.h"
 
+#include "support/RunBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -203,21 +205,16 @@ void BM_SceneFrameHeld(benchmark::State& state)
     state.counters["ratio"] = held / bare;
 }
 
-BENCHMARK(BM_SceneFrame)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+// Every frame benchmark: the three scene sizes, timed by hand.
+void frameRuns(benchmark::internal::Benchmark* b)
+{
+    for (const int segments : kSizes)
+        b->Arg(segments);
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
 
-BENCHMARK(BM_SceneFrameHeld)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_SceneFrame)->Apply(frameRuns);
+BENCHMARK(BM_SceneFrameHeld)->Apply(frameRuns);
 
 // --- fresh processes ---
 
@@ -298,10 +295,5 @@ int main(int argc, char** argv)
         return freshChild(std::strcmp(argv[2], "full") == 0, std::atoi(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--fresh") == 0)
         return freshParent(std::max(1, std::atoi(argv[2])));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

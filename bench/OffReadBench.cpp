@@ -16,6 +16,7 @@
 #include "app/model/Model3D.h"
 #include "app/model/ParserOpenMeshIO.h"
 #include "support/FreshRuns.h"
+#include "support/MeshReads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,23 +49,11 @@ const QString& offFile()
     return path;
 }
 
-bool readModel(const std::string& path)
-{
-    QObject scene;
-    ZEL::ParserOpenMeshIO parser(&scene);
-    QList<ZEL::Model3D*> out;
-    const bool ok = parser.read(QString::fromStdString(path), out) && out.size() == 1;
-    if (ok)
-        benchmark::DoNotOptimize(out[0]->boundingBox());
-    qDeleteAll(out);
-    return ok;
-}
+using MeshReads::readModel;
 
 bool readWithLibrary(const std::string& path)
 {
-    auto mesh = std::make_unique<ZEL::OMesh>();
-    OpenMesh::IO::Options options;
-    return OpenMesh::IO::read_mesh(*mesh, path, options) && mesh->n_faces() == Faces;
+    return MeshReads::readWithLibrary(path, Faces);
 }
 
 void BM_ParserOpenMeshIO(benchmark::State& state)

@@ -13,6 +13,7 @@
 #include "app/model/ParserOpenMeshIO.h"
 #include "common/meshfile/OMeshColorCast.h"
 #include "support/FreshRuns.h"
+#include "support/MeshReads.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
@@ -127,23 +128,11 @@ QString stlFile(int triangles, bool shuffled)
     return path;
 }
 
-bool readModel(const QString& path)
-{
-    QObject scene;
-    ZEL::ParserOpenMeshIO parser(&scene);
-    QList<ZEL::Model3D*> out;
-    const bool ok = parser.read(path, out) && out.size() == 1;
-    if (ok)
-        benchmark::DoNotOptimize(out[0]->boundingBox());
-    qDeleteAll(out);
-    return ok;
-}
+using MeshReads::readModel;
 
 bool readWithLibrary(const std::string& path)
 {
-    auto mesh = std::make_unique<ZEL::OMesh>();
-    OpenMesh::IO::Options options;
-    return OpenMesh::IO::read_mesh(*mesh, path, options) && mesh->n_faces() > 0;
+    return MeshReads::readWithLibrary(path);
 }
 
 void BM_ParserOpenMeshIO(benchmark::State& state)
@@ -207,7 +196,7 @@ int main(int argc, char** argv)
                    : 1;
     }
     const std::vector<FreshRuns::Case> cases = {
-        {"model (ours)", [](const std::string& f) { return readModel(QString::fromStdString(f)); }},
+        {"model (ours)", readModel},
         {"read_mesh (reference)", readWithLibrary},
     };
     return FreshRuns::runMain(argc, argv, cases);

@@ -59,12 +59,7 @@ void ModelScene::drawStaticLayer()
     // As paintGL() draws a frame up to the plate, without the models: the
     // background in identity coordinates, then what of the axes lies below
     // the bed and the plate under the camera.
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    enterViewCoordinates();
     Scene::paintBackground();
 
     glEnable(GL_DEPTH_TEST);
@@ -79,12 +74,7 @@ void ModelScene::drawStaticLayer()
     // The frame's own passes meet the plate where they met it in place.
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_MULTISAMPLE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    enterViewCoordinates();
 }
 
 bool ModelScene::staticLayerFits() const

@@ -17,6 +17,8 @@
 // arguments) build it from the same parts: runSelf starts a child and
 // reads its numbers, Probe measures around the child's timed part.
 
+#include "RunBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -226,12 +228,7 @@ inline int runMain(int argc, char** argv, const std::vector<Case>& cases)
     const int fresh = dispatch(argc, argv, cases);
     if (fresh >= 0)
         return fresh;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
 
 }  // namespace FreshRuns

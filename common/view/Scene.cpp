@@ -47,13 +47,7 @@ void Scene::resizeGL(int w, int h)
 void Scene::paintGL()
 {
     glShadeModel(GL_SMOOTH);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    enterViewCoordinates();
 
     paintBackground();
 
@@ -65,6 +59,16 @@ void Scene::paintGL()
     camera->apply();
     draw();
     camera->popMatrix();
+}
+
+void Scene::enterViewCoordinates()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void Scene::paintBackground()

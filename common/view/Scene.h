@@ -42,6 +42,9 @@ public:
     // with identity matrices, no lighting and no depth test. A scene that
     // keeps a picture of its static content may lay that down here instead.
     virtual void paintBackground();
+    // Identity projection and model-view matrices (model-view selected),
+    // no lighting, no depth test: the state paintBackground() is called in.
+    static void enterViewCoordinates();
     // The content, drawn under the camera transform.
     virtual void draw() = 0;
     // Called every timerInterval() milliseconds; the widget then repaints
