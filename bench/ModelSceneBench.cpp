@@ -7,12 +7,18 @@
 // saves.
 //
 // Needs an X display (xvfb-run). Counters: full_ms, bare_ms, ratio
-// (full / bare), in_place_ms. BM_SceneFrameHeld times the frames drawn
-// while a mouse button is held (orbit, drag: no outline, plain plate).
+// (full / bare), in_place_ms, and shells_ms: the full frame with the
+// selection outline drawn as shells (every model once more) instead of
+// found on the screen. BM_SceneFrameHeld times the frames drawn while a
+// mouse button is held (orbit, drag: no outline, plain plate).
+//
+// `model_scene_bench --samples N ...` draws into a framebuffer with N
+// samples a pixel, as the program's view (4) does; the default is none.
 //
 // Fresh processes: `model_scene_bench --fresh RUNS` starts one process per
 // run, size and kind (full, bare), interleaved; each builds its scene, paints
-// once (buffers, shaders, the kept picture) and times the next five frames.
+// it (buffers, shaders, the kept picture) and times five frames of its kind,
+// each after an untimed frame of the other kind.
 // The table gives min and median over the runs of each process's mean frame,
 // and full / bare of both.
 
@@ -33,6 +39,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFramebufferObjectFormat>
 #include <QProcess>
 #include <qopengl.h>  // only GL 1.1 calls here: no loader needed
 
@@ -58,7 +65,7 @@ struct GLTarget {
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
     bool ok = false;
 
-    GLTarget()
+    explicit GLTarget(int samples)
     {
         QSurfaceFormat format;
         format.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -70,9 +77,11 @@ struct GLTarget {
         ok = surface.isValid() && context.create() && context.makeCurrent(&surface) &&
              ZEL::ensureGlew();
         if (ok) {
-            fbo = std::make_unique<QOpenGLFramebufferObject>(
-                kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil, GL_TEXTURE_2D,
-                GL_RGBA8);
+            QOpenGLFramebufferObjectFormat target;
+            target.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+            target.setInternalTextureFormat(GL_RGBA8);
+            target.setSamples(samples);
+            fbo = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight, target);
             ok = fbo->isValid();
         }
     }
@@ -107,9 +116,10 @@ struct BenchScene {
         glFinish();
     }
 
-    void fullFrame(bool kept)
+    void fullFrame(bool kept, bool outlineOnScreen = true)
     {
         scene.useStaticLayer = kept;
+        scene.outlineOnScreen = outlineOnScreen;
         target->fbo->bind();
         scene.paintGL();
         glFinish();
@@ -153,7 +163,7 @@ void BM_SceneFrame(benchmark::State& state)
     }
     BenchScene s(static_cast<int>(state.range(0)));
 
-    double full = 0, bare = 0, inPlace = 0;
+    double full = 0, bare = 0, inPlace = 0, shells = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         s.fullFrame(true);
@@ -164,9 +174,13 @@ void BM_SceneFrame(benchmark::State& state)
         t0 = std::chrono::steady_clock::now();
         s.fullFrame(false);
         const double p = seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        s.fullFrame(true, false);
+        const double o = seconds(t0);
         full += f;
         bare += b;
         inPlace += p;
+        shells += o;
         state.SetIterationTime(f);
     }
     const double n = static_cast<double>(state.iterations());
@@ -175,6 +189,7 @@ void BM_SceneFrame(benchmark::State& state)
     state.counters["bare_ms"] = 1000.0 * bare / n;
     state.counters["ratio"] = full / bare;
     state.counters["in_place_ms"] = 1000.0 * inPlace / n;
+    state.counters["shells_ms"] = 1000.0 * shells / n;
 }
 
 // Frames while a mouse button is held, against the same bare draw.
@@ -233,18 +248,31 @@ int freshChild(bool full, int segments)
     if (!target->ok)
         return 2;
     BenchScene s(segments);
-    const auto t0 = std::chrono::steady_clock::now();
+    // The scene's first paint was the first at its size and so drew in
+    // place: one more full frame makes the kept picture. Then each timed
+    // frame follows an untimed frame of the other kind, as in the warm
+    // loop: back to back, bare draws were seen to take twice as long in
+    // most processes (the software rasteriser's threads scheduled badly),
+    // which would flatter the ratio.
+    s.fullFrame(true);
+    double total = 0.0;
     for (int i = 0; i < kFreshFrames; ++i) {
+        if (full)
+            s.bareFrame();
+        else
+            s.fullFrame(true);
+        const auto t0 = std::chrono::steady_clock::now();
         if (full)
             s.fullFrame(true);
         else
             s.bareFrame();
+        total += seconds(t0);
     }
-    std::printf("%.4f\n", 1000.0 * seconds(t0) / kFreshFrames);
+    std::printf("%.4f\n", 1000.0 * total / kFreshFrames);
     return 0;
 }
 
-int freshParent(int runs)
+int freshParent(int runs, int samples)
 {
     const QString self = QCoreApplication::applicationFilePath();
     const int sizes = static_cast<int>(std::size(kSizes));
@@ -255,7 +283,8 @@ int freshParent(int runs)
         for (int i = 0; i < sizes; ++i)
             for (int kind = 0; kind < 2; ++kind) {
                 QProcess p;
-                p.start(self, {QStringLiteral("--fresh-child"),
+                p.start(self, {QStringLiteral("--samples"), QString::number(samples),
+                               QStringLiteral("--fresh-child"),
                                kind == 0 ? QStringLiteral("full") : QStringLiteral("bare"),
                                QString::number(kSizes[i])});
                 if (!p.waitForFinished(-1) || p.exitCode() != 0) {
@@ -274,9 +303,9 @@ int freshParent(int runs)
         std::printf("%-10d %12.2f %12.2f %12.2f %12.2f %10.2f %10.2f\n", kSizes[i], fMin, fMed,
                     bMin, bMed, fMin / bMin, fMed / bMed);
     }
-    std::printf("ms per frame, mean of %d frames after the first paint; %d runs per case, "
-                "interleaved\n",
-                kFreshFrames, runs);
+    std::printf("ms per frame, mean of %d frames, each after one of the other kind; %d runs "
+                "per case, interleaved; %d samples a pixel\n",
+                kFreshFrames, runs, samples);
     return 0;
 }
 
@@ -288,12 +317,21 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Config::initSettings();
-    target = new GLTarget;
+    // --samples N first: frames drawn with N samples a pixel, as the
+    // program's view has (4).
+    int samples = 0;
+    if (argc >= 3 && std::strcmp(argv[1], "--samples") == 0) {
+        samples = std::max(0, std::atoi(argv[2]));
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
+    target = new GLTarget(samples);
     // The context is left to the process exit: it must not outlive the
     // application object in an orderly teardown.
     if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)
         return freshChild(std::strcmp(argv[2], "full") == 0, std::atoi(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--fresh") == 0)
-        return freshParent(std::max(1, std::atoi(argv[2])));
+        return freshParent(std::max(1, std::atoi(argv[2])), samples);
     return runBenchmarks(argc, argv);
 }

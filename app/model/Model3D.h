@@ -128,6 +128,9 @@ public:
     unsigned int texCoordBuffer = 0;
     unsigned int edgeBuffer = 0;
     int edgeCount = 0;
+    // Box of what the buffers hold, in the mesh's own coordinates; empty
+    // without buffers.
+    AABB bufferBounds;
     bool needsRebuild = true;
     bool recentre = false;
 

@@ -36,6 +36,9 @@ ModelBufferData ModelBufferData::build(const OMesh& mesh)
         e = put3(e, mesh.point(mesh.to_vertex_handle(h)));
     }
 
+    for (const OMesh::VertexHandle v : mesh.vertices())
+        d.bounds.extendPoint(mesh.point(v));
+
     d.positions.resize(9 * nf);
     d.flatNormals.resize(9 * nf);
     d.creaseNormals.resize(9 * nf);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AABB.h"
 #include "common/OMesh.h"
 
 #include <vector>
@@ -28,6 +29,8 @@ struct ModelBufferData {
     std::vector<float> texCoords;
     std::vector<float> edges;
     int edgeCount = 0;
+    // Box of the mesh's vertices: it holds every corner of the arrays.
+    AABB bounds;
 
     // Number of triangle corners (3 per face).
     int cornerCount() const { return static_cast<int>(positions.size() / 3); }

@@ -74,9 +74,14 @@ unsigned int GLShader::load(const char* vertexPath, const char* fragmentPath)
 {
     if (!glewReady)
         return 0;
+    return loadSources(readFile(vertexPath), readFile(fragmentPath));
+}
 
-    const std::string vertexSource = readFile(vertexPath);
-    const std::string fragmentSource = readFile(fragmentPath);
+unsigned int GLShader::loadSources(const std::string& vertexSource,
+                                   const std::string& fragmentSource)
+{
+    if (!glewReady)
+        return 0;
 
     const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, "vertex shader");
     const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, "fragment shader");

@@ -56,6 +56,8 @@ public:
     // when GLEW is not ready or compiling/linking failed (the previous
     // program, if any, is kept then).
     unsigned int load(const char* vertexPath, const char* fragmentPath);
+    // The same from the two sources themselves.
+    unsigned int loadSources(const std::string& vertexSource, const std::string& fragmentSource);
 
     // Creates or resets the uniform `name`. It is uploaded at every bind
     // from then on, provided a program existed when it was set.

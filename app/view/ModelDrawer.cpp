@@ -102,6 +102,7 @@ void ModelDrawer::buildBuffers(Model3D& model)
 
     const ModelBufferData data = ModelBufferData::build(*model.mesh);
     model.edgeCount = data.edgeCount;
+    model.bufferBounds = data.bounds;
     model.positionBuffer = upload(data.positions);
     model.flatNormalBuffer = upload(data.flatNormals);
     model.texCoordBuffer = upload(data.texCoords);
@@ -124,6 +125,7 @@ void ModelDrawer::deleteBuffers(Model3D& model)
     deleteBuffer(model.edgeBuffer);
     deleteBuffer(model.creaseNormalBuffer);
     deleteBuffer(model.smoothNormalBuffer);
+    model.bufferBounds = AABB();
 }
 
 void ModelDrawer::drawBuffers(Model3D& model, int mode)

@@ -9,6 +9,7 @@
 #include "app/view/ModelMaterial.h"
 #include "app/view/SceneEditor.h"
 #include "app/view/SceneGLHelpers.h"
+#include "app/view/SilhouetteRing.h"
 #include "app/view/StaticLayer.h"
 #include "common/view/Camera.h"
 #include "common/view/ViewLog.h"
@@ -38,6 +39,15 @@ namespace {
 // only guards against boxes behind or at the eye.
 constexpr int kMaxFocusSteps = 64;
 
+// The ring a model's pixels are marked for: none for a model the outline
+// pass leaves out (getModels lists only pickable ones).
+SilhouetteRing::Kind ringKind(const Model3D& model)
+{
+    if (model.isPickExcluded())
+        return SilhouetteRing::NoRing;
+    return model.isSelected() ? SilhouetteRing::Selected : SilhouetteRing::Plain;
+}
+
 }  // namespace
 
 // --- construction ---
@@ -66,6 +76,7 @@ ModelScene::~ModelScene()
     qCDebug(lcView) << "scene abort";
     savedColors.clear();
     staticLayer.reset();
+    silhouetteRing.reset();
     shadowCoverShader.reset();
     shadowCoverFbo.reset();
     selectionShader.reset();
@@ -515,12 +526,10 @@ void ModelScene::draw()
     if (showFeatureEdge)
         drawFeatureEdges(models);
 
-    // Every fragment of the solid and hole passes raises the stencil, so it
-    // stays 0 exactly where no model was drawn (the outline pass uses that).
+    // Every fragment of the solid and hole passes marks the stencil with
+    // the kind of ring its model gets, so it stays 0 exactly where no model
+    // was drawn (the outline pass uses both).
     glClearStencil(0);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    glStencilOp(GL_INCR, GL_INCR, GL_INCR);
     glDisable(GL_CULL_FACE);
     glDisable(GL_COLOR_MATERIAL);
 
@@ -528,11 +537,12 @@ void ModelScene::draw()
         if (m->isHole())
             continue;
         ModelMaterial::solid(m->getColor(), m->isSelected()).apply();
+        SilhouetteRing::mark(ringKind(*m));
         drawModelBody(*m);
     }
 
     glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
+    SilhouetteRing::endMarking();
 
     if (showCoordinator)
         drawAxes(layerInFrame ? AxesPart::AbovePlate : AxesPart::All);
@@ -542,20 +552,19 @@ void ModelScene::draw()
     if (showWorkPlane)
         drawPlate(layerInFrame ? PlatePass::DepthOnly : PlatePass::Colour);
 
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    glStencilOp(GL_INCR, GL_INCR, GL_INCR);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
     ModelMaterial::applyHole();
     for (Model3D* m : models) {
-        if (m->isHole())
-            drawModelBody(*m);
+        if (!m->isHole())
+            continue;
+        SilhouetteRing::mark(ringKind(*m));
+        drawModelBody(*m);
     }
     glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
+    SilhouetteRing::endMarking();
 
     if (renderMode != 0)
         renderSelectionOutline();

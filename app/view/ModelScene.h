@@ -22,6 +22,7 @@ namespace ZEL {
 
 class GLShader;
 class MainWindow;
+class SilhouetteRing;
 class StaticLayer;
 class Model3D;
 class OMesh;
@@ -118,7 +119,10 @@ public:
     void dropStaticLayers();
 
     // Selection outline: a ring around every listed model, drawn only where
-    // no model covered the frame.
+    // no model covered the frame. Found on the screen from the model
+    // passes' stencil marks (SilhouetteRing) where the framebuffer allows;
+    // otherwise every listed model is drawn once more as a shell pushed
+    // outwards across the line of sight.
     void renderSelectionOutline();
     // The translucent square on the mirror plane.
     void drawSymmPlane();
@@ -231,6 +235,10 @@ public:
     // paintBackground); off, they are drawn in place every frame. The
     // picture is the same either way; off is for comparison.
     bool useStaticLayer = true;
+    // The selection outline is found on the screen where the framebuffer
+    // allows (see renderSelectionOutline); off, it is always drawn as
+    // shells. The rings look alike either way; off is for comparison.
+    bool outlineOnScreen = true;
 
 signals:
     void signalUpateFloatWidgetModels();
@@ -287,6 +295,9 @@ private:
     // faces still go into the stencil buffer (and nowhere else), so that
     // the outline pass finds the model's silhouette as it does for faces.
     void drawModelBody(Model3D& model);
+    // The outline as shells: every listed model drawn once more, pushed
+    // outwards across the line of sight, where the stencil is 0.
+    void drawOutlineShells(const QList<Model3D*>& models);
 
     // How the plate pass draws: in colour, or only the depth of its filled
     // parts (its colour then comes from the kept picture; the grid lines
@@ -332,6 +343,7 @@ private:
     std::uint64_t shadowKey = 0;
     bool shadowDrawn = false;
     std::unique_ptr<StaticLayer> staticLayer;
+    std::unique_ptr<SilhouetteRing> silhouetteRing;
     // This frame's background and bed came from the picture.
     bool layerInFrame = false;
     // The view size of the last frame painted.

@@ -19,4 +19,15 @@ Vec3 unitOrZero(const Vec3& v);
 // texel (shadow map, cover map). Leaves no texture bound.
 void setTextureSampling(GLuint texture);
 
+// Starts a pass in window space: pushes the enables, the colour, depth,
+// stencil, scissor, viewport, current, texture, transform, lighting and
+// polygon state and both matrices; loads identity matrices (vertices are
+// then clip coordinates) and a viewport of width x height at the origin;
+// turns off depth test and depth writes, lighting, blending, alpha test,
+// stencil test, scissor test, culling, fog, 2D texturing and colour
+// material; fills polygons and writes every colour channel and stencil
+// bit. endScreenPass() puts everything back.
+void beginScreenPass(int width, int height);
+void endScreenPass();
+
 }  // namespace ZEL::SceneGL

@@ -10,6 +10,7 @@
 #include "app/view/ModelScene.h"
 #include "app/view/PrintVolume.h"
 #include "app/view/SceneGLHelpers.h"
+#include "app/view/SilhouetteRing.h"
 #include "common/view/Camera.h"
 
 #include <GL/freeglut.h>
@@ -17,6 +18,35 @@
 #include <cmath>
 
 namespace ZEL {
+
+namespace {
+
+// A ring of the selection outline: its width as a fraction of the camera
+// distance (the width across the line of sight at the camera's centre, so
+// the same on screen at any zoom) and its colour.
+struct OutlineLook {
+    double pen;
+    Vec4 colour;
+};
+
+const OutlineLook kPlainOutline{0.002, Vec4(0.1, 0.1, 0.1, 1.0)};
+const OutlineLook kSelectedOutline{0.0025, Vec4(0.2, 0.5, 0.9, 0.7)};
+
+// The look as a ring found on the screen. A closed model's shell lies over
+// every pixel of its ring at least twice, front and back, so the shells
+// show a translucent colour laid twice: the ring on the screen lays it so
+// once.
+SilhouetteRing::Style ringStyle(const Camera& camera, const OutlineLook& look)
+{
+    SilhouetteRing::Style style;
+    style.width = SilhouetteRing::pixelsAcross(camera, look.pen);
+    style.colour = look.colour;
+    const double clear = 1.0 - look.colour.raw(3);
+    style.colour.raw(3) = 1.0 - clear * clear;
+    return style;
+}
+
+}  // namespace
 
 void ModelScene::drawBitmapText(const char* text)
 {
@@ -110,32 +140,53 @@ void ModelScene::renderSelectionOutline()
         selectionShader = std::make_shared<GLShader>();
         selectionShader->load(":/shader/selected.vert", ":/shader/selected.frag");
     }
+    const QList<Model3D*> models = getModels(false);
+    // Every listed model holds the outline program afterwards, whichever
+    // way the ring is drawn.
+    for (Model3D* m : models)
+        m->setShader(selectionShader);
+    if (models.isEmpty()) {
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
 
+    if (outlineOnScreen) {
+        if (!silhouetteRing)
+            silhouetteRing = std::make_unique<SilhouetteRing>();
+        const SilhouetteRing::Style plain = ringStyle(*camera, kPlainOutline);
+        const SilhouetteRing::Style selected = ringStyle(*camera, kSelectedOutline);
+        const QSize size(width, height);
+        QRect marked;
+        for (const Model3D* m : models) {
+            marked |= SilhouetteRing::screenBox(m->modelView, camera->projectionMatrix,
+                                                m->bufferBounds, size);
+        }
+        if (silhouetteRing->draw(size, marked, plain, selected)) {
+            glEnable(GL_DEPTH_TEST);
+            return;
+        }
+    }
+    drawOutlineShells(models);
+}
+
+void ModelScene::drawOutlineShells(const QList<Model3D*>& models)
+{
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
-    const QList<Model3D*> models = getModels(false);
-    if (!models.isEmpty()) {
-        glEnable(GL_COLOR_MATERIAL);
-        const Vec3 dir = camera->viewDirection();
-        selectionShader->setUniform("camDir", GLShader::Vec3, 0,
-                                    Vec4(dir.raw(0), dir.raw(1), dir.raw(2), 0.0));
-        selectionShader->setUniform("camDist", GLShader::Float, 0,
-                                    Vec4(camera->distance(), 0.0, 0.0, 0.0));
-        for (Model3D* m : models) {
-            double pen = 0.002;
-            Vec4 color(0.1, 0.1, 0.1, 1.0);
-            if (m->isSelected()) {
-                pen = 0.0025;
-                color = Vec4(0.2, 0.5, 0.9, 0.7);
-            }
-            selectionShader->setUniform("penWidth", GLShader::Float, 0, Vec4(pen, 0.0, 0.0, 0.0));
-            selectionShader->setUniform("selected_color", GLShader::Vec4, 0, color);
-            m->setShader(selectionShader);
-            ModelDrawer::draw(*m, ModelDrawer::Shaded);
-        }
+    glEnable(GL_COLOR_MATERIAL);
+    const Vec3 dir = camera->viewDirection();
+    selectionShader->setUniform("camDir", GLShader::Vec3, 0,
+                                Vec4(dir.raw(0), dir.raw(1), dir.raw(2), 0.0));
+    selectionShader->setUniform("camDist", GLShader::Float, 0,
+                                Vec4(camera->distance(), 0.0, 0.0, 0.0));
+    for (Model3D* m : models) {
+        const OutlineLook& look = m->isSelected() ? kSelectedOutline : kPlainOutline;
+        selectionShader->setUniform("penWidth", GLShader::Float, 0, Vec4(look.pen, 0.0, 0.0, 0.0));
+        selectionShader->setUniform("selected_color", GLShader::Vec4, 0, look.colour);
+        ModelDrawer::draw(*m, ModelDrawer::Shaded);
     }
 
     glDisable(GL_STENCIL_TEST);

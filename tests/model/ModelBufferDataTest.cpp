@@ -66,6 +66,14 @@ TEST(ModelBufferData, CubeLayout)
         }
     }
 
+    // The box is that of the corners.
+    AABB cornerBox;
+    for (int c = 0; c < d.cornerCount(); ++c)
+        cornerBox.extendPoint(at3(d.positions, c));
+    ASSERT_FALSE(d.bounds.empty);
+    expectNear(d.bounds.min, cornerBox.min, 0, "box");
+    expectNear(d.bounds.max, cornerBox.max, 0, "box");
+
     // The edge array follows the feature-edge list: two end points per entry,
     // here all on the cube's twelve edges (length 2 along one axis).
     std::vector<Vec3> corners;
@@ -123,6 +131,7 @@ TEST(ModelBufferData, MeshWithoutFacesGivesNothing)
     EXPECT_TRUE(d.flatNormals.empty() && d.creaseNormals.empty() && d.smoothNormals.empty()
                 && d.texCoords.empty() && d.edges.empty());
     EXPECT_EQ(d.edgeCount, 0);
+    EXPECT_TRUE(d.bounds.empty);
 }
 
 // A destroyed model leaves its buffer names for the view to delete.

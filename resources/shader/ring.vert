@@ -1,0 +1,6 @@
+#version 120
+// A quad given straight in clip coordinates.
+void main()
+{
+    gl_Position = gl_Vertex;
+}
