@@ -32,7 +32,7 @@ namespace {
 
 // --- the width and the area of the ring, without GL ---
 
-// The spec's example of a ring width: with the camera 400 away, the
+// The ring's width in a worked example: with the camera 400 away, the
 // selected ring (0.25 % of the distance) is 1.0 model unit wide at the
 // camera's centre, whatever the projection.
 TEST(SilhouetteRingWidth, IsTheFractionOfTheDistanceAcrossTheLineOfSightInPixels)
