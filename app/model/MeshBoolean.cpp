@@ -2,9 +2,9 @@
 
 #include "app/model/BSPNode.h"
 #include "app/model/MeshCorefinement.h"
+#include "app/model/ModelLog.h"
 #include "app/model/PolygonSoupMesher.h"
 
-#include <QDebug>
 
 #include <algorithm>
 #include <vector>
@@ -80,7 +80,7 @@ std::shared_ptr<OMesh> MeshBoolean::run(Operation operation, OMesh* a,
     }
     if (cancelled || (i == n && exact)) {
         if (operation == Operation::Intersection)
-            qDebug() << "local end: " << from + 0.9 * (to - from);
+            qCDebug(lcModel) << "local end: " << from + 0.9 * (to - from);
         std::shared_ptr<OMesh> mesh = std::make_shared<OMesh>();
         if (!cancelled && exact->n_faces() > 0)
             mesh = exact;
@@ -120,7 +120,7 @@ std::shared_ptr<OMesh> MeshBoolean::run(Operation operation, OMesh* a,
         result.swap(next);
     }
     if (operation == Operation::Intersection)
-        qDebug() << "local end: " << from + 0.9 * (to - from);
+        qCDebug(lcModel) << "local end: " << from + 0.9 * (to - from);
 
     // A cancelled result is discarded by the caller; welding it would only
     // keep the user waiting.

@@ -1,8 +1,8 @@
 #include "app/model/ModelGroupTree.h"
 
 #include "app/model/Model3D.h"
+#include "app/model/ModelLog.h"
 
-#include <QDebug>
 #include <QStack>
 
 #include <limits>
@@ -94,7 +94,7 @@ void ModelGroupTree::clear()
     for (int i = memberModels.size() - 1; i >= 0; --i) {
         memberModels.at(i)->setGroup(nullptr);
         memberModels.removeAt(i);
-        qDebug() << "remove child i:" << i;
+        qCDebug(lcModel) << "remove child i:" << i;
     }
     for (int i = childNodes.size() - 1; i >= 0; --i) {
         childNodes.at(i)->parent = nullptr;

@@ -2,12 +2,12 @@
 
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
+#include "app/model/ModelLog.h"
 #include "common/OMesh.h"
 #include "common/meshfile/FileBytes.h"
 #include "common/meshfile/HalfedgeBuilder.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -336,7 +336,7 @@ struct ParserTvm::Reader {
             const char kind = char(pos[1]);
             const int value = loadI32(pos + 2);
             pos += kGroupRecordSize;
-            qDebug() << "group record" << QByteArray(1, position) + QByteArray(1, kind);
+            qCDebug(lcModel) << "group record" << QByteArray(1, position) + QByteArray(1, kind);
             // Every record carries its own int; a record of an unknown kind
             // is dropped whole so that the ints after it stay in step.
             if (kind != 'G' && kind != 'M')

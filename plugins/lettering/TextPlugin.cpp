@@ -2,13 +2,13 @@
 
 #include "common/UiGlobals.h"
 #include "plugins/lettering/text/InputTextDialog.h"
+#include "plugins/lettering/text/LetteringLog.h"
 #include "plugins/lettering/text/LetteringMessage.h"
 #include "plugins/lettering/text/MeshBox.h"
 #include "plugins/lettering/text/TextDesign.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace ZEL {
 
@@ -78,8 +78,7 @@ void TextPlugin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelPl
     prepare(dialog);
     dialog.applyDesign(design);
     if (dialog.exec() != QDialog::Accepted) {
-        std::printf("Error\n");
-        std::fflush(stdout);
+        qCDebug(letteringLog, "Error");
         return;
     }
     // The stored design changes only with the mesh it describes.

@@ -4,13 +4,13 @@
 #include "common/UiGlobals.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
 #include "plugins/skelmesh/core/SkeletonRecords.h"
+#include "plugins/skelmesh/core/SurfaceLog.h"
 #include "plugins/skelmesh/dialog/BMeshWidget.h"
 #include "plugins/skelmesh/editing/OperationManager.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
 
 #include <QMessageBox>
 
-#include <cstdio>
 
 namespace ZEL {
 
@@ -105,8 +105,7 @@ void BMeshSectionPlguin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr
     dialog.update();
     OMesh result;
     if (!copyGeneratedMesh(dialog, result)) {
-        std::printf("Error\n");
-        std::fflush(stdout);
+        qCDebug(skeletonSurfaceLog, "Error");
         return;
     }
     writeSkeletonRecords(*info, dialog);

@@ -8,6 +8,7 @@
 
 #include "app/view/ModelScene.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 #include "support/SettingsReset.h"
 
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context");
         sharedGL().makeCurrent();
         OffscreenGL::ensureGlut();
         resetSettings();

@@ -3,6 +3,8 @@
 // The Qt GL classes that make the context stay in OffscreenGL.cpp, because
 // Qt's GL headers must not meet glew.h in one file; the tests make their GL
 // calls through glew.h.
+#include "support/GLRequired.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -15,7 +17,8 @@ class QOpenGLFramebufferObject;
 // A compatibility-profile OpenGL context on an offscreen surface for GL
 // tests, with GLEW loaded and an optional colour + depth/stencil
 // framebuffer to draw into. Needs an X display (run under xvfb-run);
-// valid() is false without one, and the tests skip.
+// valid() is false without one, and the tests skip
+// (or fail, where a display is set: see GLRequired.h).
 class OffscreenGL {
 public:
     OffscreenGL();
@@ -60,9 +63,10 @@ private:
 // One shared context for a test executable, made on first use.
 OffscreenGL& sharedGL();
 
-// Skips the current test when the context could not be made.
+// Skips the current test when the context could not be made (fails it
+// where a display is set).
 #define REQUIRE_GL(gl)                                                        \
     do {                                                                      \
         if (!(gl).valid())                                                    \
-            GTEST_SKIP() << "no OpenGL context available (run under Xvfb)"; \
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context available");        \
     } while (0)

@@ -2,6 +2,7 @@
 
 #include "app/view/FramebufferGuard.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context");
         sharedGL().makeCurrent();
         sharedGL().bindTarget(QSize(32, 32));
         target = static_cast<GLint>(sharedGL().targetId());

@@ -2,6 +2,7 @@
 
 #include "app/view/GLShader.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 #include "support/TestPaths.h"
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context");
         sharedGL().makeCurrent();
         dir = TestPaths::freshDir(QStringLiteral("shader"));
         vertexPath = write("test.vert", kVertex);

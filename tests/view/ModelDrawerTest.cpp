@@ -6,6 +6,7 @@
 #include "app/model/Model3D.h"
 #include "app/view/GLShader.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ protected:
     void SetUp() override
     {
         if (!sharedGL().valid())
-            GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context");
         sharedGL().makeCurrent();
         sharedGL().bindTarget(QSize(kSize, kSize));
         glUseProgram(0);

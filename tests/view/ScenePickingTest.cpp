@@ -11,6 +11,7 @@
 #include "common/view/Camera.h"
 #include "common/view/RenderWidget.h"
 
+#include "support/GLRequired.h"
 #include "support/GLSceneFixture.h"
 #include "support/TestPaths.h"
 
@@ -338,7 +339,7 @@ TEST_F(ScenePicking, ThumbnailsDrawWithTheViewsOwnContext)
     if (standing->needsRebuild || !view->isValid()) {
         view->makeCurrent();
         scene.reset();
-        GTEST_SKIP() << "the view got no OpenGL context";
+        SKIP_OR_FAIL_WITHOUT_GL("the view got no OpenGL context");
     }
     scene->setRenderWidget(view);
     ASSERT_EQ(scene->renderWidget, view);

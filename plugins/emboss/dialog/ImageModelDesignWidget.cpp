@@ -1,6 +1,7 @@
 #include "plugins/emboss/dialog/ImageModelDesignWidget.h"
 
 #include "plugins/emboss/dialog/CanvasWidget.h"
+#include "plugins/emboss/dialog/EmbossLog.h"
 #include "plugins/emboss/dialog/ReliefUi.h"
 #include "plugins/emboss/relief/BiPlaneModel.h"
 #include "plugins/emboss/relief/CylinderModel.h"
@@ -355,8 +356,7 @@ void ImageModelDesignWidget::slotCancel()
 void ImageModelDesignWidget::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    std::printf("%d %d\n", event->size().width(), event->size().height());
-    std::fflush(stdout);
+    qCDebug(embossLog, "%d %d", event->size().width(), event->size().height());
 }
 
 }  // namespace Plugins

@@ -1,12 +1,12 @@
 #include "plugins/lettering/text/TextMeshBuilder.h"
 
+#include "plugins/lettering/text/LetteringLog.h"
 #include "plugins/lettering/text/MeshBox.h"
 #include "plugins/triwrap/FilledShapeMesh.h"
 
 #include <QPainter>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -160,7 +160,7 @@ void TextMeshBuilder::outlineLoops(OMesh& mesh, OutlineList& loops, PointList& h
             recordedIn[current.idx()] = loopId;
             const VH next = mesh.to_vertex_handle(mesh.halfedge_handle(current));
             if (!mesh.is_boundary(mesh.halfedge_handle(next))) {
-                std::printf("Error\n");
+                qCDebug(letteringLog, "Error");
                 break;
             }
             if (recordedIn[next.idx()] == loopId)

@@ -3,10 +3,10 @@
 #include "plugins/skelmesh/core/MarchingCubes.h"
 #include "plugins/skelmesh/core/ProgressTool.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
+#include "plugins/skelmesh/core/SurfaceLog.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace ZEL {
 namespace BMesh {
@@ -88,15 +88,13 @@ bool IsoSurfaceGrid::setUp(SkeletonBalls& skeleton, size_t budgetBytes)
     }
     if (!plan(centres, radii, budgetBytes))
         return false;
-    std::printf("slotGenerateMesh01:%d %d %d\n", cellCount[0], cellCount[1], cellCount[2]);
-    std::fflush(stdout);
+    qCDebug(skeletonSurfaceLog, "slotGenerateMesh01:%d %d %d", cellCount[0], cellCount[1], cellCount[2]);
     skeleton.rebuildInnerBalls();
     for (const auto& ball : skeleton.innerBalls) {
         centres.push_back(ball->position);
         radii.push_back(ball->radius);
     }
-    std::printf("setData_default\n");
-    std::fflush(stdout);
+    qCDebug(skeletonSurfaceLog, "setData_default");
     sampleBySplatting(centres, radii, true);
     return true;
 }

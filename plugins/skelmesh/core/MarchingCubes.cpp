@@ -1,11 +1,11 @@
 #include "plugins/skelmesh/core/MarchingCubes.h"
 
 #include "plugins/skelmesh/core/MarchingCubes33Tables.h"
+#include "plugins/skelmesh/core/SurfaceLog.h"
 #include "plugins/skelmesh/core/TunnelTilings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 namespace ZEL {
@@ -31,7 +31,7 @@ constexpr EdgeInfo kEdges[12] = {
 
 void printCube(const float v[8])
 {
-    std::printf("\t%f %f %f %f %f %f %f %f\n", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    qCWarning(skeletonSurfaceLog, "\t%f %f %f %f %f %f %f %f", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
 }
 
 // Face test: whether the face's positive corners are joined across it (for
@@ -46,7 +46,7 @@ bool testFace(const float v[8], int face)
         {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}, {0, 3, 2, 1}, {4, 7, 6, 5}};
     const int f = face < 0 ? -face : face;
     if (f < 1 || f > 6) {
-        std::printf("Invalid face code %d\n", face);
+        qCWarning(skeletonSurfaceLog, "Invalid face code %d", face);
         printCube(v);
         return false;
     }
@@ -101,7 +101,7 @@ bool testInterior(const float v[8], int caseNumber, int config, int subconfig, i
             {6, 7, 5, 4, 1, 0, 2, 3}, {7, 4, 6, 5, 2, 1, 3, 0}, {0, 4, 3, 7, 2, 6, 1, 5},
             {1, 5, 0, 4, 3, 7, 2, 6}, {2, 6, 1, 5, 0, 4, 3, 7}, {3, 7, 2, 6, 1, 5, 0, 4}};
         if (edge < 0 || edge > 11) {
-            std::printf("Invalid edge %d\n", edge);
+            qCWarning(skeletonSurfaceLog, "Invalid edge %d", edge);
             printCube(v);
             break;
         }
@@ -114,7 +114,7 @@ bool testInterior(const float v[8], int caseNumber, int config, int subconfig, i
         break;
     }
     default:
-        std::printf("Invalid ambiguous case %d\n", caseNumber);
+        qCWarning(skeletonSurfaceLog, "Invalid ambiguous case %d", caseNumber);
         break;
     }
 
@@ -264,7 +264,7 @@ MarchingCubes::CubeTiling MarchingCubes::tileCube(const float v[8])
             return tiling(c, T13_2_, tiling13_2_[config][sub - 39], 6);
         if (sub == 45)
             return tiling(c, T13_1_, tiling13_1_[config], 4);
-        std::printf("Marching Cubes: Impossible case 13?\n");
+        qCWarning(skeletonSurfaceLog, "Marching Cubes: Impossible case 13?");
         printCube(v);
         return tiling(c, None, nullptr, 0);
     }
@@ -279,7 +279,7 @@ int MarchingCubes::addVertex(double x, double y, double z)
 {
     const size_t count = vertices.size() / 3;
     if (count == vertexCapacity) {
-        std::printf("%d allocated vertices\n", int(vertexCapacity));
+        qCDebug(skeletonSurfaceLog, "%d allocated vertices", int(vertexCapacity));
         vertexCapacity *= 2;
         vertices.reserve(3 * vertexCapacity);
     }
@@ -293,11 +293,11 @@ void MarchingCubes::addTriangle(int a, int b, int c, const float cube[8])
 {
     const size_t count = triangles.size() / 3;
     if (a < 0 || b < 0 || c < 0) {
-        std::printf("Marching Cubes: invalid triangle %d\n", int(count + 1));
+        qCWarning(skeletonSurfaceLog, "Marching Cubes: invalid triangle %d", int(count + 1));
         printCube(cube);
     }
     if (count == triangleCapacity) {
-        std::printf("%d allocated triangles\n", int(triangleCapacity));
+        qCDebug(skeletonSurfaceLog, "%d allocated triangles", int(triangleCapacity));
         triangleCapacity *= 2;
         triangles.reserve(3 * triangleCapacity);
     }
@@ -319,7 +319,7 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
         // Vertex index of each grid edge, by its lower end: x and y edges of
         // the slab's lower and upper layers, z edges of the slab.
         std::vector<int> xLow(layer, -1), xHigh(layer, -1), yLow(layer, -1), yHigh(layer, -1), zMid(layer, -1);
-        int* slots[3][2] = {{xLow.data(), xHigh.data()}, {yLow.data(), yHigh.data()}, {zMid.data(), zMid.data()}};
+        int* edgeSlots[3][2] = {{xLow.data(), xHigh.data()}, {yLow.data(), yHigh.data()}, {zMid.data(), zMid.data()}};
 
         // Which samples count as positive (cornerValue > 0, that is value >
         // -1.1920929e-7), per layer, packed per cube column: bit 0 (i, j, k),
@@ -333,10 +333,10 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
                 std::swap(yLow, yHigh);
                 std::fill(xHigh.begin(), xHigh.end(), -1);
                 std::fill(yHigh.begin(), yHigh.end(), -1);
-                slots[0][0] = xLow.data();
-                slots[0][1] = xHigh.data();
-                slots[1][0] = yLow.data();
-                slots[1][1] = yHigh.data();
+                edgeSlots[0][0] = xLow.data();
+                edgeSlots[0][1] = xHigh.data();
+                edgeSlots[1][0] = yLow.data();
+                edgeSlots[1][1] = yHigh.data();
             }
             std::fill(zMid.begin(), zMid.end(), -1);
             const float* low = data + layer * k;
@@ -367,7 +367,7 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
                         if ((e0 > 0.0f) == (e1 > 0.0f))
                             return -1;
                         const int gi = i + info.di, gj = j + info.dj;
-                        int& slot = slots[info.axis][info.dk][gi + row * gj];
+                        int& slot = edgeSlots[info.axis][info.dk][gi + row * gj];
                         if (slot < 0) {
                             const double u = double(e0) / (double(e0) - double(e1));
                             double p[3] = {double(gi), double(gj), double(k + info.dk)};
@@ -409,7 +409,7 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
             }
         }
     }
-    std::printf("Marching Cubes end: cpu %ld\n", long(std::clock()));
+    qCDebug(skeletonSurfaceLog, "Marching Cubes end: cpu %ld", long(std::clock()));
 }
 
 }  // namespace BMesh

@@ -1,5 +1,6 @@
 #include "common/view/RenderWidget.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
 #include "common/view/Camera.h"
@@ -84,22 +85,13 @@ public:
     Log log;
 };
 
-template <typename Pred>
-bool waitFor(Pred pred, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
 
 class RenderWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!OffscreenGL::available())
-            GTEST_SKIP() << "no OpenGL context available (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context available");
         // Placed in a window as the main window does: the widget's own parent
         // argument is not used, the layout adopts it.
         scene.interval = 25;
@@ -110,7 +102,7 @@ protected:
         window.resize(120, 90);
         window.show();
         if (!waitFor([this] { return scene.paints > 0; }) || !widget->isValid())
-            GTEST_SKIP() << "the GL widget got no OpenGL context (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("the GL widget got no OpenGL context");
         scene.log.clear();
     }
 

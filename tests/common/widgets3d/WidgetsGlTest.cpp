@@ -4,6 +4,7 @@
 
 #include "common/view/RenderWidget.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 #include "WidgetsTestUtil.h"
 
@@ -101,15 +102,6 @@ public:
     int passed = 0;  // events that reached the camera
 };
 
-template <typename Pred>
-bool waitFor(Pred pred, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-}
 
 class WidgetsGlTest : public ::testing::Test {
 protected:
@@ -118,7 +110,7 @@ protected:
     void open(const QString& file)
     {
         if (!OffscreenGL::available())
-            GTEST_SKIP() << "no OpenGL context available (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context available");
         window.reset();
         scene = std::make_unique<OverlayScene>(file);
         window = std::make_unique<QWidget>();
@@ -130,7 +122,7 @@ protected:
         window->show();
         if (!waitFor([this] { return scene->paints > 0 && scene->width == kW; }) ||
             !widget->isValid())
-            GTEST_SKIP() << "the GL widget got no OpenGL context (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("the GL widget got no OpenGL context");
         scene->buttons->setRendewidget(widget);
     }
 

@@ -1,6 +1,7 @@
 #include "plugins/scenegraph/MainRenderWidget.h"
 
 #include "SceneGraphTestSupport.h"
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
 #include "plugins/scenegraph/Camera.h"
@@ -42,21 +43,13 @@ public:
     QList<int> keys;
 };
 
-template <typename Pred> bool waitFor(Pred pred, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
 
 class MainRenderWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!OffscreenGL::available())
-            GTEST_SKIP() << "no OpenGL context available (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context available");
         widget = new ZEL::GUI::MainRenderWidget(&node);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +58,7 @@ protected:
         window.resize(101, 50);
         window.show();
         if (!waitFor([this] { return node.paints > 0; }) || !widget->isValid())
-            GTEST_SKIP() << "the GL widget got no OpenGL context (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("the GL widget got no OpenGL context");
     }
 
     HalfRedNode node;

@@ -14,6 +14,7 @@
 #include "common/meshfile/ReadProblem.h"
 #include "common/view/Camera.h"
 #include "tests/support/TestPaths.h"
+#include "support/GLRequired.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -92,8 +93,8 @@ TEST(GCodePreview, AnIdlePreviewAsksForNoRepaintAndEveryChangeDoes)
     GCodeViewWidget view;
     view.resize(300, 200);
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view) || !view.isValid())
-        GTEST_SKIP() << "no GL view on this platform";
+    if (!QTest::qWaitForWindowExposed(&view, kGLPaintWaitMs) || !view.isValid())
+        SKIP_OR_FAIL_WITHOUT_GL("no GL view");
     GCodeScene& scene = *view.gcodeScene();
     scene.setPath(parsed("G0 X1 Y1\n;LAYER:0\nG1 X20 Y5 E1\n;LAYER:1\nG1 Z0.4 X5 Y20 E2").release());
     const std::function<void()> changes[] = {

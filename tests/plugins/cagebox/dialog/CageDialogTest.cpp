@@ -1,5 +1,6 @@
 #include "plugins/cagebox/dialog/CageModelingWidget.h"
 
+#include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
 #include "common/plugin/ModelingPluginInterface.h"
@@ -65,7 +66,7 @@ protected:
     void SetUp() override
     {
         if (!OffscreenGL::available())
-            GTEST_SKIP() << "no OpenGL context available (run under Xvfb)";
+            SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context available");
     }
 };
 

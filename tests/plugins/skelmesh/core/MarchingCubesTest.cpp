@@ -1,4 +1,5 @@
 #include "plugins/skelmesh/core/MarchingCubes.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ MarchingCubes extract(const Grid& grid, std::string& printed)
 {
     MarchingCubes cubes;
     const double origin[3] = {0, 0, 0};
-    testing::internal::CaptureStdout();
+    LogCapture capture("tarvo.skelmesh.surface.debug=true");
     cubes.run(grid.data.data(), grid.n, grid.n, grid.n, origin, 1.0);
-    printed = testing::internal::GetCapturedStdout();
+    printed = capture.text();
     return cubes;
 }
 

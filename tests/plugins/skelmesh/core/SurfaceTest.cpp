@@ -4,6 +4,7 @@
 #include "plugins/skelmesh/core/ProgressTool.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
 #include "plugins/skelmesh/core/SurfaceBuilder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ using namespace ZEL;
 using namespace ZEL::BMesh;
 
 namespace {
+
+// The surface's debug lines, which the tests read.
+constexpr const char* kSurfaceDebug = "tarvo.skelmesh.surface.debug=true";
 
 // Every edge has two faces and the half-edges pair up with opposite
 // directions: closed, consistently oriented.
@@ -47,9 +51,9 @@ TEST(IsoSurfaceGrid, SingleBallGridAndField)
     SkeletonBalls s;
     s.addNode(Vec3(0, 0, 0), 0.1);
     IsoSurfaceGrid grid;
-    testing::internal::CaptureStdout();
+    LogCapture capture(kSurfaceDebug);
     ASSERT_TRUE(grid.setUp(s));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.text();
     EXPECT_NE(out.find("slotGenerateMesh01:17 17 17\n"), std::string::npos) << out;
     EXPECT_DOUBLE_EQ(grid.cellSize, 0.02);
     EXPECT_FALSE(grid.cellEnlarged());
@@ -67,9 +71,7 @@ TEST(IsoSurfaceGrid, SplattingEqualsThePlainLoopSampleForSample)
     makeChain(s, 12, 0.15);
     s.nodes[3]->radius = 0.3;  // overlaps several neighbours
     IsoSurfaceGrid grid;
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(grid.setUp(s));
-    testing::internal::GetCapturedStdout();
     const std::vector<float> splatted = grid.samples;
     grid.sampleByLoop(grid.centres, grid.radii);
     ASSERT_EQ(splatted.size(), grid.samples.size());
@@ -108,9 +110,9 @@ TEST(IsoSurfaceGrid, ProgressReportsHundredStepsThenFinishes)
     QObject::connect(&tool, &ProgressTool::signalSetProgressPos, [&](int p) { positions.push_back(p); });
     QObject::connect(&tool, &ProgressTool::signalFinishProgress, [&] { ++finishes; });
     IsoSurfaceGrid grid;
-    testing::internal::CaptureStdout();
+    LogCapture capture(kSurfaceDebug);
     ASSERT_TRUE(grid.setUp(s));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("setData_default\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("setData_default\n"), std::string::npos);
     EXPECT_EQ(inits, 1);
     EXPECT_EQ(finishes, 1);
     ASSERT_EQ(positions.size(), 100u);
@@ -138,9 +140,7 @@ TEST(SkeletonSurface, SingleBallGivesAClosedSphereWithOutwardNormals)
     SkeletonBalls s;
     s.addNode(Vec3(0, 0, 0), 0.1);
     IsoSurfaceGrid grid;
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(grid.setUp(s));
-    testing::internal::GetCapturedStdout();
     std::vector<double> xs, ys, zs;
     std::vector<int> indices;
     int triangles = 0;
@@ -160,10 +160,7 @@ TEST(SkeletonSurface, SingleBallGivesAClosedSphereWithOutwardNormals)
         const std::vector<Vec3i> rotations {Vec3i(a, c, b), Vec3i(c, b, a), Vec3i(b, a, c)};
         EXPECT_NE(std::find(rotations.begin(), rotations.end(), face), rotations.end()) << f;
     }
-
-    testing::internal::CaptureStdout();
     const SurfaceResult result = buildSkeletonSurface(s, mesh);
-    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(result.ok());
     expectClosedManifold(mesh);
     for (auto fh : mesh.faces()) {
@@ -182,9 +179,7 @@ TEST(SkeletonSurface, BranchedSkeletonIsClosedAndOutward)
     (void)far;
     s.refresh();
     OMesh mesh;
-    testing::internal::CaptureStdout();
     const SurfaceResult result = buildSkeletonSurface(s, mesh);
-    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(result.ok());
     expectClosedManifold(mesh);
     // Outward: the signed volume is positive.
@@ -242,9 +237,7 @@ TEST(SkeletonSurface, FailuresLeaveAnEmptyMesh)
     // Radius too small for the grid: no surface at all.
     SkeletonBalls tiny;
     tiny.addNode(Vec3(0.003, 0.003, 0.003), 0.001);
-    testing::internal::CaptureStdout();
     EXPECT_EQ(buildSkeletonSurface(tiny, mesh).status, SurfaceResult::EmptySurface);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(mesh.n_faces(), 0u);
 }
 
@@ -263,9 +256,9 @@ TEST(SkeletonSurface, EdgesTooLongForTheirBallsAreRefusedBeforeAnyWork)
         s.refresh();
         OMesh mesh;
         mesh.add_vertex(Vec3(1, 2, 3));
-        testing::internal::CaptureStdout();
+        LogCapture capture(kSurfaceDebug);
         const SurfaceResult result = buildSkeletonSurface(s, mesh);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capture.text();
         EXPECT_EQ(result.status, SurfaceResult::TooDetailed) << c.radius;
         EXPECT_EQ(mesh.n_vertices(), 0u) << c.radius;
         // Refused before the grid is even planned.

@@ -8,6 +8,8 @@
 #include "plugins/skelmesh/dialog/MainRenderWidget.h"
 #include "plugins/skelmesh/editing/OperationManager.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
+#include "support/GLRequired.h"
+#include "support/LogCapture.h"
 #include "support/OffscreenGL.h"
 
 #include <QAbstractButton>
@@ -30,9 +32,9 @@ bool glAvailable()
     return OffscreenGL::available();
 }
 
-#define SKIP_WITHOUT_GL()                                   \
-    if (!glAvailable())                                     \
-    GTEST_SKIP() << "no OpenGL context here (needs X)"
+#define SKIP_WITHOUT_GL()  \
+    if (!glAvailable()) \
+    SKIP_OR_FAIL_WITHOUT_GL("no OpenGL context")
 
 bool allEnabled(BMeshWidget& dialog, bool enabled)
 {
@@ -331,9 +333,9 @@ TEST(BMeshPlugin, CancelReturnsAnEmptyMeshButStillWritesTheList)
     auto model = std::make_shared<OMesh>();
     model->add_vertex(Vec3(1, 1, 1));
     const QStringList before = info->parameters;
-    testing::internal::CaptureStdout();
+    LogCapture capture("tarvo.skelmesh.surface.debug=true");
     plugin.editModel(model, info);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("Error\n"), std::string::npos);
     EXPECT_EQ(model->n_vertices(), 1u);
     EXPECT_EQ(info->parameters, before);
 }

@@ -2,6 +2,7 @@
 
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/view/RenderWidget.h"
+#include "support/GLRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -153,12 +154,9 @@ TEST(PaperModelScene, TheSelectedNetShowsOrange)
     widget.slot_changeText(QString());
     widget.resize(240, 200);
     widget.show();
-    // Painted once the window is exposed; give up after a bounded number of
-    // event rounds.
-    for (int i = 0; i < 150 && scene->draws == 0; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (scene->draws == 0 || !widget.isValid())
-        GTEST_SKIP() << "the GL widget got no OpenGL context (run under Xvfb)";
+    // Painted once the window is exposed; give up after a bounded wait.
+    if (!waitFor([&] { return scene->draws > 0; }) || !widget.isValid())
+        SKIP_OR_FAIL_WITHOUT_GL("the GL widget got no OpenGL context");
 
     widget.updateGL();
     const QImage plain = widget.grabFrameBuffer();

@@ -1,0 +1,3 @@
+#include "plugins/emboss/dialog/EmbossLog.h"
+
+Q_LOGGING_CATEGORY(embossLog, "tarvo.emboss", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "plugins/skelmesh/core/SurfaceLog.h"
+
+Q_LOGGING_CATEGORY(skeletonSurfaceLog, "tarvo.skelmesh.surface", QtInfoMsg)
