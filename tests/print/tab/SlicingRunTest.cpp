@@ -283,6 +283,48 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowStopsTheRunAndItsEngine)
     EXPECT_EQ(tab->gcodePanel->shownFile(), tab->gcodeDir + "Slicing.gcode");
 }
 
+#ifdef TARVO_SLICER_EXE
+// The same with the program's own slicer driving a slow stand-in engine.
+TEST_F(SlicingRun, ClosingTheSlicingWindowEndsTheRealSlicerAndItsEngine)
+{
+    const QString definitions = scripts + "/definitions";
+    ASSERT_TRUE(QDir().mkpath(definitions));
+    for (const char* name : {"/fdmprinter.def.json", "/fdmextruder.def.json"}) {
+        QFile f(definitions + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}\n");
+    }
+    const QString engine = scripts + "/slow-engine";
+    {
+        QFile f(engine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho $$ > '" + scripts.toUtf8() + "/engine.pid'\nsleep 30\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVO_SLICER_ENGINE", engine);
+    environment.insert("TARVO_SLICER_DEFINITIONS", definitions);
+    tab->slicerProcess->setProcessEnvironment(environment);
+    tab->slicerProgram = QStringLiteral(TARVO_SLICER_EXE);
+
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    ASSERT_TRUE(waitUntil([&] { return pidIn(scripts + "/engine.pid") > 0; }, 15000))
+        << tab->lastMessage.toStdString();
+    const QList<qint64> pids = {tab->slicerProcess->processId(), pidIn(scripts + "/engine.pid")};
+    ASSERT_GT(pids[0], 0);
+
+    tab->slicingDialog->close();
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_TRUE(allGone(pids, 500));
+    EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
+    // The slicer's temporary output beside Slicing.gcode is gone too.
+    EXPECT_EQ(QDir(tab->gcodeDir).entryList({"Slicing.gcode*"}, QDir::Files), QStringList());
+}
+#endif
+
 TEST_F(SlicingRun, ModelsOutsideTheBedStartNothing)
 {
     // The bed is 160 mm wide: x up to 80.0 fits, 80.01 does not.
