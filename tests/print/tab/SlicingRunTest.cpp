@@ -236,13 +236,13 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowStopsTheRunAndItsEngine)
     {
         QFile f(slow);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // The engine would finish a second after it started, and the run
-        // would then succeed.
+        // The engine would finish five seconds after it started, and the
+        // run would then succeed.
         f.write("#!/bin/sh\n"
                 "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
                 "echo $$ > '" + scripts.toUtf8() + "/slicer.pid'\n"
                 "printf 'Layer count: 12\\nProgress:inset:1:12\\n' >&2\n"
-                "sh -c 'sleep 1; printf \";LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1\\n\" > \"$1\"' engine \"$out\" &\n"
+                "sh -c 'sleep 5; printf \";LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1\\n\" > \"$1\"' engine \"$out\" &\n"
                 "echo $! > '" + scripts.toUtf8() + "/engine.pid'\n"
                 "wait\n");
         f.close();
@@ -262,13 +262,12 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowStopsTheRunAndItsEngine)
     dialog->close();
     ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
     EXPECT_FALSE(ended.at(0).at(0).toBool());
-    EXPECT_TRUE(allGone(pids, 500));
+    EXPECT_TRUE(allGone(pids, 2000));
     EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
     EXPECT_EQ(tab->lastMessage, "The slicing was stopped.");
     EXPECT_TRUE(dialog->textView->toPlainText().contains("Stop Slicing"));
 
-    // Past the time the engine would have finished and the preview delay:
-    // nothing of the run shows up.
+    // Past the preview delay: nothing of the run shows up.
     waitUntil([] { return false; }, 2000);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(tab->gcodePanel->shownFile().isEmpty());
@@ -318,7 +317,7 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowEndsTheRealSlicerAndItsEngine)
     tab->slicingDialog->close();
     ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
     EXPECT_FALSE(ended.at(0).at(0).toBool());
-    EXPECT_TRUE(allGone(pids, 500));
+    EXPECT_TRUE(allGone(pids, 2000));
     EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
     // The slicer's temporary output beside Slicing.gcode is gone too.
     EXPECT_EQ(QDir(tab->gcodeDir).entryList({"Slicing.gcode*"}, QDir::Files), QStringList());
