@@ -457,6 +457,33 @@ TEST_F(SlicingRun, TheWindowKeepsRunningWhileModelsAreWrittenAndSliced)
     tab.reset();  // before the models it was given
 }
 
+// Closing the slicing window while the models are still being written
+// ends the run once they are: the slicer is never started.
+TEST_F(SlicingRun, ClosingTheSlicingWindowWhileModelsAreWrittenStartsNoSlicer)
+{
+    ModelsWrittenAside aside;
+    tab.reset();
+    tab = std::make_unique<SideBarGCodeWidget>(&aside);
+    tab->gcodeDir = TestPaths::freshDir("tab") + "/";
+    tab->slicerProgram = standIn(0);
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();  // the writer waits for the timer below
+    tab->slicingDialog->close();
+    EXPECT_EQ(ended.count(), 0);
+
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++aside.ticks; });
+    timer.start();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(tab->lastMessage, "The slicing was stopped.");
+    EXPECT_FALSE(QFile::exists(scripts + "/args.txt"));
+    EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
+    EXPECT_FALSE(tab->slicingDialog->isVisible());
+    tab.reset();  // before the models it was given
+}
+
 // The support run writes its input off the GUI thread too, and a writer
 // that fails ends the run with its reason and imports nothing.
 TEST_F(SlicingRun, SupportInputIsWrittenAsideWhileTheWindowRuns)
