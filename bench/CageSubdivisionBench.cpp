@@ -12,7 +12,9 @@
 //
 // Warm, in one process: the program as built (Google Benchmark flags).
 // Cold: `--fresh [--runs N] [--levels 1,2,3,4,5]` runs each side in a
-// process of its own per run, the two sides interleaved, and prints min and
+// process of its own per run, the two sides interleaved in alternating
+// order and each child started from the same machine state (a settling
+// child before each, support/FreshRuns.h), and prints min and
 // median time and peak resident growth of each, with the ratios, and the
 // median count of page faults in the timed part (children started and
 // measured with support/FreshRuns.h). A child run is
@@ -93,6 +95,18 @@ void buildPlain(const ZEL::QMesh& cage, PlainMesh& plain)
     }
 }
 
+// The manager of node without a surface yet: it is made without one
+// (levels -1), so nothing is subdivided before the timed part, as nothing
+// is on the reference's side; levels is set afterwards.
+std::unique_ptr<ZEL::CageModeling::OperationManager> managerWithoutSurface(
+    ZEL::SceneGraph::CageModelingNode& node, int levels)
+{
+    auto manager = std::make_unique<ZEL::CageModeling::OperationManager>(&node, -1);
+    buildCage(*node.cage);
+    manager->levels = levels;
+    return manager;
+}
+
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -104,9 +118,8 @@ void BM_CageSubdivisionAgainstOpenMesh(benchmark::State& state)
     // Ours as the dialog runs it: the manager copies its cage into the
     // surface it keeps and subdivides that.
     ZEL::SceneGraph::CageModelingNode node;
-    ZEL::CageModeling::OperationManager manager(&node);
-    buildCage(*node.cage);
-    manager.levels = static_cast<int>(state.range(0));
+    auto owner = managerWithoutSurface(node, static_cast<int>(state.range(0)));
+    ZEL::CageModeling::OperationManager& manager = *owner;
     PlainMesh plainCage;
     buildPlain(*node.cage, plainCage);
     double ours = 0.0;
@@ -143,8 +156,8 @@ BENCHMARK(BM_CageSubdivisionAgainstOpenMesh)->DenseRange(1, 5)->Unit(benchmark::
 void BM_ManagerRebuildThreeLevels(benchmark::State& state)
 {
     ZEL::SceneGraph::CageModelingNode node;
-    ZEL::CageModeling::OperationManager manager(&node);
-    buildCage(*node.cage);
+    auto owner = managerWithoutSurface(node, 3);
+    ZEL::CageModeling::OperationManager& manager = *owner;
     for (auto _ : state) {
         manager.invalidateSurface();
         manager.subdivideSurface();
@@ -160,9 +173,8 @@ BENCHMARK(BM_ManagerRebuildThreeLevels)->Unit(benchmark::kMillisecond);
 int childMain(bool cage, int levels)
 {
     ZEL::SceneGraph::CageModelingNode node;
-    ZEL::CageModeling::OperationManager manager(&node);
-    buildCage(*node.cage);
-    manager.levels = levels;
+    auto owner = managerWithoutSurface(node, levels);
+    ZEL::CageModeling::OperationManager& manager = *owner;
     PlainMesh plainCage;
     buildPlain(*node.cage, plainCage);
     FreshRuns::Probe probe;
@@ -203,7 +215,9 @@ int freshMain(const QStringList& args)
                 levelList << l.toInt();
         }
     }
-    std::printf("fresh process per run, %d runs per side, sides interleaved\n", runs);
+    std::printf("fresh process per run, %d runs per side, sides interleaved in alternating "
+                "order, each after the same settling run\n",
+                runs);
     std::printf("%6s %8s %10s %10s %10s %10s %8s %8s %10s %10s %10s %10s\n", "levels", "faces",
                 "cage min", "cage med", "om min", "om med", "min x", "med x", "cage MB", "om MB",
                 "cage flt", "om flt");
@@ -217,10 +231,11 @@ int freshMain(const QStringList& args)
                 // Alternate which side goes first.
                 const bool cage = (side + r) % 2 == 0;
                 // "ms bytes faces faults"
-                const std::vector<double> s = FreshRuns::runSelf(
+                const std::vector<double> s = FreshRuns::runSettled(
                     {QStringLiteral("--child"),
                      cage ? QStringLiteral("cage") : QStringLiteral("openmesh"),
-                     QString::number(levels)});
+                     QString::number(levels)},
+                    256);
                 if (s.size() != 4) {
                     std::fprintf(stderr, "child run failed\n");
                     return 1;
@@ -245,6 +260,8 @@ int freshMain(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    if (const int settled = FreshRuns::settleDispatch(argc, argv); settled >= 0)
+        return settled;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--child") == 0 && i + 2 < argc)
             return childMain(std::strcmp(argv[i + 1], "cage") == 0, std::atoi(argv[i + 2]));

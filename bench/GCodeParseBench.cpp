@@ -7,11 +7,15 @@
 //   gcode_parse_bench [benchmark flags]
 //       Google Benchmark warm loops on a 50 MB file: lines per second.
 //   gcode_parse_bench --compare [--mb 50,250] [--runs 7] [--synthetic] [--keep]
-//       For each size, fresh-process runs (one child process per run, the
-//       three readers interleaved) and warm runs (in this process, also
-//       interleaved), each reported as min and median, with ratios against
-//       both references; memory as the growth of the child's peak resident
-//       size over the run, per recorded point.
+//       For each size, fresh-process runs (one child process per run: the
+//       timed run is the child's first) and warm runs (one child process
+//       per run too: the timed run follows an untimed one of the same
+//       reader), each reported as min and median, with ratios against the
+//       references; memory as the growth of the child's peak resident size
+//       over the timed run, per recorded point. The readers are interleaved
+//       round by round in alternating order, and every child starts from
+//       the same machine state (support/FreshRuns.h: a settling child runs
+//       before each), so no reader inherits what another one left.
 //
 // The files are made in a temporary folder and removed afterwards: the
 // slicer engine (CuraEngine, when installed with its definitions) slices a
@@ -364,8 +368,11 @@ struct Sample {
     long long peakGrowth = 0;  // bytes
 };
 
-int childMain(int reader, const QString& file)
+// One child: warmups untimed runs of the reader, then the timed one.
+int childMain(int reader, const QString& file, int warmups)
 {
+    for (int i = 0; i < warmups; ++i)
+        readers[reader].run(file);
     const long long before = FreshRuns::resetPeak();
     const Result r = readers[reader].run(file);
     std::printf("%.9f %lld %lld %lld\n", r.seconds, r.lines, r.points,
@@ -373,10 +380,11 @@ int childMain(int reader, const QString& file)
     return 0;
 }
 
-bool runChild(int reader, const QString& file, Sample& out)
+bool runChild(int reader, const QString& file, int warmups, long settleMegabytes, Sample& out)
 {
-    const std::vector<double> f
-        = FreshRuns::runSelf({QStringLiteral("--child"), QString::number(reader), file});
+    const std::vector<double> f = FreshRuns::runSettled(
+        {QStringLiteral("--child"), QString::number(reader), file, QString::number(warmups)},
+        settleMegabytes);
     if (f.size() != 4)
         return false;
     out.result.seconds = f[0];
@@ -453,28 +461,24 @@ int compareMain(const QStringList& args)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }
+        // More than any reader holds: about 32 bytes per point, a point
+        // for every 30 bytes of file or so.
+        const long settleMegabytes = std::max(256L, long(mb * 2));
         std::vector<Sample> fresh[readerCount], warm[readerCount];
-        // Interleaved, and each round starts with the next reader, so that
-        // none always runs right after the same other one.
-        for (int run = 0; run < runs; ++run)
-            for (int j = 0; j < readerCount; ++j) {
-                const int k = (run + j) % readerCount;
-                Sample s;
-                if (!runChild(k, file, s)) {
-                    std::fprintf(stderr, "a child run failed\n");
-                    return 1;
+        // Interleaved round by round, forward and then backward.
+        for (int warmups : {0, 1})
+            for (int run = 0; run < runs; ++run)
+                for (int j = 0; j < readerCount; ++j) {
+                    const int k = run % 2 ? readerCount - 1 - j : j;
+                    Sample s;
+                    if (!runChild(k, file, warmups, settleMegabytes, s)) {
+                        std::fprintf(stderr, "a child run failed\n");
+                        return 1;
+                    }
+                    (warmups ? warm : fresh)[k].push_back(s);
                 }
-                fresh[k].push_back(s);
-            }
-        for (int k = 0; k < readerCount; ++k)
-            readers[k].run(file);  // once each before the warm runs
-        for (int run = 0; run < runs; ++run)
-            for (int j = 0; j < readerCount; ++j) {
-                const int k = (run + j) % readerCount;
-                warm[k].push_back(Sample {readers[k].run(file), 0});
-            }
         report("fresh process", mb, fresh);
-        report("warm, in one process", mb, warm);
+        report("warm (second run in the process)", mb, warm);
         if (!keep)
             QFile::remove(file);
     }
@@ -531,9 +535,11 @@ BENCHMARK(BM_QTextStreamLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+    if (const int settled = FreshRuns::settleDispatch(argc, argv); settled >= 0)
+        return settled;
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child") == 0)
         return childMain(std::abs(std::atoi(argv[2])) % readerCount,
-                         QString::fromLocal8Bit(argv[3]));
+                         QString::fromLocal8Bit(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--compare")))

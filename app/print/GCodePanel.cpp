@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 GCodePanel::GCodePanel(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
@@ -46,7 +48,7 @@ GCodePanel::GCodePanel(QWidget* parent)
     };
 
     controls = new QGroupBox(this);
-    controls->setFixedWidth(300);
+    controls->setFixedWidth(288);
     controls->setMinimumHeight(500);
     auto* column = new QVBoxLayout(controls);
 
@@ -362,4 +364,16 @@ bool GCodePanel::slotSaveDialog()
         return false;
     }
     return true;
+}
+
+void GCodePanel::encrypt(QString& gcode)
+{
+    // The permutation; a digit is replaced by its position in it.
+    static const char order[] = "7382596104";
+    for (QChar& c : gcode) {
+        const ushort code = c.unicode();
+        if (code == 0 || code >= 256 || code < '0' || code > '9')
+            continue;
+        c = QLatin1Char(char('0' + (std::strchr(order, char(code)) - order)));
+    }
 }

@@ -79,6 +79,12 @@ public slots:
     // Asks for a G-code file and loads it; false when cancelled or the file
     // cannot be read.
     bool slot_openFiledialog();
+    // Scrambles the decimal digits of gcode in place: each ASCII digit d
+    // becomes the position of d in a fixed permutation of the ten digits
+    // "7382596104": 0 becomes 8, 1 7, 2 3, 3 1, 4 9, 5 4, 6 6, 7 0, 8 2 and
+    // 9 5. Every other character stays, including characters
+    // whose code is 0 or 256 and above. Nothing in the program calls it.
+    void encrypt(QString& gcode);
 
 private:
     void applyRange();

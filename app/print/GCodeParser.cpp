@@ -157,6 +157,10 @@ void GCodeParser::parseLine(const char* begin, const char* end)
         comment(begin, end);
         return;
     }
+    if (*begin == 'M') {
+        machineCommand(begin + 1, end);
+        return;
+    }
     if (*begin != 'G' || end - begin < 2)
         return;
     const char* p = begin + 1;
@@ -211,10 +215,20 @@ void GCodeParser::comment(const char* begin, const char* end)
     }
 }
 
+void GCodeParser::machineCommand(const char* p, const char* end)
+{
+    // M82 and M83, ended like the move words.
+    if (end - p < 2 || p[0] != '8' || (p[1] != '2' && p[1] != '3'))
+        return;
+    if (end - p == 2 || p[2] == ' ' || p[2] == ';')
+        extruderRelative = p[1] == '3';
+}
+
 void GCodeParser::move(const char* p, const char* end, bool extrusion)
 {
     bool xyConverted = false;
     bool any = false;
+    bool feeds = true;  // no E word: the current type
     while (p < end) {
         const char c = *p;
         if (c == ' ') {
@@ -225,6 +239,18 @@ void GCodeParser::move(const char* p, const char* end, bool extrusion)
             break;
         const int axis = axisOf(c);
         ++p;
+        if (c == 'E') {
+            double e = 0;
+            bool converted = false;
+            p = readValue(p, end, e, converted);
+            if (converted) {
+                const double next = relative || extruderRelative ? extruder + e : e;
+                feeds = next > extruder;
+                if (std::isfinite(next))
+                    extruder = next;
+            }
+            continue;
+        }
         if (axis < 0) {
             while (p < end && !endsWord(*p))
                 ++p;
@@ -247,8 +273,9 @@ void GCodeParser::move(const char* p, const char* end, bool extrusion)
     if (!any || !xyConverted)
         return;
     const Vec3 point(position[0], position[1], position[2]);
-    const bool added = extrusion ? path.addPoint(point, layer, type, true)
-                                 : path.addPoint(point, layer, GCodePoint3D::Travel, false);
+    const bool added = extrusion && feeds
+                           ? path.addPoint(point, layer, type, true)
+                           : path.addPoint(point, layer, GCodePoint3D::Travel, false);
     if (!added)
         full = true;
 }
@@ -259,6 +286,10 @@ void GCodeParser::setPosition(const char* p, const char* end)
         const int axis = axisOf(letter);
         double v = 0;
         bool converted = false;
+        if (letter == 'E' && readValue(begin, wordEnd, v, converted) == wordEnd && converted) {
+            extruder = v;
+            return;
+        }
         if (axis >= 0 && readValue(begin, wordEnd, v, converted) == wordEnd && converted
             && std::isfinite(position[axis] - v))
             offset[axis] = position[axis] - v;

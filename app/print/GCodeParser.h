@@ -26,7 +26,12 @@ namespace ZEL {
 // moves distances from the current position, G90 (the state at the start)
 // makes them positions again, and G92 gives the current position new
 // coordinates for the absolute moves that follow (the head does not move).
-// The extruder (E, M82, M83) is not followed.
+//
+// A G1 move that feeds no filament is travel: one whose E word does not
+// advance the extruder (a retraction, or a move that only wipes). E is a
+// distance after G91 or M83 (until G90 without M83 in force, or M82) and a
+// position otherwise; G92 E gives the extruder a new position. A G1 move
+// without an E word takes the current type, as before.
 //
 // Numbers that do not convert, are out of range or not finite are skipped.
 // Lines longer than maxLineLength are ignored whole, so memory stays
@@ -63,6 +68,7 @@ private:
     void comment(const char* begin, const char* end);
     void move(const char* begin, const char* end, bool extrusion);
     void setPosition(const char* begin, const char* end);
+    void machineCommand(const char* begin, const char* end);
 
     GCodePath& path;
     int type = GCodePoint3D::Travel;
@@ -74,6 +80,10 @@ private:
     double position[3] = {0, 0, 0};
     double offset[3] = {0, 0, 0};
     bool relative = false;
+    // The extruder: its position as the file states it, and whether M83
+    // made E a distance whatever G90 says.
+    double extruder = 0;
+    bool extruderRelative = false;
     bool full = false;
     long long lines = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/print/ConfigDialog.h"
 #include "app/print/GCodePanel.h"
 #include "app/print/PrintModelSource.h"
+#include "app/print/SlicerProcess.h"
 #include "app/print/SlicingDialog.h"
 #include "app/print/Support.h"
 #include "app/print/SupportDialog.h"
@@ -104,7 +105,7 @@ SideBarGCodeWidget::SideBarGCodeWidget(PrintModelSource* models, QWidget* parent
     connect(supportThread->support, &ZEL::Support::signal_finish, supportDialog,
             &ZEL::SupportDialog::slot_finish);
 
-    slicerProcess = new QProcess(this);
+    slicerProcess = new SlicerProcess(this);
     slicerProcess->setReadChannel(QProcess::StandardError);
     connect(slicerProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &SideBarGCodeWidget::slotFinishSlicing);
@@ -191,13 +192,8 @@ SideBarGCodeWidget::~SideBarGCodeWidget()
         writeThread->wait();
         delete writeThread;
     }
-    if (slicerProcess->state() != QProcess::NotRunning) {
-        slicerProcess->disconnect(this);
-        slicerProcess->terminate();
-        if (!slicerProcess->waitForFinished(3000))
-            slicerProcess->kill();
-        slicerProcess->waitForFinished(3000);
-    }
+    slicerProcess->disconnect(this);
+    slicerProcess->stop();
 }
 
 QString SideBarGCodeWidget::slicedStlPath() const
@@ -258,6 +254,8 @@ GCodePanel* SideBarGCodeWidget::openPanel()
         slicingDialog->setWindowFlags(Qt::Dialog);
         connect(slicingDialog, &SlicingDialog::signalShowGcodePanl, this,
                 &SideBarGCodeWidget::slotShowGCodePanel);
+        // Its close button (or Escape); the tab's own hide() does not count.
+        connect(slicingDialog, &QDialog::rejected, this, &SideBarGCodeWidget::slotCancelSlicing);
         connect(this, &SideBarGCodeWidget::sliceMessage, slicingDialog, &SlicingDialog::addText);
     }
     connect(panel->sliceSceneButton, &QPushButton::clicked, this,
@@ -330,14 +328,26 @@ void SideBarGCodeWidget::stopSlicing(const QString& reason)
 {
     // Whatever a failed run left is no result.
     QFile::remove(slicedGCodePath());
-    lastMessage = reason;
+    const bool byUser = cancelled;
+    cancelled = false;
+    lastMessage = byUser ? tr("The slicing was stopped.") : reason;
     if (slicingDialog) {
         slicingDialog->addText(tr("Stop Slicing"));
-        if (!reason.isEmpty())
+        if (!byUser && !reason.isEmpty())
             slicingDialog->addReason(reason);
-        slicingDialog->show();
+        if (!byUser)
+            slicingDialog->show();
     }
     emit slicingEnded(false);
+}
+
+void SideBarGCodeWidget::slotCancelSlicing()
+{
+    if (!slicing())
+        return;
+    cancelled = true;
+    // Ends in slotFinishSlicing, or once the models are written.
+    slicerProcess->stop();
 }
 
 bool SideBarGCodeWidget::slotRunSlicing()
@@ -372,7 +382,9 @@ bool SideBarGCodeWidget::slotRunSlicing()
     connect(writeThread, &QThread::finished, this, [this, written] {
         writeThread->deleteLater();
         writeThread = nullptr;
-        if (*written)
+        if (cancelled)
+            stopSlicing(QString());
+        else if (*written)
             startSlicer();
         else
             modelsNotWritten();
@@ -418,6 +430,10 @@ void SideBarGCodeWidget::slotFinishSlicing(int exitCode, QProcess::ExitStatus st
     if (!pendingOutput.isEmpty()) {
         emit sliceMessage(QString::fromUtf8(pendingOutput));
         pendingOutput.clear();
+    }
+    if (cancelled) {
+        stopSlicing(QString());
+        return;
     }
     if (status != QProcess::NormalExit) {
         stopSlicing(tr("The slicer stopped unexpectedly."));

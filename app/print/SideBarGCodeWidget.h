@@ -14,6 +14,7 @@ class PrintModelSource;
 class QMenu;
 class QThread;
 class QToolButton;
+class SlicerProcess;
 class SlicingDialog;
 
 namespace ZEL {
@@ -32,7 +33,10 @@ class SupportGeneratorThread;
 // command string), its progress lines go to the slicing dialog as they
 // come, and 1500 ms after a successful run the G-code panel shows
 // Slicing.gcode. Earlier Slicing.stl and
-// Slicing.gcode are removed first, so nothing stale is ever shown.
+// Slicing.gcode are removed first, so nothing stale is ever shown. Closing
+// the slicing dialog while a run is under way stops it: the slicer and
+// whatever it started end, nothing of the run is shown, and the tab is
+// ready for the next run as after a failed one.
 class SideBarGCodeWidget : public QWidget {
     Q_OBJECT
 
@@ -68,7 +72,7 @@ public:
     ZEL::SupportDialog* supportDialog;
     QPointer<GCodePanel> gcodePanel;
     ZEL::SupportGeneratorThread* supportThread;
-    QProcess* slicerProcess;
+    SlicerProcess* slicerProcess;
     // The "3DPrint" menu, opened by the tab's menu button: the same commands
     // as the tab's buttons (the four settings dialogs, "Slicing"), the
     // support settings and opening a G-code file for the preview.
@@ -88,6 +92,11 @@ public slots:
     // models do not fit or cannot be written).
     bool slotRunSlicing();
     void slotFinishSlicing(int exitCode, QProcess::ExitStatus status);
+    // Stops the run under way (the slicing dialog was closed) and shows
+    // nothing of it; it ends with slicingEnded(false), at once when the
+    // slicer was running, or once the models have been written when they
+    // were being written. Nothing happens when no run is under way.
+    void slotCancelSlicing();
     void slotFinishGeneratingSupport();
     void slotShowGCodePanel();
     void slotReadFromSlicingProcess();
@@ -113,6 +122,8 @@ private:
     // when there is a visible model, with a slicing dialog for its runs.
     GCodePanel* openPanel();
     void buildPrintMenu(QToolButton* button);
+    // Ends a run without a result; the slicing dialog shows why unless the
+    // user stopped the run.
     void stopSlicing(const QString& reason);
     // Whether a run is under way: its models being written or the slicer
     // running.
@@ -124,4 +135,5 @@ private:
     QThread* writeThread = nullptr;  // writes Slicing.stl for the run under way
     QByteArray pendingOutput;  // an unfinished line of the slicer's output
     QString lastSlicerError;   // the slicer's last "CuraEngine: " line
+    bool cancelled = false;    // the run under way was stopped by the user
 };

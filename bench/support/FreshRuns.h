@@ -15,7 +15,16 @@
 //
 // Benches with a protocol of their own (more figures per child, other
 // arguments) build it from the same parts: runSelf starts a child and
-// reads its numbers, Probe measures around the child's timed part.
+// reads its numbers, Probe measures around the child's timed part, and
+// runSettled starts it from the same machine state as every other child.
+//
+// The same machine state: what a process leaves behind changes what the
+// next one finds. One that has just freed a few hundred MB of 4 kB pages
+// leaves free memory that huge pages must be put together from again, and
+// a side that needs them runs up to 2x slower after it than after a side
+// that used huge pages itself. So every measured child is preceded by the
+// same settling child (the bench program with `--settle MB`: it touches MB
+// of memory given huge pages and frees it), whichever side ran before.
 
 #include "RunBenchmarks.h"
 
@@ -23,9 +32,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -155,6 +166,51 @@ inline std::vector<double> runSelf(const QStringList& args)
     return values;
 }
 
+// ---- The same machine state before every child ------------------------------
+
+// The settling child's body: touches megabytes of memory given huge pages
+// (2 MB-aligned, MADV_HUGEPAGE) and frees it.
+inline int settleChild(long megabytes)
+{
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    const std::size_t bytes = (std::size_t(std::max(1L, megabytes)) << 20) / huge * huge;
+    void* memory = std::aligned_alloc(huge, bytes);
+    if (!memory)
+        return 1;
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    volatile char* p = static_cast<char*>(memory);
+    for (std::size_t i = 0; i < bytes; i += 4096)
+        p[i] = char(i);
+    std::free(memory);
+    return 0;
+}
+
+// First thing in a bench's main: runs the settling child when argv is
+// "--settle MB" and returns its exit status; -1 for any other argv.
+inline int settleDispatch(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--settle") == 0)
+        return settleChild(std::atol(argv[2]));
+    return -1;
+}
+
+// Runs the settling child (this program with --settle megabytes) and waits
+// for it. Pick megabytes at least as large as the most any side uses.
+inline void settle(long megabytes)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--settle"), QString::number(megabytes)});
+    p.waitForFinished(-1);
+}
+
+// runSelf from the settled state.
+inline std::vector<double> runSettled(const QStringList& args, long megabytes)
+{
+    settle(megabytes);
+    return runSelf(args);
+}
+
 // The child: one run of the named case; prints "<ms> <bytes>".
 inline int child(const std::vector<Case>& cases, const char* name, const std::string& file)
 {
@@ -175,13 +231,18 @@ inline int child(const std::vector<Case>& cases, const char* name, const std::st
     return 3;
 }
 
-// The parent: rounds of one child per case, then the table.
+// The parent: rounds of one child per case, in alternating order (forward,
+// then backward), each from the settled state; then the table.
 inline int parent(const std::vector<Case>& cases, int runs, const QString& file, double units)
 {
     const QString self = QCoreApplication::applicationFilePath();
+    // Four times the file, and no less than 256 MB.
+    const long settleMegabytes = std::max(256L, long(QFileInfo(file).size() >> 18));
     std::vector<std::vector<double>> ms(cases.size()), bytes(cases.size());
     for (int r = 0; r < runs; ++r)
-        for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (std::size_t j = 0; j < cases.size(); ++j) {
+            const std::size_t i = r % 2 ? cases.size() - 1 - j : j;
+            settle(settleMegabytes);
             QProcess p;
             p.start(self,
                     {QStringLiteral("--fresh-child"), QString::fromLatin1(cases[i].name), file});
@@ -206,13 +267,17 @@ inline int parent(const std::vector<Case>& cases, int runs, const QString& file,
                     *std::min_element(bytes[i].begin(), bytes[i].end()) / units,
                     median(bytes[i]) / units);
     }
-    std::printf("runs %d per case, interleaved\n", runs);
+    std::printf("runs %d per case, interleaved in alternating order, each after the same "
+                "settling run\n", runs);
     return 0;
 }
 
-// Handles the two fresh modes; returns -1 when argv asks for neither.
+// Handles the two fresh modes (and the settling child); returns -1 when
+// argv asks for none.
 inline int dispatch(int argc, char** argv, const std::vector<Case>& cases)
 {
+    if (const int settled = settleDispatch(argc, argv); settled >= 0)
+        return settled;
     if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)
         return child(cases, argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "--fresh") == 0)

@@ -184,6 +184,45 @@ TEST(GCodeParser, RelativeMovesAndNewCoordinatesGoWhereTheHeadGoes)
     }
 }
 
+// Whether each point is drawn as an extrusion (its type's colour) or as
+// travel: a G1 move that feeds no filament is travel.
+TEST(GCodeParser, MovesThatFeedNoFilamentAreTravel)
+{
+    struct Case {
+        const char* text;
+        std::vector<bool> extruded;  // per point
+    };
+    const Case cases[] = {
+        // Absolute E (the start): extrusions advance it; the same or a lower
+        // value is a retraction or a wipe. No E word keeps the type.
+        {";TYPE:WALL-OUTER\nG1 X1 Y1 E1\nG1 X2 Y2 E1\nG1 X3 Y3 E0.5\nG1 X4 Y4 E2\nG1 X5 Y5\n",
+         {true, false, false, true, true}},
+        // G92 E gives the extruder a new position.
+        {"G1 X1 Y1 E10\nG92 E0\nG1 X2 Y2 E1\nG92 E5\nG1 X3 Y3 E4\n", {true, true, false}},
+        // M83: E is a distance; M82 makes it a position again.
+        {"M83\nG1 X1 Y1 E0.5\nG1 X2 Y2 E-0.5\nG1 X3 Y3 E0.5\nM82\nG1 X4 Y4 E0.5\n",
+         {true, false, true, false}},
+        // G91 makes E a distance too; G90 ends that unless M83 is in force.
+        {"G1 X1 Y1 E5\nG91\nG1 X1 Y1 E1\nG1 X1 E-5\nG90\nG1 X9 Y9 E2\n",
+         {true, true, false, true}},
+        {"M83 ;relative E\nG90\nG1 X1 Y1 E1\nG1 X2 Y2 E1\n", {true, true}},
+        // Travel stays travel, whatever E does; words that do not convert
+        // and commands that only look alike change nothing.
+        {"G0 X1 Y1 E9\nG1 X2 Y2 Ex\nM830\nM8\nG1 X3 Y3 E10\n", {false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Parsed r = parse(c.text);
+        ASSERT_EQ(r.path->size(), int(c.extruded.size()));
+        for (int i = 0; i < r.path->size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.path->at(i).extruded, c.extruded[size_t(i)]);
+            if (!c.extruded[size_t(i)])
+                EXPECT_EQ(r.path->at(i).type, GCodePoint3D::Travel);
+        }
+    }
+}
+
 TEST(GCodeParser, SavedEndCodeOnlyLiftsTheHeadALittle)
 {
     Config::instance();
@@ -210,6 +249,9 @@ TEST(GCodeParser, SavedEndCodeOnlyLiftsTheHeadALittle)
     EXPECT_NEAR(lift.raw(2), 1.1, 1e-9);
     EXPECT_EQ(p.at(5).layer, 1);
     EXPECT_EQ(p.maxLayer, 1);
+    // It retracts while it moves: travel, not a wall.
+    EXPECT_FALSE(p.at(5).extruded);
+    EXPECT_EQ(p.at(5).type, GCodePoint3D::Travel);
 }
 
 TEST(GCodeParser, BedCornerBecomesTheSceneOrigin)

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -33,6 +34,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +106,39 @@ TEST(GCodeSegmentFilter, LayersTravelAndFill)
                                            c.low, c.high),
                   c.shown);
     }
+}
+
+TEST_F(PrintWindows, PanelControlColumnWidthAndDigitScrambler)
+{
+    REQUIRE_DISPLAY();
+    GCodePanel panel;
+    EXPECT_EQ(panel.controls->minimumWidth(), 288);
+    EXPECT_EQ(panel.controls->maximumWidth(), 288);
+
+    struct Case {
+        QString in, out;
+    };
+    const Case cases[] = {
+        {"0123456789", "8731946025"},
+        {"G1 X12.5 Y-30 E7", "G7 X73.4 Y-18 E0"},
+        {"", ""},
+        {"abc;XYZ .-+", "abc;XYZ .-+"},
+        // Only ASCII digits: a NUL, an Arabic-Indic and a full-width digit stay.
+        {QString("1") + QChar(0) + QChar(0x0663) + QChar(0xFF13) + "9",
+         QString("7") + QChar(0) + QChar(0x0663) + QChar(0xFF13) + "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        QString text = c.in;
+        panel.encrypt(text);
+        EXPECT_EQ(text, c.out);
+    }
+    // Every digit gets a different one: the ten form a permutation.
+    QString all = "0123456789";
+    panel.encrypt(all);
+    std::string sorted = all.toStdString();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, "0123456789");
 }
 
 TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)

@@ -10,6 +10,7 @@
 #include "app/print/GCodeViewWidget.h"
 #include "app/print/GCodeParserThread.h"
 #include "app/print/SideBarGCodeWidget.h"
+#include "app/print/SlicerProcess.h"
 #include "app/print/SlicingDialog.h"
 #include "tests/support/TestPaths.h"
 
@@ -22,6 +23,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -177,6 +179,151 @@ TEST_F(SlicingRun, ASecondSliceWhileOneRunsStartsNothing)
     EXPECT_EQ(runs.readAll(), QByteArray("run\n"));
 }
 
+namespace {
+
+// Whether process pid is gone: no longer there, or a zombie nobody has
+// reaped yet (an orphan's new parent may never reap it).
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+qint64 pidIn(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+
+// Waits up to ms for every process of pids to be gone.
+bool allGone(const QList<qint64>& pids, int ms)
+{
+    for (int waited = 0;; waited += 20) {
+        if (std::all_of(pids.begin(), pids.end(), processGone))
+            return true;
+        if (waited >= ms)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Runs the event loop until done() or ms have passed.
+template <typename F>
+bool waitUntil(F done, int ms)
+{
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Closing the slicing window stops the run: the slicer and the engine it
+// started end (a slicer that simply dies on the signal, as a shell does,
+// leaves its engine to the tab), nothing of the run is shown, and the next
+// Slice runs as usual.
+TEST_F(SlicingRun, ClosingTheSlicingWindowStopsTheRunAndItsEngine)
+{
+    const QString slow = scripts + "/slow-slicer";
+    {
+        QFile f(slow);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The engine would finish five seconds after it started, and the
+        // run would then succeed.
+        f.write("#!/bin/sh\n"
+                "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+                "echo $$ > '" + scripts.toUtf8() + "/slicer.pid'\n"
+                "printf 'Layer count: 12\\nProgress:inset:1:12\\n' >&2\n"
+                "sh -c 'sleep 5; printf \";LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1\\n\" > \"$1\"' engine \"$out\" &\n"
+                "echo $! > '" + scripts.toUtf8() + "/engine.pid'\n"
+                "wait\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    tab->slicerProgram = slow;
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    SlicingDialog* dialog = tab->slicingDialog;
+    ASSERT_TRUE(waitUntil([&] { return dialog->progressBar->value() == 1
+                                       && pidIn(scripts + "/engine.pid") > 0; },
+                          15000));
+    const QList<qint64> pids = {pidIn(scripts + "/slicer.pid"), pidIn(scripts + "/engine.pid")};
+    ASSERT_FALSE(processGone(pids[0]));
+    ASSERT_FALSE(processGone(pids[1]));
+
+    dialog->close();
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_TRUE(allGone(pids, 2000));
+    EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
+    EXPECT_EQ(tab->lastMessage, "The slicing was stopped.");
+    EXPECT_TRUE(dialog->textView->toPlainText().contains("Stop Slicing"));
+
+    // Past the preview delay: nothing of the run shows up.
+    waitUntil([] { return false; }, 2000);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(tab->gcodePanel->shownFile().isEmpty());
+    EXPECT_FALSE(QFile::exists(tab->gcodeDir + "Slicing.gcode"));
+    EXPECT_EQ(ended.count(), 1);
+
+    // The tab is ready: the next Slice runs and shows its result.
+    tab->slicerProgram = standIn(0);
+    tab->slotOpenSlicingDialog();
+    ASSERT_TRUE(ended.wait(15000));
+    EXPECT_TRUE(ended.at(1).at(0).toBool()) << tab->lastMessage.toStdString();
+    EXPECT_EQ(tab->gcodePanel->shownFile(), tab->gcodeDir + "Slicing.gcode");
+}
+
+#ifdef TARVO_SLICER_EXE
+// The same with the program's own slicer driving a slow stand-in engine.
+TEST_F(SlicingRun, ClosingTheSlicingWindowEndsTheRealSlicerAndItsEngine)
+{
+    const QString definitions = scripts + "/definitions";
+    ASSERT_TRUE(QDir().mkpath(definitions));
+    for (const char* name : {"/fdmprinter.def.json", "/fdmextruder.def.json"}) {
+        QFile f(definitions + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}\n");
+    }
+    const QString engine = scripts + "/slow-engine";
+    {
+        QFile f(engine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho $$ > '" + scripts.toUtf8() + "/engine.pid'\nsleep 30\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVO_SLICER_ENGINE", engine);
+    environment.insert("TARVO_SLICER_DEFINITIONS", definitions);
+    tab->slicerProcess->setProcessEnvironment(environment);
+    tab->slicerProgram = QStringLiteral(TARVO_SLICER_EXE);
+
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();
+    ASSERT_TRUE(waitUntil([&] { return pidIn(scripts + "/engine.pid") > 0; }, 15000))
+        << tab->lastMessage.toStdString();
+    const QList<qint64> pids = {tab->slicerProcess->processId(), pidIn(scripts + "/engine.pid")};
+    ASSERT_GT(pids[0], 0);
+
+    tab->slicingDialog->close();
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_TRUE(allGone(pids, 2000));
+    EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
+    // The slicer's temporary output beside Slicing.gcode is gone too.
+    EXPECT_EQ(QDir(tab->gcodeDir).entryList({"Slicing.gcode*"}, QDir::Files), QStringList());
+}
+#endif
+
 TEST_F(SlicingRun, ModelsOutsideTheBedStartNothing)
 {
     // The bed is 160 mm wide: x up to 80.0 fits, 80.01 does not.
@@ -307,6 +454,33 @@ TEST_F(SlicingRun, TheWindowKeepsRunningWhileModelsAreWrittenAndSliced)
     EXPECT_TRUE(aside.sawTicks);
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_EQ(tab->slicingDialog->progressBar->maximum(), 36);
+    tab.reset();  // before the models it was given
+}
+
+// Closing the slicing window while the models are still being written
+// ends the run once they are: the slicer is never started.
+TEST_F(SlicingRun, ClosingTheSlicingWindowWhileModelsAreWrittenStartsNoSlicer)
+{
+    ModelsWrittenAside aside;
+    tab.reset();
+    tab = std::make_unique<SideBarGCodeWidget>(&aside);
+    tab->gcodeDir = TestPaths::freshDir("tab") + "/";
+    tab->slicerProgram = standIn(0);
+    QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
+    tab->slotOpenSlicingDialog();  // the writer waits for the timer below
+    tab->slicingDialog->close();
+    EXPECT_EQ(ended.count(), 0);
+
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++aside.ticks; });
+    timer.start();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(tab->lastMessage, "The slicing was stopped.");
+    EXPECT_FALSE(QFile::exists(scripts + "/args.txt"));
+    EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
+    EXPECT_FALSE(tab->slicingDialog->isVisible());
     tab.reset();  // before the models it was given
 }
 
