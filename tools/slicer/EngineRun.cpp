@@ -174,6 +174,12 @@ std::string fail(const std::function<void(const std::string&)>& emit, const std:
 
 }  // namespace
 
+unsigned long long EngineLocation::defaultMemoryMb()
+{
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    return std::max(4096ull, 1024ull + 128ull * (unsigned long long)std::max(1L, processors));
+}
+
 EngineLocation EngineLocation::fromEnvironment()
 {
     EngineLocation location{"/usr/bin/CuraEngine", "/usr/share/tarvo/cura-definitions"};

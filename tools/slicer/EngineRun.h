@@ -11,19 +11,23 @@ namespace ZEL::Slicer {
 
 // Where the engine and its printer definitions are, and how much memory it
 // may take. The defaults are the Debian engine, the definitions the install
-// script places and 4096 MiB; the environment variables TARVO_SLICER_ENGINE,
-// TARVO_SLICER_DEFINITIONS and TARVO_SLICER_MEMORY_MB (a whole number of
-// MiB; anything else keeps the default) override them.
+// script places and defaultMemoryMb(); the environment variables
+// TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS and TARVO_SLICER_MEMORY_MB
+// (a whole number of MiB; anything else keeps the default) override them.
 struct EngineLocation {
-    static constexpr unsigned long long kDefaultMemoryMb = 4096;
-
     std::string program;
     std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
     // The engine's address space is bounded to this (RLIMIT_AS), so a model
     // or setting that makes it grow without end stops it instead of the
     // machine.
-    unsigned long long memoryMb = kDefaultMemoryMb;
+    unsigned long long memoryMb = defaultMemoryMb();
     static EngineLocation fromEnvironment();
+
+    // 4096 MiB, or more on machines with many processors: the engine runs a
+    // thread per processor, and each thread's stack and allocation arena
+    // take address space (not memory) of their own, 128 MiB counted for
+    // each besides 1024 MiB for the slicing.
+    static unsigned long long defaultMemoryMb();
 };
 
 // One slicing: checks the inputs (readable STL holding every triangle it
