@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Publishes a build of Tarvo as the update the updater downloads.
 #
-#   scripts/publish-update.sh [APP_DIR [SERVICE_DATA_DIR]]
+#   scripts/publish-update.sh VERSION [APP_DIR [SERVICE_DATA_DIR]]
 #
-# APP_DIR is the application folder to pack (default: build-release/bin, the
+# VERSION is the version being published: numbers joined by dots, such as
+# 2.1.0 (at most eight numbers of at most nine digits). It is signed together
+# with the archive, and the updater installs the archive only over an older
+# version. APP_DIR is the application folder to pack (default: build-release/bin, the
 # run command's build); SERVICE_DATA_DIR the local web service's data folder
 # (default: the run command's, ${XDG_DATA_HOME:-~/.local/share}/tarvo-webservice).
 # The archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig"
@@ -18,10 +21,19 @@
 # a key folder inside either.
 set -euo pipefail
 
+usage() {
+    echo "usage: publish-update.sh VERSION [APP_DIR [SERVICE_DATA_DIR]]" >&2
+    echo "       VERSION: numbers joined by dots, such as 2.1.0" >&2
+    exit 2
+}
+[ $# -ge 1 ] && [ $# -le 3 ] || usage
+VERSION=$1
+[[ $VERSION =~ ^[0-9]{1,9}(\.[0-9]{1,9}){0,7}$ ]] || usage
+
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
-APP_DIR=${1:-$REPO/build-release/bin}
-SERVICE_DIR=${2:-$DATA_HOME/tarvo-webservice}
+APP_DIR=${2:-$REPO/build-release/bin}
+SERVICE_DIR=${3:-$DATA_HOME/tarvo-webservice}
 KEY_DIR=${TARVO_PUBLISHER_DIR:-$DATA_HOME/tarvo-publisher}
 SIGNER=${TARVO_UPDATE_SIGN:-$APP_DIR/tarvo-update-sign}
 
@@ -62,11 +74,13 @@ cp "$PUBLIC" "$APP_DIR/update-key.pub"
 WORK=$(mktemp -d "$SERVICE_DIR/updates/.publish.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 ARCHIVE=$WORK/tarvo2_updater.7z
-# The service and the signing tool are the publisher's, not the user's.
-(cd "$APP_DIR" && 7z a -t7z -bd -y "$ARCHIVE" . '-x!tarvo-webservice' '-x!tarvo-update-sign' >/dev/null)
-"$SIGNER" sign "$SECRET" "$ARCHIVE" "$ARCHIVE.sig"
-"$SIGNER" verify "$PUBLIC" "$ARCHIVE" "$ARCHIVE.sig"
+# The service and the signing tool are the publisher's, not the user's; the
+# record of an installed version is written by the install, never carried.
+(cd "$APP_DIR" && 7z a -t7z -bd -y "$ARCHIVE" . '-x!tarvo-webservice' '-x!tarvo-update-sign' \
+    '-x!tarvo-installed.version' >/dev/null)
+"$SIGNER" sign "$SECRET" "$VERSION" "$ARCHIVE" "$ARCHIVE.sig"
+"$SIGNER" verify "$PUBLIC" "$ARCHIVE" "$ARCHIVE.sig" >/dev/null
 
 mv -f "$ARCHIVE" "$SERVICE_DIR/updates/tarvo2_updater.7z"
 mv -f "$ARCHIVE.sig" "$SERVICE_DIR/updates/tarvo2_updater.7z.sig"
-echo "publish-update.sh: published $APP_DIR as $SERVICE_DIR/updates/tarvo2_updater.7z ($(stat -c %s "$SERVICE_DIR/updates/tarvo2_updater.7z") bytes)"
+echo "publish-update.sh: published $APP_DIR as version $VERSION in $SERVICE_DIR/updates/tarvo2_updater.7z ($(stat -c %s "$SERVICE_DIR/updates/tarvo2_updater.7z") bytes)"

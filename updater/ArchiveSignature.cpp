@@ -1,9 +1,13 @@
 #include "updater/ArchiveSignature.h"
 
+#include "updater/UpdateVersion.h"
+
 #include <QFile>
+#include <QList>
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,25 +38,65 @@ QByteArray ArchiveSignature::readPublicKey(const QString& path, bool* invalid)
     return QByteArray::fromHex(text);
 }
 
+QByteArray ArchiveSignature::signedPreamble(const QString& version)
+{
+    return "tarvo-update\nversion " + version.toLatin1() + '\n';
+}
+
+QByteArray ArchiveSignature::signatureFileText(const QString& version,
+                                               const QByteArray& signature)
+{
+    return "version " + version.toLatin1() + "\nsignature " + signature.toHex() + '\n';
+}
+
+bool ArchiveSignature::parseSignatureFile(const QByteArray& text, QString* version,
+                                          QByteArray* signature)
+{
+    if (text.size() > kMaxSignatureFileBytes)
+        return false;
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() != 2 || !lines[0].startsWith("version ") ||
+        !lines[1].startsWith("signature "))
+        return false;
+    const QString v = QString::fromLatin1(lines[0].mid(8));
+    const QByteArray hex = lines[1].mid(10);
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    if (!UpdateVersion::isValid(v) || hex.size() != 2 * static_cast<int>(crypto_sign_BYTES) ||
+        !std::all_of(hex.begin(), hex.end(), isHex))
+        return false;
+    *version = v;
+    *signature = QByteArray::fromHex(hex);
+    return true;
+}
+
 ArchiveSignature::Result ArchiveSignature::verifyFile(const QString& filePath,
-                                                      const QByteArray& signature,
-                                                      const QString& keyPath)
+                                                      const QByteArray& signatureFile,
+                                                      const QString& keyPath, QString* version)
 {
     bool invalid = false;
     const QByteArray key = readPublicKey(keyPath, &invalid);
     if (key.isEmpty())
         return invalid ? Result::KeyInvalid : Result::KeyMissing;
-    return verifyFileWithKey(filePath, signature, key);
+    return verifyFileWithKey(filePath, signatureFile, key, version);
 }
 
 ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& filePath,
-                                                             const QByteArray& signature,
-                                                             const QByteArray& publicKey)
+                                                             const QByteArray& signatureFile,
+                                                             const QByteArray& publicKey,
+                                                             QString* version)
 {
     if (publicKey.size() != static_cast<int>(crypto_sign_PUBLICKEYBYTES))
         return Result::KeyInvalid;
-    if (signature.size() != static_cast<int>(crypto_sign_BYTES))
-        return Result::SignatureInvalid;
+    QString signedVersion;
+    QByteArray signature;
+    if (!parseSignatureFile(signatureFile, &signedVersion, &signature)) {
+        return signatureFile.size() == static_cast<int>(crypto_sign_BYTES) ? Result::Unversioned
+                                                                            : Result::SignatureInvalid;
+    }
     if (sodium_init() < 0)
         return Result::Mismatch;
 
@@ -61,6 +105,9 @@ ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& file
         return Result::FileUnreadable;
     crypto_sign_state state;
     crypto_sign_init(&state);
+    const QByteArray preamble = signedPreamble(signedVersion);
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(preamble.constData()),
+                       static_cast<unsigned long long>(preamble.size()));
     std::vector<unsigned char> buffer(static_cast<std::size_t>(kReadChunkBytes));
     for (;;) {
         const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()), kReadChunkBytes);
@@ -73,5 +120,9 @@ ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& file
     const int rc = crypto_sign_final_verify(
         &state, reinterpret_cast<const unsigned char*>(signature.constData()),
         reinterpret_cast<const unsigned char*>(publicKey.constData()));
-    return rc == 0 ? Result::Valid : Result::Mismatch;
+    if (rc != 0)
+        return Result::Mismatch;
+    if (version)
+        *version = signedVersion;
+    return Result::Valid;
 }

@@ -1,5 +1,7 @@
 #include "updater/InstallJournal.h"
 
+#include "updater/UpdateVersion.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -124,7 +126,8 @@ fs::path InstallJournal::targetOf(const fs::path& copy)
 bool InstallJournal::isReserved(const fs::path& relPath)
 {
     return isNewCopy(relPath) || isOldCopy(relPath)
-           || (!relPath.has_parent_path() && relPath.string().rfind(kName, 0) == 0);
+           || (!relPath.has_parent_path() && relPath.string().rfind(kName, 0) == 0)
+           || relPath == UpdateVersion::recordName();
 }
 
 fs::path InstallJournal::pathIn(const fs::path& appDir)

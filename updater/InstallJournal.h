@@ -39,7 +39,8 @@ struct InstallJournal {
     static bool isOldCopy(const std::filesystem::path& path);
     static std::filesystem::path targetOf(const std::filesystem::path& copy);
     // Whether relPath (relative to the application folder) is one of the
-    // names above or the journal's own.
+    // names above, the journal's own or the installed version's record
+    // (UpdateVersion).
     static bool isReserved(const std::filesystem::path& relPath);
 
     // The journal's path in appDir.

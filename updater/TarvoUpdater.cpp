@@ -4,6 +4,7 @@
 #include "updater/ArchiveSignature.h"
 #include "updater/UpdateFolder.h"
 #include "updater/UpdateInstaller.h"
+#include "updater/UpdateVersion.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -31,8 +32,6 @@ namespace {
 
 // A server that stops sending for this long ends the download with an error.
 constexpr int kTransferTimeoutMs = 30000;
-// A detached signature is 64 bytes; anything much longer is not one.
-constexpr qint64 kMaxSignatureBytes = 4096;
 constexpr qint64 kReadBufferBytes = 4 << 20;
 
 QNetworkRequest plainGet(const QUrl& url)
@@ -314,7 +313,7 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
         if (!signatureReply)
             return;
         signature += signatureReply->readAll();
-        if (signature.size() > kMaxSignatureBytes)
+        if (signature.size() > ArchiveSignature::kMaxSignatureFileBytes)
             signatureReply->abort();
     });
 }
@@ -328,7 +327,9 @@ void TarvoUpdater::signatureFinished(QNetworkReply* r)
         fail(tr("The update's signature could not be downloaded: %1.").arg(problem));
         return;
     }
-    switch (ArchiveSignature::verifyFile(archivePath, signature, config.publicKeyPath())) {
+    archiveVersion.clear();
+    switch (ArchiveSignature::verifyFile(archivePath, signature, config.publicKeyPath(),
+                                         &archiveVersion)) {
     case ArchiveSignature::Result::Valid:
         break;
     case ArchiveSignature::Result::KeyMissing:
@@ -340,9 +341,20 @@ void TarvoUpdater::signatureFinished(QNetworkReply* r)
     case ArchiveSignature::Result::FileUnreadable:
         fail(tr("The downloaded archive cannot be read."));
         return;
+    case ArchiveSignature::Result::Unversioned:
+        fail(tr("The update's signature carries no version; it was not installed."));
+        return;
     case ArchiveSignature::Result::SignatureInvalid:
     case ArchiveSignature::Result::Mismatch:
         fail(tr("The update's signature does not match; it was not installed."));
+        return;
+    }
+    // Refused before anything is unpacked; the install checks again under
+    // the folder's lock.
+    const QString notNewer =
+        UpdateVersion::refusal(QFile::encodeName(config.appDir).toStdString(), archiveVersion);
+    if (!notNewer.isEmpty()) {
+        fail(notNewer);
         return;
     }
     showStatus(tr("Uncompressing..."), false);
@@ -435,7 +447,7 @@ void TarvoUpdater::unpackFinished(int exitCode)
         return;
     }
     showStatus(tr("Installing..."), false);
-    const QString problem = UpdateInstaller::install(staging->path(), config.appDir);
+    const QString problem = UpdateInstaller::install(staging->path(), config.appDir, archiveVersion);
     if (!problem.isEmpty()) {
         fail(problem + QLatin1Char(' ') + tr("Nothing was changed."));
         return;

@@ -19,7 +19,8 @@ class QPushButton;
 class QTemporaryDir;
 
 // The updater's window: downloads the update archive and its signature,
-// checks the signature against the application folder's public key, unpacks
+// checks the signature against the application folder's public key, refuses
+// a signed version that is not newer than the installed one, unpacks
 // the archive with 7-Zip into a fresh staging folder, checks what came out,
 // installs it into the application folder (all files or none), deletes the
 // archive and starts the main program.
@@ -102,7 +103,8 @@ private:
     bool closing = false;  // the window is closing: late signals are ignored
     QProcess* unpackProcess = nullptr;
     QTemporaryDir* staging = nullptr;
-    QByteArray signature;
+    QByteArray signature;  // the signature file's text
+    QString archiveVersion;  // the signed version of the downloaded archive
     Phase currentPhase = Phase::Idle;
     bool dragging = false;
     QPoint dragOrigin;

@@ -3,6 +3,7 @@
 #include "updater/FolderLock.h"
 #include "updater/InstallJournal.h"
 #include "updater/InstallRecovery.h"
+#include "updater/UpdateVersion.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +29,17 @@ fs::path toPath(const QString& path)
 QString toText(const fs::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// Writes text into a new file at path, every byte on its way to the disk.
+bool writeNewFile(const fs::path& path, const QByteArray& text)
+{
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path.string())));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
 // Writes every file of the folder's file system to the disk.
@@ -96,7 +108,8 @@ QString UpdateInstaller::checkStagedTree(const QString& stagingDir)
 }
 
 QString UpdateInstaller::install(const QString& stagingDir, const QString& appDir,
-                                 const MoveHook& beforeMove, const StepHook& afterStep)
+                                 const QString& version, const MoveHook& beforeMove,
+                                 const StepHook& afterStep)
 {
     const fs::path staging = toPath(stagingDir);
     const fs::path app = toPath(appDir);
@@ -109,6 +122,10 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
         return QCoreApplication::translate("TarvoUpdater", "Another install into the application folder is running.");
     // What an earlier install left is put right before this one starts.
     InstallRecovery::recoverLocked(app);
+    // Checked under the lock: no other install changes the record meanwhile.
+    const QString notNewer = UpdateVersion::refusal(app, version);
+    if (!notNewer.isEmpty())
+        return notNewer;
 
     // The plan: the folders to make and the files to place, checked before
     // anything is written.
@@ -127,6 +144,9 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
             return QCoreApplication::translate("TarvoUpdater", "A folder is in the way of the file %1.").arg(toText(rel));
         journal.files.push_back({rel, fs::exists(fs::symlink_status(target, ec))});
     }
+    // The record of the installed version is one more file of the install.
+    const fs::path record(UpdateVersion::recordName());
+    journal.files.push_back({record, fs::exists(fs::symlink_status(app / record, ec))});
 
     const auto step = [&] {
         if (afterStep)
@@ -149,6 +169,12 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
     }
     for (const InstallJournal::File& file : journal.files) {
         const fs::path copy = InstallJournal::newCopyOf(app / file.path);
+        if (file.path == record) {
+            if (!writeNewFile(copy, version.toLatin1() + '\n'))
+                return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be written.").arg(toText(file.path)));
+            step();
+            continue;
+        }
         fs::copy_file(staging / file.path, copy, fs::copy_options::overwrite_existing, ec);
         if (!ec)
             fs::permissions(copy, fs::status(staging / file.path).permissions(), ec);

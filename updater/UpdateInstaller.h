@@ -21,7 +21,10 @@
 // the application folder that the update does not hold stay as they are.
 //
 // The install holds the folder's FolderLock and first clears what an
-// earlier interrupted install left.
+// earlier interrupted install left. It refuses a version that is not newer
+// than the one installed, and records the version it installs in the
+// application folder as one more file of the same install (UpdateVersion),
+// so the record never disagrees with the files.
 class UpdateInstaller {
 public:
     // Called before each staged file is moved onto its target (its full
@@ -38,9 +41,11 @@ public:
     // can.
     static QString checkStagedTree(const QString& stagingDir);
 
-    // Installs the staged tree into appDir. Returns an empty text on
-    // success, else the reason (the application folder is then unchanged;
-    // another install running into it is such a reason).
+    // Installs the staged tree into appDir as the given version (a valid
+    // UpdateVersion). Returns an empty text on success, else the reason (the
+    // application folder is then unchanged; another install running into
+    // it, or a version not newer than the installed one, is such a reason).
     static QString install(const QString& stagingDir, const QString& appDir,
-                           const MoveHook& beforeMove = {}, const StepHook& afterStep = {});
+                           const QString& version, const MoveHook& beforeMove = {},
+                           const StepHook& afterStep = {});
 };

@@ -171,5 +171,21 @@
         <source>The update holds a file named like the installer&apos;s own files: %1.</source>
         <translation>更新中有与安装程序自身文件同名的文件：%1。</translation>
     </message>
+    <message>
+        <source>The update&apos;s signature carries no version; it was not installed.</source>
+        <translation>更新的签名不含版本号，未安装。</translation>
+    </message>
+    <message>
+        <source>The update carries no valid version; it was not installed.</source>
+        <translation>更新不含有效的版本号，未安装。</translation>
+    </message>
+    <message>
+        <source>The installed version in &quot;%1&quot; cannot be read; the update was not installed.</source>
+        <translation>无法读取“%1”中的已安装版本，未安装更新。</translation>
+    </message>
+    <message>
+        <source>The update is version %1, not newer than the installed version %2; it was not installed.</source>
+        <translation>更新的版本 %1 不比已安装的版本 %2 新，未安装。</translation>
+    </message>
 </context>
 </TS>

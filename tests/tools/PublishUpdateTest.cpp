@@ -36,6 +36,24 @@ int run(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The command's standard output, and its exit status in *code.
+std::string output(const std::string& command, int* code)
+{
+    std::string out;
+    FILE* p = ::popen(("(" + command + ") 2>/dev/null").c_str(), "r");
+    if (!p) {
+        *code = -1;
+        return out;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
+    const int status = ::pclose(p);
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
 std::string readAll(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -61,14 +79,18 @@ Folders makeFolders(const char* name)
     fs::permissions(f.app / "Tarvo", fs::perms::owner_all);
     std::ofstream(f.app / "data" / "a.txt") << "a";
     std::ofstream(f.app / "tarvo-update-sign") << "not for users";
+    // Left by an earlier update of this folder; only an install writes it.
+    std::ofstream(f.app / "tarvo-installed.version") << "1.0\n";
     return f;
 }
 
-int publish(const Folders& f, const fs::path& keys)
+// Runs the script with version (none when empty) and the folders.
+int publish(const Folders& f, const fs::path& keys, const std::string& version = "1.2.3")
 {
     return run("TARVO_PUBLISHER_DIR=" + quoted(keys) + " TARVO_UPDATE_SIGN=" +
                quoted(TARVO_UPDATE_SIGN_EXE) + " bash " + quoted(TARVO_PUBLISH_SCRIPT) + " " +
-               quoted(f.app) + " " + quoted(f.service));
+               (version.empty() ? std::string() : quoted(fs::path(version)) + " ") + quoted(f.app) + " " +
+               quoted(f.service));
 }
 
 }  // namespace
@@ -81,7 +103,8 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     const fs::path archive = f.service / "updates" / "tarvo2_updater.7z";
     const fs::path signature = f.service / "updates" / "tarvo2_updater.7z.sig";
     ASSERT_TRUE(fs::is_regular_file(archive));
-    EXPECT_EQ(fs::file_size(signature), 64u);
+    // The signature file names the version it signs with the archive.
+    EXPECT_EQ(readAll(signature).rfind("version 1.2.3\nsignature ", 0), 0u) << readAll(signature);
 
     // The secret key is its owner's only; the public key went into the
     // packed folder.
@@ -91,8 +114,19 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     EXPECT_EQ(readAll(f.app / "update-key.pub"), readAll(f.keys / "update-key.pub"));
 
     const std::string sign = quoted(TARVO_UPDATE_SIGN_EXE);
-    EXPECT_EQ(run(sign + " verify " + quoted(f.keys / "update-key.pub") + " " + quoted(archive) +
-                  " " + quoted(signature)),
+    int code = -1;
+    EXPECT_EQ(output(sign + " verify " + quoted(f.keys / "update-key.pub") + " " +
+                         quoted(archive) + " " + quoted(signature),
+                     &code),
+              "1.2.3\n");
+    EXPECT_EQ(code, 0);
+    // Another version text on the same signature fails.
+    std::string text = readAll(signature);
+    text.replace(0, std::string("version 1.2.3").size(), "version 1.2.4");
+    const fs::path swapped = f.root / "swapped.sig";
+    std::ofstream(swapped, std::ios::binary) << text;
+    EXPECT_NE(run(sign + " verify " + quoted(f.keys / "update-key.pub") + " " + quoted(archive) +
+                  " " + quoted(swapped)),
               0);
     // Any other file or key fails.
     EXPECT_NE(run(sign + " verify " + quoted(f.keys / "update-key.pub") + " " +
@@ -108,11 +142,29 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     EXPECT_NE(names.find("data/a.txt"), std::string::npos);
     EXPECT_EQ(names.find("tarvo-update-sign"), std::string::npos);
     EXPECT_EQ(names.find("update-key.secret"), std::string::npos);
+    EXPECT_EQ(names.find("tarvo-installed.version"), std::string::npos);
 
     // A second run keeps the key pair.
     const std::string publicKey = readAll(f.keys / "update-key.pub");
     ASSERT_EQ(publish(f, f.keys), 0);
     EXPECT_EQ(readAll(f.keys / "update-key.pub"), publicKey);
+    fs::remove_all(f.root.parent_path());
+}
+
+TEST(PublishUpdate, TakesTheVersionFirstAndRefusesAnythingElse)
+{
+    const Folders f = makeFolders("version");
+    for (const char* version : {"", "v1.2", "1.2.", "1..2", "1.2-beta", "../x"}) {
+        EXPECT_EQ(publish(f, f.keys, version), 2) << "\"" << version << "\"";
+        EXPECT_FALSE(fs::exists(f.service / "updates" / "tarvo2_updater.7z")) << version;
+    }
+    // The folders alone, as before versions were signed: no version.
+    EXPECT_EQ(run("TARVO_PUBLISHER_DIR=" + quoted(f.keys) + " bash " +
+                  quoted(TARVO_PUBLISH_SCRIPT) + " " + quoted(f.app)),
+              2);
+    EXPECT_EQ(publish(f, f.keys, "10.0.2"), 0);
+    EXPECT_EQ(readAll(f.service / "updates" / "tarvo2_updater.7z.sig").rfind("version 10.0.2\n", 0),
+              0u);
     fs::remove_all(f.root.parent_path());
 }
 

@@ -53,3 +53,47 @@ TEST(ArchiveSignature, RefusesAFileChangedAnywhereBeyondTheFirstChunk)
             << c.name;
     }
 }
+
+// The version is signed with the archive: another version text on a good
+// signature fails, and signature files of any other form are told apart.
+TEST(ArchiveSignature, BindsTheVersionToTheArchive)
+{
+    const KeyPair key = makeKeyPair();
+    const QByteArray archive("7z\xbc\xaf\x27\x1c archive bytes", 24);
+    const QString path = TestPaths::freshDir(QStringLiteral("signature")) + QStringLiteral("/a.7z");
+    writeFile(path, archive);
+    const QByteArray good = sign(archive, key, QStringLiteral("2.1"));
+    QString version;
+    ASSERT_EQ(ArchiveSignature::verifyFileWithKey(path, good, key.publicKey, &version),
+              ArchiveSignature::Result::Valid);
+    EXPECT_EQ(version, QStringLiteral("2.1"));
+
+    QByteArray otherVersion = good;
+    otherVersion.replace("version 2.1\n", "version 2.2\n");
+    QByteArray sameNumbersLonger = good;
+    sameNumbersLonger.replace("version 2.1\n", "version 2.1.0\n");
+    QByteArray hex = good.mid(good.indexOf("signature ") + 10).trimmed();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        ArchiveSignature::Result expected;
+    };
+    const Case cases[] = {
+        {"another version", otherVersion, ArchiveSignature::Result::Mismatch},
+        {"the version written longer", sameNumbersLonger, ArchiveSignature::Result::Mismatch},
+        {"bare 64 bytes", QByteArray::fromHex(hex), ArchiveSignature::Result::Unversioned},
+        {"no version line", "signature " + hex + "\n", ArchiveSignature::Result::SignatureInvalid},
+        {"a version that is none", "version 2.x\nsignature " + hex + "\n",
+         ArchiveSignature::Result::SignatureInvalid},
+        {"short signature", "version 2.1\nsignature " + hex.left(126) + "\n",
+         ArchiveSignature::Result::SignatureInvalid},
+        {"a third line", good + "extra\n", ArchiveSignature::Result::SignatureInvalid},
+    };
+    for (const Case& c : cases) {
+        version.clear();
+        EXPECT_EQ(ArchiveSignature::verifyFileWithKey(path, c.file, key.publicKey, &version),
+                  c.expected)
+            << c.name;
+        EXPECT_TRUE(version.isEmpty()) << c.name;
+    }
+}

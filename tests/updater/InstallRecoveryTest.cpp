@@ -21,6 +21,7 @@ namespace {
 constexpr int kStopped = 3;  // the interrupter's exit code after its stop
 
 const QString journalName = QStringLiteral("/tarvo-install.journal");
+const QString kVersion = QStringLiteral("2.0");
 
 }  // namespace
 
@@ -35,7 +36,7 @@ TEST(InstallRecovery, StoppedAfterAnyStepTheFolderIsWhollyOldOrWhollyNew)
     const QString whole = dir + QStringLiteral("/whole");
     makeOldAppFolder(whole);
     const auto oldVersion = snapshot(whole);
-    ASSERT_TRUE(UpdateInstaller::install(staging, whole).isEmpty());
+    ASSERT_TRUE(UpdateInstaller::install(staging, whole, kVersion).isEmpty());
     const auto newVersion = snapshot(whole);
     ASSERT_NE(oldVersion, newVersion);
 
@@ -48,7 +49,7 @@ TEST(InstallRecovery, StoppedAfterAnyStepTheFolderIsWhollyOldOrWhollyNew)
         makeOldAppFolder(app);
         QProcess child;
         child.start(QStringLiteral(TARVO_INSTALL_INTERRUPTER_EXE),
-                    {staging, app, QString::number(k)});
+                    {staging, app, kVersion, QString::number(k)});
         ASSERT_TRUE(child.waitForFinished(60000)) << "step " << k;
         ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "step " << k;
         const int code = child.exitCode();
@@ -138,11 +139,11 @@ TEST(InstallRecovery, LeavesAFolderAloneWhileItsLockIsHeld)
         InstallRecovery::recover(app);
         EXPECT_EQ(snapshot(app), before);
         EXPECT_TRUE(
-            UpdateInstaller::install(staging, app).contains(QLatin1String("Another install")));
+            UpdateInstaller::install(staging, app, kVersion).contains(QLatin1String("Another install")));
         EXPECT_EQ(snapshot(app), before);
     }
     // Free again: the next install first clears the loose copy.
-    ASSERT_TRUE(UpdateInstaller::install(staging, app).isEmpty());
+    ASSERT_TRUE(UpdateInstaller::install(staging, app, kVersion).isEmpty());
     for (const QString& name : snapshot(app).keys())
         EXPECT_FALSE(name.contains(QLatin1String(".tarvo-"))) << name.toStdString();
     EXPECT_FALSE(QFile::exists(app + journalName));

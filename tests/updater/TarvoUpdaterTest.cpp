@@ -348,3 +348,104 @@ TEST(TarvoUpdater, CornerClickClosesAndOtherClicksDrag)
     QTest::mouseClick(&u, Qt::LeftButton, Qt::NoModifier, QPoint(520, 10));
     EXPECT_FALSE(u.isVisible());
 }
+
+#ifdef TARVO_UPDATE_SIGN_EXE
+
+namespace {
+
+// An update whose "data/changed.txt" says tag, packed and signed by the
+// publisher's tool as version.
+struct Published {
+    QByteArray archive;
+    QByteArray signature;
+};
+
+Published publish(Scene& s, const QString& tag, const QString& version)
+{
+    const QString folder = s.dir + QStringLiteral("/pub-") + tag;
+    makeNewVersion(folder);
+    writeFile(folder + QStringLiteral("/data/changed.txt"), tag.toUtf8());
+    const QString path = s.dir + QStringLiteral("/") + tag + QStringLiteral(".7z");
+    EXPECT_TRUE(pack(folder, path));
+    Published p{readFile(path), signWithTool(path, s.key, version)};
+    EXPECT_FALSE(p.signature.isEmpty()) << tag.toStdString();
+    return p;
+}
+
+// Runs one updater against what the scene's server offers.
+QString runOnce(Scene& s, TarvoUpdater::Phase expected)
+{
+    TarvoUpdater u(QString(), s.config);
+    EXPECT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), expected) << u.statusText().toStdString();
+    return u.statusText();
+}
+
+}  // namespace
+
+// Over a folder at version 2 only a newer signed version goes in: an older
+// one, the installed one again, and a version text moved from another
+// archive's signature are refused with the folder untouched.
+TEST(TarvoUpdater, InstallsOnlyANewerSignedVersion)
+{
+    Scene s("flow_version");
+    const QString app = s.config.appDir;
+    const QString record = app + QStringLiteral("/tarvo-installed.version");
+    const Published v1 = publish(s, QStringLiteral("v1"), QStringLiteral("1.0"));
+    const Published v2 = publish(s, QStringLiteral("v2"), QStringLiteral("2.0"));
+    const Published v3 = publish(s, QStringLiteral("v3"), QStringLiteral("3.0"));
+    const Published v10 = publish(s, QStringLiteral("v10"), QStringLiteral("10.0"));
+
+    // A folder that was never updated takes the first update and records it.
+    ASSERT_FALSE(QFile::exists(record));
+    s.serve(v2.archive, v2.signature);
+    runOnce(s, TarvoUpdater::Phase::Done);
+    ASSERT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("v2"));
+    ASSERT_EQ(readFile(record), QByteArray("2.0\n"));
+    // The folder without the mark of the started program, which may come
+    // late.
+    const auto atVersion2 = [&] {
+        auto snap = snapshot(app);
+        snap.remove(QStringLiteral("marker"));
+        return snap;
+    };
+    const auto before = atVersion2();
+
+    QByteArray swapped = v1.signature;
+    swapped.replace("version 1.0\n", "version 3.0\n");
+    ASSERT_NE(swapped, v1.signature);
+    const QByteArray v3Line = v3.signature.left(v3.signature.indexOf('\n') + 1);
+    ASSERT_TRUE(swapped.startsWith(v3Line));
+    struct Case {
+        const char* name;
+        Published offer;
+        const char* status;
+    };
+    // The form signed before versions were: the bare 64 bytes.
+    const QByteArray bare = QByteArray::fromHex(v2.signature.mid(v2.signature.indexOf("signature ") + 10).trimmed());
+    ASSERT_EQ(bare.size(), 64);
+    const Case cases[] = {
+        {"older version", v1, "version 1.0, not newer than the installed version 2.0"},
+        {"the installed version again", v2, "version 2.0, not newer than the installed version 2.0"},
+        {"version 3's text on version 1's signature", {v1.archive, swapped}, "does not match"},
+        {"version 3's signature on version 1's archive", {v1.archive, v3.signature},
+         "does not match"},
+        {"a bare signature without a version", {v2.archive, bare}, "carries no version"},
+    };
+    for (const Case& c : cases) {
+        s.serve(c.offer.archive, c.offer.signature);
+        const QString status = runOnce(s, TarvoUpdater::Phase::Idle);
+        EXPECT_TRUE(status.contains(QLatin1String(c.status))) << c.name << ": "
+                                                               << status.toStdString();
+        EXPECT_EQ(atVersion2(), before) << c.name;
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty()) << c.name;
+    }
+
+    // Versions compare by their numbers: 10.0 is newer than 2.0.
+    s.serve(v10.archive, v10.signature);
+    runOnce(s, TarvoUpdater::Phase::Done);
+    EXPECT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("v10"));
+    EXPECT_EQ(readFile(record), QByteArray("10.0\n"));
+}
+
+#endif

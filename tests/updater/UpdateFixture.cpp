@@ -1,5 +1,7 @@
 #include "UpdateFixture.h"
 
+#include "updater/ArchiveSignature.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,16 +24,42 @@ KeyPair makeKeyPair()
     return k;
 }
 
-QByteArray sign(const QByteArray& contents, const KeyPair& key)
+QByteArray sign(const QByteArray& contents, const KeyPair& key, const QString& version)
 {
     crypto_sign_state state;
     crypto_sign_init(&state);
+    const QByteArray preamble = ArchiveSignature::signedPreamble(version);
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(preamble.constData()),
+                       static_cast<unsigned long long>(preamble.size()));
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(contents.constData()),
                        static_cast<unsigned long long>(contents.size()));
     QByteArray sig(crypto_sign_BYTES, '\0');
     crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(sig.data()), nullptr,
                              reinterpret_cast<const unsigned char*>(key.secretKey.constData()));
-    return sig;
+    return ArchiveSignature::signatureFileText(version, sig);
+}
+
+QByteArray signWithTool(const QString& archive, const KeyPair& key, const QString& version)
+{
+#ifdef TARVO_UPDATE_SIGN_EXE
+    const QString secret = archive + QStringLiteral(".secret");
+    const QString signature = archive + QStringLiteral(".tool-sig");
+    writeFile(secret, key.secretKey.toHex() + "\n");
+    QProcess p;
+    p.start(QStringLiteral(TARVO_UPDATE_SIGN_EXE),
+            {QStringLiteral("sign"), secret, version, archive, signature});
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
+                    p.exitCode() == 0;
+    QFile::remove(secret);
+    const QByteArray text = ok ? readFile(signature) : QByteArray();
+    QFile::remove(signature);
+    return text;
+#else
+    Q_UNUSED(archive);
+    Q_UNUSED(key);
+    Q_UNUSED(version);
+    return {};
+#endif
 }
 
 void writePublicKey(const QString& folder, const KeyPair& key)

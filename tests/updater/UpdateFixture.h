@@ -15,8 +15,13 @@ struct KeyPair {
 };
 
 KeyPair makeKeyPair();
-// The detached signature of a file's contents (over its SHA-512 digest).
-QByteArray sign(const QByteArray& contents, const KeyPair& key);
+// The signature file's text for an archive's contents as the given version.
+QByteArray sign(const QByteArray& contents, const KeyPair& key,
+                const QString& version = QStringLiteral("2.0"));
+// The signature file's text made by the publisher's signing tool
+// (tarvo-update-sign) for the archive at path; empty when the tool fails or
+// is not part of the build.
+QByteArray signWithTool(const QString& archive, const KeyPair& key, const QString& version);
 // Writes "update-key.pub" (hexadecimal text) into folder.
 void writePublicKey(const QString& folder, const KeyPair& key);
 

@@ -35,7 +35,7 @@ Folders makeFolders(const char* hint)
 TEST(UpdateInstaller, ReplacesAddsAndKeeps)
 {
     const Folders f = makeFolders("install");
-    ASSERT_TRUE(UpdateInstaller::install(f.staging, f.app).isEmpty());
+    ASSERT_TRUE(UpdateInstaller::install(f.staging, f.app, QStringLiteral("2.0")).isEmpty());
 
     const auto after = snapshot(f.app);
     EXPECT_EQ(after.value(QStringLiteral("data/changed.txt")), QByteArray("new"));
@@ -48,7 +48,10 @@ TEST(UpdateInstaller, ReplacesAddsAndKeeps)
         EXPECT_FALSE(name.endsWith(QLatin1String(".tarvo-new")) ||
                      name.endsWith(QLatin1String(".tarvo-old")))
             << name.toStdString();
-    EXPECT_EQ(after.size(), 6);  // Tarvo, data, data/changed.txt, keep.txt, newdir, newdir/f.txt
+    // Tarvo, data, data/changed.txt, keep.txt, newdir, newdir/f.txt and the
+    // record of the installed version.
+    EXPECT_EQ(after.value(QStringLiteral("tarvo-installed.version")), QByteArray("2.0\n"));
+    EXPECT_EQ(after.size(), 7);
 }
 
 // Whatever step fails, the application folder is as it was.
@@ -77,7 +80,7 @@ TEST(UpdateInstaller, PutsEverythingBackWhenAStepFails)
 
         int moves = 0;
         const QString reason = UpdateInstaller::install(
-            f.staging, f.app, [&](const QString&) { return ++moves != c.failAtMove; });
+            f.staging, f.app, QStringLiteral("2.0"), [&](const QString&) { return ++moves != c.failAtMove; });
         EXPECT_FALSE(reason.isEmpty()) << c.name;
         EXPECT_EQ(snapshot(f.app), before) << c.name;
     }
@@ -101,7 +104,8 @@ TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
     EXPECT_FALSE(UpdateInstaller::checkStagedTree(fifo).isEmpty());
 
     // Names the install uses for itself would be taken for its own files.
-    for (const char* reserved : {"data/f.tarvo-new", "f.tarvo-old", "tarvo-install.journal"}) {
+    for (const char* reserved : {"data/f.tarvo-new", "f.tarvo-old", "tarvo-install.journal",
+                                 "tarvo-installed.version"}) {
         const QString named = dir + QStringLiteral("/reserved");
         QDir(named).removeRecursively();
         makeNewVersion(named);
@@ -117,6 +121,6 @@ TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
     const QString app = dir + QStringLiteral("/app");
     makeOldAppFolder(app);
     const auto before = snapshot(app);
-    EXPECT_FALSE(UpdateInstaller::install(linked, app).isEmpty());
+    EXPECT_FALSE(UpdateInstaller::install(linked, app, QStringLiteral("2.0")).isEmpty());
     EXPECT_EQ(snapshot(app), before);
 }

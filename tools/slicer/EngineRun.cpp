@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +89,83 @@ std::string noLayerReason(const std::vector<StlSurvey>& inputs, const EngineSett
     return "the slicer engine made no layer of the " + engineNumber(height) + " mm high model";
 }
 
+// Why a model does not fit the printer; empty when it does.
+std::string tooLargeReason(const StlSurvey& mesh, const EngineSettings& settings)
+{
+    // Float coordinates of a model made to the bed's size may be a hair over.
+    constexpr double slack = 0.001;
+    if (mesh.width > settings.bedWidth + slack || mesh.depth > settings.bedDepth + slack)
+        return "the model is " + engineNumber(mesh.width) + " x " + engineNumber(mesh.depth)
+               + " mm, larger than the printer's bed (" + engineNumber(settings.bedWidth) + " x "
+               + engineNumber(settings.bedDepth) + " mm)";
+    const double printed = mesh.height() - settings.objectSink;
+    if (settings.machineHeight > 0 && printed > settings.machineHeight + slack)
+        return "the model is " + engineNumber(printed)
+               + " mm high, higher than the printer can build (" + engineNumber(settings.machineHeight)
+               + " mm)";
+    return {};
+}
+
+// Whether an engine line says that memory ran out.
+bool saysOutOfMemory(const std::string& line)
+{
+    for (const char* sign : {"bad_alloc", "out of memory", "Out of memory", "Cannot allocate memory"}) {
+        if (line.find(sign) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Starts program with argv, its standard output going nowhere and its
+// standard error into errorFd, its address space bounded to memoryBytes.
+// Returns the pid, or -1 with errno set when it cannot be started.
+pid_t startEngine(const char* program, char* const* argv, int errorFd,
+                  unsigned long long memoryBytes)
+{
+    // The child reports a failed exec through this pipe; a successful exec
+    // closes it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        const int e = errno;
+        close(report[0]);
+        close(report[1]);
+        errno = e;
+        return -1;
+    }
+    if (pid == 0) {
+        struct rlimit limit;
+        if (getrlimit(RLIMIT_AS, &limit) == 0) {
+            const rlim_t bound = rlim_t(memoryBytes);
+            limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? bound : std::min(bound, limit.rlim_max);
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            dup2(devNull, 1);
+        dup2(errorFd, 2);
+        execve(program, argv, environ);
+        const int e = errno;
+        (void)!write(report[1], &e, sizeof e);
+        _exit(127);
+    }
+    close(report[1]);
+    int childErrno = 0;
+    ssize_t n;
+    while ((n = read(report[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (n == ssize_t(sizeof childErrno)) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        errno = childErrno;
+        return -1;
+    }
+    return pid;
+}
+
 std::string fail(const std::function<void(const std::string&)>& emit, const std::string& why)
 {
     emit("CuraEngine: " + why);
@@ -97,6 +174,12 @@ std::string fail(const std::function<void(const std::string&)>& emit, const std:
 
 }  // namespace
 
+unsigned long long EngineLocation::defaultMemoryMb()
+{
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    return std::max(4096ull, 1024ull + 128ull * (unsigned long long)std::max(1L, processors));
+}
+
 EngineLocation EngineLocation::fromEnvironment()
 {
     EngineLocation location{"/usr/bin/CuraEngine", "/usr/share/tarvo/cura-definitions"};
@@ -104,6 +187,13 @@ EngineLocation EngineLocation::fromEnvironment()
         location.program = p;
     if (const char* d = std::getenv("TARVO_SLICER_DEFINITIONS"); d && *d)
         location.definitions = d;
+    if (const char* m = std::getenv("TARVO_SLICER_MEMORY_MB"); m && *m) {
+        char* end = nullptr;
+        const unsigned long long mb = std::strtoull(m, &end, 10);
+        // Up to a pebibyte, so the bytes fit in 64 bits.
+        if (*end == '\0' && m[0] != '-' && mb > 0 && mb <= (1ull << 30))
+            location.memoryMb = mb;
+    }
     return location;
 }
 
@@ -177,6 +267,10 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             fail(emit, error);
             return 1;
         }
+        if (const std::string why = tooLargeReason(mesh, settings); !why.empty()) {
+            fail(emit, why);
+            return 1;
+        }
         meshes.push_back(mesh);
     }
 
@@ -212,32 +306,30 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
         fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(errno));
         return 1;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, engine.program.c_str(), &actions, nullptr, argv.data(),
-                                    environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = startEngine(engine.program.c_str(), argv.data(), pipeFds[1],
+                                  engine.memoryMb << 20);
+    const int startErrno = errno;
     close(pipeFds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(pipeFds[0]);
         cleanUp();
-        fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(spawned));
+        fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(startErrno));
         return 1;
     }
     runningEngine = pid;
 
     ProgressTranslator translator(settings.filamentDiameter, command.progress);
     std::string lastMessage;  // the engine's last line that was no progress
+    bool memoryMessage = false;  // the engine said that memory ran out
     std::string pending;
     char buffer[65536];
     auto handleLine = [&](const std::string& line) {
         for (const std::string& out : translator.feed(line))
             emit(out);
-        if (!line.empty() && line.compare(0, 9, "Progress:") != 0 && line.size() < 2000)
+        if (!line.empty() && line.compare(0, 9, "Progress:") != 0 && line.size() < 2000) {
             lastMessage = line;
+            memoryMessage = memoryMessage || saysOutOfMemory(line);
+        }
     };
     for (;;) {
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
@@ -260,9 +352,23 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
     close(pipeFds[0]);
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof usage);
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     runningEngine = 0;
+
+    // An engine that failed at its memory bound: it said so, or it had
+    // most of the bound in use (ru_maxrss is in KiB).
+    const bool failed = WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    const unsigned long long peakBytes = (unsigned long long)(usage.ru_maxrss) << 10;
+    if (failed && (memoryMessage || peakBytes >= (engine.memoryMb << 20) / 4 * 3)) {
+        cleanUp();
+        fail(emit, "slicer engine stopped: out of memory (over its bound of "
+                       + std::to_string(engine.memoryMb) + " MiB; TARVO_SLICER_MEMORY_MB sets it)");
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                   : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
 
     if (WIFSIGNALED(status)) {
         cleanUp();

@@ -9,24 +9,37 @@
 
 namespace ZEL::Slicer {
 
-// Where the engine and its printer definitions are. The defaults are the
-// Debian engine and the definitions the install script places; the
-// environment variables TARVO_SLICER_ENGINE and TARVO_SLICER_DEFINITIONS
-// override them (the tests use this).
+// Where the engine and its printer definitions are, and how much memory it
+// may take. The defaults are the Debian engine, the definitions the install
+// script places and defaultMemoryMb(); the environment variables
+// TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS and TARVO_SLICER_MEMORY_MB
+// (a whole number of MiB; anything else keeps the default) override them.
 struct EngineLocation {
     std::string program;
     std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
+    // The engine's address space is bounded to this (RLIMIT_AS), so a model
+    // or setting that makes it grow without end stops it instead of the
+    // machine.
+    unsigned long long memoryMb = defaultMemoryMb();
     static EngineLocation fromEnvironment();
+
+    // 4096 MiB, or more on machines with many processors: the engine runs a
+    // thread per processor, and each thread's stack and allocation arena
+    // take address space (not memory) of their own, 128 MiB counted for
+    // each besides 1024 MiB for the slicing.
+    static unsigned long long defaultMemoryMb();
 };
 
 // One slicing: checks the inputs (readable STL holding every triangle it
-// states, finite coordinates), maps the settings, runs the engine with its
+// states, finite coordinates, no larger than the printer's bed and, when
+// given, its height), maps the settings, runs the engine (bounded in memory)
+// with its
 // output going to a temporary file beside the requested one, sends the
 // translated progress lines to `emit` as they come, and renames the result
 // into place only when the engine succeeded and its G-code has at least one
 // layer (a run that gives no layer is a failure, with the likely reason). Returns the exit status
 // for the adapter: the engine's own, 1 for a failure found here, 128 + n when the engine died of
-// signal n. On failure `emit` has received one line starting with "CuraEngine: " that says why, and
+// signal n. An engine that failed at its memory bound is reported as out of memory. On failure `emit` has received one line starting with "CuraEngine: " that says why, and
 // no file is left under the output name or beside it.
 int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
                const std::function<void(const std::string&)>& emit);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace ZEL::Slicer {
 
@@ -20,39 +21,108 @@ std::string engineNumber(double v)
 namespace {
 
 // What a printer can do, in the legacy units: a value outside is refused
-// rather than handed to the engine, which would either fail on it or
-// quietly make an empty print. The bounds are wide enough for every value
-// the print tab's settings can produce.
+// before the engine runs, which would otherwise write it into the G-code
+// (a feed rate of F0 or F-3000), crash on it, or run for hours on a skirt a
+// kilometre out. The bounds are wide enough for every value the print tab's
+// settings can produce; settings not listed take any finite number.
+constexpr double kBed = -1;  // as highest: the larger side of the bed
+constexpr double kMaxSpeed = 1000;  // mm/s
+constexpr double kMaxLayer = 10000;  // micrometres, for heights and widths
+constexpr double kMaxLines = 300;  // walls, skirt or brim lines, raft layers
+constexpr double kMaxLayers = 100000;  // skin layers (10000 means "all solid")
+
+enum class From {
+    AtLeast,  // lowest itself is allowed
+    Above,    // the value must be above lowest
+};
 struct Limit {
     const char* name;
+    From from;
     double lowest;
-    double highest;
+    double highest;  // or kBed
     const char* unit;
 };
 constexpr Limit limits[] = {
-    {"layerThickness", 1, 10000, "micrometres"},
-    {"initialLayerThickness", 1, 10000, "micrometres"},
-    {"extrusionWidth", 1, 10000, "micrometres"},
-    {"filamentDiameter", 1, 10000, "micrometres"},
-    {"insetCount", 0, 10000, "lines"},
-    {"downSkinCount", 0, 100000, "layers"},
-    {"upSkinCount", 0, 100000, "layers"},
-    {"skirtLineCount", 0, 10000, "lines"},
-    {"raftSurfaceLayers", 0, 10000, "layers"},
-    {"posx", 1, 1e7, "micrometres"},
-    {"posy", 1, 1e7, "micrometres"},
+    // Layers and lines.
+    {"layerThickness", From::AtLeast, 1, kMaxLayer, "micrometres"},
+    {"initialLayerThickness", From::AtLeast, 1, kMaxLayer, "micrometres"},
+    {"extrusionWidth", From::AtLeast, 1, kMaxLayer, "micrometres"},
+    {"filamentDiameter", From::AtLeast, 1, kMaxLayer, "micrometres"},
+    {"filamentFlow", From::Above, 0, 1000, "%"},
+    {"infillOverlap", From::AtLeast, -100, 100, "%"},
+    // Counts.
+    {"insetCount", From::AtLeast, 0, kMaxLines, "lines"},
+    {"downSkinCount", From::AtLeast, 0, kMaxLayers, "layers"},
+    {"upSkinCount", From::AtLeast, 0, kMaxLayers, "layers"},
+    {"initialSpeedupLayers", From::AtLeast, 0, kMaxLayers, "layers"},
+    {"skirtLineCount", From::AtLeast, 0, kMaxLines, "lines"},
+    {"raftSurfaceLayers", From::AtLeast, 0, kMaxLines, "layers"},
+    // Speeds; 0 for the three wall and infill speeds means the print speed.
+    {"printSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    {"infillSpeed", From::AtLeast, 0, kMaxSpeed, "mm/s"},
+    {"inset0Speed", From::AtLeast, 0, kMaxSpeed, "mm/s"},
+    {"insetXSpeed", From::AtLeast, 0, kMaxSpeed, "mm/s"},
+    {"moveSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    {"initialLayerSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    {"retractionSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    {"minimalFeedrate", From::AtLeast, 0, kMaxSpeed, "mm/s"},  // 0: no lower limit
+    {"raftBaseSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    {"raftSurfaceSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    {"fanSpeedMin", From::AtLeast, 0, 100, "%"},
+    {"fanSpeedMax", From::AtLeast, 0, 100, "%"},
+    {"raftFanSpeed", From::AtLeast, 0, 100, "%"},
+    {"minimalLayerTime", From::AtLeast, 0, 3600, "seconds"},
+    // Distances on the bed; -1 is "none" for the infill and support lines.
+    {"sparseInfillLineDistance", From::AtLeast, -1, kBed, "micrometres"},
+    {"supportLineDistance", From::AtLeast, -1, kBed, "micrometres"},
+    {"supportXYDistance", From::AtLeast, 0, kBed, "micrometres"},
+    {"supportZDistance", From::AtLeast, 0, kBed, "micrometres"},
+    {"skirtDistance", From::AtLeast, 0, kBed, "micrometres"},
+    {"skirtMinLength", From::AtLeast, 0, 1e7, "micrometres"},
+    {"retractionMinimalDistance", From::AtLeast, 0, kBed, "micrometres"},
+    {"raftMargin", From::AtLeast, 0, kBed, "micrometres"},
+    {"raftLineSpacing", From::AtLeast, 0, kBed, "micrometres"},
+    {"raftInterfaceLineSpacing", From::AtLeast, 0, kBed, "micrometres"},
+    {"raftSurfaceLineSpacing", From::AtLeast, 0, kBed, "micrometres"},
+    // Raft layers and lines (0 without a raft).
+    {"raftBaseThickness", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftInterfaceThickness", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftSurfaceThickness", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftBaseLinewidth", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftInterfaceLinewidth", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftSurfaceLinewidth", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftAirGapLayer0", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftAirGap", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    // Filament moves and the head.
+    {"retractionAmount", From::AtLeast, 0, 100000, "micrometres"},
+    {"retractionAmountExtruderSwitch", From::AtLeast, 0, 100000, "micrometres"},
+    {"minimalExtrusionBeforeRetraction", From::AtLeast, 0, 100000, "micrometres"},
+    {"retractionZHop", From::AtLeast, 0, 50000, "micrometres"},
+    {"multiVolumeOverlap", From::AtLeast, -kMaxLayer, kMaxLayer, "micrometres"},
+    {"objectSink", From::AtLeast, 0, 1e7, "micrometres"},
+    {"supportAngle", From::AtLeast, -1, 90, "degrees"},
+    // The printer.
+    {"posx", From::AtLeast, 1, 1e7, "micrometres"},
+    {"posy", From::AtLeast, 1, 1e7, "micrometres"},
+    {"machineHeight", From::AtLeast, 1, 2e7, "micrometres"},
 };
 
-bool withinLimits(const std::string& name, double v, std::string& error)
+// Whether v is within the limit of setting name, with bed the larger side
+// of the bed (micrometres); error says why not.
+bool checkLimit(const std::string& name, double v, double bed, std::string& error)
 {
     for (const Limit& limit : limits) {
         if (name != limit.name)
             continue;
-        if (v >= limit.lowest && v <= limit.highest)
+        const double highest = limit.highest == kBed ? bed : limit.highest;
+        const bool low = limit.from == From::Above ? v > limit.lowest : v >= limit.lowest;
+        if (low && v <= highest)
             return true;
         error = "setting \"" + name + "\" is " + engineNumber(v)
-                + ", outside what a printer can do (" + engineNumber(limit.lowest) + " to "
-                + engineNumber(limit.highest) + " " + limit.unit + ")";
+                + ", outside what a printer can do ("
+                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest)
+                + " to " + engineNumber(highest) + " " + limit.unit
+                + (limit.highest == kBed ? ", the size of the bed" : "") + ")";
         return false;
     }
     return true;
@@ -90,6 +160,7 @@ public:
             {"extruderOffset[1].X", 0}, {"extruderOffset[1].Y", 0},
             {"extruderOffset[2].X", 0}, {"extruderOffset[2].Y", 0},
             {"extruderOffset[3].X", 0}, {"extruderOffset[3].Y", 0},
+            {"machineHeight", 0},  // 0: not given, the model's height is not checked
         };
         for (const auto& d : defaults)
             numbers[d.first] = d.second;
@@ -114,9 +185,20 @@ public:
             error = "setting \"" + name + "\" has no numeric value: \"" + text + "\"";
             return false;
         }
-        if (!withinLimits(name, v, error))
-            return false;
         it->second = v;
+        given.push_back(name);
+        return true;
+    }
+
+    // Checks every value the caller gave against its limit, once all are
+    // known (the bed's size bounds some of them).
+    bool withinLimits(std::string& error) const
+    {
+        const double bed = 2.0 * std::max(numbers.at("posx"), numbers.at("posy"));
+        for (const std::string& name : given) {
+            if (!checkLimit(name, numbers.at(name), bed, error))
+                return false;
+        }
         return true;
     }
 
@@ -131,6 +213,7 @@ public:
 private:
     std::map<std::string, double> numbers;
     std::map<std::string, std::string> texts;
+    std::vector<std::string> given;  // names of the values set, in order
 };
 
 class Writer {
@@ -153,8 +236,13 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
         if (!v.set(name, value, error))
             return false;
     }
+    if (!v.withinLimits(error))
+        return false;
 
     out = EngineSettings();
+    out.bedWidth = 2.0 * v.mm("posx");
+    out.bedDepth = 2.0 * v.mm("posy");
+    out.machineHeight = v.mm("machineHeight");
     Writer g(out.global);
     Writer e(out.extruder);
 

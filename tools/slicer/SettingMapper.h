@@ -16,6 +16,9 @@ struct EngineSettings {
     double filamentDiameter = 1.75;  // mm, to turn filament volume into length
     double initialLayer = 0.3;  // mm, the first layer's height
     double objectSink = 0;  // mm cut off at the model's bottom
+    double bedWidth = 0;  // mm, the printer's print area
+    double bedDepth = 0;  // mm
+    double machineHeight = 0;  // mm the printer can build up; 0 when not given
 };
 
 // Maps the legacy settings (lengths in micrometres, speeds in mm/s, flags 0
@@ -27,8 +30,14 @@ struct EngineSettings {
 //
 // Returns false, with error naming the setting, for an unknown setting name,
 // a value that is not a finite number, or a value outside what a printer
-// can do (a layer height that is not above 0 or above 10 mm, billions of
-// wall lines, a bed of no size).
+// can do: the one table of bounds in SettingMapper.cpp keeps speeds above 0
+// and at most 1000 mm/s, flows above 0 and at most 1000 %, layer heights and
+// line widths above 0 and at most 10 mm, distances on the bed within the
+// bed's size and line counts at most 300.
+//
+// Besides the legacy settings, "machineHeight" (micrometres) gives the
+// height the printer can build up to; without it the model's height is not
+// checked against the printer.
 bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& error);
 
 // A number as the engine reads it: at most six significant digits, no

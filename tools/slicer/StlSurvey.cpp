@@ -20,8 +20,12 @@ constexpr std::uint64_t recordSize = 50;
 struct Extent {
     std::uint64_t triangles = 0;
     std::uint64_t corners = 0;
-    double minZ = std::numeric_limits<double>::infinity();
-    double maxZ = -std::numeric_limits<double>::infinity();
+    double min[3] = {std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+    double max[3] = {-std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()};
     bool finite = true;
 
     void corner(double x, double y, double z)
@@ -30,8 +34,11 @@ struct Extent {
             finite = false;
             return;
         }
-        minZ = std::min(minZ, z);
-        maxZ = std::max(maxZ, z);
+        const double p[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            min[k] = std::min(min[k], p[k]);
+            max[k] = std::max(max[k], p[k]);
+        }
         ++corners;
     }
 };
@@ -144,8 +151,10 @@ bool StlSurvey::read(const std::string& path, std::string& error)
         return false;
     }
     triangles = extent.triangles;
-    minZ = extent.minZ;
-    maxZ = extent.maxZ;
+    width = extent.max[0] - extent.min[0];
+    depth = extent.max[1] - extent.min[1];
+    minZ = extent.min[2];
+    maxZ = extent.max[2];
     return true;
 }
 

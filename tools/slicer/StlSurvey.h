@@ -6,9 +6,11 @@
 namespace ZEL::Slicer {
 
 // What the adapter needs to know of an input mesh before the engine sees
-// it: that it is STL the engine can read whole, and how high it is.
+// it: that it is STL the engine can read whole, and how big it is.
 struct StlSurvey {
     std::uint64_t triangles = 0;
+    double width = 0;  // the extent along x
+    double depth = 0;  // the extent along y
     double minZ = 0;
     double maxZ = 0;
 

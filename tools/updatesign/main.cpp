@@ -2,14 +2,24 @@
 //
 //   tarvo-update-sign keygen SECRET-KEY-FILE PUBLIC-KEY-FILE
 //   tarvo-update-sign public SECRET-KEY-FILE PUBLIC-KEY-FILE
-//   tarvo-update-sign sign SECRET-KEY-FILE FILE SIGNATURE-FILE
+//   tarvo-update-sign sign SECRET-KEY-FILE VERSION FILE SIGNATURE-FILE
 //   tarvo-update-sign verify PUBLIC-KEY-FILE FILE SIGNATURE-FILE
 //
 // Keys are Ed25519 keys written as hexadecimal text (the secret key file is
-// made readable by its owner only, and keygen never overwrites one); the
-// signature is the raw 64 bytes of an Ed25519 signature over the file's
-// SHA-512 digest (crypto_sign_init/update/final), so files of any size are
-// signed in chunks. Exit status 0 on success, 1 on failure, 2 on bad usage.
+// made readable by its owner only, and keygen never overwrites one).
+//
+// The signature binds the version to the file: the signed message is
+// "tarvo-update\nversion VERSION\n" followed by the file's bytes, signed
+// with Ed25519 over its SHA-512 digest (crypto_sign_init/update/final), so
+// files of any size are signed in chunks. The signature file is the text
+//
+//   version VERSION
+//   signature <128 hexadecimal digits>
+//
+// which the updater reads (updater/ArchiveSignature.h). VERSION is one to
+// eight numbers of one to nine digits joined by dots ("2.1.0"). verify
+// prints the signed version. Exit status 0 on success, 1 on failure, 2 on
+// bad usage.
 
 #include <sodium.h>
 
@@ -29,7 +39,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: tarvo-update-sign keygen SECRET-KEY-FILE PUBLIC-KEY-FILE\n"
                  "       tarvo-update-sign public SECRET-KEY-FILE PUBLIC-KEY-FILE\n"
-                 "       tarvo-update-sign sign SECRET-KEY-FILE FILE SIGNATURE-FILE\n"
+                 "       tarvo-update-sign sign SECRET-KEY-FILE VERSION FILE SIGNATURE-FILE\n"
                  "       tarvo-update-sign verify PUBLIC-KEY-FILE FILE SIGNATURE-FILE\n");
     return 2;
 }
@@ -87,12 +97,36 @@ bool readHexKey(const char* path, unsigned char* key, std::size_t n)
     return true;
 }
 
-bool hashFile(const char* path, crypto_sign_state& state)
+// One to eight numbers of one to nine digits, joined by dots.
+bool isValidVersion(const std::string& version)
+{
+    int parts = 1;
+    std::size_t digits = 0;
+    for (const char c : version) {
+        if (c == '.') {
+            if (digits == 0 || ++parts > 8)
+                return false;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 9)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// Starts the signed message of version and adds the file's bytes to it.
+bool hashFile(const std::string& version, const char* path, crypto_sign_state& state)
 {
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return fail(std::string("cannot read ") + path + ": " + std::strerror(errno));
     crypto_sign_init(&state);
+    const std::string preamble = "tarvo-update\nversion " + version + "\n";
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(preamble.data()),
+                       preamble.size());
     std::vector<unsigned char> buffer(1 << 20);
     std::size_t n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
@@ -124,36 +158,64 @@ bool writePublic(const char* secretPath, const char* publicPath)
     return writeFile(publicPath, toHex(pk, sizeof pk), 0644, false);
 }
 
-bool sign(const char* secretPath, const char* filePath, const char* signaturePath)
+bool sign(const char* secretPath, const std::string& version, const char* filePath,
+          const char* signaturePath)
 {
+    if (!isValidVersion(version))
+        return fail("\"" + version + "\" is no version (numbers joined by dots, such as 2.1.0)");
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
     if (!readHexKey(secretPath, sk, sizeof sk))
         return false;
     crypto_sign_state state;
     unsigned char sig[crypto_sign_BYTES];
-    const bool hashed = hashFile(filePath, state);
+    const bool hashed = hashFile(version, filePath, state);
     if (hashed)
         crypto_sign_final_create(&state, sig, nullptr, sk);
     sodium_memzero(sk, sizeof sk);
-    return hashed &&
-           writeFile(signaturePath, std::string(reinterpret_cast<char*>(sig), sizeof sig), 0644,
-                     false);
+    if (!hashed)
+        return false;
+    std::string text = "version " + version + "\nsignature " + toHex(sig, sizeof sig);
+    return writeFile(signaturePath, text, 0644, false);
+}
+
+// The version and signature of a signature file's text; false when it is
+// not of the form written by sign.
+bool parseSignatureFile(const std::string& text, std::string& version, unsigned char* sig)
+{
+    const std::size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string::npos || text.compare(0, 8, "version ") != 0)
+        return false;
+    version = text.substr(8, firstEnd - 8);
+    std::string second = text.substr(firstEnd + 1);
+    if (!second.empty() && second.back() == '\n')
+        second.pop_back();
+    if (second.compare(0, 10, "signature ") != 0 || !isValidVersion(version))
+        return false;
+    const std::string hex = second.substr(10);
+    std::size_t length = 0;
+    const char* end = nullptr;
+    return hex.size() == 2 * crypto_sign_BYTES &&
+           sodium_hex2bin(sig, crypto_sign_BYTES, hex.data(), hex.size(), nullptr, &length,
+                          &end) == 0 &&
+           length == crypto_sign_BYTES && end == hex.data() + hex.size();
 }
 
 bool verify(const char* publicPath, const char* filePath, const char* signaturePath)
 {
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-    std::string sig;
-    if (!readHexKey(publicPath, pk, sizeof pk) || !readSmallFile(signaturePath, sig))
+    std::string text;
+    if (!readHexKey(publicPath, pk, sizeof pk) || !readSmallFile(signaturePath, text))
         return false;
-    if (sig.size() != crypto_sign_BYTES)
-        return fail(std::string(signaturePath) + " holds no signature");
+    std::string version;
+    unsigned char sig[crypto_sign_BYTES];
+    if (!parseSignatureFile(text, version, sig))
+        return fail(std::string(signaturePath) + " holds no versioned signature");
     crypto_sign_state state;
-    if (!hashFile(filePath, state))
+    if (!hashFile(version, filePath, state))
         return false;
-    if (crypto_sign_final_verify(&state, reinterpret_cast<const unsigned char*>(sig.data()),
-                                 pk) != 0)
+    if (crypto_sign_final_verify(&state, sig, pk) != 0)
         return fail("the signature does not match");
+    std::printf("%s\n", version.c_str());
     return true;
 }
 
@@ -173,8 +235,8 @@ int main(int argc, char** argv)
         ok = keygen(argv[2], argv[3]);
     else if (command == "public" && argc == 4)
         ok = writePublic(argv[2], argv[3]);
-    else if (command == "sign" && argc == 5)
-        ok = sign(argv[2], argv[3], argv[4]);
+    else if (command == "sign" && argc == 6)
+        ok = sign(argv[2], argv[3], argv[4], argv[5]);
     else if (command == "verify" && argc == 5)
         ok = verify(argv[2], argv[3], argv[4]);
     else

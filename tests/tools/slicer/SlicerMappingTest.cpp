@@ -154,6 +154,54 @@ TEST(SlicerSettingMap, RefusesWhatItCannotMap)
     }
 }
 
+// Each bound takes its edge and refuses what lies just beyond; "none" and
+// "as the print speed" values of the print tab stay accepted.
+TEST(SlicerSettingMap, BoundsTakeTheirEdgeAndRefuseBeyond)
+{
+    struct Case {
+        const char* name;
+        const char* accepted;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"printSpeed", "1000", "1000.5"},
+        {"printSpeed", "0.01", "0"},
+        {"infillSpeed", "0", "-0.01"},
+        {"moveSpeed", "0.5", "0"},
+        {"minimalFeedrate", "0", "-1"},
+        {"filamentFlow", "1000", "1001"},
+        {"filamentFlow", "1", "0"},
+        {"extrusionWidth", "10000", "10001"},
+        {"layerThickness", "1", "0.5"},
+        {"insetCount", "300", "301"},
+        {"skirtLineCount", "300", "301"},
+        {"downSkinCount", "10000", "1e6"},
+        {"sparseInfillLineDistance", "-1", "-2"},
+        {"supportLineDistance", "-1", "-1.5"},
+        {"supportAngle", "-1", "91"},
+        {"fanSpeedMax", "100", "101"},
+        // The default bed is 205 mm on its larger side.
+        {"skirtDistance", "205000", "205001"},
+        {"raftMargin", "0", "1e9"},
+        {"machineHeight", "250000", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.accepted + " / " + c.refused);
+        EngineSettings out;
+        std::string error;
+        EXPECT_TRUE(mapSettings({{c.name, c.accepted}}, out, error)) << error;
+        EXPECT_FALSE(mapSettings({{c.name, c.refused}}, out, error));
+        EXPECT_NE(error.find(std::string("\"") + c.name + "\""), std::string::npos) << error;
+    }
+    // A bound by the bed follows the bed given, before or after.
+    EngineSettings out;
+    std::string error;
+    EXPECT_TRUE(mapSettings({{"skirtDistance", "300000"}, {"posx", "200000"}}, out, error))
+        << error;
+    EXPECT_FALSE(mapSettings({{"posx", "50000"}, {"posy", "50000"}, {"skirtDistance", "100001"}},
+                             out, error));
+}
+
 TEST(SlicerProgress, EngineLinesBecomeLegacyLinesInOrder)
 {
     ProgressTranslator t(1.75);

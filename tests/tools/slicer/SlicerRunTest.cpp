@@ -364,6 +364,9 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
     }
     const QString blockingFile = dir + "/not a folder";
     QFile(input).copy(blockingFile);
+    // A cube 20 km wide, and one 20 mm cube on a 10 mm printer.
+    const QString huge = dir + "/huge.stl";
+    ASSERT_TRUE(TestStl::writeBox(huge.toStdString(), -1e7f, -1e7f, 0, 1e7f, 1e7f, 20));
 
     struct Case {
         const char* what;
@@ -380,6 +383,32 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
          "initialLayerThickness"},
         {"2^31 insets", {"insetCount=2147483648"}, input, output, "insetCount"},
         {"no bed", {"posx=0"}, input, output, "posx"},
+        {"negative print speed", {"printSpeed=-50"}, input, output, "printSpeed"},
+        {"zero print speed", {"printSpeed=0"}, input, output, "printSpeed"},
+        {"print speed of 2 m/s", {"printSpeed=2000"}, input, output, "printSpeed"},
+        {"zero travel speed", {"moveSpeed=0"}, input, output, "moveSpeed"},
+        {"negative infill speed", {"infillSpeed=-1"}, input, output, "infillSpeed"},
+        {"zero first layer speed", {"initialLayerSpeed=0"}, input, output, "initialLayerSpeed"},
+        {"zero retraction speed", {"retractionSpeed=0"}, input, output, "retractionSpeed"},
+        {"negative minimal feed rate", {"minimalFeedrate=-5"}, input, output, "minimalFeedrate"},
+        {"flow of 1e300 %", {"filamentFlow=1e300"}, input, output, "filamentFlow"},
+        {"no flow", {"filamentFlow=0"}, input, output, "filamentFlow"},
+        {"fan at 200 %", {"fanSpeedMax=200"}, input, output, "fanSpeedMax"},
+        {"lines 20 mm wide", {"extrusionWidth=20000"}, input, output, "extrusionWidth"},
+        {"10000 skirt lines", {"skirtLineCount=10000"}, input, output, "skirtLineCount"},
+        {"skirt a kilometre out", {"skirtDistance=1e9"}, input, output, "skirtDistance"},
+        // The bed's size bounds distances on it, whichever comes first.
+        {"skirt beyond a 100 mm bed", {"skirtDistance=150000", "posx=50000", "posy=50000"}, input,
+         output, "skirtDistance"},
+        {"support 1 m from the model", {"supportXYDistance=1e6"}, input, output,
+         "supportXYDistance"},
+        {"retraction of a metre", {"retractionAmount=1e6"}, input, output, "retractionAmount"},
+        {"support at 120 degrees", {"supportAngle=120"}, input, output, "supportAngle"},
+        {"a cube 20 km wide", {}, huge, output, "larger than the printer's bed (205 x 205 mm)"},
+        {"a cube wider than a 10 mm bed", {"posx=5000", "posy=5000"}, input, output,
+         "larger than the printer's bed (10 x 10 mm)"},
+        {"a cube higher than the printer", {"machineHeight=15000"}, input, output,
+         "20 mm high, higher than the printer can build (15 mm)"},
         {"overstated triangle count", {}, overstated, output, "states 4000000000 triangles"},
         {"output folder missing", {}, input, dir + "/missing/Slicing.gcode", "No such file"},
         {"output folder is a file", {}, input, blockingFile + "/Slicing.gcode", "Not a directory"},
@@ -401,6 +430,7 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         QStringList left = leftovers();
         left.removeAll("overstated.stl");
         left.removeAll("not a folder");
+        left.removeAll("huge.stl");
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
@@ -446,4 +476,21 @@ TEST_F(SlicerRun, StartAndEndCodeReachTheEngineUnchanged)
     ASSERT_GT(at, 0);
     EXPECT_EQ(args.at(at - 1), "-s");
     EXPECT_LT(at, args.indexOf("-e0"));
+}
+
+// An engine that grows past its memory bound is stopped by it, and the run
+// is reported as out of memory.
+TEST_F(SlicerRun, AnEngineStoppedByItsMemoryBoundIsReportedAsOutOfMemory)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVO_SLICER_ENGINE", QStringLiteral(TARVO_MEMORY_HOG_EXE));
+    env.insert("TARVO_SLICER_MEMORY_MB", "256");
+    const AdapterRun r = run({"-v", "-p", "-o", output, input}, env);
+    EXPECT_NE(r.exitCode, 0);
+    const QStringList said = r.lines.filter(QRegularExpression("^CuraEngine: "));
+    ASSERT_EQ(said.size(), 1) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(said.first().contains("out of memory")) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains("256 MiB")) << said.first().toStdString();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }

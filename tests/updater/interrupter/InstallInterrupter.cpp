@@ -1,7 +1,7 @@
 // Runs one install and ends the process right after its k-th step, the way a
 // kill at that moment would (no clean-up, no destructors):
 //
-//   install_interrupter <staging folder> <application folder> <k>
+//   install_interrupter <staging folder> <application folder> <version> <k>
 //
 // Exit code 3: stopped after step k; 0: the install had fewer steps and
 // finished; 1: it failed; 2: wrong arguments.
@@ -14,12 +14,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 5)
         return 2;
-    const int stopAfter = std::atoi(argv[3]);
+    const int stopAfter = std::atoi(argv[4]);
     int steps = 0;
     const QString reason
-        = UpdateInstaller::install(QFile::decodeName(argv[1]), QFile::decodeName(argv[2]), {}, [&] {
+        = UpdateInstaller::install(QFile::decodeName(argv[1]), QFile::decodeName(argv[2]),
+                                   QString::fromLatin1(argv[3]), {}, [&] {
               if (++steps == stopAfter)
                   std::_Exit(3);
           });

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+// Update versions and the record of the installed one.
+//
+// A version is one to eight numbers of one to nine digits each, joined by
+// dots ("2", "2.1", "2.10.3"). Versions compare number by number, missing
+// numbers counting as 0 ("2.1" equals "2.1.0" and is older than "2.10").
+//
+// The installed version is the file "tarvo-installed.version" in the
+// application folder, holding the version and a line break. The install
+// writes it as one of its own files (see UpdateInstaller), so it changes
+// with the rest of the folder or not at all; an update may not carry a file
+// of that name. A folder without the record (never updated) takes any
+// version.
+class UpdateVersion {
+public:
+    // The record's name in the application folder.
+    static const char* recordName();
+
+    static bool isValid(const QString& version);
+
+    // Negative, 0 or positive as a is older than, equal to or newer than b.
+    // Both must be valid.
+    static int compare(const QString& a, const QString& b);
+
+    // The installed version recorded in appDir. Empty when there is no
+    // record; *unreadable is set when a record is there but holds no valid
+    // version.
+    static QString installed(const std::filesystem::path& appDir, bool* unreadable = nullptr);
+
+    // Why offered cannot go into appDir: it is no valid version, the record
+    // cannot be read, or offered is not newer than the installed version.
+    // Empty when it can.
+    static QString refusal(const std::filesystem::path& appDir, const QString& offered);
+};
