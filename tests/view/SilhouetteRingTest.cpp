@@ -344,4 +344,37 @@ TEST_F(SceneRingTest, TheRingOnScreenShowsWhereTheShellsShowIt)
     }
 }
 
+// Only selected models get the selected ring's blue: with nothing
+// selected neither the ring on the screen nor the shells show any of it,
+// and with the ball selected only the ball's ring does.
+TEST_F(SceneRingTest, UnselectedModelsNeverGetTheSelectedRingsColour)
+{
+    for (int selectedBall = 0; selectedBall < 2; ++selectedBall) {
+        SCOPED_TRACE(selectedBall);
+        ball->setSelected(selectedBall == 1);
+        const QImage bare = withoutRing();
+        const QImage onScreen = frame();
+        const QImage drawnAsShells = shells();
+        int screenInk = 0;
+        int shellInk = 0;
+        int screenBlue = 0;
+        int shellBlue = 0;
+        unmatched(onScreen, drawnAsShells, bare, screenInk, screenBlue);
+        unmatched(drawnAsShells, onScreen, bare, shellInk, shellBlue);
+        ASSERT_GT(screenInk, 200);
+        ASSERT_GT(shellInk, 200);
+        if (selectedBall == 0) {
+            EXPECT_EQ(screenBlue, 0);
+            EXPECT_EQ(shellBlue, 0);
+        } else {
+            // The ball's ring: a blue ring of some hundred pixels, about
+            // half of all ink (the cubes' rings stay dark).
+            EXPECT_GT(screenBlue, 100);
+            EXPECT_LT(screenBlue, screenInk * 3 / 4);
+            EXPECT_GT(shellBlue, 100);
+            EXPECT_LT(shellBlue, shellInk * 3 / 4);
+        }
+    }
+}
+
 }  // namespace
