@@ -462,6 +462,14 @@ TEST_F(NumericPanelTest, ViewKeysPassThroughThePanelButNotThroughItsBoxes)
     pressKey(panel, Qt::Key_Delete);
     EXPECT_TRUE(removed(removedByKey));
     EXPECT_FALSE(removed(typedOver));
+
+    // Space reaches the view's keys as well.
+    select({typedOver});
+    panel->slotElementTypeChanged(1);
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    events->clear();
+    pressKey(panel, Qt::Key_Space);
+    EXPECT_TRUE(events->has("pressed"));
 }
 
 // However the panel closes, the keyboard focus it held goes back to the
