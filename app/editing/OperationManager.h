@@ -284,7 +284,9 @@ public slots:
 
     // Re-opens the one selected plug-in model in its plug-in, which
     // rebuilds the mesh in place; the model is then resized and dropped onto
-    // the plate. Not undoable.
+    // the plate. An edit that leaves mesh and design as they were (the user
+    // cancelled) leaves the model alone. Does nothing while an import is
+    // being placed. Not undoable.
     void slotUpdatePluginModel();
 
     // Groups.
