@@ -320,6 +320,15 @@ void BasicOperationWidget::keyReleaseEvent(QKeyEvent* event)
     QDialog::keyReleaseEvent(event);
 }
 
+void BasicOperationWidget::hideEvent(QHideEvent* event)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!event->spontaneous() && scene && scene->renderWidget && focused
+        && (focused == this || isAncestorOf(focused)))
+        scene->renderWidget->setFocus(Qt::OtherFocusReason);
+    QDialog::hideEvent(event);
+}
+
 void BasicOperationWidget::takeFocus()
 {
     if (!hasFocus())

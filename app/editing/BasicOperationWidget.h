@@ -43,6 +43,10 @@ protected:
     // plug-in model, Delete removes, the arrows nudge. Keys typed into the
     // panel's boxes stay there.
     void keyReleaseEvent(QKeyEvent* event) override;
+    // However the panel goes (OK, Cancel, its close button, Escape, another
+    // tool), a keyboard focus it held goes back to the view, so that the
+    // view's keys work at once without another click.
+    void hideEvent(QHideEvent* event) override;
 
 public:
 

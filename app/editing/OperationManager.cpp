@@ -433,7 +433,7 @@ void OperationManager::undo()
             scene->deselectAll();
         redoList.append(record);
         emit signalRedoable(true);
-        emit signalModelsSelected(false);
+        publishSelection();
     }
     if (undoList.isEmpty())
         emit signalUndoable(false);
@@ -450,6 +450,7 @@ void OperationManager::redo()
             scene->deselectAll();
         undoList.append(record);
         emit signalUndoable(true);
+        publishSelection();
     }
     if (redoList.isEmpty())
         emit signalRedoable(false);
@@ -495,12 +496,25 @@ void OperationManager::clearMemory()
     qDeleteAll(groups);
     groups.clear();
 
-    updateTransformerElements();
+    publishSelection();
     emit signalUndoable(false);
     emit signalRedoable(false);
 }
 
 // --- handles ---
+
+void OperationManager::publishSelection()
+{
+    if (!scene)
+        return;
+    selection = scene->getModels(true);
+    updateTransformerElements();
+    // New models switch the scene to its fast drawing; an operation that
+    // made them is over, so the view draws in full again.
+    if (state != ImportPlacement)
+        scene->renderMode = 1;
+    emit signalModelsSelected(!selection.isEmpty());
+}
 
 void OperationManager::updateTransformerElements()
 {
@@ -573,6 +587,7 @@ void OperationManager::slotOpenFile(QString filename, QColor color, int from)
         importer->showModels();
         slotMoveLayDown();
     }
+    publishSelection();
 }
 
 void OperationManager::slotOpenFile(QString filename, QColor color)
@@ -594,7 +609,7 @@ void OperationManager::slot_load_file(QString filename, QColor color)
     if (std::shared_ptr<ModelImportInfo> record = importer->finish())
         pushRecord(record, false);
     importer.reset();
-    updateTransformerElements();
+    publishSelection();
 }
 
 bool OperationManager::slot_save_file(QString filename, int onlySelected)
@@ -614,6 +629,7 @@ void OperationManager::slotAddMesh(std::shared_ptr<OMesh> mesh,
                                                     dsize, scene));
     importer->load();
     state = ImportPlacement;
+    publishSelection();
 }
 
 void OperationManager::moveImporter(int x, int y)
@@ -665,7 +681,7 @@ void OperationManager::copySelection(Vec3 offsets, Vec3i counts)
         record->addModel(m);
     scene->deselectAll();
     pushRecord(record, true);
-    updateTransformerElements();
+    publishSelection();
 }
 
 void OperationManager::mirrorSelection(const QString& plane, double position)
@@ -681,8 +697,7 @@ void OperationManager::mirrorSelection(const QString& plane, double position)
         scene->deselectAll();
         pushRecord(record, true);
     }
-    selectedModels();
-    updateTransformerElements();
+    publishSelection();
 }
 
 // --- lay down, colour, removal ---
@@ -717,12 +732,10 @@ void OperationManager::remove()
     record->redo();
     undoList.append(record);
     clearRedoList();
-    emit signalModelsSelected(false);
+    // The handles leave the removed models.
+    publishSelection();
     emit signalUndoable(true);
     emit signalRedoable(false);
-    selection.clear();
-    // The handles leave the removed models.
-    updateTransformerElements();
 }
 
 void OperationManager::removeAllModels()
@@ -736,11 +749,9 @@ void OperationManager::removeAllModels()
     record->redo();
     undoList.append(record);
     clearRedoList();
-    emit signalModelsSelected(false);
+    publishSelection();
     emit signalUndoable(true);
     emit signalRedoable(false);
-    selection.clear();
-    updateTransformerElements();
 }
 
 // --- transforms ---

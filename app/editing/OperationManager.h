@@ -177,6 +177,16 @@ public:
     // clears the redo list and announces both.
     void pushRecord(const std::shared_ptr<OperationInfo>& record, bool apply);
 
+    // Shows the scene's true selection everywhere: refreshes `selection`
+    // and its analysis, places the handles on it, ends the fast drawing of
+    // new models (the outline rings come back; not during an import
+    // placement, which draws fast until its release), and emits
+    // signalModelsSelected with whether anything is selected (tool bar,
+    // numeric panel, group enables, view repaint). Every operation that
+    // changes the model list or the selection ends with it, the pointer
+    // release included.
+    void publishSelection();
+
     // --- fields ---
 
     bool locked = false;
@@ -274,7 +284,9 @@ public slots:
 
     // Re-opens the one selected plug-in model in its plug-in, which
     // rebuilds the mesh in place; the model is then resized and dropped onto
-    // the plate. Not undoable.
+    // the plate. An edit that leaves mesh and design as they were (the user
+    // cancelled) leaves the model alone. Does nothing while an import is
+    // being placed. Not undoable.
     void slotUpdatePluginModel();
 
     // Groups.

@@ -250,16 +250,11 @@ int OperationManager::mouseRelease(int x, int y, int button, int modifiers)
 
     state = Idle;
     activeElement = nullptr;
-    updateTransformerElements();
-    if (scene->getModels(true).isEmpty()) {
-        emit signalModelsSelected(false);
+    publishSelection();
+    if (selection.isEmpty())
         emit signalHideLabels();
-    } else {
-        emit signalModelsSelected(true);
-    }
     if (alignBoxMode() == 0)
         setAlignBoxMode(4);
-    scene->renderMode = 1;
     this->button = 0;
     return 0;
 }
@@ -379,8 +374,10 @@ int OperationManager::keyRelease(int* key, int modifiers)
 
     freeMoveMode = 1;
 
-    if (modifiers == kControl && k == Qt::Key_A)
+    if (modifiers == kControl && k == Qt::Key_A) {
         scene->selectAll();
+        publishSelection();
+    }
 
     emit signalMousePressed();
     return 0;

@@ -16,6 +16,7 @@
 #include "common/UiGlobals.h"
 #include "common/plugin/ModelingPluginInterface.h"
 #include "common/plugin/PluginFolderPath.h"
+#include "common/view/StateDigest.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 namespace ZEL {
@@ -68,6 +70,22 @@ void updateMeshNormals(OMesh& mesh)
         mesh.update_halfedge_normals(0.8);
 }
 
+// Fingerprint of what a re-edit may change: the mesh's corners and the
+// stored design. Equal before and after the edit when the user gave up.
+std::uint64_t editDigest(const OMesh& mesh, const ModelPluginInfo& info)
+{
+    StateDigest d;
+    d.add(mesh.n_vertices()).add(mesh.n_faces());
+    for (const auto v : mesh.vertices()) {
+        const OMesh::Point& p = mesh.point(v);
+        d.add(p.raw(0)).add(p.raw(1)).add(p.raw(2));
+    }
+    d.add(info.pluginId).add(info.parameters.size());
+    for (const QString& parameter : info.parameters)
+        d.addAll(parameter.utf16(), static_cast<std::size_t>(parameter.size()));
+    return d.value();
+}
+
 }  // namespace
 
 // --- seams set by the application shell and the boolean record ---
@@ -91,6 +109,11 @@ QString OperationManager::pluginFolderPath(QObject* plugin)
 
 void OperationManager::slotUpdatePluginModel()
 {
+    // A model still following the mouse is edited once it is placed; the
+    // stored selection may still name the model selected before it came.
+    if (state == ImportPlacement)
+        return;
+    selectedModels();
     if (selection.size() != 1)
         return;
     Model3D* m = selection.first();
@@ -104,6 +127,8 @@ void OperationManager::slotUpdatePluginModel()
     // first and do not stay over it.
     emit signalButtonClicked(false);
 
+    const std::shared_ptr<OMesh> meshBefore = m->mesh;
+    const std::uint64_t before = editDigest(*m->mesh, *m->pluginInfo);
     {
         const ScopedTranslator translation(
             QFileInfo(pluginFolderPath(object) + QStringLiteral(".qm")).absoluteFilePath());
@@ -116,7 +141,11 @@ void OperationManager::slotUpdatePluginModel()
             qCDebug(lcEditing) << "plug-in edit failed";
         }
     }
-    if (!m->mesh)
+    if (!m->mesh || !m->pluginInfo)
+        return;
+    // Cancelled: the plug-in left mesh and design alone, and so does the
+    // host (a fit to the plug-in's size would resize the model).
+    if (m->mesh == meshBefore && editDigest(*m->mesh, *m->pluginInfo) == before)
         return;
 
     m->computeBoundingBox();
@@ -132,7 +161,7 @@ void OperationManager::slotUpdatePluginModel()
     m->requestRebuild();
     if (!m->bbox.empty)
         m->dropToPlate();
-    updateTransformerElements();
+    publishSelection();
 }
 
 // --- copies and mirror ---
@@ -412,7 +441,7 @@ bool OperationManager::runBooleanRecord(const QList<Model3D*>& operands,
         if (!record->redo())
             return false;
         pushRecord(record, false);
-        updateTransformerElements();
+        publishSelection();
         return true;
     } catch (const std::exception& e) {
         qCDebug(lcEditing) << "boolean operation failed:" << e.what();

@@ -19,7 +19,8 @@ namespace ZEL {
 // - at load: pluginInfo(), retranslate() (translation installed), pluginInfo();
 // - on its button: createModel() (translation installed); then, only when the
 //   mesh has a face, modelSize() and modelColor();
-// - on re-edit: editModel() (translation installed), then modelSize().
+// - on re-edit: editModel() (translation installed), then modelSize() unless
+//   the edit left mesh and parameters as they were (cancelled).
 class ModelingPluginInterface : public PluginInterface {
     Q_OBJECT
 

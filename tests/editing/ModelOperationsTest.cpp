@@ -413,7 +413,7 @@ public:
             onEdit();
         if (throwInEdit)
             throw std::runtime_error("dialog failed");
-        if (!info || info->pluginId != 42)
+        if (cancel || !info || info->pluginId != 42)
             return;
         OMesh box = *MeshGenerate::cube(1);
         for (auto v : box.vertices()) {
@@ -429,6 +429,7 @@ public:
     double size = 30.0;
     int edits = 0;
     bool throwInEdit = false;
+    bool cancel = false;           // the user gives up: nothing changes
     std::function<void()> onEdit;  // runs while the "dialog" is open
 };
 
@@ -542,9 +543,80 @@ TEST_F(OperationsTest, AFailingPluginEditLeavesTheModelUsable)
     select({m});
     EXPECT_NO_THROW(manager->slotUpdatePluginModel());
     EXPECT_EQ(plugin.edits, 1);
-    EXPECT_NEAR(m->boundingBox().size().raw(2), 30.0, 1e-9);  // fitted to the plug-in's size
+    // The failed dialog changed nothing, and neither does the host.
+    EXPECT_NEAR(m->boundingBox().size().raw(2), 20.0, 1e-9);
     EXPECT_NEAR(m->boundingBox().min.raw(2), 0.0, 1e-9);
     EXPECT_TRUE(m->isVisible());
+}
+
+// Cancel in the plug-in's dialog leaves the mesh and design alone; the host
+// must not fit the model to the plug-in's size or move it either.
+TEST_F(OperationsTest, ACancelledReEditNeverChangesTheModel)
+{
+    EditPlugin plugin;
+    plugin.cancel = true;
+    plugin.size = 72.5;
+    OperationManager::setPluginLookup(
+        [&plugin](int id) -> QObject* { return id == 42 ? &plugin : nullptr; });
+    Model3D* m = addCube(10.0, 5.0);
+    auto info = std::make_shared<ModelPluginInfo>();
+    info->pluginId = 42;
+    info->parameters = QStringList({QStringLiteral("vase")});
+    m->setPluginInfo(info);
+    m->translation += Vec3(0, 0, 4);
+    m->computeBoundingBox();
+    m->needsRebuild = false;
+    const AABB before = m->boundingBox();
+    const Vec3 translation = m->translation;
+    select({m});
+
+    key(Qt::Key_Space);
+    EXPECT_EQ(plugin.edits, 1);
+    EXPECT_EQ(m->boundingBox().min, before.min);
+    EXPECT_EQ(m->boundingBox().max, before.max);
+    EXPECT_EQ(m->translation, translation);
+    EXPECT_FALSE(m->needsRebuild);
+    EXPECT_EQ(info->parameters, QStringList({QStringLiteral("vase")}));
+    EXPECT_TRUE(manager->undoList.isEmpty());
+
+    // Accepted, the edit takes effect as before.
+    plugin.cancel = false;
+    key(Qt::Key_Space);
+    EXPECT_EQ(plugin.edits, 2);
+    EXPECT_NEAR(m->boundingBox().size().raw(2), 72.5, 1e-9);
+}
+
+// Space while a new plug-in model still follows the mouse: neither that
+// model nor the one selected before it is edited; once placed, Space edits
+// the new one.
+TEST_F(OperationsTest, SpaceDuringAPlacementEditsNothingUntilTheModelIsPlaced)
+{
+    EditPlugin plugin;
+    OperationManager::setPluginLookup(
+        [&plugin](int id) -> QObject* { return id == 42 ? &plugin : nullptr; });
+    Model3D* earlier = addCube();
+    auto earlierInfo = std::make_shared<ModelPluginInfo>();
+    earlierInfo->pluginId = 42;
+    earlierInfo->parameters = QStringList({QStringLiteral("earlier")});
+    earlier->setPluginInfo(earlierInfo);
+    select({earlier});
+
+    auto newInfo = std::make_shared<ModelPluginInfo>();
+    newInfo->pluginId = 42;
+    newInfo->parameters = QStringList({QStringLiteral("new")});
+    manager->slotAddMesh(MeshGenerate::cube(1), newInfo, QColor(Qt::red), 30.0);
+    ASSERT_EQ(manager->state, OperationManager::ImportPlacement);
+    manager->mouseMove(300, 200);
+    key(Qt::Key_Space);
+    EXPECT_EQ(plugin.edits, 0);
+    EXPECT_EQ(earlierInfo->parameters, QStringList({QStringLiteral("earlier")}));
+    EXPECT_EQ(newInfo->parameters, QStringList({QStringLiteral("new")}));
+
+    manager->mouseRelease(300, 200, Qt::LeftButton, 0);
+    key(Qt::Key_Space);
+    EXPECT_EQ(plugin.edits, 1);
+    EXPECT_EQ(earlierInfo->parameters, QStringList({QStringLiteral("earlier")}));
+    EXPECT_EQ(newInfo->parameters, QStringList({QStringLiteral("edited")}));
 }
 
 // --- booleans ---

@@ -17,6 +17,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace editing_test;
 using namespace panel_test;
@@ -459,6 +462,56 @@ TEST_F(NumericPanelTest, ViewKeysPassThroughThePanelButNotThroughItsBoxes)
     pressKey(panel, Qt::Key_Delete);
     EXPECT_TRUE(removed(removedByKey));
     EXPECT_FALSE(removed(typedOver));
+
+    // Space reaches the view's keys as well.
+    select({typedOver});
+    panel->slotElementTypeChanged(1);
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    events->clear();
+    pressKey(panel, Qt::Key_Space);
+    EXPECT_TRUE(events->has("pressed"));
+}
+
+// However the panel closes, the keyboard focus it held goes back to the
+// view, so that Delete and Space act at once without another click.
+TEST_F(NumericPanelTest, TheViewTakesTheKeysBackWheneverThePanelCloses)
+{
+    auto* view = new QWidget(host.get());
+    view->setGeometry(0, 0, 600, 500);
+    view->show();
+    scene->setRenderWidget(view);
+    Model3D* m = addCube(10, 20);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"OK", [this] { pageButton(0, "OK")->click(); }},
+        {"Cancel", [this] { pageButton(0, "CANCEL")->click(); }},
+        {"close button", [this] { panel->close(); }},
+        {"Escape", [this] { pressKey(panel, Qt::Key_Escape); }},
+        {"Escape in a box", [this] { pressKey(panel->distanceBoxes[1], Qt::Key_Escape); }},
+        {"another tool", [this] { emit manager->signalButtonClicked(false); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.first);
+        view->setFocus(Qt::OtherFocusReason);
+        select({m});
+        panel->slotElementTypeChanged(1);
+        ASSERT_TRUE(panel->isVisible());
+        if (std::string(ending.first) == "Escape in a box")
+            panel->distanceBoxes[1]->setFocus(Qt::OtherFocusReason);
+        ASSERT_NE(QApplication::focusWidget(), view);
+        ending.second();
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+
+    // A panel hidden while the user works elsewhere leaves the focus there.
+    auto* elsewhere = new QDoubleSpinBox(host.get());
+    elsewhere->show();
+    panel->slotElementTypeChanged(1);
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), elsewhere);
+    panel->slotHide();
+    EXPECT_EQ(QApplication::focusWidget(), elsewhere);
 }
 
 }  // namespace

@@ -245,14 +245,15 @@ TEST_F(EditingTest, ArrowKeysNudgeTheSelectionAsRecordedMoves)
     EXPECT_TRUE(manager->undoList.isEmpty());
 }
 
-TEST_F(EditingTest, ControlAOnlySelectsUntilTheNextPointerEvent)
+TEST_F(EditingTest, ControlASelectsEveryModelAndShowsIt)
 {
     addCube();
     addCube(30);
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(scene->getModels(true).size(), 2);
-    EXPECT_TRUE(manager->selection.isEmpty());
-    EXPECT_TRUE(manager->boundingBox.empty);
+    EXPECT_EQ(manager->selection, scene->getModels(true));
+    EXPECT_FALSE(manager->boundingBox.empty);
+    EXPECT_TRUE(events->has("selected(true)"));
     EXPECT_TRUE(events->has("pressed"));
 }
 

@@ -238,6 +238,34 @@ TEST_F(SceneRenderTest, ShadowPictureCoversTheModelsFootprints)
     EXPECT_EQ(texel(20, 0), QColor(0, 0, 0, 0));  // between the cubes
 }
 
+// Dropping the kept layers (as when their pictures may be lost) draws the
+// shadow picture afresh too: the next frame shows the shadow again even
+// though the picture held none any more.
+TEST_F(SceneRenderTest, TheShadowPictureIsDrawnAgainAfterTheKeptLayersAreDropped)
+{
+    render();
+    const QImage before = render();
+    const int shadowed = brightness(at(before, underFloating));
+    ASSERT_LT(shadowed + 100, brightness(at(before, freeBed)));
+    ASSERT_TRUE(scene->shadowFbo != nullptr);
+
+    // The picture loses what it held.
+    scene->shadowFbo->bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene->shadowFbo->release();
+    scene->dropStaticLayers();
+
+    const QImage after = render();
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            differing += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(brightness(at(after, underFloating)), shadowed + 10);
+}
+
 TEST_F(SceneRenderTest, DeletedModelsLoseTheirBuffersAtTheNextPaint)
 {
     render();

@@ -249,15 +249,21 @@ TEST_F(ModelSceneTest, FocusStepRunsBetweenFramedAndSavedView)
     scene.createModel(cubeMesh());
     scene.camera->pan = Vec3(1, 2, 3);
     scene.camera->turn(0.3);
+    scene.camera->up = Vec3(0, 0.6, 0.8);
     const Vec3 savedEye = scene.camera->eye;
+    const Vec3 savedUp = scene.camera->up;
     const Matrix savedRotation = scene.camera->rotation;
     ASSERT_TRUE(scene.slotDofocus());
     const Vec3 framedEye = scene.camera->eye;
     const Vec3 framedPan = scene.camera->pan;
 
+    // Whatever turned the camera's up direction meanwhile, the step
+    // restores the saved one.
+    scene.camera->up = Vec3(1, 0, 0);
     scene.focusStep(1.0);
     EXPECT_NEAR(norm(scene.camera->eye - savedEye), 0.0, 1e-9);
     EXPECT_EQ(scene.camera->pan, Vec3(1, 2, 3));
+    EXPECT_EQ(scene.camera->up, savedUp);
     expectMatrixNear(scene.camera->rotation, savedRotation, 0.0);
 
     scene.focusStep(0.0);

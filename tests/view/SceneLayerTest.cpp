@@ -173,6 +173,7 @@ TEST_F(SceneLayerTest, EveryChangeTheBedDependsOnShowsInTheNextFrame)
         {"camera zoomed", [this] { scene->slotPlus(); }},
         {"camera panned", [this] { scene->camera->pan += Vec3(5, 0, 0); }},
         {"view resized", [this] { startView(QSize(kWidth - 40, kHeight + 20)); }},
+        {"view resized: height only", [this] { startView(QSize(kWidth - 40, kHeight - 30)); }},
         {"bed wider", [this] { Config::getSetting("machine_width")->setFloat(200.0f); }},
         {"bed taller (axes)", [this] { Config::getSetting("machine_height")->setFloat(60.0f); }},
         {"axes hidden", [this] { scene->slotShowCoordinator(false); }},
@@ -197,7 +198,7 @@ TEST_F(SceneLayerTest, EveryChangeTheBedDependsOnShowsInTheNextFrame)
     QImage before = frame();
     for (const auto& change : changes) {
         SCOPED_TRACE(change.first);
-        const bool resized = std::string(change.first) == "view resized";
+        const bool resized = std::string(change.first).rfind("view resized", 0) == 0;
         change.second();
         const QImage next = frame();
         EXPECT_GT(differingPixels(next, before), 0) << "the change shows";
@@ -205,8 +206,11 @@ TEST_F(SceneLayerTest, EveryChangeTheBedDependsOnShowsInTheNextFrame)
         // buffers may take the new size only while it is drawn); the next
         // one comes from a picture made for the new size.
         EXPECT_EQ(differingPixels(next, resized ? inPlace() : fresh()), 0);
-        if (resized)
-            EXPECT_EQ(differingPixels(frame(), fresh()), 0);
+        if (resized) {
+            // Drawn before the fresh picture is made: from the kept one.
+            const QImage kept = frame();
+            EXPECT_EQ(differingPixels(kept, fresh()), 0);
+        }
         before = frame();
     }
 }

@@ -230,6 +230,8 @@ TEST(SilhouetteRingGL, WidensTheMarksByTheRingWidthsInEveryFramebuffer)
 
 // --- the ring in the model scene ---
 
+struct RingInk;
+
 // A selected ball, a turned cube and a hole model on the bed.
 class SceneRingTest : public GLSceneFixture {
 protected:
@@ -273,6 +275,9 @@ protected:
         return image;
     }
 
+    // Measures the current frame's rings (below).
+    RingInk measureInk();
+
     Model3D* ball = nullptr;
     std::vector<Model3D*> models;
 };
@@ -312,6 +317,28 @@ int unmatched(const QImage& ring, const QImage& other, const QImage& bare, int& 
     return n;
 }
 
+// The rings of one frame, found on the screen and drawn as shells, each
+// against the frame without rings (see unmatched()).
+struct RingInk {
+    int screen = 0;
+    int shell = 0;
+    int screenBlue = 0;
+    int shellBlue = 0;
+    int screenOnly = 0;
+    int shellsOnly = 0;
+};
+
+RingInk SceneRingTest::measureInk()
+{
+    const QImage bare = withoutRing();
+    const QImage onScreen = frame();
+    const QImage drawnAsShells = shells();
+    RingInk ink;
+    ink.screenOnly = unmatched(onScreen, drawnAsShells, bare, ink.screen, ink.screenBlue);
+    ink.shellsOnly = unmatched(drawnAsShells, onScreen, bare, ink.shell, ink.shellBlue);
+    return ink;
+}
+
 TEST_F(SceneRingTest, TheRingOnScreenShowsWhereTheShellsShowIt)
 {
     // Where the ball stands, then moved and turned away: the ring follows
@@ -322,15 +349,13 @@ TEST_F(SceneRingTest, TheRingOnScreenShowsWhereTheShellsShowIt)
             ball->moveBy(Vec3(-30, 25, 0));
             scene->camera->turn(0.7);
         }
-        const QImage bare = withoutRing();
-        const QImage onScreen = frame();
-        const QImage drawnAsShells = shells();
-        int screenInk = 0;
-        int shellInk = 0;
-        int screenBlue = 0;
-        int shellBlue = 0;
-        const int screenOnly = unmatched(onScreen, drawnAsShells, bare, screenInk, screenBlue);
-        const int shellsOnly = unmatched(drawnAsShells, onScreen, bare, shellInk, shellBlue);
+        const RingInk ink = measureInk();
+        const int screenInk = ink.screen;
+        const int shellInk = ink.shell;
+        const int screenBlue = ink.screenBlue;
+        const int shellBlue = ink.shellBlue;
+        const int screenOnly = ink.screenOnly;
+        const int shellsOnly = ink.shellsOnly;
         // Rings of about a pixel and a half around three models.
         EXPECT_GT(shellInk, 400);
         EXPECT_NEAR(screenInk, shellInk, shellInk / 4);
@@ -341,6 +366,35 @@ TEST_F(SceneRingTest, TheRingOnScreenShowsWhereTheShellsShowIt)
         // also closes the corners of the cubes that the shells leave open.
         EXPECT_LE(shellsOnly, shellInk / 100);
         EXPECT_LE(screenOnly, shellInk / 25);
+    }
+}
+
+// Only selected models get the selected ring's blue: with nothing
+// selected neither the ring on the screen nor the shells show any of it,
+// and with the ball selected only the ball's ring does.
+TEST_F(SceneRingTest, UnselectedModelsNeverGetTheSelectedRingsColour)
+{
+    for (int selectedBall = 0; selectedBall < 2; ++selectedBall) {
+        SCOPED_TRACE(selectedBall);
+        ball->setSelected(selectedBall == 1);
+        const RingInk ink = measureInk();
+        const int screenInk = ink.screen;
+        const int shellInk = ink.shell;
+        const int screenBlue = ink.screenBlue;
+        const int shellBlue = ink.shellBlue;
+        ASSERT_GT(screenInk, 200);
+        ASSERT_GT(shellInk, 200);
+        if (selectedBall == 0) {
+            EXPECT_EQ(screenBlue, 0);
+            EXPECT_EQ(shellBlue, 0);
+        } else {
+            // The ball's ring: a blue ring of some hundred pixels, about
+            // half of all ink (the cubes' rings stay dark).
+            EXPECT_GT(screenBlue, 100);
+            EXPECT_LT(screenBlue, screenInk * 3 / 4);
+            EXPECT_GT(shellBlue, 100);
+            EXPECT_LT(shellBlue, shellInk * 3 / 4);
+        }
     }
 }
 
