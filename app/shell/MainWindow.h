@@ -140,8 +140,7 @@ public slots:
     void slotSetColorDialogInitColor();
     void slotSetColorDialogIcon(QColor colorGet);
 
-    // The tool-bar "menu" action: shows the File panel and rebuilds the
-    // restore menu.
+    // Shows the File panel and rebuilds the restore menu.
     void slotShowFileMenu();
     // The account information of the logged-in user.
     void slotShowAccountInfo();
@@ -157,6 +156,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
+    // The tool-bar "menu" action: shows the File panel (slotShowFileMenu),
+    // or hides it when it is open.
+    void toggleFileMenu();
     // Tool-bar handlers.
     void slotMoveTool();
     void slotRotateTool();

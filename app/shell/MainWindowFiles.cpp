@@ -12,6 +12,7 @@
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/QMessageDialog.h"
+#include "app/shell/ShellLog.h"
 #include "app/view/ModelScene.h"
 #include "common/view/RenderWidget.h"
 
@@ -418,7 +419,22 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::slotShowHelp(bool)
 {
     const QString web = ServiceAddresses::fromEnvironment().web;
-    QDesktopServices::openUrl(QUrl(ServiceAddresses::join(web, kHelpPath)));
+    const QUrl page(ServiceAddresses::join(web, kHelpPath));
+    if (QDesktopServices::openUrl(page))
+        return;
+    // No browser took the page: the user gets its address instead.
+    const QString address = page.toString();
+    qCWarning(lcShell) << "no web browser opened the help page" << address;
+    QMessageDialog box(1, 0, tr("Help"),
+                       tr("No web browser could open the help. Its address is:") + QLatin1Char('\n')
+                           + address);
+    box.setAttribute(Qt::WA_DeleteOnClose, false);
+    box.setObjectName(QStringLiteral("NoBrowser"));
+    box.messageLabel()->setText(
+        QMessageDialog::wrappableAtSlashes(box.messageLabel()->text()));
+    box.layoutButtons();
+    box.centreOn(this);
+    box.exec();
 }
 
 void MainWindow::slotShowAbout(bool)

@@ -198,6 +198,39 @@ TEST(InitObjectTest, TheInformationBoxIsTheProgramsThemedBox)
     EXPECT_EQ(scene->getModels(false).size(), 1);
 }
 
+// The box with the path sits over the middle of the main window, also when
+// the window manager places the window only after the box is up.
+TEST(InitObjectTest, TheInformationBoxStaysCentredOnTheMainWindow)
+{
+    REQUIRE_DISPLAY();
+    const QString dir = TestPaths::freshDir(QStringLiteral("centred_box"));
+    const QString path = floatingTetra(dir);
+    auto scene = makeScene();
+    InitObject init(nullptr, {QStringLiteral("Tarvo"), path}, scene.get(), dir);
+    QList<QPoint> offsets;  // box centre minus window centre, before and after
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageDialog*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            QWidget* window = init.mainWindow();
+            const auto offset = [&] {
+                return box->frameGeometry().center() - window->frameGeometry().center();
+            };
+            offsets << offset();
+            window->move(window->pos() + QPoint(237, 151));
+            QCoreApplication::processEvents();
+            offsets << offset();
+            box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        }
+    });
+    init.slotBeginInitMainwindow();
+    ASSERT_EQ(offsets.size(), 2);
+    for (const QPoint& offset : offsets) {
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+    }
+}
+
 // The switch from the login dialog to the main window, inside a running
 // event loop with the quit on the last closed window in force.
 class LoginSwitchTest : public ::testing::Test {
