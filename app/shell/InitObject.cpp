@@ -84,4 +84,6 @@ void InitObject::slotBeginInitMainwindow()
             modelScene->renderMode = 1;
         }
     }
+    // A program folder that lacks its own data files says so.
+    createdMainWindow->reportMissingDataFiles();
 }

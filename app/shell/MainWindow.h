@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class AccountInfoDialog;
 class BasicOperationWidget;
@@ -79,6 +80,12 @@ public:
     // Moves the floating panels so that their right edges lie 10 pixels
     // left of the side bar's top-left corner.
     void placeFloatingPanels();
+
+    // Tells the user, in the window's file hint, of the program's own data
+    // files that cannot be opened from the working folder (the orientation
+    // cube, the shape library). Returns their paths; nothing is shown when
+    // all are there.
+    QStringList reportMissingDataFiles();
 
     // The tool-bar spacing for a window width and the width reserved for
     // the side bar, given n tool-bar entries.

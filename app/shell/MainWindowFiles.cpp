@@ -11,10 +11,12 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/FileDialogs.h"
+#include "app/shell/PresetsWidget.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/ShellLog.h"
 #include "app/view/ModelScene.h"
 #include "common/view/RenderWidget.h"
+#include "common/widgets3d/CubeWidget.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -274,6 +277,21 @@ void MainWindow::reportFileProblem(const QString& message)
     box->setWindowModality(Qt::NonModal);
     box->layoutButtons();
     box->show();
+}
+
+QStringList MainWindow::reportMissingDataFiles()
+{
+    QStringList missing;
+    QFile cube(CubeWidget::defaultFile());
+    if (!cube.open(QIODevice::ReadOnly))
+        missing << QFileInfo(cube).absoluteFilePath();
+    const QDir library(PresetsWidget::libraryFolder());
+    if (!library.exists())
+        missing << library.absolutePath();
+    if (!missing.isEmpty())
+        reportFileProblem(tr("These files of the program could not be opened:") + QLatin1Char('\n')
+                          + missing.join(QLatin1Char('\n')));
+    return missing;
 }
 
 // --- auto-save ring ---

@@ -1,5 +1,6 @@
 #include "app/shell/InitObject.h"
 
+#include "PresetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -228,6 +229,36 @@ TEST(InitObjectTest, TheInformationBoxStaysCentredOnTheMainWindow)
     ASSERT_EQ(offsets.size(), 2);
     for (const QPoint& offset : offsets) {
         EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+    }
+}
+
+// Once the window is up, a program folder without its own data files says
+// which cannot be opened; a complete one says nothing.
+TEST(InitObjectTest, MissingDataFilesAreToldInTheWindow)
+{
+    REQUIRE_DISPLAY();
+    const struct {
+        QString folder;
+        bool complete;
+    } cases[] = {{preset_test::programDir(), true},
+                 {TestPaths::freshDir(QStringLiteral("no_data")), false}};
+    for (const auto& c : cases) {
+        WorkingDirectory cwd(c.folder);
+        auto scene = makeScene();
+        InitObject init(nullptr, {QStringLiteral("Tarvo")}, scene.get(), c.folder);
+        init.slotBeginInitMainwindow();
+        QCoreApplication::processEvents();
+        auto* box = init.mainWindow()->findChild<QMessageDialog*>(QStringLiteral("FileProblem"));
+        const bool told = box && box->isVisible();
+        EXPECT_EQ(told, !c.complete) << c.folder.toStdString();
+        if (told) {
+            const QString text = box->messageLabel()->text();
+            EXPECT_TRUE(text.contains(QDir(c.folder).absoluteFilePath("data/Models/Cube/cube.stl")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QDir(c.folder).absoluteFilePath("data/Models")))
+                << text.toStdString();
+            box->close();
+        }
     }
 }
 
