@@ -870,9 +870,11 @@ TEST_F(MainWindowFilesTest, HelpKeysWorkFromTheWindow)
     });
     focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
     QTest::keyClick(focus, Qt::Key_F2);
+    if (title.isEmpty()) {
+        // whenShown is still polling: let it give up and report.
+        QTest::qWait(2500);
+    }
     EXPECT_EQ(title, QStringLiteral("About TARVO"));
-    // A box that never came would still be waited for: end the wait.
-    QTest::qWait(0);
 }
 
 // A click on Help with no browser to take the page tells the user so and
