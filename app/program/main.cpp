@@ -36,6 +36,13 @@ int main(int argc, char** argv)
     // killed updater left is removed, before anything is loaded from the
     // application folder.
     StartupRecovery::run();
+    // Every relative path of the program and its plug-ins (plugins/, data/,
+    // the slicer) resolves against the application folder, wherever the
+    // program was started from. This comes after the recovery and before
+    // anything is built: the model scene reads the orientation cube's file
+    // as it is made. A model named on the command line is still taken
+    // relative to startDirectory.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
     Q_INIT_RESOURCE(tarvo_translation);
     ZEL::initShellResources();
     // The view draws handles and labels with GLUT, which must be initialised
@@ -71,10 +78,6 @@ int main(int argc, char** argv)
 
     std::shared_ptr<ZEL::ModelScene> scene(new ZEL::ModelScene());
     ZEL::setUpModelScene(scene.get());
-
-    // From here on every relative path of the program resolves against the
-    // application folder (plugins/, data/, the slicer).
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     auto initObject = std::make_unique<InitObject>(&loginDialog, QCoreApplication::arguments(),
                                                    scene.get(), startDirectory);

@@ -19,12 +19,9 @@ namespace {
 void showInformation(QWidget* parent, const QString& path)
 {
     auto* box = new QMessageDialog(1, 1, QString(), path);
-    QString shown = path;
-    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    box->messageLabel()->setText(shown);
+    box->messageLabel()->setText(QMessageDialog::wrappableAtSlashes(path));
     box->layoutButtons();
-    if (parent)
-        box->move(parent->geometry().center() - box->rect().center());
+    box->centreOn(parent);
     box->exec();  // the box frees itself on closing
 }
 
@@ -87,4 +84,6 @@ void InitObject::slotBeginInitMainwindow()
             modelScene->renderMode = 1;
         }
     }
+    // A program folder that lacks its own data files says so.
+    createdMainWindow->reportMissingDataFiles();
 }

@@ -354,7 +354,7 @@ void MainWindow::buildFilePanel()
 
     auto* menuAction = new QAction(QIcon(QStringLiteral(":/toolbar/file")), tr("menu"), this);
     menuAction->setToolTip(tr("show menu"));
-    connect(menuAction, &QAction::triggered, this, &MainWindow::slotShowFileMenu);
+    connect(menuAction, &QAction::triggered, this, &MainWindow::toggleFileMenu);
     toolBar->addAction(menuAction);
     auto* openAction =
         new QAction(QIcon(QStringLiteral(":/toolbar/open")), tr("Import Model..."), this);
@@ -620,6 +620,10 @@ void MainWindow::buildHelpMenu()
     QAction* about = helpMenuWidget->addAction(tr("ABout TARVO"));
     about->setShortcut(QKeySequence(Qt::Key_F2));
     connect(about, &QAction::triggered, this, &MainWindow::slotShowAbout);
+    // The menu is a window of its own: its shortcuts work from the main
+    // window only when the actions belong to the window too.
+    addAction(showHelp);
+    addAction(about);
     clearMemoryAction = helpMenuWidget->addAction(tr("clear memory"));
     if (OperationManager* manager = operationManager())
         connect(clearMemoryAction, &QAction::triggered, manager, &OperationManager::clearMemory);
@@ -911,6 +915,14 @@ void MainWindow::slotShowFileMenu()
     leftPanel->show();
     closeEditDialogs();
     updateAutoSaveMenu();
+}
+
+void MainWindow::toggleFileMenu()
+{
+    if (!leftPanel->isHidden())
+        leftPanel->hide();
+    else
+        slotShowFileMenu();
 }
 
 }  // namespace ZEL

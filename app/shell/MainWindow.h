@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class AccountInfoDialog;
 class BasicOperationWidget;
@@ -80,6 +81,12 @@ public:
     // left of the side bar's top-left corner.
     void placeFloatingPanels();
 
+    // Tells the user, in the window's file hint, of the program's own data
+    // files that cannot be opened from the working folder (the orientation
+    // cube, the shape library). Returns their paths; nothing is shown when
+    // all are there.
+    QStringList reportMissingDataFiles();
+
     // The tool-bar spacing for a window width and the width reserved for
     // the side bar, given n tool-bar entries.
     static int toolBarSpacing(int windowWidth, int sideBarWidth, int entries);
@@ -140,8 +147,7 @@ public slots:
     void slotSetColorDialogInitColor();
     void slotSetColorDialogIcon(QColor colorGet);
 
-    // The tool-bar "menu" action: shows the File panel and rebuilds the
-    // restore menu.
+    // Shows the File panel and rebuilds the restore menu.
     void slotShowFileMenu();
     // The account information of the logged-in user.
     void slotShowAccountInfo();
@@ -157,6 +163,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
+    // The tool-bar "menu" action: shows the File panel (slotShowFileMenu),
+    // or hides it when it is open.
+    void toggleFileMenu();
     // Tool-bar handlers.
     void slotMoveTool();
     void slotRotateTool();

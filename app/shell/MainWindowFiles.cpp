@@ -11,9 +11,12 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/FileDialogs.h"
+#include "app/shell/PresetsWidget.h"
 #include "app/shell/QMessageDialog.h"
+#include "app/shell/ShellLog.h"
 #include "app/view/ModelScene.h"
 #include "common/view/RenderWidget.h"
+#include "common/widgets3d/CubeWidget.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -275,6 +279,21 @@ void MainWindow::reportFileProblem(const QString& message)
     box->show();
 }
 
+QStringList MainWindow::reportMissingDataFiles()
+{
+    QStringList missing;
+    QFile cube(CubeWidget::defaultFile());
+    if (!cube.open(QIODevice::ReadOnly))
+        missing << QFileInfo(cube).absoluteFilePath();
+    const QDir library(PresetsWidget::libraryFolder());
+    if (!library.exists())
+        missing << library.absolutePath();
+    if (!missing.isEmpty())
+        reportFileProblem(tr("These files of the program could not be opened:") + QLatin1Char('\n')
+                          + missing.join(QLatin1Char('\n')));
+    return missing;
+}
+
 // --- auto-save ring ---
 
 void MainWindow::autoSave(bool t)
@@ -418,7 +437,22 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::slotShowHelp(bool)
 {
     const QString web = ServiceAddresses::fromEnvironment().web;
-    QDesktopServices::openUrl(QUrl(ServiceAddresses::join(web, kHelpPath)));
+    const QUrl page(ServiceAddresses::join(web, kHelpPath));
+    if (QDesktopServices::openUrl(page))
+        return;
+    // No browser took the page: the user gets its address instead.
+    const QString address = page.toString();
+    qCWarning(lcShell) << "no web browser opened the help page" << address;
+    QMessageDialog box(1, 0, tr("Help"),
+                       tr("No web browser could open the help. Its address is:") + QLatin1Char('\n')
+                           + address);
+    box.setAttribute(Qt::WA_DeleteOnClose, false);
+    box.setObjectName(QStringLiteral("NoBrowser"));
+    box.messageLabel()->setText(
+        QMessageDialog::wrappableAtSlashes(box.messageLabel()->text()));
+    box.layoutButtons();
+    box.centreOn(this);
+    box.exec();
 }
 
 void MainWindow::slotShowAbout(bool)

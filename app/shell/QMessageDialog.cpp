@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellResources.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -77,6 +78,11 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
     close->setObjectName(QStringLiteral("CLOSE"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     titleLayout->addWidget(close);
+    // The title bar's buttons never take the focus, and with it Enter.
+    for (QPushButton* button : {icon, close}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
     mainLayout->addWidget(titleBar);
 
     auto* messageRow = new QHBoxLayout;
@@ -113,11 +119,19 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
 
 void QMessageDialog::layoutButtons()
 {
+    QPushButton* confirm = nullptr;
     for (QPushButton* button : qAsConst(buttons)) {
         buttonRow->addWidget(button);
         // Fitted once in its row: the style sheet that sets the font and the
         // width applies when the button is polished there.
         fitToText(button);
+        if (!confirm && button->objectName() == QLatin1String("OK"))
+            confirm = button;
+    }
+    // Enter presses the confirming button, as a click on it would.
+    if (confirm) {
+        confirm->setDefault(true);
+        confirm->setFocus();
     }
     buttonRow->invalidate();
     const int rowWidth = buttonRow->sizeHint().width();
@@ -137,6 +151,37 @@ void QMessageDialog::fitMessageHeight()
     const int needed = message->heightForWidth(message->width());
     if (needed > room)
         setFixedHeight(height() + needed - room);
+}
+
+void QMessageDialog::centreOn(QWidget* window)
+{
+    if (centreWindow)
+        centreWindow->removeEventFilter(this);
+    centreWindow = window;
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    moveToCentreOfWindow();
+}
+
+void QMessageDialog::moveToCentreOfWindow()
+{
+    move(centreWindow->frameGeometry().center() - rect().center());
+}
+
+bool QMessageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centreWindow
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        moveToCentreOfWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+QString QMessageDialog::wrappableAtSlashes(const QString& text)
+{
+    QString wrappable = text;
+    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return wrappable;
 }
 
 void QMessageDialog::setMessageFormat(Qt::TextFormat format)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QHBoxLayout;
@@ -41,7 +42,8 @@ public:
 
     // Places every button of the list, in list order, in the button row.
     // Call once, after appending the caller's buttons and setting the message,
-    // and before exec(). A button keeps its styled width (80) unless its text
+    // and before exec(). The first button named "OK" becomes the default:
+    // Enter presses it (Esc closes the box). A button keeps its styled width (80) unless its text
     // needs more: then it grows to the text's width plus buttonTextPadding,
     // and the box widens beyond 300 if the row no longer fits. A message
     // with more lines than the box has room for makes it taller, so that no
@@ -52,6 +54,16 @@ public:
     // clears the button's rounded ends.
     static constexpr int buttonTextPadding = 24;
 
+    // text with a break allowed after every '/', so that a long path or
+    // address wraps inside the box instead of being cut off; it reads the
+    // same (the breaks are zero-width spaces).
+    static QString wrappableAtSlashes(const QString& text);
+
+    // Centres the box on window (a top-level widget) now and again whenever
+    // the window moves or changes size while the box lives: a window just
+    // shown may be placed by the window manager only after the box is up.
+    void centreOn(QWidget* window);
+
     void setMessageFormat(Qt::TextFormat format);
     QLabel* messageLabel() const { return message; }
 
@@ -60,12 +72,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitMessageHeight();
+    void moveToCentreOfWindow();
 
     QVBoxLayout* mainLayout = nullptr;
     QHBoxLayout* buttonRow = nullptr;
     QWidget* buttonBar = nullptr;
     QLabel* message = nullptr;
+    QPointer<QWidget> centreWindow;
 };

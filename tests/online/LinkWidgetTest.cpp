@@ -220,6 +220,32 @@ TEST(LinkWidget, FitsTheWidthItsSectionLeavesIt)
     }
 }
 
+// Placed by hand in a section, the list takes the section's width again
+// when it is moved, and when it is shown after being sized while hidden.
+TEST(LinkWidget, FitsAgainWhenMovedOrShown)
+{
+    const QString folder = TestPaths::freshDir("refit");
+    for (int i = 0; i < 3; ++i)
+        makeDesign(folder, QStringLiteral("d%1").arg(i), 100 - i);
+    QWidget section;
+    section.resize(scaled(300), scaled(400));
+    auto* list = new LinkWidget(nullptr, &section, folder);
+    list->move(30, 0);
+    section.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->geometry().right() + 1, scaled(300));
+
+    list->move(60, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->geometry().right() + 1, scaled(300)) << "after a move";
+
+    list->hide();
+    list->resize(100, list->height());
+    list->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->geometry().right() + 1, scaled(300)) << "after showing";
+}
+
 TEST(LinkWidget, MissingFolderIsCreatedAndHoldsOnlyTheSaveButton)
 {
     const QString folder = TestPaths::freshDir("absent") + "/a/b/MyLocals";

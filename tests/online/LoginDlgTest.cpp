@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -153,6 +155,37 @@ TEST(RememberedUsers, MostRecentFirstAndNoPasswordInFile)
     EXPECT_EQ(RecordScrambler::decode(QByteArray::fromBase64(lines[0])),
               "C " + RememberedUsers::notRecorded());
     EXPECT_EQ(RecordScrambler::encode(RememberedUsers::notRecorded()), "***");
+}
+
+// Earlier versions kept a password in a fixed-size field padded with zero
+// bytes: it reads back exactly, without the padding and whatever follows it.
+TEST(RememberedUsers, PasswordsPaddedWithZeroBytesReadBackExactly)
+{
+    const QByteArray umlauts = QStringLiteral("p\u00e4ss w\u00f6rd").toUtf8();
+    const struct {
+        QByteArray stored;
+        QString password;
+    } cases[] = {
+        {QByteArray("hunter22") + QByteArray(24, '\0'), QStringLiteral("hunter22")},
+        {umlauts + QByteArray(16, '\0'), QStringLiteral("p\u00e4ss w\u00f6rd")},
+        {QByteArray("abc") + QByteArray(13, '\0'), QStringLiteral("abc")},
+        {QByteArray("secret") + QByteArray(1, '\0') + "junk" + QByteArray(5, '\0'),
+         QStringLiteral("secret")},
+    };
+    QList<QPair<QString, QByteArray>> users;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        users.append({QStringLiteral("user%1").arg(i), cases[i].stored});
+    const QString path = TestPaths::freshDir("padded") + "/users";
+    writeLegacyFile(path, users);
+
+    RememberedUsers read(path);
+    ASSERT_TRUE(read.read());
+    ASSERT_EQ(read.names().size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString got = RememberedUsers::recordedPassword(read.storedPasswords().at(int(i)));
+        EXPECT_EQ(got, cases[i].password) << i;
+        EXPECT_EQ(got.size(), cases[i].password.size()) << i;
+    }
 }
 
 TEST(RememberedUsers, ReadsEarlierFilesAndSkipsBadLines)

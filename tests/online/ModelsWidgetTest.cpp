@@ -142,6 +142,46 @@ TEST_F(ModelsWidgetTest, MenuDuringAPassOffersOnlyStop)
     EXPECT_FALSE(w.store()->isBusy());
 }
 
+// A right click on a model of the grid opens the grid's menu, offering
+// "UpdateModel" for that very model.
+TEST_F(ModelsWidgetTest, RightClickOnAModelOpensItsMenu)
+{
+    ScriptedHttpServer server;
+    server.setHandler([](const RecordedRequest&) { return ScriptedReply::text(R"({"status":"0"})"); });
+    writeRecords({1, 2});
+    ModelsWidget w(QStringLiteral("demo"), QStringLiteral("pw"), 1);
+    w.store()->setWebBase(server.base());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The list asked for on the first showing: the service adds nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty() && !w.store()->isBusy(); }, 20000));
+    ASSERT_TRUE(w.button(2));
+
+    ModelInfoButton* b = w.button(2);
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      b->mapTo(&w, b->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.contextMenu()->isVisible(); }, 2000));
+    EXPECT_TRUE(w.action(ModelsWidget::UpdateModel)->isVisible());
+    EXPECT_TRUE(w.action(ModelsWidget::UpdateList)->isVisible());
+
+    // Its "UpdateModel" asks for the model that was clicked.
+    const auto infoRequests = [&] {
+        QStringList targets;
+        for (const RecordedRequest& r : server.requests()) {
+            if (r.target.contains("get_model_info"))
+                targets << QString::fromLatin1(r.target);
+        }
+        return targets;
+    };
+    // (The pictures fetched after the first listing asked for both.)
+    const int before = infoRequests().size();
+    w.action(ModelsWidget::UpdateModel)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return infoRequests().size() > before; }, 20000));
+    EXPECT_EQ(infoRequests().mid(before),
+              QStringList{QStringLiteral("/index.php?s=/Home/Update/get_model_info/mid/2")});
+    w.contextMenu()->hide();
+}
+
 TEST_F(ModelsWidgetTest, ListIsFetchedOnceWhenFirstShown)
 {
     ScriptedHttpServer server;

@@ -1,5 +1,6 @@
 #include "app/shell/InitObject.h"
 
+#include "PresetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -196,6 +197,69 @@ TEST(InitObjectTest, TheInformationBoxIsTheProgramsThemedBox)
     EXPECT_EQ(QString(shown).remove(QChar(0x200B)), path);
     EXPECT_TRUE(wraps);
     EXPECT_EQ(scene->getModels(false).size(), 1);
+}
+
+// The box with the path sits over the middle of the main window, also when
+// the window manager places the window only after the box is up.
+TEST(InitObjectTest, TheInformationBoxStaysCentredOnTheMainWindow)
+{
+    REQUIRE_DISPLAY();
+    const QString dir = TestPaths::freshDir(QStringLiteral("centred_box"));
+    const QString path = floatingTetra(dir);
+    auto scene = makeScene();
+    InitObject init(nullptr, {QStringLiteral("Tarvo"), path}, scene.get(), dir);
+    QList<QPoint> offsets;  // box centre minus window centre, before and after
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageDialog*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            QWidget* window = init.mainWindow();
+            const auto offset = [&] {
+                return box->frameGeometry().center() - window->frameGeometry().center();
+            };
+            offsets << offset();
+            window->move(window->pos() + QPoint(237, 151));
+            QCoreApplication::processEvents();
+            offsets << offset();
+            box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        }
+    });
+    init.slotBeginInitMainwindow();
+    ASSERT_EQ(offsets.size(), 2);
+    for (const QPoint& offset : offsets) {
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+    }
+}
+
+// Once the window is up, a program folder without its own data files says
+// which cannot be opened; a complete one says nothing.
+TEST(InitObjectTest, MissingDataFilesAreToldInTheWindow)
+{
+    REQUIRE_DISPLAY();
+    const struct {
+        QString folder;
+        bool complete;
+    } cases[] = {{preset_test::programDir(), true},
+                 {TestPaths::freshDir(QStringLiteral("no_data")), false}};
+    for (const auto& c : cases) {
+        WorkingDirectory cwd(c.folder);
+        auto scene = makeScene();
+        InitObject init(nullptr, {QStringLiteral("Tarvo")}, scene.get(), c.folder);
+        init.slotBeginInitMainwindow();
+        QCoreApplication::processEvents();
+        auto* box = init.mainWindow()->findChild<QMessageDialog*>(QStringLiteral("FileProblem"));
+        const bool told = box && box->isVisible();
+        EXPECT_EQ(told, !c.complete) << c.folder.toStdString();
+        if (told) {
+            const QString text = box->messageLabel()->text();
+            EXPECT_TRUE(text.contains(QDir(c.folder).absoluteFilePath("data/Models/Cube/cube.stl")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QDir(c.folder).absoluteFilePath("data/Models")))
+                << text.toStdString();
+            box->close();
+        }
+    }
 }
 
 // The switch from the login dialog to the main window, inside a running

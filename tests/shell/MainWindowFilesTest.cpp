@@ -842,6 +842,73 @@ TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
     EXPECT_TRUE(text.contains(QStringLiteral("<a href=")));
 }
 
+// F1 and F2 work from the window itself, not only while the Help menu is
+// open: one key opens the help page, the other the about box.
+TEST_F(MainWindowFilesTest, HelpKeysWorkFromTheWindow)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
+    window->resize(1100, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_FALSE(window->helpMenu()->isVisible());
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(focus, Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.urls.size(), 1);
+
+    QString title;
+    whenShown(QString(), [&](QMessageDialog* box) {
+        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+        box->buttons.first()->click();
+    });
+    focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(focus, Qt::Key_F2);
+    if (title.isEmpty()) {
+        // whenShown is still polling: let it give up and report.
+        QTest::qWait(2500);
+    }
+    EXPECT_EQ(title, QStringLiteral("About TARVO"));
+}
+
+// A click on Help with no browser to take the page tells the user so and
+// gives the page's address.
+TEST_F(MainWindowFilesTest, HelpWithoutABrowserShowsTheAddress)
+{
+    // A handler without the named slot refuses every address, as a system
+    // without a browser does.
+    QObject noBrowser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &noBrowser, "noSuchSlot");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &noBrowser, "noSuchSlot");
+    QString title;
+    QString text;
+    bool shown = false;
+    whenShown(QString(), [&](QMessageDialog* box) {
+        shown = true;
+        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
+        text = box->messageLabel()->text().remove(QChar(0x200B));
+        box->buttons.first()->click();
+    });
+    window->helpMenu()->actions().at(0)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    if (!shown) {
+        // whenShown is still polling: let it give up and report.
+        QTest::qWait(2500);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(title, QStringLiteral("Help"));
+    EXPECT_TRUE(text.contains(QStringLiteral("No web browser")));
+    EXPECT_TRUE(text.contains(QStringLiteral("/index.php?s=/Home/Software/index.html")))
+        << text.toStdString();
+}
+
 TEST_F(MainWindowFilesTest, TheAboutBoxShowsEveryLineWhole)
 {
     // Words may wrap; the box must hold every line, and the address, which

@@ -252,6 +252,21 @@ TEST_F(MainWindowTest, FileMenuHidesForPressesRightOfIt)
     EXPECT_TRUE(panel->isHidden());
 }
 
+// The tool bar's "menu" entry opens the File panel and, pressed again,
+// closes it.
+TEST_F(MainWindowTest, MenuEntryOpensAndClosesTheFilePanel)
+{
+    QAction* menu = window->toolAction(QStringLiteral("menu"));
+    ASSERT_NE(menu, nullptr);
+    ZEL::MyWidget* panel = window->filePanel();
+    for (int round = 0; round < 2; ++round) {
+        menu->trigger();
+        EXPECT_FALSE(panel->isHidden()) << round;
+        menu->trigger();
+        EXPECT_TRUE(panel->isHidden()) << round;
+    }
+}
+
 TEST_F(MainWindowTest, FilePanelButtonsAndToggles)
 {
     QWidget* column = window->filePanelColumn();

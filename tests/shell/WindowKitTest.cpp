@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,6 +140,52 @@ TEST(QMessageDialogTest, CallerButtonsRunTheirActionsInOrder)
     });
     box->exec();
     EXPECT_EQ(ran, QStringList{"Yes"});
+}
+
+// Enter and the keypad's Enter press the box's "OK" button once the box is
+// up and active, in a box of standard buttons and in one of the caller's
+// (where "OK" is not the first); Esc closes without pressing anything.
+TEST(QMessageDialogTest, EnterPressesTheOkButtonAndEscPressesNone)
+{
+    const struct {
+        int key;
+        bool callerButtons;
+        const char* pressed;
+    } cases[] = {{Qt::Key_Return, false, "OK"}, {Qt::Key_Enter, false, "OK"},
+                 {Qt::Key_Return, true, "OK"},  {Qt::Key_Enter, true, "OK"},
+                 {Qt::Key_Escape, false, ""},   {Qt::Key_Escape, true, ""}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.key) + (c.callerButtons ? " caller" : " std");
+        QPointer<QMessageDialog> box =
+            new QMessageDialog(c.callerButtons ? 0 : 2, 0, "Hint", "Save models?");
+        if (c.callerButtons) {
+            for (const char* objectName : {"DEFAULT", "OK", "CANCEL"}) {
+                auto* b = new QPushButton(QString::fromLatin1(objectName), box);
+                b->setObjectName(QString::fromLatin1(objectName));
+                QObject::connect(b, &QPushButton::clicked, box, &QDialog::close);
+                box->buttons.append(b);
+            }
+        }
+        QStringList pressed;
+        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+            QObject::connect(b, &QPushButton::clicked,
+                             [&pressed, b] { pressed << b->objectName(); });
+        }
+        box->layoutButtons();
+        whenShown([&c](QMessageDialog* shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+            QTest::keyClick(target, Qt::Key(c.key));
+            // A key that presses nothing leaves the box to the test.
+            if (shown->isVisible())
+                shown->close();
+        });
+        box->exec();
+        const QStringList expected =
+            *c.pressed ? QStringList{QString::fromLatin1(c.pressed)} : QStringList{};
+        EXPECT_EQ(pressed, expected) << name;
+        runDeferredDeletes();
+    }
 }
 
 TEST(QMessageDialogTest, EmptyButtonBarStillClosesByCloseButton)
