@@ -1,5 +1,6 @@
 #include "plugins/unfold/window/PaperCutMainWindow.h"
 
+#include "common/ApplicationDataPath.h"
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
 #include "plugins/unfold/sheet/TrianglePart.h"
@@ -28,8 +29,7 @@ namespace ZEL {
 PaperCutMainWindow::PaperCutMainWindow(QWidget* parent)
     : QDialog(parent), scene(std::make_shared<PaperModelScene>())
 {
-    setShapeFolder(QCoreApplication::applicationDirPath()
-                   + QStringLiteral("/data/Models/Geometric/"));
+    setShapeFolder(applicationDataPath(QStringLiteral("data/Models/Geometric")));
     setFixedSize(1080, 700);
     setWindowTitle(tr("PaperCut"));
 

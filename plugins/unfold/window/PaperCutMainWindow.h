@@ -38,7 +38,8 @@ public:
     RenderWidget* renderView() const { return renderWidget; }
 
     // The folder the basic shapes are read from, ending in '/'; by default
-    // data/Models/Geometric/ in the application folder.
+    // data/Models/Geometric/ in the application folder (see
+    // applicationDataPath).
     QString shapeFolder() const { return shapePrefix; }
     void setShapeFolder(const QString& folder);
 

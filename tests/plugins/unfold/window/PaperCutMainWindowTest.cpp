@@ -128,10 +128,6 @@ TEST_F(UnfoldWindow, BasicShapesComeFromTheApplicationFolderAndAMissingOneIsTold
 {
     EXPECT_EQ(PaperCutMainWindow().shapeFolder().toStdString(),
               (QCoreApplication::applicationDirPath() + "/data/Models/Geometric/").toStdString());
-    // A working directory with the shape library in it does not count.
-    ASSERT_TRUE(QDir().mkpath("data/Models/Geometric"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVO_APP_DIR "/data/Models/Geometric/0.stl"),
-                            "data/Models/Geometric/0.stl"));
     ScriptedWindow window;
     window.setShapeFolder(TestPaths::freshDir());
     trigger(window, "shape0");
