@@ -234,9 +234,15 @@ constexpr double kPrintGap = 5;
 
 // Device pixels of the printer per sheet unit: the sheet's width, or its
 // height if that is the tighter, spans the printable area.
+// The printable area of the printer's page, in its device pixels.
+QRectF printableArea(const QPrinter& printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution());
+}
+
 double printScale(const QPrinter& printer)
 {
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QRectF page = printableArea(printer);
     return std::min(page.width() / PaperCutMainWindow::kSheetWidth,
                     page.height() / PaperCutMainWindow::kSheetHeight);
 }
@@ -246,7 +252,7 @@ double printScale(const QPrinter& printer)
 std::vector<PiecePlacement> PaperCutMainWindow::printPlacements(const QPrinter& printer) const
 {
     const double scale = printScale(printer);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QRectF page = printableArea(printer);
     std::vector<QRectF> bounds;
     for (const TrianglePart* part : sheet->parts())
         bounds.push_back(part->sceneBoundingRect());

@@ -43,6 +43,10 @@ public:
     QString shapeFolder() const { return shapePrefix; }
     void setShapeFolder(const QString& folder);
 
+    // Where each of the sheet's parts (in the order of parts()) goes on the
+    // printer's pages, in sheet units; see placePieces.
+    std::vector<PiecePlacement> printPlacements(const QPrinter& printer) const;
+
     static constexpr int kSheetWidth = 420;
     static constexpr int kSheetHeight = 594;
 
@@ -74,9 +78,6 @@ public slots:
     // left out of the print.
     void previewAndPrint();
     void plotPic(QPrinter* printer);
-    // Where each of the sheet's parts (in the order of parts()) goes on the
-    // printer's pages, in sheet units; see placePieces.
-    std::vector<PiecePlacement> printPlacements(const QPrinter& printer) const;
     // Saves the sheet as a JPG, PNG, BMP, SVG or GIF picture (see
     // saveSheetPicture); a failed write is reported.
     void slot_save_pic();

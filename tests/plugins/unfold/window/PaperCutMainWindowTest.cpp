@@ -310,7 +310,7 @@ TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
         EXPECT_TRUE(turned[0].turned) << paper;
         // The page in sheet units: the sheet's width spans the page, or
         // its height where that is the tighter.
-        const QRectF page = landscape->pageRect(QPrinter::DevicePixel);
+        const QRectF page = landscape->pageLayout().paintRectPixels(landscape->resolution());
         const double scale = std::min(page.width() / 420, page.height() / 594);
         const QRectF printed = turned[0].transform.mapRect(onSheet);
         EXPECT_TRUE(QRectF(0, 0, page.width() / scale, page.height() / scale).contains(printed))
