@@ -126,6 +126,16 @@
         <source>Could not save %1.</source>
         <translation>无法保存 %1。</translation>
     </message>
+    <message>
+        <source>part %1</source>
+        <translation>第 %1 块</translation>
+    </message>
+    <message>
+        <source>Left out of the print, as too large for the page even turned: %1.
+A larger paper or the other orientation may hold them.</source>
+        <translation>以下部分即使旋转也超出纸张，未打印：%1。
+换用更大的纸张或另一纸张方向或可容纳。</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::Plugins::PaperCutPlugin</name>

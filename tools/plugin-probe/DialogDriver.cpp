@@ -52,8 +52,13 @@ void DialogDriver::tick()
     if (!modal)
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        report(QStringLiteral("message %1").arg(box->text()));
-        box->done(QMessageBox::Ok);
+        // A scripted run answers the box; a run without a script leaves it
+        // for the user to read and close.
+        if (box != reportedBox)
+            report(QStringLiteral("message %1").arg(box->text()));
+        reportedBox = box;
+        if (scripted)
+            box->done(QMessageBox::Ok);
         return;
     }
     if (busy)

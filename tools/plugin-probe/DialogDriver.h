@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -12,7 +13,8 @@ namespace ZEL {
 namespace Probe {
 
 // Drives the modal dialogs a plug-in opens, from the event loop the dialog
-// runs: message boxes are reported and closed; the script's actions (see
+// runs: message boxes are reported (once each); with a script they are
+// closed, without one they stay up for the user. The script's actions (see
 // ProbeOptions) run one per tick on the active modal dialog. Once the script
 // is done a dialog still open is closed, so a scripted run always returns.
 class DialogDriver : public QObject {
@@ -37,6 +39,8 @@ private:
     Report report;
     QTimer timer;
     bool scripted;
+    // The message box last reported, so an open one is reported once.
+    QPointer<QWidget> reportedBox;
     // An action is running (it may be waiting in a message box).
     bool busy = false;
 };

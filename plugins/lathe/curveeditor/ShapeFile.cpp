@@ -1,5 +1,7 @@
 #include "plugins/lathe/curveeditor/ShapeFile.h"
 
+#include "common/ApplicationDataPath.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -9,7 +11,8 @@ namespace Curvalio {
 
 QString shapeFilePath(int typeId)
 {
-    return QStringLiteral("./plugins/Tarvo/Vase/curvalio_res/%1.txt").arg(typeId, 0, 10);
+    return applicationDataPath(
+        QStringLiteral("plugins/Tarvo/Vase/curvalio_res/%1.txt").arg(typeId, 0, 10));
 }
 
 bool readShapeFile(const QString& path, QList<QPointF>& outline)

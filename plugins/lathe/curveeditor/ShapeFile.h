@@ -7,9 +7,9 @@
 namespace ZEL {
 namespace Curvalio {
 
-// Path of the icon outline of a figure kind: "./plugins/Tarvo/Vase/
-// curvalio_res/<type id>.txt", relative to the working directory (the
-// application folder).
+// Path of the icon outline of a figure kind: "plugins/Tarvo/Vase/
+// curvalio_res/<type id>.txt" in the application folder (see
+// applicationDataPath).
 QString shapeFilePath(int typeId);
 
 // Reads a shape file: a count n, then n pairs "x y" in unit coordinates with

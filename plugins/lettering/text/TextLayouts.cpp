@@ -1,5 +1,6 @@
 #include "plugins/lettering/text/TextLayouts.h"
 
+#include "common/ApplicationDataPath.h"
 #include "common/Quaternion.h"
 #include "plugins/lettering/text/MeshBox.h"
 #include "plugins/lettering/text/TextMeshBuilder.h"
@@ -61,7 +62,7 @@ int longestLine(const QString& text)
 
 QString TextLayouts::penBodyPath()
 {
-    return QStringLiteral("./plugins/Trelsim/PersonalPen/pen_body.stl");
+    return applicationDataPath(QStringLiteral("plugins/Trelsim/PersonalPen/pen_body.stl"));
 }
 
 bool TextLayouts::generate(const TextDesign& design, const QFont& font, OMesh& mesh,

@@ -13,7 +13,8 @@ namespace ZEL::Trelsim {
 // were made with.
 class TextLayouts {
 public:
-    // File of the pen body, relative to the application folder.
+    // File of the pen body, in the application folder (see
+    // applicationDataPath).
     static QString penBodyPath();
 
     // Fills mesh with the design's text model: the flat text (Normal),

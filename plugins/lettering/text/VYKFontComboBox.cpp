@@ -1,5 +1,6 @@
 #include "plugins/lettering/text/VYKFontComboBox.h"
 
+#include "common/ApplicationDataPath.h"
 #include "plugins/lettering/text/LetteringLog.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ QStringList VYKFontComboBox::dataFontNames()
 
 QString VYKFontComboBox::dataFontFolder()
 {
-    return QStringLiteral("./plugins/Text/");
+    return applicationDataPath(QStringLiteral("plugins/Text")) + QLatin1Char('/');
 }
 
 QString VYKFontComboBox::loadDataFont(const QString& name)

@@ -27,7 +27,8 @@ public:
     static QStringList preferredFamilies();
     // Base names of the data-folder fonts, in their order.
     static QStringList dataFontNames();
-    // Folder of the data-folder fonts, relative to the application folder.
+    // Folder of the data-folder fonts, in the application folder (see
+    // applicationDataPath), ending in '/'.
     static QString dataFontFolder();
 
     // The family of a data-folder font: "<folder><name>.ttf", else ".otf".

@@ -1,7 +1,9 @@
 #include "plugins/unfold/window/PaperCutMainWindow.h"
 
+#include "common/ApplicationDataPath.h"
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
+#include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/sheetfile/SheetPictureFile.h"
 #include "plugins/unfold/view/RenderWidget.h"
 
@@ -20,11 +22,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ZEL {
 
 PaperCutMainWindow::PaperCutMainWindow(QWidget* parent)
     : QDialog(parent), scene(std::make_shared<PaperModelScene>())
 {
+    setShapeFolder(applicationDataPath(QStringLiteral("data/Models/Geometric")));
     setFixedSize(1080, 700);
     setWindowTitle(tr("PaperCut"));
 
@@ -49,6 +54,11 @@ PaperCutMainWindow::PaperCutMainWindow(QWidget* parent)
 }
 
 PaperCutMainWindow::~PaperCutMainWindow() = default;
+
+void PaperCutMainWindow::setShapeFolder(const QString& folder)
+{
+    shapePrefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
 
 void PaperCutMainWindow::buildToolBar()
 {
@@ -216,9 +226,52 @@ void PaperCutMainWindow::slot_change_selected_part(int i)
     scene->selectedPart = i;
 }
 
+namespace {
+
+// Space between the parts, and between the parts and the page's edges, in
+// sheet units.
+constexpr double kPrintGap = 5;
+
+// Device pixels of the printer per sheet unit: the sheet's width, or its
+// height if that is the tighter, spans the printable area.
+// The printable area of the printer's page, in its device pixels.
+QRectF printableArea(const QPrinter& printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution());
+}
+
+double printScale(const QPrinter& printer)
+{
+    const QRectF page = printableArea(printer);
+    return std::min(page.width() / PaperCutMainWindow::kSheetWidth,
+                    page.height() / PaperCutMainWindow::kSheetHeight);
+}
+
+}  // namespace
+
+std::vector<PiecePlacement> PaperCutMainWindow::printPlacements(const QPrinter& printer) const
+{
+    const double scale = printScale(printer);
+    const QRectF page = printableArea(printer);
+    std::vector<QRectF> bounds;
+    for (const TrianglePart* part : sheet->parts())
+        bounds.push_back(part->sceneBoundingRect());
+    return placePieces(bounds, QSizeF(page.width() / scale, page.height() / scale), kPrintGap);
+}
+
 void PaperCutMainWindow::previewAndPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
+    const std::vector<PiecePlacement> placements = printPlacements(printer);
+    QStringList leftOut;
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (placements[i].page < 0)
+            leftOut << tr("part %1").arg(sheet->parts()[static_cast<int>(i)]->netIndex() + 1);
+    }
+    if (!leftOut.isEmpty())
+        showProblem(tr("Left out of the print, as too large for the page even turned: %1.\n"
+                       "A larger paper or the other orientation may hold them.")
+                        .arg(leftOut.join(QStringLiteral(", "))));
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &PaperCutMainWindow::plotPic);
     preview.resize(740, 800);
@@ -227,8 +280,23 @@ void PaperCutMainWindow::previewAndPrint()
 
 void PaperCutMainWindow::plotPic(QPrinter* printer)
 {
+    const double scale = printScale(*printer);
+    const std::vector<PiecePlacement> placements = printPlacements(*printer);
+    const int pages = std::max(1, pageCount(placements));
     QPainter painter(printer);
-    sheet->render(&painter, QRectF(), QRect(), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer->newPage();
+        for (size_t i = 0; i < placements.size(); ++i) {
+            if (placements[i].page != page)
+                continue;
+            TrianglePart* part = sheet->parts()[static_cast<int>(i)];
+            painter.setTransform(part->sceneTransform() * placements[i].transform
+                                 * QTransform::fromScale(scale, scale));
+            part->paint(&painter, nullptr, nullptr);
+        }
+    }
 }
 
 void PaperCutMainWindow::slot_save_pic()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "plugins/unfold/sheet/PiecePlacement.h"
 #include "plugins/unfold/window/QtDialogLanguage.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QPrinter;
@@ -21,8 +23,9 @@ class RenderWidget;
 // of its nets. The user opens a mesh file or a basic shape, presses Expand
 // to unfold it, arranges the parts on the sheet and prints the sheet or
 // saves it as a picture. Basic shapes are read from data/Models/Geometric/
-// below the working directory. Qt's own dialogs follow the language of
-// the window's texts (see QtDialogLanguage).
+// in the application folder, wherever the program was started from. Qt's
+// own dialogs follow the language of the window's texts (see
+// QtDialogLanguage).
 class PaperCutMainWindow : public QDialog {
     Q_OBJECT
 
@@ -33,6 +36,16 @@ public:
     PaperModelScene& modelScene() const { return *scene; }
     PaperViewWidget* sheetView() const { return sheet; }
     RenderWidget* renderView() const { return renderWidget; }
+
+    // The folder the basic shapes are read from, ending in '/'; by default
+    // data/Models/Geometric/ in the application folder (see
+    // applicationDataPath).
+    QString shapeFolder() const { return shapePrefix; }
+    void setShapeFolder(const QString& folder);
+
+    // Where each of the sheet's parts (in the order of parts()) goes on the
+    // printer's pages, in sheet units; see placePieces.
+    std::vector<PiecePlacement> printPlacements(const QPrinter& printer) const;
 
     static constexpr int kSheetWidth = 420;
     static constexpr int kSheetHeight = 594;
@@ -58,7 +71,11 @@ public slots:
     void slot_clear_Model();
     // The net the sheet has selected (-1: none) shows orange in 3D.
     void slot_change_selected_part(int i);
-    // Print preview of the sheet as it is shown (zoom and scroll).
+    // Print preview of the sheet's parts, at the sheet's scale (its width
+    // across the page), each part whole on a page: turned by 90 degrees
+    // where that makes it fit, on as many pages as needed. Parts that fit
+    // no page even turned are named to the user before the preview and
+    // left out of the print.
     void previewAndPrint();
     void plotPic(QPrinter* printer);
     // Saves the sheet as a JPG, PNG, BMP, SVG or GIF picture (see
@@ -82,7 +99,7 @@ private:
     RenderWidget* renderWidget = nullptr;
     PaperViewWidget* sheet = nullptr;
     std::shared_ptr<PaperModelScene> scene;
-    QString shapePrefix = QStringLiteral("data/Models/Geometric/");
+    QString shapePrefix;
     QMenu* fileMenu = nullptr;
     QToolBar* toolBar = nullptr;
 };

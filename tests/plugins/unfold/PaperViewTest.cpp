@@ -137,3 +137,35 @@ TEST(PaperView, LoadingStandsPartsUprightEnlargedAndCentred)
     EXPECT_TRUE(sheet.view.parts().isEmpty());
     EXPECT_TRUE(sheet.scene.items().isEmpty());
 }
+
+// After a part's points are turned or scaled, or the item turned, the sheet
+// finds it where it now lies, and no longer where it was: its bounds in the
+// scene's index follow.
+TEST(PaperView, PartBoundsFollowThePartWhenItIsTurned)
+{
+    struct Case {
+        const char* name;
+        void (*change)(TrianglePart&);
+        QPointF nowInside;   // covered after the change, not before
+        QPointF nowOutside;  // not covered after the change
+    } cases[] = {
+        {"points turned to the smallest box", [](TrianglePart& p) { bestRotation(&p); },
+         QPointF(-2, 30), QPointF(30, 2)},
+        {"points scaled", [](TrianglePart& p) { scalePart(&p, 3); }, QPointF(20, 7),
+         QPointF(90, 2)},
+        {"item turned", [](TrianglePart& p) { p.setRotation(90); }, QPointF(-2, 30),
+         QPointF(30, 2)},
+    };
+    for (const Case& c : cases) {
+        QGraphicsScene scene(-100, -100, 300, 300);
+        NetRecord r = rectangleNet(40, 4);  // wide: 0..40 x 0..4
+        auto* part = new TrianglePart(r, 0);
+        scene.addItem(part);
+        EXPECT_TRUE(scene.items(QPointF(30, 2)).contains(part)) << c.name;  // indexed
+        c.change(*part);
+        EXPECT_TRUE(part->sceneBoundingRect().contains(c.nowInside)) << c.name;
+        EXPECT_TRUE(scene.items(c.nowInside).contains(part)) << c.name;
+        EXPECT_FALSE(part->sceneBoundingRect().contains(c.nowOutside)) << c.name;
+        EXPECT_FALSE(scene.items(c.nowOutside).contains(part)) << c.name;
+    }
+}

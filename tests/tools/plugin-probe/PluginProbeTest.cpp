@@ -1,4 +1,5 @@
 #include "support/TestPaths.h"
+#include "tools/plugin-probe/DialogDriver.h"
 #include "tools/plugin-probe/ProbeOptions.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 
 using ZEL::Probe::ProbeOptions;
 using ZEL::Probe::parseProbeOptions;
@@ -102,6 +105,36 @@ TEST(PluginProbe, ReportsTheUnfoldPluginAndRunsItsWindow)
               QStringList({"action failed trigger:nosuch", "mesh vertices 0 faces 0",
                            "parameters 9 ", "size 0"}));
     EXPECT_EQ(QImage(picture).size(), QSize(1080, 700));
+
+    // Started from another folder, as from the clone's parent: the basic
+    // shapes are still found, and no problem comes up.
+    EXPECT_EQ(runProbe({"--translate", "--create", "--do", "trigger:shape0", "--do",
+                        "press:expand", "9_unfold_plugin"},
+                       nullptr, TestPaths::freshDir())
+                  .mid(3),
+              QStringList({"mesh vertices 0 faces 0", "parameters 9 ", "size 0"}));
+}
+
+// Without a script the user runs the dialog: a message box it opens is
+// reported once and stays up until the user closes it.
+TEST(DialogDriver, LeavesMessageBoxesToTheUserWithoutAScript)
+{
+    for (const bool scripted : {false, true}) {
+        QStringList reports;
+        ZEL::Probe::DialogDriver driver(scripted ? QStringList {"wait:1"} : QStringList(),
+                                        [&reports](const QString& line) { reports << line; });
+        driver.start();
+        QMessageBox box(QMessageBox::Warning, "title", "Could not open 0.stl.");
+        bool stillUp = false;
+        QTimer::singleShot(400, &box, [&box, &stillUp] {
+            stillUp = box.isVisible();
+            box.done(QMessageBox::Cancel);
+        });
+        const int answer = box.exec();
+        EXPECT_EQ(reports, QStringList {"message Could not open 0.stl."}) << scripted;
+        EXPECT_EQ(stillUp, !scripted);
+        EXPECT_EQ(answer, scripted ? QMessageBox::Ok : QMessageBox::Cancel);
+    }
 }
 
 TEST(PluginProbe, CreatesAndEditsThroughTheDialog)

@@ -101,6 +101,37 @@ TEST_F(Canvas, MovedProfileStopsAtTheFarEdge)
     EXPECT_EQ(right(), 990);
 }
 
+// The mirror case: a profile begun right of the centre line, moved left
+// until it touches the left edge; the rest of that stroke is dropped, and a
+// stroke back to the right moves it again.
+TEST_F(Canvas, MovedProfileStopsAtTheLeftEdge)
+{
+    manager()->setFigureType(1);
+    drag({900, 100}, {100, 200});  // begun right of the centre line
+    EXPECT_EQ(canvas()->pressSide(), 2);
+    repaint();
+    manager()->setEditMode(1);
+    auto left = [&] { return manager()->figures()[0]->controlPoints()[1].x(); };
+    send(QEvent::MouseButtonPress, 500, 150);
+    ASSERT_EQ(manager()->mode(), 1);
+    for (int x : {440, 360}) {
+        send(QEvent::MouseMove, x, 150);
+        repaint();
+    }
+    EXPECT_EQ(left(), -40);  // the drawn points passed the left edge
+    for (int x : {300, 200}) {
+        send(QEvent::MouseMove, x, 150);
+        repaint();
+    }
+    EXPECT_EQ(left(), -40);  // the stroke ended there
+    send(QEvent::MouseButtonRelease, 200, 150);
+    EXPECT_EQ(left(), -40);  // and its release is not passed on
+    // Moving back to the right is allowed at once.
+    send(QEvent::MouseButtonPress, 100, 150);
+    send(QEvent::MouseMove, 150, 150);
+    EXPECT_EQ(left(), 10);
+}
+
 TEST_F(Canvas, EditPressWithoutFiguresDoesNothing)
 {
     manager()->setEditMode(1);

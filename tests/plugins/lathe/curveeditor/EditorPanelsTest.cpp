@@ -83,7 +83,8 @@ TEST(EditorPanels, ShapeFilesAreReadLeniently)
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "Failed to open " + dir.filePath("none.txt").toStdString() + "\n");
     EXPECT_TRUE(outline.isEmpty());
-    EXPECT_EQ(shapeFilePath(5), QStringLiteral("./plugins/Tarvo/Vase/curvalio_res/5.txt"));
+    EXPECT_TRUE(shapeFilePath(5).endsWith("/plugins/Tarvo/Vase/curvalio_res/5.txt"))
+        << shapeFilePath(5).toStdString();
 }
 
 TEST(EditorPanels, ShapeButtonDrawsItsOutlineAroundTheCentre)

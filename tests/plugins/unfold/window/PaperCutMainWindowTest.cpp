@@ -2,6 +2,7 @@
 
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
+#include "plugins/unfold/sheet/PiecePlacement.h"
 #include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/window/PaperCutMainWindow.h"
 #include "support/TestPaths.h"
@@ -23,13 +24,20 @@
 #include <QTranslator>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <memory>
+
 using namespace ZEL;
 
 namespace {
 
-// The window with its dialogs answered from the test.
+// The window with its dialogs answered from the test, and the basic shapes
+// of the application folder the build wrote (the test program runs from
+// another folder).
 class ScriptedWindow : public PaperCutMainWindow {
 public:
+    ScriptedWindow() { setShapeFolder(QStringLiteral(TARVO_APP_DIR "/data/Models/Geometric")); }
+
     QString meshAnswer;
     QString pictureAnswer;
     QString filterAnswer;
@@ -45,14 +53,14 @@ protected:
     void showProblem(const QString& text) override { problems << text; }
 };
 
-// Runs with the application folder as working directory, where the build
-// put the basic shapes, as the host does for its plug-ins.
+// Runs from a fresh working directory: the window finds its files from the
+// application folder, wherever it was started from.
 class UnfoldWindow : public testing::Test {
 protected:
     void SetUp() override
     {
         previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(QStringLiteral(TARVO_APP_DIR)));
+        ASSERT_TRUE(QDir::setCurrent(TestPaths::freshDir()));
     }
     void TearDown() override { QDir::setCurrent(previous); }
 
@@ -114,6 +122,19 @@ TEST_F(UnfoldWindow, BasicShapesLoadFromTheShapeLibraryAtAHundred)
         EXPECT_NEAR(PaperTestFiles::boxOf(mesh).extent, 100.0, 1e-9) << shape.action;
     }
     EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
+}
+
+TEST_F(UnfoldWindow, BasicShapesComeFromTheApplicationFolderAndAMissingOneIsTold)
+{
+    EXPECT_EQ(PaperCutMainWindow().shapeFolder().toStdString(),
+              (QCoreApplication::applicationDirPath() + "/data/Models/Geometric/").toStdString());
+    ScriptedWindow window;
+    window.setShapeFolder(TestPaths::freshDir());
+    trigger(window, "shape0");
+    EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
+    ASSERT_EQ(window.problems.size(), 1);
+    EXPECT_TRUE(window.problems[0].startsWith("Could not open 0.stl.\n"))
+        << window.problems[0].toStdString();
 }
 
 TEST_F(UnfoldWindow, ExpandLaysTheNetsOutAndACancelledOpenKeepsThem)
@@ -235,6 +256,117 @@ TEST_F(UnfoldWindow, PrintsTheSheetOntoThePage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(4), "%PDF");
     EXPECT_GT(file.size(), 1000);
+}
+
+namespace {
+
+int pdfPages(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().count("/Type /Page\n");
+}
+
+}  // namespace
+
+// A cube's net is a column of faces taller than the sheet. At the sheet's
+// scale it fits no portrait page, even turned: it is named to the user,
+// and the page still prints. A landscape page takes it turned, whole
+// inside the printable area.
+TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
+{
+    ScriptedWindow window;
+    window.meshAnswer = PaperTestFiles::write("cube.stl", PaperTestFiles::boxStl(0, 20));
+    trigger(window, "open");
+    trigger(window, "expand");
+    ASSERT_EQ(window.sheetView()->parts().size(), 1);
+    TrianglePart* net = window.sheetView()->parts()[0];
+    const QRectF onSheet = net->sceneBoundingRect();
+    ASSERT_GT(onSheet.height(), PaperCutMainWindow::kSheetHeight);
+
+    auto printer = [](QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+                      const QString& pdf) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setPageSize(QPageSize(paper));
+        p->setPageOrientation(orientation);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::Letter}) {
+        const QString pdf = QDir(TestPaths::freshDir()).filePath("sheet.pdf");
+        const auto portrait = printer(paper, QPageLayout::Portrait, pdf);
+        const std::vector<PiecePlacement> placed = window.printPlacements(*portrait);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].page, -1) << paper;
+        window.plotPic(portrait.get());
+        EXPECT_EQ(pdfPages(pdf), 1) << paper;
+
+        const auto landscape = printer(paper, QPageLayout::Landscape, pdf);
+        const std::vector<PiecePlacement> turned = window.printPlacements(*landscape);
+        ASSERT_EQ(turned.size(), 1u);
+        EXPECT_EQ(turned[0].page, 0) << paper;
+        EXPECT_TRUE(turned[0].turned) << paper;
+        // The page in sheet units: the sheet's width spans the page, or
+        // its height where that is the tighter.
+        const QRectF page = landscape->pageLayout().paintRectPixels(landscape->resolution());
+        const double scale = std::min(page.width() / 420, page.height() / 594);
+        const QRectF printed = turned[0].transform.mapRect(onSheet);
+        EXPECT_TRUE(QRectF(0, 0, page.width() / scale, page.height() / scale).contains(printed))
+            << paper;
+        EXPECT_NEAR(printed.width(), onSheet.height(), 1e-6);
+        EXPECT_NEAR(printed.height(), onSheet.width(), 1e-6);
+        window.plotPic(landscape.get());
+        EXPECT_EQ(pdfPages(pdf), 1) << paper;
+    }
+
+    // Five such nets: as many pages as they need, each net whole.
+    std::vector<NetRecord*> nets(5, window.modelScene().nets()[0]);
+    window.sheetView()->loadParts(nets);
+    const QString pdf = QDir(TestPaths::freshDir()).filePath("five.pdf");
+    const auto landscape = printer(QPageSize::A4, QPageLayout::Landscape, pdf);
+    const std::vector<PiecePlacement> placed = window.printPlacements(*landscape);
+    ASSERT_EQ(placed.size(), 5u);
+    for (const PiecePlacement& p : placed)
+        EXPECT_GE(p.page, 0);
+    const int pages = pageCount(placed);
+    EXPECT_GT(pages, 1);
+    window.plotPic(landscape.get());
+    EXPECT_EQ(pdfPages(pdf), pages);
+    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
+}
+
+TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsNamedBeforePrinting)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    window.sheetView()->loadParts({window.modelScene().nets()[0], window.modelScene().nets()[0]});
+    scalePart(window.sheetView()->parts()[1], 10);
+    // The preview as the user sees it: closed as soon as it shows.
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&shown, &window] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != &window) {
+            shown << modal->metaObject()->className();
+            modal->close();
+        }
+    });
+    watch.start();
+    window.previewAndPrint();
+    EXPECT_EQ(shown, QStringList {"QPrintPreviewDialog"});
+    ASSERT_EQ(window.problems.size(), 1);
+    EXPECT_TRUE(window.problems[0].contains("part 2")) << window.problems[0].toStdString();
+    EXPECT_FALSE(window.problems[0].contains("part 1")) << window.problems[0].toStdString();
+
+    QPrinter printer(QPrinter::HighResolution);
+    const std::vector<PiecePlacement> placed = window.printPlacements(printer);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].page, 0);
+    EXPECT_EQ(placed[1].page, -1);
 }
 
 // The window's texts come in Chinese when the host installed the plug-in's

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+#include <vector>
+
+namespace ZEL {
+
+// Where one piece of the sheet goes when the sheet is printed.
+struct PiecePlacement {
+    // Page the piece is printed on, from 0; -1 when it fits no page even
+    // turned (the piece is then left out, and the user is told).
+    int page = -1;
+    // Turned by 90 degrees to fit the page.
+    bool turned = false;
+    // Maps the piece, given by its bounds, onto its page: the image of the
+    // bounds lies inside (0, 0, page width, page height). Identity for a
+    // piece that is left out.
+    QTransform transform;
+};
+
+// Lays pieces, each given by its bounding rectangle, out on pages of the
+// given size, in the given order, each piece whole on one page: rows from
+// the top left, gap apart from each other and from the page's edges. A
+// piece that does not fit a page as it is is turned by 90 degrees when it
+// then fits. Pages are added as needed.
+std::vector<PiecePlacement> placePieces(const std::vector<QRectF>& bounds, const QSizeF& page,
+                                        double gap);
+
+// Number of pages the placements fill (0 when none is placed).
+int pageCount(const std::vector<PiecePlacement>& placements);
+
+}  // namespace ZEL
