@@ -244,6 +244,32 @@ TEST(GuardedServer, LogTextHasNoControlCharacters)
         EXPECT_EQ(GuardedServer::escapeForLog(c.in), c.out);
 }
 
+// The log names the method and path of a request, and nothing of a request
+// line that is none: such a line may be the rest of an earlier body.
+TEST(GuardedServer, LogLinesHoldNoTextOfARefusedRequestLine)
+{
+    const struct {
+        const char* method;
+        const char* path;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"POST", "/web/login", 200, "POST /web/login 200"},
+        {"GET", "/files/a\nb", 404, "GET /files/a\\x0ab 404"},
+        {"&password=secretGET", "", 400, "REFUSED - 400"},
+        {"&password=secretGET", "/register", 400, "REFUSED - 400"},
+        {"GET", "password=secret", 400, "REFUSED - 400"},
+        {"", "", 400, "REFUSED - 400"},
+        {"get", "/", 400, "REFUSED - 400"},
+    };
+    for (const auto& c : cases) {
+        httplib::Request req;
+        req.method = c.method;
+        req.path = c.path;
+        EXPECT_EQ(GuardedServer::logLine(req, c.status), c.line) << c.method << " " << c.path;
+    }
+}
+
 // Stopping the server does not wait for kept-alive connections that send
 // nothing more: with an hour of keep-alive, the stop would hang otherwise.
 TEST(GuardedServer, StopsWithoutWaitingForIdleKeptAliveClients)

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace ZEL::Web {
@@ -533,6 +534,19 @@ void GuardedServer::serve(const ConnectionPtr& c)
         returned.push_back(c);
     }
     wake();
+}
+
+std::string GuardedServer::logLine(const httplib::Request& req, int status)
+{
+    static const char* const kMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE",
+                                           "OPTIONS", "PATCH", "TRACE", "CONNECT"};
+    const bool knownMethod = std::any_of(std::begin(kMethods), std::end(kMethods),
+                                         [&](const char* m) { return req.method == m; });
+    const bool path = !req.path.empty() && req.path[0] == '/';
+    const std::string text = knownMethod && path
+                                 ? escapeForLog(req.method) + " " + escapeForLog(req.path)
+                                 : std::string("REFUSED -");
+    return text + " " + std::to_string(status);
 }
 
 std::string GuardedServer::escapeForLog(const std::string& text)

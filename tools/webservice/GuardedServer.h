@@ -88,6 +88,11 @@ public:
     // Escapes control characters and backslashes (as \xNN) so that a text
     // from a request can be written to a log line by line.
     static std::string escapeForLog(const std::string& text);
+    // The access-log line of an answered request, without its line break:
+    // method, path and status. A request line that is not a known method and
+    // a path is logged as "REFUSED -" and the status, without its text: it
+    // may be the rest of an earlier request's body (a form's password, say).
+    static std::string logLine(const httplib::Request& req, int status);
 
 private:
     struct Connection;

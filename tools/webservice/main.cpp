@@ -143,9 +143,8 @@ int main(int argc, char** argv)
             // Method, path and status only: bodies carry passwords, and the
             // query of a page address may carry a token.
             server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-                const std::string method = ZEL::Web::GuardedServer::escapeForLog(req.method);
-                const std::string path = ZEL::Web::GuardedServer::escapeForLog(req.path);
-                std::fprintf(stderr, "%s %s %d\n", method.c_str(), path.c_str(), res.status);
+                const std::string line = ZEL::Web::GuardedServer::logLine(req, res.status);
+                std::fprintf(stderr, "%s\n", line.c_str());
             });
         }
 
