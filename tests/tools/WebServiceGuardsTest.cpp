@@ -12,6 +12,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -208,7 +210,9 @@ TEST(WebServiceGuards, AnotherAddressCannotReplaceOrEvictAStagedUpload)
 }
 
 // Every client of a machine comes from the same address: a second upload to
-// a staged key, without any credentials, must not swap the user's design.
+// a staged key, without any credentials, must not swap the user's design,
+// neither at once nor after pushing the user's files out with files of its
+// own; a disputed key publishes nothing.
 TEST(WebServiceGuards, AStagedUploadCannotBeReplacedFromTheSameAddress)
 {
     ServerProcess server;
@@ -222,29 +226,51 @@ TEST(WebServiceGuards, AStagedUploadCannotBeReplacedFromTheSameAddress)
     const std::string picture = "\x89PNG\r\n\x1a\n the owner's picture";
     ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
     ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "\x89PNG\r\n\x1a\n forged"), "0");
     // The owner's own retry of the same file is no error.
     EXPECT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
 
     auto published = user.design("owner", "owner-pw", "dmFzZQ==");
     ASSERT_TRUE(published);
     ASSERT_EQ(published->status, 200) << published->body;
+    const std::string mid = published->body;
     const std::string credentials = formBody({{"username", "owner"}, {"password", "owner-pw"}});
-    std::string info = user.postText("/web/modelinfo/" + published->body, credentials);
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
-              "the owner's project");
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "image_path").substr(1)),
-              picture);
+    const auto servedFiles = [&] {
+        const std::string info = user.postText("/web/modelinfo/" + mid, credentials);
+        return std::make_pair(
+            readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
+            readAll(fs::path(server.dataDir()) / jsonField(info, "image_path").substr(1)));
+    };
+    EXPECT_EQ(servedFiles(), std::make_pair(std::string("the owner's project"), picture));
 
     // Published, the key is free again: the next version of the design.
     ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version two"), "1");
     published = user.design("owner", "owner-pw", "dmFzZQ==");
     ASSERT_TRUE(published);
     ASSERT_EQ(published->status, 200) << published->body;
-    info = user.postText("/web/modelinfo/" + published->body, credentials);
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
-              "version two");
+    EXPECT_EQ(servedFiles().first, "version two");
+
+    // A third version, which another client disputes, then pushes out with
+    // eight small files, then stages its own bytes under.
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version three"), "1");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(other.upload(uid, "evict" + std::to_string(i), 1, "x"), "1") << i;
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "\x89PNG\r\n\x1a\n forged"), "0");
+    published = user.design("owner", "owner-pw", "dmFzZQ==");
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->status, 400) << published->body;
+    EXPECT_EQ(servedFiles().first, "version two");
+
+    // A picture planted before the owner's: the owner's is refused, and the
+    // design is not published with the planted one.
+    EXPECT_EQ(other.upload(uid, "cG90", 0, "\x89PNG\r\n\x1a\n planted"), "1");
+    EXPECT_EQ(user.upload(uid, "cG90", 0, picture), "0");
+    EXPECT_EQ(user.upload(uid, "cG90", 1, "a pot"), "1");
+    published = user.design("owner", "owner-pw", "cG90");
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->status, 400) << published->body;
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -285,6 +311,54 @@ TEST(WebServiceGuards, SlowConnectionsFromTheClientsOwnAddressBlockNothing)
     for (const int fd : slow)
         ::close(fd);
     EXPECT_EQ(server.stop(), 0);
+}
+
+// Sends text on a fresh connection and reads until the service closes it
+// (or 20 s pass).
+std::string exchange(int port, const std::string& text)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return {};
+    }
+    timeval timeout{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, std::size_t(n));
+    ::close(fd);
+    return reply;
+}
+
+// A login form whose Content-Length ends before its body, followed by a
+// request on the same connection: the rest of the body leads the next
+// request line, and the log holds none of it.
+TEST(WebServiceGuards, TheLogNeverHoldsBodyBytes)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--log", "--demo-user", "demo", "--demo-password", "secret-pw"}))
+        << server.firstLine();
+    const std::string body = "username=demo&password=secret-pw";
+    const std::string reply = exchange(
+        server.port(),
+        "POST /web/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 13\r\n\r\n" +
+            body + "GET /register HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(reply.find(" 400 "), std::string::npos) << reply;
+    EXPECT_EQ(server.stop(), 0);
+    const std::string log = server.errorOutput();
+    EXPECT_NE(log.find("POST /web/login 200\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("REFUSED - 400\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    EXPECT_EQ(log.find("password"), std::string::npos) << log;
 }
 
 TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)
