@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -359,6 +360,31 @@ TEST(WebServiceGuards, TheLogNeverHoldsBodyBytes)
     EXPECT_NE(log.find("REFUSED - 400\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("secret"), std::string::npos) << log;
     EXPECT_EQ(log.find("password"), std::string::npos) << log;
+}
+
+// Every connection is an open file: the service takes as many as the
+// system lets it have.
+TEST(WebServiceGuards, TheOpenFileLimitIsRaisedAtStart)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    ServerProcess server;
+    ASSERT_TRUE(server.start({})) << server.firstLine();
+    std::ifstream limits("/proc/" + std::to_string(server.pid()) + "/limits");
+    std::string line;
+    std::string soft;
+    std::string hard;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max open files", 0) == 0) {
+            std::istringstream fields(line.substr(14));
+            fields >> soft >> hard;
+        }
+    }
+    EXPECT_FALSE(soft.empty());
+    EXPECT_EQ(soft, hard);
+    EXPECT_EQ(hard, own.rlim_max == RLIM_INFINITY ? std::string("unlimited")
+                                                  : std::to_string(own.rlim_max));
+    EXPECT_EQ(server.stop(), 0);
 }
 
 TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)

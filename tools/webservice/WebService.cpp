@@ -252,7 +252,12 @@ std::optional<FormData> WebService::readForm(const httplib::Request& req, httpli
     return FormData::parse(req.body);
 }
 
-std::optional<UserRecord> WebService::authenticate(const FormData& form)
+void WebService::setCredentialListener(std::function<void(const std::string&)> listener)
+{
+    credentialListener = std::move(listener);
+}
+
+std::optional<UserRecord> WebService::authenticate(const FormData& form, const std::string& address)
 {
     const std::string name = form.value("username");
     const std::string password = form.value("password");
@@ -263,11 +268,13 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form)
         PasswordHash::verify(dummyHash, password);
         return std::nullopt;
     }
-    if (credentials.matches(user->id, user->passwordHash, password, now()))
-        return user;
-    if (!PasswordHash::verify(user->passwordHash, password))
-        return std::nullopt;
-    credentials.remember(user->id, user->passwordHash, password, now());
+    if (!credentials.matches(user->id, user->passwordHash, password, now())) {
+        if (!PasswordHash::verify(user->passwordHash, password))
+            return std::nullopt;
+        credentials.remember(user->id, user->passwordHash, password, now());
+    }
+    if (credentialListener)
+        credentialListener(address);
     return user;
 }
 
@@ -293,9 +300,11 @@ void postForm(httplib::Server& server, const std::string& pattern, Handler handl
     server.Post(pattern, [handler](const httplib::Request& req, httplib::Response& res,
                                    const httplib::ContentReader& reader) {
         const std::size_t limit = WebService::bodyLimit(req.method, req.target);
-        httplib::Request whole = req;
-        bool tooLarge = false;
-        const bool read = reader([&](const char* data, std::size_t length) {
+        // The library's own request, which it lets this handler fill: the
+        // body is never copied (the server may have handed it over whole).
+        auto& whole = const_cast<httplib::Request&>(req);
+        bool tooLarge = whole.body.size() > limit;
+        const bool read = tooLarge || reader([&](const char* data, std::size_t length) {
             if (whole.body.size() + length > limit) {
                 tooLarge = true;
                 return false;
@@ -479,7 +488,7 @@ void WebService::handleLogin(const httplib::Request& req, httplib::Response& res
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     replyText(res, user ? "1 " + std::to_string(user->id) : "0");
 }
 
@@ -488,7 +497,7 @@ void WebService::handleUserInfo(const httplib::Request& req, httplib::Response& 
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     JsonObject reply;
     if (!user) {
         reply.add("status", "0");
@@ -507,7 +516,7 @@ void WebService::handleModelList(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     const auto type = form->integer("type");
     JsonObject reply;
     if (!user || !type || (*type != 0 && *type != 1)) {
@@ -532,7 +541,7 @@ void WebService::handleModelInfo(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     const auto mid = FormData::toInteger(midFromPath.empty() ? form->value("mid") : midFromPath);
     auto model = user && mid ? db->model(*mid) : std::nullopt;
     // A model's information is its owner's and its favourers' only.
@@ -609,7 +618,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     const std::string key = form->value("filename");
     const std::string name = trimmed(form->value("name"));
     const std::string description = form->value("description");
@@ -716,7 +725,7 @@ void WebService::handleToken(const httplib::Request& req, httplib::Response& res
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     JsonObject reply;
     if (!user) {
         reply.add("status", "0");
@@ -739,7 +748,7 @@ void WebService::handleFeedback(const httplib::Request& req, httplib::Response& 
         reply.add("status", "-3").add("msg", message);
         replyJson(res, reply);
     };
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     if (!user)
         return refuse("name or password is wrong");
     FeedbackRecord f;
@@ -765,7 +774,7 @@ void WebService::handleFavourite(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req.remote_addr);
     const auto mid = form->integer("mid");
     JsonObject reply;
     if (!user || !mid || !db->model(*mid)) {

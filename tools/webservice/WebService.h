@@ -7,6 +7,7 @@
 #include "tools/webservice/StaticFiles.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,10 @@ public:
                            const std::string& nickname);
     bool hasUser(const std::string& name);
 
+    // Called with the client address of every request whose credentials
+    // were accepted (from the handlers' threads). Set before serving.
+    void setCredentialListener(std::function<void(const std::string& address)> listener);
+
     // Registers every address of the service on server. Each POST body is
     // bounded by bodyLimit as it is read.
     void install(httplib::Server& server);
@@ -120,8 +125,8 @@ private:
 
     // The form of a POST body; nothing (and a 413 reply) when it is too big.
     std::optional<FormData> readForm(const httplib::Request& req, httplib::Response& res);
-    // The user whose name and password the form carries.
-    std::optional<UserRecord> authenticate(const FormData& form);
+    // The user whose name and password the form carries, sent from address.
+    std::optional<UserRecord> authenticate(const FormData& form, const std::string& address);
     // The user of a live page token.
     std::optional<std::int64_t> tokenOwner(const std::string& token);
     void redirectToCentre(httplib::Response& res, const std::string& token);
@@ -142,6 +147,7 @@ private:
     CredentialCache credentials;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
+    std::function<void(const std::string&)> credentialListener;
 };
 
 }  // namespace ZEL::Web

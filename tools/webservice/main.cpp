@@ -108,6 +108,10 @@ int main(int argc, char** argv)
     // raises this threshold after the first such body, and the memory of
     // later ones stays with the process.)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Every connection is an open file: as many as the system lets this
+    // process have, so that the bound on connections (kept below it) is the
+    // one that answers clients past it.
+    ZEL::Web::GuardedServer::raiseOpenFileLimit();
 
     try {
         ZEL::Web::WebService service(dataDir, options);
@@ -125,6 +129,8 @@ int main(int argc, char** argv)
         // Replies go out as their header and body are written, not held back
         // for the acknowledgement of the previous segment (40 ms each time).
         server.set_tcp_nodelay(true);
+        service.setCredentialListener(
+            [&server](const std::string& address) { server.vouchFor(address); });
         service.install(server);
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
