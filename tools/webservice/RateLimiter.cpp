@@ -60,4 +60,12 @@ std::int64_t RateLimiter::take(const std::string& key, std::int64_t now)
     return std::max<std::int64_t>(1, bucket.since + refill - now);
 }
 
+void RateLimiter::giveBack(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = buckets.find(key);
+    if (it != buckets.end() && it->second.tokens < capacity)
+        ++it->second.tokens;
+}
+
 }  // namespace ZEL::Web

@@ -5,6 +5,7 @@
 #include "tools/webservice/JsonObject.h"
 #include "tools/webservice/PasswordHash.h"
 #include "tools/webservice/ServiceRoute.h"
+#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -142,6 +144,8 @@ WebService::WebService(const std::string& dir, const Options& options)
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
       registrations(options.registrationBurst, options.registrationSeconds),
+      nameFailures(options.loginBurst, options.loginSeconds),
+      addressFailures(options.loginBurst * 5, std::max<std::int64_t>(1, options.loginSeconds / 6)),
       credentials(options.credentialSeconds)
 {
     if (!PasswordHash::initialise())
@@ -218,7 +222,7 @@ bool WebService::isSafeFileKey(const std::string& key)
 // ---------------------------------------------------------------- accounts
 
 std::string WebService::createUser(const std::string& name, const std::string& password,
-                                   const std::string& nickname)
+                                   const std::string& nickname, const std::string& client)
 {
     if (!isValidUserName(name))
         return "The user name must be 1 to 64 characters without blanks.";
@@ -229,7 +233,7 @@ std::string WebService::createUser(const std::string& name, const std::string& p
         return "The nickname must be at most 64 characters.";
     if (db->userByName(name))
         return "This user name is taken.";
-    const std::string hash = PasswordHash::make(password);
+    const std::string hash = PasswordHash::make(password, client);
     if (hash.empty())
         return "The service is busy; please try again.";
     if (db->addUser(name, hash, nick, now()) == 0)
@@ -257,22 +261,41 @@ void WebService::setCredentialListener(std::function<void(const std::string&)> l
     credentialListener = std::move(listener);
 }
 
-std::optional<UserRecord> WebService::authenticate(const FormData& form, const std::string& address)
+std::optional<UserRecord> WebService::authenticate(const FormData& form,
+                                                  const httplib::Request& req,
+                                                  httplib::Response& res)
 {
     const std::string name = form.value("username");
     const std::string password = form.value("password");
     if (name.empty() || password.empty() || password.size() > 1024)
         return std::nullopt;
-    auto user = db->userByName(name);
-    if (!user) {
-        PasswordHash::verify(dummyHash, password);
+    // Every check takes a turn of the name and of the address, given back
+    // when the password was right: wrong guesses slow down after a few, and
+    // while they must wait nothing is checked at all.
+    const std::string& address = req.remote_addr;
+    const std::int64_t at = now();
+    std::int64_t wait = nameFailures.take(name, at);
+    if (wait == 0) {
+        wait = addressFailures.take(address, at);
+        if (wait > 0)
+            nameFailures.giveBack(name);
+    }
+    if (wait > 0) {
+        res.set_header("Retry-After", std::to_string(wait));
         return std::nullopt;
     }
-    if (!credentials.matches(user->id, user->passwordHash, password, now())) {
-        if (!PasswordHash::verify(user->passwordHash, password))
-            return std::nullopt;
-        credentials.remember(user->id, user->passwordHash, password, now());
+    auto user = db->userByName(name);
+    if (!user) {
+        PasswordHash::verify(dummyHash, password, address);
+        return std::nullopt;
     }
+    if (!credentials.matches(user->id, user->passwordHash, password, at)) {
+        if (!PasswordHash::verify(user->passwordHash, password, address))
+            return std::nullopt;
+        credentials.remember(user->id, user->passwordHash, password, at);
+    }
+    nameFailures.giveBack(name);
+    addressFailures.giveBack(address);
     if (credentialListener)
         credentialListener(address);
     return user;
@@ -488,7 +511,7 @@ void WebService::handleLogin(const httplib::Request& req, httplib::Response& res
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     replyText(res, user ? "1 " + std::to_string(user->id) : "0");
 }
 
@@ -497,7 +520,7 @@ void WebService::handleUserInfo(const httplib::Request& req, httplib::Response& 
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     JsonObject reply;
     if (!user) {
         reply.add("status", "0");
@@ -516,7 +539,7 @@ void WebService::handleModelList(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     const auto type = form->integer("type");
     JsonObject reply;
     if (!user || !type || (*type != 0 && *type != 1)) {
@@ -541,7 +564,7 @@ void WebService::handleModelInfo(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     const auto mid = FormData::toInteger(midFromPath.empty() ? form->value("mid") : midFromPath);
     auto model = user && mid ? db->model(*mid) : std::nullopt;
     // A model's information is its owner's and its favourers' only.
@@ -618,7 +641,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     const std::string key = form->value("filename");
     const std::string name = trimmed(form->value("name"));
     const std::string description = form->value("description");
@@ -725,7 +748,7 @@ void WebService::handleToken(const httplib::Request& req, httplib::Response& res
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     JsonObject reply;
     if (!user) {
         reply.add("status", "0");
@@ -748,7 +771,7 @@ void WebService::handleFeedback(const httplib::Request& req, httplib::Response& 
         reply.add("status", "-3").add("msg", message);
         replyJson(res, reply);
     };
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     if (!user)
         return refuse("name or password is wrong");
     FeedbackRecord f;
@@ -774,7 +797,7 @@ void WebService::handleFavourite(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form, req.remote_addr);
+    const auto user = authenticate(*form, req, res);
     const auto mid = form->integer("mid");
     JsonObject reply;
     if (!user || !mid || !db->model(*mid)) {
@@ -817,7 +840,17 @@ void WebService::handleRegister(const httplib::Request& req, httplib::Response& 
         replyHtml(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
         return;
     }
-    const std::string error = createUser(name, form->value("password"), nickname);
+    std::string error;
+    try {
+        error = createUser(name, form->value("password"), nickname, req.remote_addr);
+    } catch (const StorageFull& e) {
+        std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
+        replyHtml(res, 507,
+                  HtmlPages::registerPage(std::string("The account was not created: ") +
+                                              StorageFull::kMessage + ". Please try again later.",
+                                          name, nickname));
+        return;
+    }
     if (!error.empty()) {
         replyHtml(res, 400, HtmlPages::registerPage(error, name, nickname));
         return;

@@ -2,13 +2,17 @@
 //
 //   tarvo-webservice --data DIR [--port N] [--demo-user NAME --demo-password PW] [--log]
 //                    [--register-burst N] [--register-seconds S]
+//                    [--login-burst N] [--login-seconds S]
 //
 // Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
 // port. The first line on standard output is "listening on PORT". One client
 // address may register N accounts at once (default 60) and one more every S
-// seconds (default 10).
+// seconds (default 10). Failed logins of one user name: N at once (default
+// 10), then one more every S seconds (default 6); of one client address five
+// times as many, one more every S/6 seconds.
 
 #include "tools/webservice/GuardedServer.h"
+#include "tools/webservice/StorageFull.h"
 #include "tools/webservice/WebService.h"
 
 #include <httplib.h>
@@ -34,7 +38,8 @@ void usage()
 {
     std::cerr << "usage: tarvo-webservice --data DIR [--port N] "
                  "[--demo-user NAME --demo-password PW] [--log] "
-                 "[--register-burst N] [--register-seconds S]\n";
+                 "[--register-burst N] [--register-seconds S] "
+                 "[--login-burst N] [--login-seconds S]\n";
 }
 
 // A whole decimal number from min to max.
@@ -68,6 +73,16 @@ int main(int argc, char** argv)
                 std::cerr << "tarvo-webservice: bad port\n";
                 return 2;
             }
+        } else if ((arg == "--login-burst" || arg == "--login-seconds") && hasValue) {
+            long value = 0;
+            if (!readNumber(argv[++i], 1, 1000000, value)) {
+                std::cerr << "tarvo-webservice: bad " << arg.substr(2) << "\n";
+                return 2;
+            }
+            if (arg == "--login-burst")
+                options.loginBurst = static_cast<int>(value);
+            else
+                options.loginSeconds = value;
         } else if ((arg == "--register-burst" || arg == "--register-seconds") && hasValue) {
             long value = 0;
             if (!readNumber(argv[++i], 1, 1000000, value)) {
@@ -134,13 +149,20 @@ int main(int argc, char** argv)
         service.install(server);
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                // Errors go to standard error, never to a file in the data
+                // folder, which may be the thing that is full.
                 try {
                     if (ep)
                         std::rethrow_exception(ep);
+                } catch (const ZEL::Web::StorageFull& e) {
+                    std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
+                    res.status = 507;
+                    res.set_content(ZEL::Web::StorageFull::kMessage, "text/plain");
+                    return;
                 } catch (const std::exception& e) {
-                    std::cerr << "tarvo-webservice: " << e.what() << "\n";
+                    std::cerr << "tarvo-webservice: " << e.what() << std::endl;
                 } catch (...) {
-                    std::cerr << "tarvo-webservice: unknown failure\n";
+                    std::cerr << "tarvo-webservice: unknown failure" << std::endl;
                 }
                 res.status = 500;
                 res.set_content("internal error", "text/plain");
