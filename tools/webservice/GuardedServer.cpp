@@ -173,8 +173,6 @@ struct GuardedServer::Connection {
     std::string bytes;  // of the request, and any after it
     RequestFraming framing;
     Phase phase = Phase::Idle;
-    // Since when the connection waits without a complete request.
-    Clock::time_point waitingSince;
     Clock::time_point idleDeadline;
     Clock::time_point headerDeadline;
     Clock::time_point requestDeadline;
@@ -433,7 +431,6 @@ void GuardedServer::resume(const ConnectionPtr& c)
     c->continueSent = false;
     c->reserved = false;
     c->phase = Connection::Phase::Idle;
-    c->waitingSince = now;
     c->lastActive = now;
     c->idleDeadline = now + std::chrono::seconds(keep_alive_timeout_sec_);
     reading[c->fd] = c;
@@ -500,7 +497,6 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
     c->lastActive = now;
     if (c->phase == Connection::Phase::Idle) {
         c->phase = Connection::Phase::Arriving;
-        c->waitingSince = now;
         c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
         c->requestDeadline = now + std::chrono::seconds(limits_.requestSeconds);
     }

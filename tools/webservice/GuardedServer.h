@@ -52,8 +52,8 @@ namespace ZEL::Web {
 //   had a request answered go first, so that clients between two requests
 //   keep their connections. A request whose bytes keep arriving (more than
 //   kFreeRequestBytes of it so far, the last within a second) never gives
-//   way, nor does one being answered;
-//   with only those the new one is closed at once.
+//   way, nor does one being answered; with only those the new one is closed
+//   at once.
 // - At most totalConnections connections are open at once (0: as many as
 //   the open-file limit leaves room for); a connection past that is
 //   answered 503 at once and closed.
