@@ -1,3 +1,5 @@
+#include "LoopbackSocket.h"
+
 #include "tools/webservice/GuardedServer.h"
 
 #include <gtest/gtest.h>
@@ -391,28 +393,6 @@ TEST(GuardedServer, IdleConnectionsGiveWayToNewOnes)
 
 namespace {
 
-// A connection to the server from `source`, another loopback address as
-// another machine's would be; blocking, with 20 s for each receive.
-int connectFrom(const std::string& source, int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(static_cast<uint16_t>(port));
-    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
-        || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval timeout{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    return fd;
-}
-
 bool sendAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -487,12 +467,7 @@ public:
     {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(20, 0);
-        client.set_socket_options([source](socket_t sock) {
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source.c_str(), &address.sin_addr);
-            ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        });
+        connectClientFrom(client, source);
         auto r = client.Post("/size", std::string(size, 'b'), "application/octet-stream");
         if (!r)
             return "";

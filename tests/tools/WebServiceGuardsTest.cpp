@@ -2,6 +2,7 @@
 // free loopback port: clients speak from different loopback addresses
 // (127.0.0.x) as different machines would.
 
+#include "LoopbackSocket.h"
 #include "ServerProcess.h"
 
 #include "tools/webservice/Database.h"
@@ -15,7 +16,6 @@
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,12 +59,7 @@ public:
     Peer(int port, const std::string& source) : client("127.0.0.1", port)
     {
         client.set_read_timeout(20, 0);
-        client.set_socket_options([source](socket_t sock) {
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source.c_str(), &address.sin_addr);
-            ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        });
+        connectClientFrom(client, source);
     }
 
     // A POST; a connection the busy machine did not take is tried again a
@@ -321,17 +316,9 @@ TEST(WebServiceGuards, SlowConnectionsFromTheClientsOwnAddressBlockNothing)
 // (or 20 s pass).
 std::string exchange(int port, const std::string& text)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
+    const int fd = connectFrom("127.0.0.1", port);
+    if (fd < 0)
         return {};
-    }
-    timeval timeout{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
     std::string reply;
     char buffer[4096];

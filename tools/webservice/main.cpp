@@ -73,17 +73,9 @@ int main(int argc, char** argv)
                 std::cerr << "tarvo-webservice: bad port\n";
                 return 2;
             }
-        } else if ((arg == "--login-burst" || arg == "--login-seconds") && hasValue) {
-            long value = 0;
-            if (!readNumber(argv[++i], 1, 1000000, value)) {
-                std::cerr << "tarvo-webservice: bad " << arg.substr(2) << "\n";
-                return 2;
-            }
-            if (arg == "--login-burst")
-                options.loginBurst = static_cast<int>(value);
-            else
-                options.loginSeconds = value;
-        } else if ((arg == "--register-burst" || arg == "--register-seconds") && hasValue) {
+        } else if ((arg == "--register-burst" || arg == "--register-seconds"
+                    || arg == "--login-burst" || arg == "--login-seconds")
+                   && hasValue) {
             long value = 0;
             if (!readNumber(argv[++i], 1, 1000000, value)) {
                 std::cerr << "tarvo-webservice: bad " << arg.substr(2) << "\n";
@@ -91,8 +83,12 @@ int main(int argc, char** argv)
             }
             if (arg == "--register-burst")
                 options.registrationBurst = static_cast<int>(value);
-            else
+            else if (arg == "--register-seconds")
                 options.registrationSeconds = value;
+            else if (arg == "--login-burst")
+                options.loginBurst = static_cast<int>(value);
+            else
+                options.loginSeconds = value;
         } else if (arg == "--demo-user" && hasValue) {
             demoUser = argv[++i];
         } else if (arg == "--demo-password" && hasValue) {
