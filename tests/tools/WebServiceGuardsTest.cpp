@@ -20,7 +20,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -392,9 +394,20 @@ TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
     const long long bystander = registrar.login("bystander", "by-pw");
     ASSERT_GT(victim, 0);
     ASSERT_GT(bystander, 0);
-    // Right passwords cost nothing of the allowance.
-    for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(registrar.login("victim", "victim-pw"), victim) << i;
+    // Right passwords cost nothing of the allowance, however many come at
+    // once.
+    std::vector<std::thread> clients;
+    std::atomic<int> accepted{0};
+    for (int t = 0; t < 40; ++t) {
+        clients.emplace_back([&] {
+            Peer peer(server.port(), "127.0.0.1");
+            for (int i = 0; i < 5; ++i)
+                accepted += peer.login("victim", "victim-pw") == victim ? 1 : 0;
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(accepted.load(), 200);
 
     Peer guesser(server.port(), "127.0.0.7");
     for (int i = 0; i < 3; ++i)

@@ -269,31 +269,40 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form,
     const std::string password = form.value("password");
     if (name.empty() || password.empty() || password.size() > 1024)
         return std::nullopt;
-    // Every check takes a turn of the name and of the address, given back
-    // when the password was right: wrong guesses slow down after a few, and
-    // while they must wait nothing is checked at all.
+    // A name or address whose failures must wait is not checked at all.
+    // Otherwise a slow check takes a turn of both first (so that guesses
+    // sent at once are counted at once), given back when the password was
+    // right; a password the cache knows costs no turn.
     const std::string& address = req.remote_addr;
     const std::int64_t at = now();
+    const auto refuse = [&res](std::int64_t wait) {
+        res.set_header("Retry-After", std::to_string(wait));
+        return std::nullopt;
+    };
+    if (const std::int64_t wait =
+            std::max(nameFailures.wait(name, at), addressFailures.wait(address, at)))
+        return refuse(wait);
+    auto user = db->userByName(name);
+    if (user && credentials.matches(user->id, user->passwordHash, password, at)) {
+        if (credentialListener)
+            credentialListener(address);
+        return user;
+    }
     std::int64_t wait = nameFailures.take(name, at);
     if (wait == 0) {
         wait = addressFailures.take(address, at);
         if (wait > 0)
             nameFailures.giveBack(name);
     }
-    if (wait > 0) {
-        res.set_header("Retry-After", std::to_string(wait));
-        return std::nullopt;
-    }
-    auto user = db->userByName(name);
+    if (wait > 0)
+        return refuse(wait);
     if (!user) {
         PasswordHash::verify(dummyHash, password, address);
         return std::nullopt;
     }
-    if (!credentials.matches(user->id, user->passwordHash, password, at)) {
-        if (!PasswordHash::verify(user->passwordHash, password, address))
-            return std::nullopt;
-        credentials.remember(user->id, user->passwordHash, password, at);
-    }
+    if (!PasswordHash::verify(user->passwordHash, password, address))
+        return std::nullopt;
+    credentials.remember(user->id, user->passwordHash, password, at);
     nameFailures.giveBack(name);
     addressFailures.giveBack(address);
     if (credentialListener)
