@@ -1,3 +1,5 @@
+#include "LoopbackSocket.h"
+
 #include "tools/webservice/GuardedServer.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <sys/time.h>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -244,6 +250,32 @@ TEST(GuardedServer, LogTextHasNoControlCharacters)
         EXPECT_EQ(GuardedServer::escapeForLog(c.in), c.out);
 }
 
+// The log names the method and path of a request, and nothing of a request
+// line that is none: such a line may be the rest of an earlier body.
+TEST(GuardedServer, LogLinesHoldNoTextOfARefusedRequestLine)
+{
+    const struct {
+        const char* method;
+        const char* path;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"POST", "/web/login", 200, "POST /web/login 200"},
+        {"GET", "/files/a\nb", 404, "GET /files/a\\x0ab 404"},
+        {"&password=secretGET", "", 400, "REFUSED - 400"},
+        {"&password=secretGET", "/register", 400, "REFUSED - 400"},
+        {"GET", "password=secret", 400, "REFUSED - 400"},
+        {"", "", 400, "REFUSED - 400"},
+        {"get", "/", 400, "REFUSED - 400"},
+    };
+    for (const auto& c : cases) {
+        httplib::Request req;
+        req.method = c.method;
+        req.path = c.path;
+        EXPECT_EQ(GuardedServer::logLine(req, c.status), c.line) << c.method << " " << c.path;
+    }
+}
+
 // Stopping the server does not wait for kept-alive connections that send
 // nothing more: with an hour of keep-alive, the stop would hang otherwise.
 TEST(GuardedServer, StopsWithoutWaitingForIdleKeptAliveClients)
@@ -357,4 +389,273 @@ TEST(GuardedServer, IdleConnectionsGiveWayToNewOnes)
         EXPECT_EQ(reply, "held");
     server.stop();
     thread.join();
+}
+
+namespace {
+
+bool sendAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// What the server sends until it closes the connection (or 20 s pass).
+std::string readToEnd(int fd)
+{
+    std::string reply;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, std::size_t(n));
+    return reply;
+}
+
+std::string postHeader(std::size_t length)
+{
+    return "POST /size HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+           "Connection: close\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// Waits (up to 30 s) until what the server holds is at least `bytes`, or
+// with `exactly`, is `bytes`.
+bool bufferedReaches(const GuardedServer& server, std::size_t bytes, bool exactly = false)
+{
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t held = server.bufferedBytes();
+        if (exactly ? held == bytes : held >= bytes)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A server with a POST "/size" that answers the size of the body it got,
+// run on a free loopback port until the object goes.
+class SizedServer {
+public:
+    explicit SizedServer(const GuardedServer::Limits& limits) : server(limits)
+    {
+        server.setBodyLimit([](const std::string&, const std::string&) {
+            return std::size_t(64) * 1024 * 1024;
+        });
+        server.Post("/size", [this](const httplib::Request& req, httplib::Response& res) {
+            if (onBody)
+                onBody(req);
+            res.set_content(std::to_string(req.body.size()), "text/plain");
+        });
+        server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("pong", "text/plain");
+        });
+        port = server.bindLocalAnyPort("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~SizedServer()
+    {
+        server.stop();
+        thread.join();
+    }
+
+    // A POST of `size` bytes from source: the reply's body, or "" when
+    // there was none, or the status line of a refusal.
+    std::string post(const std::string& source, std::size_t size)
+    {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(20, 0);
+        connectClientFrom(client, source);
+        auto r = client.Post("/size", std::string(size, 'b'), "application/octet-stream");
+        if (!r)
+            return "";
+        return r->status == 200 ? r->body : "status " + std::to_string(r->status);
+    }
+
+    GuardedServer server;
+    std::function<void(const httplib::Request&)> onBody;
+    int port = 0;
+    std::thread thread;
+};
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A body that stops arriving is answered 408 and gives its bytes back, so
+// that others are served again.
+TEST(GuardedServer, StalledBodiesGiveTheirBytesBack)
+{
+    GuardedServer::Limits limits;
+    limits.bufferedBytes = 1024 * 1024;
+    limits.anonymousBytes = limits.anonymousTotalBytes = limits.bufferedBytes;
+    limits.stallSeconds = 1;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+
+    const int stalled = connectFrom("127.0.0.2", s.port);
+    ASSERT_GE(stalled, 0);
+    ASSERT_TRUE(sendAll(stalled, postHeader(900 * 1024) + std::string(800 * 1024, 's')));
+    ASSERT_TRUE(bufferedReaches(s.server, 800 * 1024));
+    EXPECT_EQ(s.post("127.0.0.3", 600 * 1024), "status 503");
+
+    EXPECT_EQ(readToEnd(stalled).rfind("HTTP/1.1 408 ", 0), 0u);
+    ::close(stalled);
+    ASSERT_TRUE(bufferedReaches(s.server, 0, true));
+    EXPECT_EQ(s.post("127.0.0.3", 600 * 1024), std::to_string(600 * 1024));
+}
+
+// An address that has not shown who it is holds a small share of what
+// requests may hold, and such addresses together at most a larger one;
+// small requests and vouched-for addresses are served all the same.
+TEST(GuardedServer, AnonymousClientsHoldASmallShare)
+{
+    GuardedServer::Limits limits;
+    limits.bufferedBytes = 8 * 1024 * 1024;
+    limits.anonymousBytes = 1024 * 1024;
+    limits.anonymousTotalBytes = 2 * 1024 * 1024;
+    limits.stallSeconds = limits.headerSeconds = limits.requestSeconds = 600;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t part = 800 * 1024;
+    const std::string start = postHeader(2 * 1024 * 1024) + std::string(part, 'a');
+    std::vector<int> held;
+    const auto hold = [&](const char* source) {
+        const int fd = connectFrom(source, s.port);
+        EXPECT_GE(fd, 0) << source;
+        EXPECT_TRUE(sendAll(fd, start)) << source;
+        held.push_back(fd);
+        return fd;
+    };
+    hold("127.0.0.2");
+    ASSERT_TRUE(bufferedReaches(s.server, part));
+    // A second request of the address passes its share.
+    const int second = hold("127.0.0.2");
+    EXPECT_EQ(readToEnd(second).rfind("HTTP/1.1 503 ", 0), 0u);
+    hold("127.0.0.3");
+    ASSERT_TRUE(bufferedReaches(s.server, 2 * part));
+    // A third address passes the share of all of them.
+    const int third = hold("127.0.0.4");
+    EXPECT_EQ(readToEnd(third).rfind("HTTP/1.1 503 ", 0), 0u);
+
+    EXPECT_EQ(s.post("127.0.0.5", 32 * 1024), std::to_string(32 * 1024));
+    EXPECT_EQ(s.post("127.0.0.6", 3 * 1024 * 1024), "status 503");
+    s.server.vouchFor("127.0.0.6");
+    EXPECT_EQ(s.post("127.0.0.6", 3 * 1024 * 1024), std::to_string(3 * 1024 * 1024));
+    for (const int fd : held)
+        ::close(fd);
+}
+
+// Connections opened as fast as they can be from the uploader's own address
+// never cut an upload whose bytes keep arriving.
+TEST(GuardedServer, ArrivingUploadsNeverGiveWayToNewConnections)
+{
+    GuardedServer::Limits limits;
+    limits.perAddress = 4;
+    limits.workers = 4;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t size = 4 * 1024 * 1024;
+    const std::size_t piece = 64 * 1024;
+    std::atomic<bool> uploaded{false};
+    std::string reply;
+    std::thread uploader([&] {
+        const int fd = connectFrom("127.0.0.1", s.port);
+        if (fd >= 0 && sendAll(fd, postHeader(size))) {
+            const std::string bytes(piece, 'u');
+            bool sent = true;
+            for (std::size_t done = 0; sent && done < size; done += piece) {
+                sent = sendAll(fd, bytes);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            reply = readToEnd(fd);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        uploaded = true;
+    });
+    ASSERT_TRUE(bufferedReaches(s.server, 2 * piece));
+    std::vector<int> opened;
+    for (int i = 0; i < 5000 && !uploaded; ++i) {
+        const int fd = connectFrom("127.0.0.1", s.port);
+        if (fd >= 0)
+            opened.push_back(fd);
+        if (opened.size() > 16) {
+            ::close(opened.front());
+            opened.erase(opened.begin());
+        }
+    }
+    uploader.join();
+    for (const int fd : opened)
+        ::close(fd);
+    EXPECT_NE(reply.find("\r\n\r\n" + std::to_string(size)), std::string::npos) << reply;
+}
+
+// Past the bound on all connections together, a new one is answered 503 at
+// once; once one has gone, the next is served.
+TEST(GuardedServer, TotalConnectionsAreBoundedAndAnsweredAtOnce)
+{
+    GuardedServer::Limits limits;
+    limits.perAddress = 4;
+    limits.totalConnections = 6;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+
+    std::vector<int> idle;
+    for (const char* source : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3",
+                               "127.0.0.3"})
+        idle.push_back(connectFrom(source, s.port));
+    for (int i = 0; i < 3000
+                    && (s.server.connectionCount("127.0.0.2") < 4
+                        || s.server.connectionCount("127.0.0.3") < 2);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int past = connectFrom("127.0.0.4", s.port);
+    ASSERT_GE(past, 0);
+    EXPECT_EQ(readToEnd(past).rfind("HTTP/1.1 503 ", 0), 0u);
+    ::close(past);
+
+    ::close(idle[0]);
+    for (int i = 0; i < 3000 && s.server.connectionCount("127.0.0.2") > 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(s.post("127.0.0.4", 10), "10");
+    for (std::size_t i = 1; i < idle.size(); ++i)
+        ::close(idle[i]);
+}
+
+// A body framed by its length reaches its handler without a second copy in
+// memory: what the process holds then grows by about one body.
+TEST(GuardedServer, BodiesReachTheirHandlerWithoutACopy)
+{
+    GuardedServer::Limits limits;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+    std::atomic<long> inHandler{-1};
+    s.onBody = [&](const httplib::Request&) { inHandler = residentKiB(); };
+
+    const std::size_t size = 48 * 1024 * 1024;
+    const std::string request = postHeader(size) + std::string(size, 'm');
+    const long before = residentKiB();
+    const int fd = connectFrom("127.0.0.1", s.port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendAll(fd, request));
+    const std::string reply = readToEnd(fd);
+    ::close(fd);
+    EXPECT_NE(reply.find(std::to_string(size)), std::string::npos);
+    ASSERT_GT(inHandler.load(), 0);
+    const long grownMiB = (inHandler.load() - before) / 1024;
+    EXPECT_LT(grownMiB, 72) << "two copies of a 48 MiB body";
 }

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +19,10 @@ extern char** environ;
 ServerProcess::~ServerProcess()
 {
     stop();
+    if (!errorFile.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(errorFile, ec);
+    }
 }
 
 bool ServerProcess::start(const std::vector<std::string>& extraArgs,
@@ -44,12 +51,15 @@ bool ServerProcess::start(const std::vector<std::string>& extraArgs,
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    errorFile = dir + ".stderr";
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    const int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     outFd = fds[0];
     if (rc != 0) {
-        pid = -1;
+        child = -1;
         return false;
     }
 
@@ -80,23 +90,23 @@ bool ServerProcess::start(const std::vector<std::string>& extraArgs,
 int ServerProcess::stop()
 {
     int result = -1;
-    if (pid > 0) {
-        kill(pid, SIGTERM);
+    if (child > 0) {
+        kill(child, SIGTERM);
         int status = 0;
         bool ended = false;
         for (int i = 0; i < 500 && !ended; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid)
+            if (waitpid(child, &status, WNOHANG) == child)
                 ended = true;
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
         } else if (WIFEXITED(status)) {
             result = WEXITSTATUS(status);
         }
-        pid = -1;
+        child = -1;
     }
     if (outFd >= 0) {
         close(outFd);
@@ -108,4 +118,12 @@ int ServerProcess::stop()
         dir.clear();
     }
     return result;
+}
+
+std::string ServerProcess::errorOutput() const
+{
+    std::ifstream in(errorFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

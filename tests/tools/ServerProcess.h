@@ -26,13 +26,18 @@ public:
     int stop();
 
     int port() const { return listenPort; }
+    pid_t pid() const { return child; }
+    // What the service wrote to its standard error (kept in a file beside
+    // the data folder until this object goes, so it can be read after stop()).
+    std::string errorOutput() const;
     const std::string& dataDir() const { return dir; }
     const std::string& firstLine() const { return line; }
 
 private:
-    pid_t pid = -1;
+    pid_t child = -1;
     int listenPort = 0;
     int outFd = -1;
     std::string dir;
+    std::string errorFile;
     std::string line;
 };

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <stdlib.h>
 
 namespace fs = std::filesystem;
@@ -105,20 +107,25 @@ TEST_F(StagingAreaTest, AnotherAddressNeitherReplacesNorEvicts)
 
 // Every client of a machine shares its address: a staged key is written
 // once, so another client there cannot swap the file before it is taken.
+// Which of two uploads to a key was the user's cannot be told (a file may
+// have been planted before the user's), so a disputed key publishes nothing.
 TEST_F(StagingAreaTest, AStagedKeyIsWrittenOnceUntilTakenOrExpired)
 {
     using R = StagingArea::Result;
     ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
     ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture"), R::Stored);
+    // A retry with the very same bytes changes nothing and is no error.
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
+    EXPECT_TRUE(area->has(7, "127.0.0.1", "vase", true, now));
     EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
     EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine, longer"), R::Taken);
     EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mi"), R::Taken);
     EXPECT_EQ(put(7, "127.0.0.1", "vase", false, "forged picture"), R::Taken);
-    // A retry with the very same bytes changes nothing and is no error.
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
     EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
-    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "mine");
-    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "my picture");
+    EXPECT_EQ(readAll(file(7, "127.0.0.1", "vase.tvm")), "mine");
+    EXPECT_FALSE(area->has(7, "127.0.0.1", "vase", true, now));
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "<none>");
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "<none>");
 
     // An expired file no longer holds its key.
     ASSERT_EQ(put(7, "127.0.0.1", "pot", true, "old", 700), R::Stored);
@@ -153,6 +160,98 @@ TEST_F(StagingAreaTest, ACornerEvictsItsOldestFilesOfOtherDesigns)
     EXPECT_TRUE(fs::exists(file(3, "a", "big.tvm")));
     // Nothing of a refused upload stays behind.
     EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
+}
+
+// A client that shares the user's address pushes the user's design out with
+// files of its own, then stages its own bytes under the key: the key stays
+// held, and is contested, so nothing of it is published.
+TEST_F(StagingAreaTest, EvictionNeverHandsAKeyToAnotherUpload)
+{
+    using R = StagingArea::Result;
+    ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture", 100), R::Stored);
+    ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine", 100), R::Stored);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(put(7, "127.0.0.1", "k" + std::to_string(i), true, "x"), R::Stored) << i;
+    ASSERT_FALSE(fs::exists(file(7, "127.0.0.1", "vase.tvm")));
+    ASSERT_FALSE(fs::exists(file(7, "127.0.0.1", "vase.png")));
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", false, "forged picture"), R::Taken);
+    EXPECT_FALSE(area->has(7, "127.0.0.1", "vase", true, now));
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "<none>");
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "<none>");
+
+    // Evicted without any dispute: the key is still not free for another
+    // upload of the evicted kind.
+    ASSERT_EQ(put(8, "127.0.0.1", "pot", true, "mine", 100), R::Stored);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(put(8, "127.0.0.1", "f" + std::to_string(i), true, "y"), R::Stored) << i;
+    EXPECT_EQ(put(8, "127.0.0.1", "pot", true, "forged"), R::Taken);
+    EXPECT_EQ(taken(8, "127.0.0.1", "pot", true, now), "<none>");
+
+    // A picture planted before the user's: the user's is refused, and the
+    // design is not published with the planted one.
+    ASSERT_EQ(put(9, "127.0.0.1", "cup", false, "planted"), R::Stored);
+    EXPECT_EQ(put(9, "127.0.0.1", "cup", false, "the user's picture"), R::Taken);
+    ASSERT_EQ(put(9, "127.0.0.1", "cup", true, "the user's design"), R::Stored);
+    EXPECT_FALSE(area->has(9, "127.0.0.1", "cup", true, now));
+    EXPECT_EQ(taken(9, "127.0.0.1", "cup", true, now), "<none>");
+    EXPECT_EQ(taken(9, "127.0.0.1", "cup", false, now), "<none>");
+
+    // The marks go with the time their files would have had.
+    area->sweep(now + 700);
+    EXPECT_FALSE(fs::exists(root / "staging" / "7"));
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine, later"), R::Stored);
+}
+
+// Eviction marks are bounded: past them, an upload that needs room is
+// refused instead of pushing out more keys.
+TEST_F(StagingAreaTest, ACornerHoldsBoundedMarks)
+{
+    using R = StagingArea::Result;
+    const std::size_t marks = area->limits().holdsPerCorner;
+    for (std::size_t i = 0; i < marks + 4; ++i)
+        ASSERT_EQ(put(4, "a", "m" + std::to_string(i), true, "z"), R::Stored) << i;
+    EXPECT_EQ(put(4, "a", "one-more", true, "z"), R::Full);
+    std::size_t held = 0;
+    for (const auto& entry : fs::directory_iterator(file(4, "a", ".held")))
+        held += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(held, marks);
+}
+
+// Uploads of one key at the same moment each write their own temporary
+// file: exactly one is stored, whole, and nothing is left behind.
+TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
+{
+    StagingArea::Limits limits;
+    StagingArea wide((root / "wide").string(), limits);
+    constexpr int kWriters = 8;
+    for (int round = 0; round < 4; ++round) {
+        const std::string key = "same" + std::to_string(round);
+        std::vector<std::string> bytes;
+        for (int i = 0; i < kWriters; ++i)
+            bytes.push_back(std::string(std::size_t(2 + i) * 1024 * 1024, char('a' + i)));
+        std::vector<StagingArea::Result> results(kWriters);
+        std::vector<std::thread> writers;
+        for (int i = 0; i < kWriters; ++i)
+            writers.emplace_back(
+                [&, i] { results[i] = wide.put(1, "127.0.0.1", key, true, bytes[i], now); });
+        for (auto& w : writers)
+            w.join();
+        int stored = -1;
+        for (int i = 0; i < kWriters; ++i) {
+            if (results[i] == StagingArea::Result::Stored) {
+                EXPECT_EQ(stored, -1) << "two uploads stored under one key";
+                stored = i;
+            } else {
+                EXPECT_EQ(results[i], StagingArea::Result::Taken) << i;
+            }
+        }
+        ASSERT_GE(stored, 0);
+        const fs::path target = root / "wide" / "1" / "127.0.0.1" / (key + ".tvm");
+        EXPECT_TRUE(readAll(target) == bytes[stored]) << "the stored file is not the upload's";
+        EXPECT_TRUE(fs::is_empty(root / "wide" / ".incoming"));
+    }
 }
 
 TEST_F(StagingAreaTest, OldUploadsAreNeverTakenAndAreSweptAway)

@@ -2,8 +2,10 @@
 // free loopback port: clients speak from different loopback addresses
 // (127.0.0.x) as different machines would.
 
+#include "LoopbackSocket.h"
 #include "ServerProcess.h"
 
+#include "tools/webservice/Database.h"
 #include "tools/webservice/FormData.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -53,12 +61,7 @@ public:
     Peer(int port, const std::string& source) : client("127.0.0.1", port)
     {
         client.set_read_timeout(20, 0);
-        client.set_socket_options([source](socket_t sock) {
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source.c_str(), &address.sin_addr);
-            ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        });
+        connectClientFrom(client, source);
     }
 
     // A POST; a connection the busy machine did not take is tried again a
@@ -208,7 +211,9 @@ TEST(WebServiceGuards, AnotherAddressCannotReplaceOrEvictAStagedUpload)
 }
 
 // Every client of a machine comes from the same address: a second upload to
-// a staged key, without any credentials, must not swap the user's design.
+// a staged key, without any credentials, must not swap the user's design,
+// neither at once nor after pushing the user's files out with files of its
+// own; a disputed key publishes nothing.
 TEST(WebServiceGuards, AStagedUploadCannotBeReplacedFromTheSameAddress)
 {
     ServerProcess server;
@@ -222,29 +227,51 @@ TEST(WebServiceGuards, AStagedUploadCannotBeReplacedFromTheSameAddress)
     const std::string picture = "\x89PNG\r\n\x1a\n the owner's picture";
     ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
     ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "\x89PNG\r\n\x1a\n forged"), "0");
     // The owner's own retry of the same file is no error.
     EXPECT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
 
     auto published = user.design("owner", "owner-pw", "dmFzZQ==");
     ASSERT_TRUE(published);
     ASSERT_EQ(published->status, 200) << published->body;
+    const std::string mid = published->body;
     const std::string credentials = formBody({{"username", "owner"}, {"password", "owner-pw"}});
-    std::string info = user.postText("/web/modelinfo/" + published->body, credentials);
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
-              "the owner's project");
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "image_path").substr(1)),
-              picture);
+    const auto servedFiles = [&] {
+        const std::string info = user.postText("/web/modelinfo/" + mid, credentials);
+        return std::make_pair(
+            readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
+            readAll(fs::path(server.dataDir()) / jsonField(info, "image_path").substr(1)));
+    };
+    EXPECT_EQ(servedFiles(), std::make_pair(std::string("the owner's project"), picture));
 
     // Published, the key is free again: the next version of the design.
     ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version two"), "1");
     published = user.design("owner", "owner-pw", "dmFzZQ==");
     ASSERT_TRUE(published);
     ASSERT_EQ(published->status, 200) << published->body;
-    info = user.postText("/web/modelinfo/" + published->body, credentials);
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
-              "version two");
+    EXPECT_EQ(servedFiles().first, "version two");
+
+    // A third version, which another client disputes, then pushes out with
+    // eight small files, then stages its own bytes under.
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
+    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version three"), "1");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(other.upload(uid, "evict" + std::to_string(i), 1, "x"), "1") << i;
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
+    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "\x89PNG\r\n\x1a\n forged"), "0");
+    published = user.design("owner", "owner-pw", "dmFzZQ==");
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->status, 400) << published->body;
+    EXPECT_EQ(servedFiles().first, "version two");
+
+    // A picture planted before the owner's: the owner's is refused, and the
+    // design is not published with the planted one.
+    EXPECT_EQ(other.upload(uid, "cG90", 0, "\x89PNG\r\n\x1a\n planted"), "1");
+    EXPECT_EQ(user.upload(uid, "cG90", 0, picture), "0");
+    EXPECT_EQ(user.upload(uid, "cG90", 1, "a pot"), "1");
+    published = user.design("owner", "owner-pw", "cG90");
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->status, 400) << published->body;
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -285,6 +312,188 @@ TEST(WebServiceGuards, SlowConnectionsFromTheClientsOwnAddressBlockNothing)
     for (const int fd : slow)
         ::close(fd);
     EXPECT_EQ(server.stop(), 0);
+}
+
+// Sends text on a fresh connection and reads until the service closes it
+// (or 20 s pass).
+std::string exchange(int port, const std::string& text)
+{
+    const int fd = connectFrom("127.0.0.1", port);
+    if (fd < 0)
+        return {};
+    (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, std::size_t(n));
+    ::close(fd);
+    return reply;
+}
+
+// A login form whose Content-Length ends before its body, followed by a
+// request on the same connection: the rest of the body leads the next
+// request line, and the log holds none of it.
+TEST(WebServiceGuards, TheLogNeverHoldsBodyBytes)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--log", "--demo-user", "demo", "--demo-password", "secret-pw"}))
+        << server.firstLine();
+    const std::string body = "username=demo&password=secret-pw";
+    const std::string reply = exchange(
+        server.port(),
+        "POST /web/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 13\r\n\r\n" +
+            body + "GET /register HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(reply.find(" 400 "), std::string::npos) << reply;
+    EXPECT_EQ(server.stop(), 0);
+    const std::string log = server.errorOutput();
+    EXPECT_NE(log.find("POST /web/login 200\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("REFUSED - 400\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    EXPECT_EQ(log.find("password"), std::string::npos) << log;
+}
+
+// Every connection is an open file: the service takes as many as the
+// system lets it have.
+TEST(WebServiceGuards, TheOpenFileLimitIsRaisedAtStart)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    ServerProcess server;
+    ASSERT_TRUE(server.start({})) << server.firstLine();
+    std::ifstream limits("/proc/" + std::to_string(server.pid()) + "/limits");
+    std::string line;
+    std::string soft;
+    std::string hard;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max open files", 0) == 0) {
+            std::istringstream fields(line.substr(14));
+            fields >> soft >> hard;
+        }
+    }
+    EXPECT_FALSE(soft.empty());
+    EXPECT_EQ(soft, hard);
+    EXPECT_EQ(hard, own.rlim_max == RLIM_INFINITY ? std::string("unlimited")
+                                                  : std::to_string(own.rlim_max));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Wrong passwords for one user name, or from one address, are checked only
+// a few times; past that nothing is checked (the right password neither)
+// and the reply says when to try again. Other names and addresses go on.
+TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--login-burst", "3", "--login-seconds", "3600"}))
+        << server.firstLine();
+    Peer registrar(server.port(), "127.0.0.1");
+    ASSERT_EQ(registrar.registerAccount("victim", "victim-pw", "victim-pw"), 200);
+    ASSERT_EQ(registrar.registerAccount("bystander", "by-pw", "by-pw"), 200);
+    const long long victim = registrar.login("victim", "victim-pw");
+    const long long bystander = registrar.login("bystander", "by-pw");
+    ASSERT_GT(victim, 0);
+    ASSERT_GT(bystander, 0);
+    // Right passwords cost nothing of the allowance, however many come at
+    // once.
+    std::vector<std::thread> clients;
+    std::atomic<int> accepted{0};
+    for (int t = 0; t < 40; ++t) {
+        clients.emplace_back([&] {
+            Peer peer(server.port(), "127.0.0.1");
+            for (int i = 0; i < 5; ++i)
+                accepted += peer.login("victim", "victim-pw") == victim ? 1 : 0;
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(accepted.load(), 200);
+
+    Peer guesser(server.port(), "127.0.0.7");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(guesser.login("victim", "guess" + std::to_string(i)), 0) << i;
+    auto r = guesser.post("/web/login", formBody({{"username", "victim"}, {"password", "victim-pw"}}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "0");
+    EXPECT_GT(std::atoll(r->get_header_value("Retry-After").c_str()), 0);
+    Peer elsewhere(server.port(), "127.0.0.8");
+    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), 0);
+    EXPECT_EQ(elsewhere.login("bystander", "by-pw"), bystander);
+
+    // One address guessing many names: five times the allowance of a name.
+    Peer sprayer(server.port(), "127.0.0.9");
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(sprayer.login("name" + std::to_string(i), "guess"), 0) << i;
+    EXPECT_EQ(sprayer.login("bystander", "by-pw"), 0);
+    EXPECT_EQ(Peer(server.port(), "127.0.0.10").login("bystander", "by-pw"), bystander);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// While it lives, files this process and its children write may not grow
+// past `bytes`, and a write past that fails instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &oldAction);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::sigaction(SIGXFSZ, &oldAction, nullptr);
+    }
+
+private:
+    rlimit old {};
+    struct sigaction oldAction {};
+};
+
+// A data folder that cannot grow: registration and the token request say
+// that the server is out of space, and the error reaches standard error.
+TEST(WebServiceGuards, AFullDataFolderIsToldAsSuch)
+{
+    ServerProcess server;
+    std::unique_ptr<FileSizeLimit> limit;
+    // The database is made before the service starts, and the service may
+    // not grow any file past its size.
+    ASSERT_TRUE(server.start({"--register-burst", "1000"}, [&](const std::string& dir) {
+        const std::string path = dir + "/tarvo.db";
+        { ZEL::Web::Database db(path); }
+        limit = std::make_unique<FileSizeLimit>(rlim_t(fs::file_size(path)));
+    })) << server.firstLine();
+    limit.reset();
+    Peer client(server.port(), "127.0.0.1");
+    int status = 200;
+    std::string page;
+    for (int i = 0; i < 200 && status == 200; ++i) {
+        auto r = client.post("/register", formBody({{"username", "filler" + std::to_string(i)},
+                                                    {"nickname", std::string(60, 'n')},
+                                                    {"password", "pw"},
+                                                    {"password2", "pw"}}));
+        ASSERT_TRUE(r) << i;
+        status = r->status;
+        page = r->body;
+    }
+    EXPECT_EQ(status, 507);
+    EXPECT_NE(page.find("the server is out of space"), std::string::npos) << page;
+
+    std::string token;
+    for (int i = 0; i < 500; ++i) {
+        token = client.postText("/index.php?s=/Home/Ucenter/getToken/",
+                                formBody({{"username", "filler0"}, {"password", "pw"}}));
+        if (token.find("\"token\"") == std::string::npos)
+            break;
+    }
+    EXPECT_EQ(token, "the server is out of space");
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_NE(server.errorOutput().find("out of space"), std::string::npos)
+        << server.errorOutput();
 }
 
 TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)

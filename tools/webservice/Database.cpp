@@ -1,10 +1,60 @@
 #include "tools/webservice/Database.h"
 
+#include "tools/webservice/StorageFull.h"
+
 #include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include <stdexcept>
 
 namespace ZEL::Web {
+
+namespace {
+
+// Room below which a failed write is taken for a full data folder.
+constexpr std::uint64_t kLowRoom = 1024 * 1024;
+
+// True when the database file cannot grow much more: its file system is
+// (nearly) full, or the process may not write files much larger.
+bool noRoomFor(const char* file)
+{
+    if (!file || !*file)
+        return false;
+    const std::string path(file);
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) == 0
+        && std::uint64_t(space.f_bavail) * space.f_frsize < kLowRoom)
+        return true;
+    rlimit size {};
+    struct stat info {};
+    return ::getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != RLIM_INFINITY
+           && ::stat(path.c_str(), &info) == 0
+           && std::uint64_t(info.st_size) + kLowRoom > std::uint64_t(size.rlim_cur);
+}
+
+// Throws for a failed statement: StorageFull when the file could not grow.
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what)
+{
+    const int error = sqlite3_system_errno(db);
+    const std::string message = what + sqlite3_errmsg(db);
+    const bool full = (rc & 0xff) == SQLITE_FULL
+                      || ((rc & 0xff) == SQLITE_IOERR
+                          && (error == ENOSPC || error == EFBIG || error == EDQUOT
+                              || noRoomFor(sqlite3_db_filename(db, "main"))));
+    if (full)
+        throw StorageFull(message);
+    throw std::runtime_error(message);
+}
+
+}  // namespace
 
 // One prepared statement; values are bound by position, never spliced into
 // the SQL text.
@@ -39,7 +89,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db));
+        fail(db, rc, "SQL step failed: ");
     }
     // Runs a statement that returns no rows; false on a constraint failure.
     bool run()
@@ -49,7 +99,7 @@ public:
             return true;
         if ((rc & 0xff) == SQLITE_CONSTRAINT)
             return false;
-        throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db));
+        fail(db, rc, "SQL step failed: ");
     }
 
     std::string text(int column) const
@@ -165,10 +215,10 @@ void Database::rollback()
 void Database::execute(const char* sql)
 {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         sqlite3_free(error);
-        throw std::runtime_error("SQL failed: " + message);
+        fail(db, rc, "SQL failed: ");
     }
 }
 

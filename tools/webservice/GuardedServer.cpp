@@ -6,13 +6,16 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace ZEL::Web {
@@ -31,6 +34,14 @@ constexpr std::size_t kKeptCapacity = 64 * 1024;
 // at most, so that a client still sending its body gets to read the reply
 // instead of a reset connection.
 constexpr std::size_t kDrainBytes = 80 * 1024 * 1024;
+// A request whose last bytes came within this time is still arriving: it
+// never gives way to a new connection.
+constexpr auto kArrivingWindow = std::chrono::seconds(1);
+// Open files kept free of connections (the database, staged and served
+// files, the server's own descriptors).
+constexpr long kReservedFiles = 128;
+// Addresses remembered as having shown who they are.
+constexpr std::size_t kMaxVouches = 4096;
 
 std::string addressOf(const sockaddr_storage& address, int* port)
 {
@@ -85,6 +96,9 @@ public:
 
     // The request's bytes and nothing past them: whatever the library makes
     // of the request, the next one starts where the framing says.
+    // Reads nothing more: the body went to the request another way.
+    void finish() { at = end = 0; }
+
     ssize_t read(char* ptr, std::size_t size) override
     {
         const std::size_t n = std::min(size, end - at);
@@ -159,16 +173,18 @@ struct GuardedServer::Connection {
     std::string bytes;  // of the request, and any after it
     RequestFraming framing;
     Phase phase = Phase::Idle;
-    // Since when the connection waits without a complete request.
-    Clock::time_point waitingSince;
     Clock::time_point idleDeadline;
     Clock::time_point headerDeadline;
     Clock::time_point requestDeadline;
+    // The last byte received, or since when it is idle.
+    Clock::time_point lastActive;
     std::size_t drained = 0;  // bytes dropped after a refusal
     std::size_t requestsLeft = 0;
     std::size_t answered = 0;  // requests
     bool continueSent = false;
     std::size_t counted = 0;  // of bytes, in `buffered`
+    std::size_t anonymous = 0;  // of counted bytes, in the anonymous shares
+    bool reserved = false;  // room taken for the whole request
 };
 
 // The library's listen loop hands every accepted connection to its task
@@ -276,6 +292,14 @@ void GuardedServer::startReading()
     event.events = EPOLLIN;
     event.data.fd = wakeFd;
     ::epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &event);
+    connectionLimit = limits_.totalConnections;
+    if (connectionLimit <= 0) {
+        rlimit files {};
+        const long soft = ::getrlimit(RLIMIT_NOFILE, &files) != 0 ? 1024
+                          : files.rlim_cur == RLIM_INFINITY       ? 1L << 20
+                                                                  : long(files.rlim_cur);
+        connectionLimit = int(std::clamp(soft - kReservedFiles, 16L, 1L << 20));
+    }
     pool = std::make_unique<httplib::ThreadPool>(std::max<std::size_t>(1, limits_.workers));
     reader = std::thread([this] { readLoop(); });
 }
@@ -343,20 +367,30 @@ void GuardedServer::readLoop()
 void GuardedServer::admit(int fd)
 {
     const std::string address = peerOf(fd, nullptr);
-    // The one that has waited longest without a complete request gives way;
-    // one that has never asked anything before one that has been answered.
+    const Clock::time_point now = Clock::now();
+    // A request whose bytes keep arriving (more than a small request holds,
+    // the last within a second) never gives way. Of the others, refused ones
+    // go first, then those that have never asked anything, then those
+    // between two requests; among them the one silent longest.
+    const auto givesWay = [&](const Connection& c) {
+        return c.phase != Connection::Phase::Arriving || c.bytes.size() <= kFreeRequestBytes
+               || now - c.lastActive >= kArrivingWindow;
+    };
     const auto before = [](const Connection& a, const Connection& b) {
-        return std::make_pair(a.answered > 0, a.waitingSince)
-               < std::make_pair(b.answered > 0, b.waitingSince);
+        return std::make_tuple(a.phase != Connection::Phase::Draining, a.answered > 0, a.lastActive)
+               < std::make_tuple(b.phase != Connection::Phase::Draining, b.answered > 0,
+                                 b.lastActive);
     };
     while (perAddress[address] >= limits_.perAddress) {
         ConnectionPtr longest;
         for (const auto& entry : reading) {
             const ConnectionPtr& c = entry.second;
-            if (c->address == address && (!longest || before(*c, *longest)))
+            if (c->address == address && givesWay(*c) && (!longest || before(*c, *longest)))
                 longest = c;
         }
         if (!longest) {
+            if (perAddress[address] <= 0)
+                perAddress.erase(address);
             ::close(fd);
             return;
         }
@@ -369,6 +403,16 @@ void GuardedServer::admit(int fd)
         }
         close(longest);
     }
+    if (openConnections >= connectionLimit) {
+        static const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                                    "Connection: close\r\n\r\n";
+        [[maybe_unused]] const ssize_t n
+            = ::send(fd, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (perAddress[address] <= 0)
+            perAddress.erase(address);
+        ::close(fd);
+        return;
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     RequestFraming::Limits framingLimits;
     framingLimits.headerBytes = limits_.headerBytes;
@@ -376,6 +420,7 @@ void GuardedServer::admit(int fd)
     auto c = std::make_shared<Connection>(fd, address, RequestFraming(framingLimits, bodyLimit_));
     c->requestsLeft = keep_alive_max_count_;
     ++perAddress[address];
+    ++openConnections;
     resume(c);
 }
 
@@ -384,8 +429,9 @@ void GuardedServer::resume(const ConnectionPtr& c)
     const Clock::time_point now = Clock::now();
     c->framing.reset();
     c->continueSent = false;
+    c->reserved = false;
     c->phase = Connection::Phase::Idle;
-    c->waitingSince = now;
+    c->lastActive = now;
     c->idleDeadline = now + std::chrono::seconds(keep_alive_timeout_sec_);
     reading[c->fd] = c;
     epoll_event event {};
@@ -417,17 +463,40 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
             close(c);
         return;
     }
+    const Clock::time_point now = Clock::now();
     if (buffered + std::size_t(n) > limits_.bufferedBytes) {
         refuse(c, "503 Service Unavailable");
         return;
     }
+    // What a request holds past its first bytes counts to the shares of
+    // addresses that have not shown who they are.
+    std::size_t anonymous = 0;
+    if (!vouched(c->address, now)) {
+        const auto past = [](std::size_t bytes) {
+            return bytes > kFreeRequestBytes ? bytes - kFreeRequestBytes : 0;
+        };
+        anonymous = past(c->counted + std::size_t(n)) - past(c->counted);
+        std::size_t& held = anonymousHeld[c->address];
+        if (anonymous > 0
+            && (held + anonymous > limits_.anonymousBytes
+                || anonymousTotal + anonymous > limits_.anonymousTotalBytes)) {
+            if (held == 0)
+                anonymousHeld.erase(c->address);
+            refuse(c, "503 Service Unavailable");
+            return;
+        }
+        held += anonymous;
+        anonymousTotal += anonymous;
+        c->anonymous += anonymous;
+        if (held == 0)
+            anonymousHeld.erase(c->address);
+    }
     buffered += std::size_t(n);
     c->counted += std::size_t(n);
     c->bytes.append(chunk.data(), std::size_t(n));
+    c->lastActive = now;
     if (c->phase == Connection::Phase::Idle) {
-        const Clock::time_point now = Clock::now();
         c->phase = Connection::Phase::Arriving;
-        c->waitingSince = now;
         c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
         c->requestDeadline = now + std::chrono::seconds(limits_.requestSeconds);
     }
@@ -438,6 +507,13 @@ void GuardedServer::advance(const ConnectionPtr& c)
 {
     switch (c->framing.scan(c->bytes)) {
     case RequestFraming::State::NeedMore:
+        if (c->framing.headerDone() && !c->reserved) {
+            // The whole request at once: growing by doubling would copy it
+            // again and again, holding up to twice its size for a moment.
+            c->reserved = true;
+            if (const auto length = c->framing.declaredLength())
+                c->bytes.reserve(c->framing.bodyStart() + std::size_t(*length));
+        }
         if (c->framing.headerDone() && c->framing.expectsContinue() && !c->continueSent) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             c->continueSent = true;
@@ -464,6 +540,7 @@ void GuardedServer::expire()
 {
     const Clock::time_point now = Clock::now();
     std::vector<ConnectionPtr> late;
+    std::vector<ConnectionPtr> stalled;
     for (const auto& entry : reading) {
         const Connection& c = *entry.second;
         const bool idleTooLong = c.phase == Connection::Phase::Idle && now >= c.idleDeadline;
@@ -473,9 +550,14 @@ void GuardedServer::expire()
         const bool drained = c.phase == Connection::Phase::Draining && now >= c.headerDeadline;
         if (idleTooLong || slow || drained)
             late.push_back(entry.second);
+        else if (c.phase == Connection::Phase::Arriving
+                 && now - c.lastActive >= std::chrono::seconds(limits_.stallSeconds))
+            stalled.push_back(entry.second);
     }
     for (const ConnectionPtr& c : late)
         close(c);
+    for (const ConnectionPtr& c : stalled)
+        refuse(c, "408 Request Timeout");
 }
 
 void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
@@ -487,6 +569,7 @@ void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
     // What the client still sends is read and dropped for a while (up to
     // the header time), then the connection closes.
     release(*c, c->counted);
+    releaseAnonymous(*c);
     std::string().swap(c->bytes);
     c->phase = Connection::Phase::Draining;
     c->headerDeadline = Clock::now() + std::chrono::seconds(limits_.headerSeconds);
@@ -499,11 +582,61 @@ void GuardedServer::release(Connection& c, std::size_t bytes)
     buffered -= bytes;
 }
 
+void GuardedServer::releaseAnonymous(Connection& c)
+{
+    if (c.anonymous == 0)
+        return;
+    const auto it = anonymousHeld.find(c.address);
+    if (it != anonymousHeld.end()) {
+        it->second -= std::min(it->second, c.anonymous);
+        if (it->second == 0)
+            anonymousHeld.erase(it);
+    }
+    anonymousTotal -= std::min(anonymousTotal, c.anonymous);
+    c.anonymous = 0;
+}
+
+void GuardedServer::vouchFor(const std::string& address)
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(vouchMutex);
+    if (vouches.size() >= kMaxVouches && vouches.count(address) == 0) {
+        for (auto it = vouches.begin(); it != vouches.end();)
+            it = now >= it->second ? vouches.erase(it) : std::next(it);
+        if (vouches.size() >= kMaxVouches)
+            vouches.clear();
+    }
+    vouches[address] = now + std::chrono::seconds(limits_.vouchSeconds);
+}
+
+bool GuardedServer::vouched(const std::string& address, Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(vouchMutex);
+    const auto it = vouches.find(address);
+    return it != vouches.end() && now < it->second;
+}
+
+long GuardedServer::raiseOpenFileLimit()
+{
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return -1;
+    if (files.rlim_cur != files.rlim_max) {
+        rlimit raised = files;
+        raised.rlim_cur = files.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            files = raised;
+    }
+    return files.rlim_cur == RLIM_INFINITY ? -1 : long(files.rlim_cur);
+}
+
 void GuardedServer::close(const ConnectionPtr& c)
 {
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
     reading.erase(c->fd);
     release(*c, c->counted);
+    releaseAnonymous(*c);
+    --openConnections;
     ::close(c->fd);
     const auto it = perAddress.find(c->address);
     if (it != perAddress.end() && --it->second <= 0)
@@ -513,19 +646,46 @@ void GuardedServer::close(const ConnectionPtr& c)
 void GuardedServer::serve(const ConnectionPtr& c)
 {
     const std::size_t end = c->framing.end();
+    const std::size_t bodyStart = c->framing.bodyStart();
+    const bool lengthFramed = c->framing.declaredLength().has_value();
     RequestStream stream(c->fd, c->bytes, end, c->continueSent, int(write_timeout_sec_));
+    bool moved = false;
+    std::size_t copied = 0;
+    // Called once the library has read the header.
+    const auto takeBody = [&](httplib::Request& req) {
+        if (end <= bodyStart)
+            return;
+        if (lengthFramed && !req.is_multipart_form_data() && !req.has_header("Content-Encoding")) {
+            // The body goes to the handler as it arrived: the library reads
+            // no copy of it.
+            std::string rest = c->bytes.substr(end);
+            req.body = std::move(c->bytes);
+            req.body.resize(end);
+            req.body.erase(0, bodyStart);
+            c->bytes = std::move(rest);
+            req.headers.erase("Content-Length");
+            req.headers.emplace("Content-Length", "0");
+            stream.finish();
+            moved = true;
+        } else {
+            copied = end - bodyStart;  // the library's copy, counted while it lives
+            buffered += copied;
+        }
+    };
     bool closed = false;
-    const bool ok = process_request(stream, c->requestsLeft <= 1, closed,
-                                    std::function<void(httplib::Request&)>());
-    c->bytes.erase(0, end);
+    const bool ok = process_request(stream, c->requestsLeft <= 1, closed, takeBody);
+    buffered -= copied;
+    if (!moved)
+        c->bytes.erase(0, end);
     if (c->bytes.capacity() > kKeptCapacity)
         std::string(c->bytes).swap(c->bytes);  // a large request's room is given back
-    release(*c, end);
     --c->requestsLeft;
     ++c->answered;
     const bool again = ok && !closed && !stream.failed && c->requestsLeft > 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        release(*c, end);
+        releaseAnonymous(*c);
         if (!again || stopping) {
             close(c);
             return;
@@ -533,6 +693,19 @@ void GuardedServer::serve(const ConnectionPtr& c)
         returned.push_back(c);
     }
     wake();
+}
+
+std::string GuardedServer::logLine(const httplib::Request& req, int status)
+{
+    static const char* const kMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE",
+                                           "OPTIONS", "PATCH", "TRACE", "CONNECT"};
+    const bool knownMethod = std::any_of(std::begin(kMethods), std::end(kMethods),
+                                         [&](const char* m) { return req.method == m; });
+    const bool path = !req.path.empty() && req.path[0] == '/';
+    const std::string text = knownMethod && path
+                                 ? escapeForLog(req.method) + " " + escapeForLog(req.path)
+                                 : std::string("REFUSED -");
+    return text + " " + std::to_string(status);
 }
 
 std::string GuardedServer::escapeForLog(const std::string& text)

@@ -33,16 +33,30 @@ namespace ZEL::Web {
 //   framing gets 400. Either way the connection is closed once what the
 //   client still sends has been read and dropped (for at most the header
 //   time), so that the client gets to read the answer.
-// - All requests being read hold at most bufferedBytes together; the one
-//   that would pass it gets 503.
+// - A request that stops arriving (no byte for stallSeconds) gets 408 and
+//   gives its bytes back.
+// - All requests being read or answered hold at most bufferedBytes
+//   together; the one that would pass it gets 503. A body framed by
+//   Content-Length goes to its handler without a copy; any other (chunked,
+//   multipart, encoded) is copied by the library, and the copy is counted
+//   while it is answered.
+// - A client address that has not shown who it is (see vouchFor) may hold
+//   at most anonymousBytes, and all such addresses together at most
+//   anonymousTotalBytes, of what their requests have past the first
+//   kFreeRequestBytes each (so that small requests, a login form say, are
+//   never refused for it). Past that, 503.
 // - At most perAddress connections from one address are open at once. When
 //   an address has that many, a new connection takes the place of the one
 //   that has waited longest without a complete request (idle for its next
-//   one, or its request still arriving), which is closed; those that have
-//   never had a request answered go first, so that clients between two
-//   requests keep their connections. Connections whose request is being
-//   answered never give way, and with only those the new one is closed at
-//   once.
+//   one, or its request gone silent), which is closed; those that have never
+//   had a request answered go first, so that clients between two requests
+//   keep their connections. A request whose bytes keep arriving (more than
+//   kFreeRequestBytes of it so far, the last within a second) never gives
+//   way, nor does one being answered; with only those the new one is closed
+//   at once.
+// - At most totalConnections connections are open at once (0: as many as
+//   the open-file limit leaves room for); a connection past that is
+//   answered 503 at once and closed.
 // - `workers` threads answer requests, each one request from its complete
 //   bytes to the last byte of its reply (a reply the client reads slowly
 //   holds its worker while the system's send buffer is full); the listen
@@ -61,7 +75,17 @@ public:
         std::size_t workers = 256;
         int backlog = 1024;
         std::size_t bufferedBytes = 512 * 1024 * 1024;
+        int stallSeconds = 5;
+        std::size_t anonymousBytes = 72 * 1024 * 1024;
+        std::size_t anonymousTotalBytes = 256 * 1024 * 1024;
+        int totalConnections = 0;
+        // How long an address counts as having shown who it is.
+        int vouchSeconds = 24 * 3600;
     };
+
+    // What each request may hold before the limits of anonymous addresses
+    // count it.
+    static constexpr std::size_t kFreeRequestBytes = 64 * 1024;
 
     explicit GuardedServer(const Limits& limits);
     GuardedServer();
@@ -85,9 +109,26 @@ public:
     // answered).
     int connectionCount(const std::string& address) const;
 
+    // Notes that a request from address carried valid credentials: its
+    // requests are no longer held to the anonymous share (for vouchSeconds).
+    // Safe to call from the handlers.
+    void vouchFor(const std::string& address);
+
+    // Bytes held by requests being read or answered.
+    std::size_t bufferedBytes() const { return buffered; }
+
+    // Raises this process's soft limit of open files to its hard limit, and
+    // returns the soft limit in force.
+    static long raiseOpenFileLimit();
+
     // Escapes control characters and backslashes (as \xNN) so that a text
     // from a request can be written to a log line by line.
     static std::string escapeForLog(const std::string& text);
+    // The access-log line of an answered request, without its line break:
+    // method, path and status. A request line that is not a known method and
+    // a path is logged as "REFUSED -" and the status, without its text: it
+    // may be the rest of an earlier request's body (a form's password, say).
+    static std::string logLine(const httplib::Request& req, int status);
 
 private:
     struct Connection;
@@ -111,6 +152,8 @@ private:
     void refuse(const ConnectionPtr& c, const char* statusLine);
     void close(const ConnectionPtr& c);
     void release(Connection& c, std::size_t bytes);
+    void releaseAnonymous(Connection& c);
+    bool vouched(const std::string& address, std::chrono::steady_clock::time_point now);
 
     // A worker answers the request at the front of c's bytes.
     void serve(const ConnectionPtr& c);
@@ -122,6 +165,12 @@ private:
     mutable std::mutex mutex;
     std::map<int, ConnectionPtr> reading;  // the reader's connections, by socket
     std::map<std::string, int> perAddress;  // open connections, by address
+    std::map<std::string, std::size_t> anonymousHeld;  // counted bytes, by address
+    std::size_t anonymousTotal = 0;
+    int openConnections = 0;
+    int connectionLimit = 0;  // in force
+    std::mutex vouchMutex;
+    std::map<std::string, std::chrono::steady_clock::time_point> vouches;  // until when
     std::vector<int> accepted;  // not yet taken up by the reader
     std::vector<ConnectionPtr> returned;  // answered, back for their next request
     bool stopping = false;

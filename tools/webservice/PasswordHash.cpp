@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,26 +16,43 @@ namespace {
 std::mutex hashMutex;
 std::condition_variable hashFreed;
 unsigned hashesRunning = 0;
+std::map<std::string, unsigned> hashesByClient;  // named clients with turns
 
-// Holds one of the hashing places while it lives.
+// Holds one of the hashing places while it lives (and one of its client's,
+// when it names one).
 class HashTurn {
 public:
-    HashTurn()
+    explicit HashTurn(const std::string& client) : client(client)
     {
         std::unique_lock<std::mutex> lock(hashMutex);
-        hashFreed.wait(lock, [] { return hashesRunning < PasswordHash::maxConcurrentHashes(); });
+        hashFreed.wait(lock, [&] {
+            if (hashesRunning >= PasswordHash::maxConcurrentHashes())
+                return false;
+            const auto it = hashesByClient.find(client);
+            return client.empty() || it == hashesByClient.end()
+                   || it->second < PasswordHash::maxHashesPerClient();
+        });
         ++hashesRunning;
+        if (!client.empty())
+            ++hashesByClient[client];
     }
     ~HashTurn()
     {
         {
             std::lock_guard<std::mutex> lock(hashMutex);
             --hashesRunning;
+            const auto it = hashesByClient.find(client);
+            if (it != hashesByClient.end() && --it->second == 0)
+                hashesByClient.erase(it);
         }
-        hashFreed.notify_one();
+        // Waiters of other clients may be the ones that can go now.
+        hashFreed.notify_all();
     }
     HashTurn(const HashTurn&) = delete;
     HashTurn& operator=(const HashTurn&) = delete;
+
+private:
+    std::string client;
 };
 
 }  // namespace
@@ -45,26 +63,32 @@ unsigned PasswordHash::maxConcurrentHashes()
     return n;
 }
 
+unsigned PasswordHash::maxHashesPerClient()
+{
+    return std::max(1u, maxConcurrentHashes() / 2);
+}
+
 bool PasswordHash::initialise()
 {
     return sodium_init() >= 0;
 }
 
-std::string PasswordHash::make(const std::string& password)
+std::string PasswordHash::make(const std::string& password, const std::string& client)
 {
     char out[crypto_pwhash_STRBYTES];
-    const HashTurn turn;
+    const HashTurn turn(client);
     if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return std::string(out);
 }
 
-bool PasswordHash::verify(const std::string& hash, const std::string& password)
+bool PasswordHash::verify(const std::string& hash, const std::string& password,
+                          const std::string& client)
 {
     if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
         return false;
-    const HashTurn turn;
+    const HashTurn turn(client);
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

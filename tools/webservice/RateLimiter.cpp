@@ -60,4 +60,22 @@ std::int64_t RateLimiter::take(const std::string& key, std::int64_t now)
     return std::max<std::int64_t>(1, bucket.since + refill - now);
 }
 
+std::int64_t RateLimiter::wait(const std::string& key, std::int64_t now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = buckets.find(key);
+    if (it == buckets.end())
+        return 0;
+    refillBucket(it->second, now);
+    return it->second.tokens > 0 ? 0 : std::max<std::int64_t>(1, it->second.since + refill - now);
+}
+
+void RateLimiter::giveBack(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = buckets.find(key);
+    if (it != buckets.end() && it->second.tokens < capacity)
+        ++it->second.tokens;
+}
+
 }  // namespace ZEL::Web

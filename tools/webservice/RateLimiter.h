@@ -19,6 +19,10 @@ public:
     // Takes one action for key at time now: 0 when it is allowed, otherwise
     // the seconds until the key may act again (at least 1).
     std::int64_t take(const std::string& key, std::int64_t now);
+    // What take() would answer, without taking anything.
+    std::int64_t wait(const std::string& key, std::int64_t now);
+    // Gives back an action taken (one that turned out not to count).
+    void giveBack(const std::string& key);
 
     int burst() const { return capacity; }
     std::int64_t refillSeconds() const { return refill; }

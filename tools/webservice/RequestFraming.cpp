@@ -159,6 +159,7 @@ RequestFraming::State RequestFraming::headerEnd()
         return State::BadFraming;
     if (transferEncodings > 0 && (transferEncodings > 1 || !chunked || !contentLength.empty()))
         return State::BadFraming;
+    headerEndAt = position;
     limit = bodyLimit ? bodyLimit(method, target) : 0;
     if (chunked) {
         phase = Phase::ChunkSize;
@@ -167,6 +168,7 @@ RequestFraming::State RequestFraming::headerEnd()
     const std::uint64_t length = contentLength.empty() ? 0 : *decimal(contentLength);
     if (length > limit)
         return State::BodyTooLarge;
+    declared = length;
     remaining = length;
     phase = length > 0 ? Phase::Length : Phase::Done;
     return State::NeedMore;

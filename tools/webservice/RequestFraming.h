@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ZEL::Web {
@@ -49,6 +50,14 @@ public:
     bool headerDone() const { return phase != Phase::Header; }
     // The request's length in bytes, once Complete.
     std::size_t end() const { return position; }
+    // Where the body begins, once the header is done.
+    std::size_t bodyStart() const { return headerEndAt; }
+    // The body's length when Content-Length frames it (0 without a body);
+    // nothing for a chunked body. Valid once the header is done.
+    std::optional<std::uint64_t> declaredLength() const
+    {
+        return chunked ? std::nullopt : std::optional<std::uint64_t>(declared);
+    }
     // The header asks for "100 Continue" before the body is sent.
     bool expectsContinue() const { return expectContinue; }
 
@@ -68,6 +77,8 @@ private:
     std::size_t position = 0;  // bytes scanned
     std::size_t lineStart = 0;  // start of the line being scanned
     std::size_t lines = 0;
+    std::size_t headerEndAt = 0;
+    std::uint64_t declared = 0;
 
     std::string method;
     std::string target;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -51,6 +52,9 @@ const char* extension(bool project)
 // How often, at most, an upload sweeps the whole area.
 constexpr std::int64_t kSweepSeconds = 60;
 
+// The folder of a corner that holds the marks of its keys.
+const char kHeldFolder[] = ".held";
+
 }  // namespace
 
 StagingArea::StagingArea(const std::string& dir, const Limits& limits)
@@ -93,6 +97,54 @@ bool StagingArea::isLive(const std::string& path, std::int64_t now) const
         return false;
     const std::int64_t at = modifiedAt(path);
     return at >= 0 && now - at < limit.maxAgeSeconds;
+}
+
+std::string StagingArea::holdPath(const std::string& corner, const std::string& fileKey) const
+{
+    return (fs::path(corner) / kHeldFolder / fileKey).string();
+}
+
+std::string StagingArea::readHold(const std::string& path, std::int64_t now) const
+{
+    if (!isLive(path, now))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    std::string flags;
+    std::getline(in, flags);
+    return flags;
+}
+
+bool StagingArea::addHold(const std::string& path, const std::string& flags, std::int64_t at,
+                          std::int64_t now)
+{
+    std::string kept = readHold(path, now);
+    const std::int64_t since = kept.empty() ? at : std::max(at, modifiedAt(path));
+    for (const char f : flags) {
+        if (kept.find(f) == std::string::npos)
+            kept += f;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << kept << '\n';
+        out.close();
+        if (!out)
+            return false;
+    }
+    // It lives as long as the file it stands for would have.
+    const auto shift = std::chrono::seconds(since - modifiedAt(path));
+    fs::last_write_time(path, fs::last_write_time(path, ec) + shift, ec);
+    return !ec;
+}
+
+std::size_t StagingArea::liveHolds(const std::string& corner, std::int64_t now) const
+{
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(corner) / kHeldFolder, ec))
+        n += isLive(entry.path().string(), now) ? 1 : 0;
+    return n;
 }
 
 StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& address,
@@ -142,10 +194,22 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
     }
 
     // Written once: a live file of the key stays until it is taken or
-    // expires (an expired one was removed by the sweep above).
+    // expires (an expired one was removed by the sweep above). Another
+    // upload to it, or one that would bring an evicted file back, makes the
+    // key contested.
     const fs::path target = filePath(uid, address, fileKey, project);
-    if (fs::exists(target, ec))
-        return discard(holdsBytes(target.string(), bytes) ? Result::Stored : Result::Taken);
+    const std::string hold = holdPath(corner.string(), fileKey);
+    const char kind = project ? 't' : 'p';
+    if (fs::exists(target, ec)) {
+        if (holdsBytes(target.string(), bytes))
+            return discard(Result::Stored);
+        addHold(hold, "c", modifiedAt(target.string()), now);
+        return discard(Result::Taken);
+    }
+    if (readHold(hold, now).find(kind) != std::string::npos) {
+        addHold(hold, "c", modifiedAt(hold), now);
+        return discard(Result::Taken);
+    }
 
     // The corner's other files, oldest first.
     std::vector<std::tuple<fs::file_time_type, fs::path, std::uintmax_t>> others;
@@ -161,11 +225,21 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
     }
     std::sort(others.begin(), others.end());
     const auto over = [&] { return count > limit.filesPerCorner || total > limit.bytesPerCorner; };
+    std::size_t holds = liveHolds(corner.string(), now);
     for (const auto& [at, path, size] : others) {
         if (!over())
             break;
         if (path.stem() == fileKey)
             continue;  // the other half of this design stays
+        // The evicted file's key stays held: no other upload takes it over.
+        const std::string otherHold = holdPath(corner.string(), path.stem().string());
+        const bool newHold = readHold(otherHold, now).empty();
+        if (newHold && holds >= limit.holdsPerCorner)
+            break;
+        if (!addHold(otherHold, path.extension() == ".tvm" ? "t" : "p",
+                     modifiedAt(path.string()), now))
+            break;
+        holds += newHold ? 1 : 0;
         fs::remove(path, ec);
         if (!ec) {
             --count;
@@ -185,7 +259,9 @@ bool StagingArea::has(std::int64_t uid, const std::string& address, const std::s
                       bool project, std::int64_t now)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return isLive(filePath(uid, address, fileKey, project), now);
+    const std::string hold = holdPath(cornerPath(uid, address), fileKey);
+    return isLive(filePath(uid, address, fileKey, project), now)
+           && readHold(hold, now).find('c') == std::string::npos;
 }
 
 bool StagingArea::take(std::int64_t uid, const std::string& address, const std::string& fileKey,
@@ -193,11 +269,16 @@ bool StagingArea::take(std::int64_t uid, const std::string& address, const std::
 {
     std::lock_guard<std::mutex> lock(mutex);
     const std::string path = filePath(uid, address, fileKey, project);
-    if (!isLive(path, now))
+    const std::string hold = holdPath(cornerPath(uid, address), fileKey);
+    if (!isLive(path, now) || readHold(hold, now).find('c') != std::string::npos)
         return false;
     std::error_code ec;
     fs::rename(path, target, ec);
-    return !ec;
+    if (ec)
+        return false;
+    if (project)
+        fs::remove(hold, ec);  // published: the key is free again
+    return true;
 }
 
 void StagingArea::sweep(std::int64_t now)
@@ -234,15 +315,24 @@ void StagingArea::sweepUser(const std::string& userFolder, std::int64_t now)
             stale.push_back(entry.path());
     }
     for (const fs::path& corner : corners) {
+        const fs::path held = corner / kHeldFolder;
         for (const auto& entry : fs::directory_iterator(corner, ec)) {
-            if (entry.is_directory(ec) || !isLive(entry.path().string(), now))
+            if (entry.path() == held && entry.is_directory(ec)) {
+                for (const auto& mark : fs::directory_iterator(held, ec)) {
+                    if (mark.is_directory(ec) || !isLive(mark.path().string(), now))
+                        stale.push_back(mark.path());
+                }
+            } else if (entry.is_directory(ec) || !isLive(entry.path().string(), now)) {
                 stale.push_back(entry.path());
+            }
         }
     }
     for (const fs::path& p : stale)
         fs::remove_all(p, ec);
-    for (const fs::path& corner : corners)
-        fs::remove(corner, ec);  // only when empty
+    for (const fs::path& corner : corners) {
+        fs::remove(corner / kHeldFolder, ec);  // only when empty
+        fs::remove(corner, ec);  // likewise
+    }
     fs::remove(userFolder, ec);  // likewise
 }
 

@@ -5,6 +5,7 @@
 #include "tools/webservice/JsonObject.h"
 #include "tools/webservice/PasswordHash.h"
 #include "tools/webservice/ServiceRoute.h"
+#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -142,6 +144,8 @@ WebService::WebService(const std::string& dir, const Options& options)
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
       registrations(options.registrationBurst, options.registrationSeconds),
+      nameFailures(options.loginBurst, options.loginSeconds),
+      addressFailures(options.loginBurst * 5, std::max<std::int64_t>(1, options.loginSeconds / 6)),
       credentials(options.credentialSeconds)
 {
     if (!PasswordHash::initialise())
@@ -218,7 +222,7 @@ bool WebService::isSafeFileKey(const std::string& key)
 // ---------------------------------------------------------------- accounts
 
 std::string WebService::createUser(const std::string& name, const std::string& password,
-                                   const std::string& nickname)
+                                   const std::string& nickname, const std::string& client)
 {
     if (!isValidUserName(name))
         return "The user name must be 1 to 64 characters without blanks.";
@@ -229,7 +233,7 @@ std::string WebService::createUser(const std::string& name, const std::string& p
         return "The nickname must be at most 64 characters.";
     if (db->userByName(name))
         return "This user name is taken.";
-    const std::string hash = PasswordHash::make(password);
+    const std::string hash = PasswordHash::make(password, client);
     if (hash.empty())
         return "The service is busy; please try again.";
     if (db->addUser(name, hash, nick, now()) == 0)
@@ -252,22 +256,57 @@ std::optional<FormData> WebService::readForm(const httplib::Request& req, httpli
     return FormData::parse(req.body);
 }
 
-std::optional<UserRecord> WebService::authenticate(const FormData& form)
+void WebService::setCredentialListener(std::function<void(const std::string&)> listener)
+{
+    credentialListener = std::move(listener);
+}
+
+std::optional<UserRecord> WebService::authenticate(const FormData& form,
+                                                  const httplib::Request& req,
+                                                  httplib::Response& res)
 {
     const std::string name = form.value("username");
     const std::string password = form.value("password");
     if (name.empty() || password.empty() || password.size() > 1024)
         return std::nullopt;
+    // A name or address whose failures must wait is not checked at all.
+    // Otherwise a slow check takes a turn of both first (so that guesses
+    // sent at once are counted at once), given back when the password was
+    // right; a password the cache knows costs no turn.
+    const std::string& address = req.remote_addr;
+    const std::int64_t at = now();
+    const auto refuse = [&res](std::int64_t wait) {
+        res.set_header("Retry-After", std::to_string(wait));
+        return std::nullopt;
+    };
+    if (const std::int64_t wait =
+            std::max(nameFailures.wait(name, at), addressFailures.wait(address, at)))
+        return refuse(wait);
     auto user = db->userByName(name);
+    if (user && credentials.matches(user->id, user->passwordHash, password, at)) {
+        if (credentialListener)
+            credentialListener(address);
+        return user;
+    }
+    std::int64_t wait = nameFailures.take(name, at);
+    if (wait == 0) {
+        wait = addressFailures.take(address, at);
+        if (wait > 0)
+            nameFailures.giveBack(name);
+    }
+    if (wait > 0)
+        return refuse(wait);
     if (!user) {
-        PasswordHash::verify(dummyHash, password);
+        PasswordHash::verify(dummyHash, password, address);
         return std::nullopt;
     }
-    if (credentials.matches(user->id, user->passwordHash, password, now()))
-        return user;
-    if (!PasswordHash::verify(user->passwordHash, password))
+    if (!PasswordHash::verify(user->passwordHash, password, address))
         return std::nullopt;
-    credentials.remember(user->id, user->passwordHash, password, now());
+    credentials.remember(user->id, user->passwordHash, password, at);
+    nameFailures.giveBack(name);
+    addressFailures.giveBack(address);
+    if (credentialListener)
+        credentialListener(address);
     return user;
 }
 
@@ -293,9 +332,11 @@ void postForm(httplib::Server& server, const std::string& pattern, Handler handl
     server.Post(pattern, [handler](const httplib::Request& req, httplib::Response& res,
                                    const httplib::ContentReader& reader) {
         const std::size_t limit = WebService::bodyLimit(req.method, req.target);
-        httplib::Request whole = req;
-        bool tooLarge = false;
-        const bool read = reader([&](const char* data, std::size_t length) {
+        // The library's own request, which it lets this handler fill: the
+        // body is never copied (the server may have handed it over whole).
+        auto& whole = const_cast<httplib::Request&>(req);
+        bool tooLarge = whole.body.size() > limit;
+        const bool read = tooLarge || reader([&](const char* data, std::size_t length) {
             if (whole.body.size() + length > limit) {
                 tooLarge = true;
                 return false;
@@ -479,7 +520,7 @@ void WebService::handleLogin(const httplib::Request& req, httplib::Response& res
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     replyText(res, user ? "1 " + std::to_string(user->id) : "0");
 }
 
@@ -488,7 +529,7 @@ void WebService::handleUserInfo(const httplib::Request& req, httplib::Response& 
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     JsonObject reply;
     if (!user) {
         reply.add("status", "0");
@@ -507,7 +548,7 @@ void WebService::handleModelList(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     const auto type = form->integer("type");
     JsonObject reply;
     if (!user || !type || (*type != 0 && *type != 1)) {
@@ -532,7 +573,7 @@ void WebService::handleModelInfo(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     const auto mid = FormData::toInteger(midFromPath.empty() ? form->value("mid") : midFromPath);
     auto model = user && mid ? db->model(*mid) : std::nullopt;
     // A model's information is its owner's and its favourers' only.
@@ -609,7 +650,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     const std::string key = form->value("filename");
     const std::string name = trimmed(form->value("name"));
     const std::string description = form->value("description");
@@ -716,7 +757,7 @@ void WebService::handleToken(const httplib::Request& req, httplib::Response& res
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     JsonObject reply;
     if (!user) {
         reply.add("status", "0");
@@ -739,7 +780,7 @@ void WebService::handleFeedback(const httplib::Request& req, httplib::Response& 
         reply.add("status", "-3").add("msg", message);
         replyJson(res, reply);
     };
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     if (!user)
         return refuse("name or password is wrong");
     FeedbackRecord f;
@@ -765,7 +806,7 @@ void WebService::handleFavourite(const httplib::Request& req, httplib::Response&
     const auto form = readForm(req, res);
     if (!form)
         return;
-    const auto user = authenticate(*form);
+    const auto user = authenticate(*form, req, res);
     const auto mid = form->integer("mid");
     JsonObject reply;
     if (!user || !mid || !db->model(*mid)) {
@@ -808,7 +849,17 @@ void WebService::handleRegister(const httplib::Request& req, httplib::Response& 
         replyHtml(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
         return;
     }
-    const std::string error = createUser(name, form->value("password"), nickname);
+    std::string error;
+    try {
+        error = createUser(name, form->value("password"), nickname, req.remote_addr);
+    } catch (const StorageFull& e) {
+        std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
+        replyHtml(res, 507,
+                  HtmlPages::registerPage(std::string("The account was not created: ") +
+                                              StorageFull::kMessage + ". Please try again later.",
+                                          name, nickname));
+        return;
+    }
     if (!error.empty()) {
         replyHtml(res, 400, HtmlPages::registerPage(error, name, nickname));
         return;

@@ -7,6 +7,7 @@
 #include "tools/webservice/StaticFiles.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,11 @@ public:
         // more every registrationSeconds.
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
+        // Failed logins of one user name: this many at once, then one more
+        // every loginSeconds; of one client address five times as many, one
+        // more every sixth of that time.
+        int loginBurst = 10;
+        std::int64_t loginSeconds = 6;
         // How long an accepted password is taken again without the slow
         // hash (0: never).
         std::int64_t credentialSeconds = 600;
@@ -63,9 +69,14 @@ public:
     ~WebService();
 
     // Creates an account; returns an empty text on success, else the reason.
+    // client names the address asking, which shares the hashing with others.
     std::string createUser(const std::string& name, const std::string& password,
-                           const std::string& nickname);
+                           const std::string& nickname, const std::string& client = {});
     bool hasUser(const std::string& name);
+
+    // Called with the client address of every request whose credentials
+    // were accepted (from the handlers' threads). Set before serving.
+    void setCredentialListener(std::function<void(const std::string& address)> listener);
 
     // Registers every address of the service on server. Each POST body is
     // bounded by bodyLimit as it is read.
@@ -120,8 +131,11 @@ private:
 
     // The form of a POST body; nothing (and a 413 reply) when it is too big.
     std::optional<FormData> readForm(const httplib::Request& req, httplib::Response& res);
-    // The user whose name and password the form carries.
-    std::optional<UserRecord> authenticate(const FormData& form);
+    // The user whose name and password the form carries. Failed checks are
+    // limited by user name and by client address; past those, nothing is
+    // checked and res gets a Retry-After header.
+    std::optional<UserRecord> authenticate(const FormData& form, const httplib::Request& req,
+                                           httplib::Response& res);
     // The user of a live page token.
     std::optional<std::int64_t> tokenOwner(const std::string& token);
     void redirectToCentre(httplib::Response& res, const std::string& token);
@@ -139,9 +153,12 @@ private:
     StaticFiles updateFiles;
     StagingArea staging;
     RateLimiter registrations;
+    RateLimiter nameFailures;
+    RateLimiter addressFailures;
     CredentialCache credentials;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
+    std::function<void(const std::string&)> credentialListener;
 };
 
 }  // namespace ZEL::Web

@@ -2,13 +2,17 @@
 //
 //   tarvo-webservice --data DIR [--port N] [--demo-user NAME --demo-password PW] [--log]
 //                    [--register-burst N] [--register-seconds S]
+//                    [--login-burst N] [--login-seconds S]
 //
 // Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
 // port. The first line on standard output is "listening on PORT". One client
 // address may register N accounts at once (default 60) and one more every S
-// seconds (default 10).
+// seconds (default 10). Failed logins of one user name: N at once (default
+// 10), then one more every S seconds (default 6); of one client address five
+// times as many, one more every S/6 seconds.
 
 #include "tools/webservice/GuardedServer.h"
+#include "tools/webservice/StorageFull.h"
 #include "tools/webservice/WebService.h"
 
 #include <httplib.h>
@@ -34,7 +38,8 @@ void usage()
 {
     std::cerr << "usage: tarvo-webservice --data DIR [--port N] "
                  "[--demo-user NAME --demo-password PW] [--log] "
-                 "[--register-burst N] [--register-seconds S]\n";
+                 "[--register-burst N] [--register-seconds S] "
+                 "[--login-burst N] [--login-seconds S]\n";
 }
 
 // A whole decimal number from min to max.
@@ -68,7 +73,9 @@ int main(int argc, char** argv)
                 std::cerr << "tarvo-webservice: bad port\n";
                 return 2;
             }
-        } else if ((arg == "--register-burst" || arg == "--register-seconds") && hasValue) {
+        } else if ((arg == "--register-burst" || arg == "--register-seconds"
+                    || arg == "--login-burst" || arg == "--login-seconds")
+                   && hasValue) {
             long value = 0;
             if (!readNumber(argv[++i], 1, 1000000, value)) {
                 std::cerr << "tarvo-webservice: bad " << arg.substr(2) << "\n";
@@ -76,8 +83,12 @@ int main(int argc, char** argv)
             }
             if (arg == "--register-burst")
                 options.registrationBurst = static_cast<int>(value);
-            else
+            else if (arg == "--register-seconds")
                 options.registrationSeconds = value;
+            else if (arg == "--login-burst")
+                options.loginBurst = static_cast<int>(value);
+            else
+                options.loginSeconds = value;
         } else if (arg == "--demo-user" && hasValue) {
             demoUser = argv[++i];
         } else if (arg == "--demo-password" && hasValue) {
@@ -108,6 +119,10 @@ int main(int argc, char** argv)
     // raises this threshold after the first such body, and the memory of
     // later ones stays with the process.)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Every connection is an open file: as many as the system lets this
+    // process have, so that the bound on connections (kept below it) is the
+    // one that answers clients past it.
+    ZEL::Web::GuardedServer::raiseOpenFileLimit();
 
     try {
         ZEL::Web::WebService service(dataDir, options);
@@ -125,16 +140,25 @@ int main(int argc, char** argv)
         // Replies go out as their header and body are written, not held back
         // for the acknowledgement of the previous segment (40 ms each time).
         server.set_tcp_nodelay(true);
+        service.setCredentialListener(
+            [&server](const std::string& address) { server.vouchFor(address); });
         service.install(server);
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                // Errors go to standard error, never to a file in the data
+                // folder, which may be the thing that is full.
                 try {
                     if (ep)
                         std::rethrow_exception(ep);
+                } catch (const ZEL::Web::StorageFull& e) {
+                    std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
+                    res.status = 507;
+                    res.set_content(ZEL::Web::StorageFull::kMessage, "text/plain");
+                    return;
                 } catch (const std::exception& e) {
-                    std::cerr << "tarvo-webservice: " << e.what() << "\n";
+                    std::cerr << "tarvo-webservice: " << e.what() << std::endl;
                 } catch (...) {
-                    std::cerr << "tarvo-webservice: unknown failure\n";
+                    std::cerr << "tarvo-webservice: unknown failure" << std::endl;
                 }
                 res.status = 500;
                 res.set_content("internal error", "text/plain");
@@ -143,9 +167,8 @@ int main(int argc, char** argv)
             // Method, path and status only: bodies carry passwords, and the
             // query of a page address may carry a token.
             server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-                const std::string method = ZEL::Web::GuardedServer::escapeForLog(req.method);
-                const std::string path = ZEL::Web::GuardedServer::escapeForLog(req.path);
-                std::fprintf(stderr, "%s %s %d\n", method.c_str(), path.c_str(), res.status);
+                const std::string line = ZEL::Web::GuardedServer::logLine(req, res.status);
+                std::fprintf(stderr, "%s\n", line.c_str());
             });
         }
 
