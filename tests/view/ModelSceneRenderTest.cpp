@@ -246,7 +246,9 @@ TEST_F(SceneRenderTest, DeletedModelsLoseTheirBuffersAtTheNextPaint)
     ASSERT_TRUE(glIsBuffer(buffer));
     delete floating;
     floating = nullptr;
-    EXPECT_EQ(GLGarbage::pendingBuffers(), 6);
+    // Positions, flat normals, texture coordinates and edges: the frame
+    // draws flat, so the crease-aware and smooth normals were never made.
+    EXPECT_EQ(GLGarbage::pendingBuffers(), 4);
     render();
     EXPECT_EQ(GLGarbage::pendingBuffers(), 0);
     EXPECT_FALSE(glIsBuffer(buffer));
