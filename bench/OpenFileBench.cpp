@@ -20,6 +20,9 @@
 //                                         interleaved
 //   open_file_bench --warm RUNS FILE      both cases RUNS times in this one
 //                                         process, interleaved
+//   open_file_bench --rest FILE           one open, then a minute's worth of
+//                                         the view's timer ticks: how many
+//                                         repaint, what a tick costs
 //
 // OPEN_FILE_BENCH_STEPS=1 in the environment has each open print the time
 // of its steps (import, each paint) on the error output.
@@ -309,6 +312,34 @@ int freshParent(int runs, const QString& path)
     return 0;
 }
 
+// --- at rest after an open ---
+
+// One open, then a minute of the view's timer ticks (every 300 ms in the
+// program; here back to back): how many of them repaint and what a tick
+// costs, against the open itself.
+int rest(const QString& path)
+{
+    Program program;
+    if (!program.open(path))
+        return 2;
+    const int interval = program.scene->timerInterval();
+    const int ticks = interval > 0 ? 60000 / interval : 200;
+    program.frames = 0;
+    const double cpu0 = cpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < ticks; ++i) {
+        program.scene->timerTick();
+        if (program.scene->needsRepaint())
+            program.paint();
+    }
+    const double ms = msSince(t0), cpu = cpuMs() - cpu0;
+    std::printf("%d ticks at rest (a minute of the program's %d ms timer): %d repainted, "
+                "%.3f ms wall and %.3f ms CPU a tick, %.3f %% of a core\n",
+                ticks, interval, program.frames, ms / ticks, cpu / ticks,
+                100.0 * cpu / 60000.0);
+    return 0;
+}
+
 // --- one warm process ---
 
 int warm(int runs, const QString& path)
@@ -353,11 +384,13 @@ int main(int argc, char** argv)
         return freshChild(argv[2], QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0)
         return freshParent(std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--rest") == 0)
+        return rest(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "--warm") == 0)
         return warm(std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]));
     std::fprintf(stderr,
                  "usage: %s --make FILE TRIANGLES [shuffled] | --fresh RUNS FILE | "
-                 "--warm RUNS FILE\n",
+                 "--warm RUNS FILE | --rest FILE\n",
                  argv[0]);
     return 1;
 }
