@@ -45,19 +45,26 @@ void assignCornerNormal(const OMesh& mesh, const std::vector<int>& faces, Vec3& 
 
 namespace {
 
-// One piece of a vertex fan between two creases.
+// One piece of a vertex fan between two creases. Without corner normals to
+// hand over (kept false) the walk only finds the edges, and the pieces
+// stay empty.
 struct FanPiece {
     std::vector<int> faces;
     Vec3 sum;
+    bool kept = true;
 
     void start(int face, const Vec3& n)
     {
+        if (!kept)
+            return;
         faces.clear();
         faces.push_back(face);
         sum = n;
     }
     void add(int face, const Vec3& n)
     {
+        if (!kept)
+            return;
         faces.push_back(face);
         sum += n;
     }
@@ -98,6 +105,7 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
 
     FanPiece first;
     FanPiece second;
+    first.kept = second.kept = static_cast<bool>(sink);
     Vec3 scratch;
     auto assign = [&](const FanPiece& piece, int v) {
         scratch = piece.sum;
@@ -119,7 +127,7 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
             continue;
 
         first.start(t.idx(), unit[static_cast<size_t>(t.idx())]);
-        Vec3 p = first.sum;
+        Vec3 p = unit[static_cast<size_t>(t.idx())];
         bool secondOpen = false;
         bool afterGap = false;
         bool closed = false;
