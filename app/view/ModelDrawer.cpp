@@ -138,6 +138,20 @@ ModelBufferData makeCornerBuffers(const OMesh& mesh, const bool (&wanted)[kArray
     return data;
 }
 
+// True when some vertex of the mesh has a texture coordinate other than
+// (0, 0).
+bool hasTexCoords(const OMesh& mesh)
+{
+    if (!mesh.has_vertex_texcoords2D())
+        return false;
+    for (const OMesh::VertexHandle v : mesh.vertices()) {
+        const Vec2& t = mesh.texcoord2D(v);
+        if (t.raw(0) != 0.0 || t.raw(1) != 0.0)
+            return true;
+    }
+    return false;
+}
+
 // The buffer of the crease-aware or smooth normals, made at its first use
 // when the mesh still has the faces that the position buffer holds; else
 // (a mesh changed without a rebuild request) the flat normals, which match
@@ -219,8 +233,11 @@ void ModelDrawer::buildBuffers(Model3D& model)
 
     // The crease-aware and smooth normals wait for the first draw in their
     // mode (see lazyNormals): most models are only ever drawn flat.
+    // Texture coordinates that are all zero (no reader sets any) need no
+    // buffer: the draw gives every corner (0, 0) without one.
     bool wanted[kArrays] = {};
-    wanted[Positions] = wanted[FlatNormals] = wanted[TexCoords] = true;
+    wanted[Positions] = wanted[FlatNormals] = true;
+    wanted[TexCoords] = hasTexCoords(*model.mesh);
     GLuint names[kArrays] = {};
     const ModelBufferData data = makeCornerBuffers(*model.mesh, wanted, names);
     model.positionBuffer = names[Positions];
@@ -252,7 +269,7 @@ void ModelDrawer::drawBuffers(Model3D& model, int mode)
 {
     if (model.needsRebuild)
         buildBuffers(model);
-    if (!hasFaces(model) || model.positionBuffer == 0 || model.texCoordBuffer == 0)
+    if (!hasFaces(model) || model.positionBuffer == 0)
         return;
 
     // Draw as many corners as the buffers hold: a mesh changed without a
@@ -276,15 +293,21 @@ void ModelDrawer::drawBuffers(Model3D& model, int mode)
 
     glShadeModel(GL_SMOOTH);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 12, nullptr);
     if (normals != 0) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glBindBuffer(GL_ARRAY_BUFFER, normals);
         glNormalPointer(GL_FLOAT, 12, nullptr);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, model.texCoordBuffer);
-    glTexCoordPointer(2, GL_FLOAT, 8, nullptr);
+    if (model.texCoordBuffer != 0) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, model.texCoordBuffer);
+        glTexCoordPointer(2, GL_FLOAT, 8, nullptr);
+    } else {
+        // What an array of zeros would give every corner.
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoord4f(0.0f, 0.0f, 0.0f, 1.0f);
+    }
 
     glDrawArrays(GL_TRIANGLES, 0, corners);
 

@@ -28,7 +28,8 @@ public:
     static void drawEdges(Model3D& model);
 
     // (Re)makes the buffers from the mesh and clears needsRebuild: those
-    // of the positions, flat normals, texture coordinates and feature
+    // of the positions, flat normals, texture coordinates (none when they
+    // are all zero: the draw then gives every corner (0, 0)) and feature
     // edges at once, those of the crease-aware and the smooth normals at
     // the first draw in their mode (with the mesh unchanged since; a mesh
     // changed without a rebuild request is drawn with the flat normals of

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -152,16 +153,17 @@ TEST_F(ModelDrawerTest, BuildsBuffersAndDrawsTheModel)
     ModelDrawer::draw(model, ModelDrawer::Flat);
     EXPECT_FALSE(model.needsRebuild);
     const unsigned int names[] = {model.positionBuffer, model.flatNormalBuffer,
-                                  model.texCoordBuffer, model.edgeBuffer};
+                                  model.edgeBuffer};
     for (const unsigned int n : names) {
         EXPECT_NE(n, 0u);
         EXPECT_TRUE(glIsBuffer(n));
     }
     EXPECT_EQ(model.creaseNormalBuffer, 0u);
     EXPECT_EQ(model.smoothNormalBuffer, 0u);
+    // The cube's texture coordinates are all zero: no buffer for them.
+    EXPECT_EQ(model.texCoordBuffer, 0u);
     EXPECT_EQ(bufferBytes(model.positionBuffer), 36 * 3 * 4);
     EXPECT_EQ(bufferBytes(model.flatNormalBuffer), 36 * 3 * 4);
-    EXPECT_EQ(bufferBytes(model.texCoordBuffer), 36 * 2 * 4);
     EXPECT_GE(model.edgeCount, 12);
     EXPECT_EQ(bufferBytes(model.edgeBuffer), model.edgeCount * 6 * 4);
 
@@ -282,6 +284,9 @@ TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
     auto open = cubeMesh();
     open->delete_face(OMesh::FaceHandle(0), false);
     open->garbage_collection();
+    auto textured = BasicShapes::sphere(12, 1.0);
+    for (const auto v : textured->vertices())
+        textured->set_texcoord2D(v, Vec2(v.idx() * 0.01, 1.0 - v.idx() * 0.02));
     auto twoTriangles = std::make_shared<OMesh>();
     {
         const auto a = twoTriangles->add_vertex(Vec3(0, 0, 0));
@@ -302,6 +307,7 @@ TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
         {"sphere", BasicShapes::sphere(16, 1.0)},
         {"open cube", open},
         {"two triangles", twoTriangles},
+        {"textured sphere", textured},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,11 +319,17 @@ TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
         ModelDrawer::drawBuffers(model, ModelDrawer::Shaded);
         const ModelBufferData expected = ModelBufferData::build(*c.mesh);
         ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(model.texCoordBuffer != 0, std::string(c.name) == "textured sphere");
         EXPECT_EQ(bufferFloats(model.positionBuffer), expected.positions);
         EXPECT_EQ(bufferFloats(model.flatNormalBuffer), expected.flatNormals);
         EXPECT_EQ(bufferFloats(model.creaseNormalBuffer), expected.creaseNormals);
         EXPECT_EQ(bufferFloats(model.smoothNormalBuffer), expected.smoothNormals);
-        EXPECT_EQ(bufferFloats(model.texCoordBuffer), expected.texCoords);
+        // Texture coordinates that are all zero have no buffer.
+        if (std::all_of(expected.texCoords.begin(), expected.texCoords.end(),
+                        [](float t) { return t == 0.0f; }))
+            EXPECT_EQ(model.texCoordBuffer, 0u);
+        else
+            EXPECT_EQ(bufferFloats(model.texCoordBuffer), expected.texCoords);
         EXPECT_EQ(bufferFloats(model.edgeBuffer), expected.edges);
         EXPECT_EQ(model.edgeCount, expected.edgeCount);
     }
@@ -367,6 +379,37 @@ TEST_F(ModelDrawerTest, NormalSetAfterUnrequestedChangeKeepsOldPicture)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Without a texture-coordinate buffer (all coordinates zero) every corner
+// still gets (0, 0), whatever coordinate was current before: a texture in
+// force shows its first texel, as with a buffer of zeros.
+TEST_F(ModelDrawerTest, NoTexCoordBufferGivesEveryCornerZero)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Texel (0, 0) red, the others blue.
+    const unsigned char texels[] = {255, 0, 0, 255, 0, 0, 255, 255,
+                                    0,   0, 255, 255, 0, 0, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glTexCoord2f(0.9f, 0.9f);  // a blue texel, were it kept
+
+    ModelDrawer::draw(model, ModelDrawer::Flat);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(model.texCoordBuffer, 0u);
+    const QImage image = grab();
+    EXPECT_TRUE(near(pixelAt(image, 0, 0), 255, 0, 0)) << std::hex << pixelAt(image, 0, 0);
+    EXPECT_TRUE(isBackground(pixelAt(image, 1.5, 0)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A mesh that lost its faces is drawn as nothing, its old buffers gone.
 TEST_F(ModelDrawerTest, MeshWithoutFacesHasNoBuffers)
 {
@@ -398,6 +441,8 @@ TEST_F(ModelDrawerTest, DestroyedModelsBuffersAreDeletedLater)
     {
         Model3D doomed;
         doomed.mesh = cubeMesh();
+        for (const auto v : doomed.mesh->vertices())
+            doomed.mesh->set_texcoord2D(v, Vec2(0.5, 0.25));
         ModelDrawer::buildBuffers(doomed);
         // The crease-aware and smooth normals come with their first draw.
         ModelDrawer::drawBuffers(doomed, ModelDrawer::Crease);
