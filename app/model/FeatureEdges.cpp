@@ -4,19 +4,21 @@
 
 namespace ZEL {
 
-void assignCornerNormal(const OMesh& mesh, const std::vector<int>& faces, Vec3& normalSum,
-                        int vertex, std::vector<Vec3>& cornerNormals)
+namespace {
+
+// The unit mean of the sum over the faces of one fan piece, handed to sink
+// for the corner of each of these faces that sits at vertex.
+void handCornerNormal(const OMesh& mesh, const std::vector<int>& faces, Vec3& normalSum,
+                      int vertex, const CornerNormalSink& sink)
 {
-    if (faces.empty())
+    if (faces.empty() || !sink)
         return;
     normalSum = (normalSum / static_cast<double>(faces.size())).normalized();
     for (const int g : faces) {
         OMesh::HalfedgeHandle h = mesh.halfedge_handle(OMesh::FaceHandle(g));
         for (int i = 0; i < 3; ++i) {
             if (mesh.from_vertex_handle(h).idx() == vertex) {
-                const size_t slot = 3 * static_cast<size_t>(g) + static_cast<size_t>(i);
-                if (slot < cornerNormals.size())
-                    cornerNormals[slot] = normalSum;
+                sink(3 * static_cast<size_t>(g) + static_cast<size_t>(i), normalSum);
                 break;
             }
             h = mesh.next_halfedge_handle(h);
@@ -24,21 +26,45 @@ void assignCornerNormal(const OMesh& mesh, const std::vector<int>& faces, Vec3& 
     }
 }
 
+// A sink that stores into the array, within its bounds.
+CornerNormalSink storeInto(std::vector<Vec3>& cornerNormals)
+{
+    return [&cornerNormals](std::size_t slot, const Vec3& n) {
+        if (slot < cornerNormals.size())
+            cornerNormals[slot] = n;
+    };
+}
+
+}  // namespace
+
+void assignCornerNormal(const OMesh& mesh, const std::vector<int>& faces, Vec3& normalSum,
+                        int vertex, std::vector<Vec3>& cornerNormals)
+{
+    handCornerNormal(mesh, faces, normalSum, vertex, storeInto(cornerNormals));
+}
+
 namespace {
 
-// One piece of a vertex fan between two creases.
+// One piece of a vertex fan between two creases. Without corner normals to
+// hand over (kept false) the walk only finds the edges, and the pieces
+// stay empty.
 struct FanPiece {
     std::vector<int> faces;
     Vec3 sum;
+    bool kept = true;
 
     void start(int face, const Vec3& n)
     {
+        if (!kept)
+            return;
         faces.clear();
         faces.push_back(face);
         sum = n;
     }
     void add(int face, const Vec3& n)
     {
+        if (!kept)
+            return;
         faces.push_back(face);
         sum += n;
     }
@@ -49,11 +75,17 @@ struct FanPiece {
 void featureEdges(const OMesh& mesh, double angle, std::vector<Vec3>& cornerNormals,
                   std::vector<int>& edges)
 {
+    cornerNormals.assign(3 * mesh.n_faces(), Vec3());
+    featureEdges(mesh, angle, storeInto(cornerNormals), edges);
+}
+
+void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
+                  std::vector<int>& edges)
+{
     using HH = OMesh::HalfedgeHandle;
     using FH = OMesh::FaceHandle;
 
     const int nf = static_cast<int>(mesh.n_faces());
-    cornerNormals.assign(3 * static_cast<size_t>(nf), Vec3());
     if (nf == 0)
         return;
 
@@ -73,10 +105,11 @@ void featureEdges(const OMesh& mesh, double angle, std::vector<Vec3>& cornerNorm
 
     FanPiece first;
     FanPiece second;
+    first.kept = second.kept = static_cast<bool>(sink);
     Vec3 scratch;
     auto assign = [&](const FanPiece& piece, int v) {
         scratch = piece.sum;
-        assignCornerNormal(mesh, piece.faces, scratch, v, cornerNormals);
+        handCornerNormal(mesh, piece.faces, scratch, v, sink);
     };
 
     const int nv = static_cast<int>(mesh.n_vertices());
@@ -94,7 +127,7 @@ void featureEdges(const OMesh& mesh, double angle, std::vector<Vec3>& cornerNorm
             continue;
 
         first.start(t.idx(), unit[static_cast<size_t>(t.idx())]);
-        Vec3 p = first.sum;
+        Vec3 p = unit[static_cast<size_t>(t.idx())];
         bool secondOpen = false;
         bool afterGap = false;
         bool closed = false;

@@ -2,6 +2,8 @@
 
 #include "common/OMesh.h"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace ZEL {
@@ -23,6 +25,17 @@ namespace ZEL {
 // are found. An edge is usually reported once from each of its two end
 // vertices.
 void featureEdges(const OMesh& mesh, double angle, std::vector<Vec3>& cornerNormals,
+                  std::vector<int>& edges);
+
+// Receives a corner normal: slot 3f + k as above. A corner may be handed
+// over more than once (the last one counts); corners that no fan reaches
+// are never handed over.
+using CornerNormalSink = std::function<void(std::size_t slot, const Vec3& normal)>;
+
+// The same walk, with every corner normal handed to sink instead of stored
+// in an array (no array of 3 * n_faces vectors is made); an empty sink
+// takes only the edges. The edges are appended as above.
+void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
                   std::vector<int>& edges);
 
 // Averages the normal sum over the faces of one fan piece (normalSum is

@@ -14,18 +14,77 @@ inline float* put3(float* out, const Vec3& v)
     return out + 3;
 }
 
+// The crease normal of a corner whose fan gave n: the face normal where n
+// is (nearly) zero.
+inline void putCrease(float* out, const Vec3& n, const Vec3& faceNormal)
+{
+    put3(out, n.sqrLength() < 1e-12 ? faceNormal : n);
+}
+
 }  // namespace
 
-ModelBufferData ModelBufferData::build(const OMesh& mesh)
+ModelBufferData ModelBufferData::buildInto(const OMesh& mesh, const CornerArrays& out)
 {
     ModelBufferData d;
     const size_t nf = mesh.n_faces();
     if (nf == 0)
         return d;
 
-    std::vector<Vec3> corner;
+    for (const OMesh::VertexHandle v : mesh.vertices())
+        d.bounds.extendPoint(mesh.point(v));
+
+    // The mesh type carries these properties from construction; the checks
+    // only keep a mesh whose properties were released from crashing.
+    const bool faceNormals = mesh.has_face_normals();
+    const bool vertexNormals = mesh.has_vertex_normals();
+    const bool texCoords = mesh.has_vertex_texcoords2D();
+
+    auto faceNormalOf = [&](size_t f) {
+        const OMesh::FaceHandle fh(static_cast<int>(f));
+        return faceNormals ? mesh.normal(fh) : mesh.calc_face_normal(fh);
+    };
+
+    // Every corner first gets its face normal as crease normal; the fans
+    // below overwrite the corners they reach.
+    float* pos = out.positions;
+    float* flat = out.flatNormals;
+    float* crease = out.creaseNormals;
+    float* smooth = out.smoothNormals;
+    float* tex = out.texCoords;
+    for (size_t f = 0; f < nf; ++f) {
+        const OMesh::FaceHandle fh(static_cast<int>(f));
+        const Vec3 faceNormal = faceNormalOf(f);
+        OMesh::HalfedgeHandle h = mesh.halfedge_handle(fh);
+        for (size_t k = 0; k < 3; ++k) {
+            const OMesh::VertexHandle v = mesh.from_vertex_handle(h);
+            if (pos)
+                pos = put3(pos, mesh.point(v));
+            if (flat)
+                flat = put3(flat, faceNormal);
+            if (smooth)
+                smooth = put3(smooth, vertexNormals ? mesh.normal(v) : faceNormal);
+            if (crease)
+                crease = put3(crease, faceNormal);
+            if (tex) {
+                const Vec2 t = texCoords ? mesh.texcoord2D(v) : Vec2();
+                tex[0] = static_cast<float>(t.raw(0));
+                tex[1] = static_cast<float>(t.raw(1));
+                tex += 2;
+            }
+            h = mesh.next_halfedge_handle(h);
+        }
+    }
+
     std::vector<int> edgeList;
-    featureEdges(mesh, kFeatureAngle, corner, edgeList);
+    float* const creaseOut = out.creaseNormals;
+    const size_t slots = 3 * nf;
+    CornerNormalSink sink;
+    if (creaseOut)
+        sink = [&](std::size_t slot, const Vec3& n) {
+            if (slot < slots)
+                putCrease(creaseOut + 3 * slot, n, faceNormalOf(slot / 3));
+        };
+    featureEdges(mesh, kFeatureAngle, sink, edgeList);
 
     d.edgeCount = static_cast<int>(edgeList.size());
     d.edges.resize(6 * edgeList.size());
@@ -35,45 +94,26 @@ ModelBufferData ModelBufferData::build(const OMesh& mesh)
         e = put3(e, mesh.point(mesh.from_vertex_handle(h)));
         e = put3(e, mesh.point(mesh.to_vertex_handle(h)));
     }
+    return d;
+}
 
-    for (const OMesh::VertexHandle v : mesh.vertices())
-        d.bounds.extendPoint(mesh.point(v));
-
-    d.positions.resize(9 * nf);
-    d.flatNormals.resize(9 * nf);
-    d.creaseNormals.resize(9 * nf);
-    d.smoothNormals.resize(9 * nf);
-    d.texCoords.resize(6 * nf);
-    float* pos = d.positions.data();
-    float* flat = d.flatNormals.data();
-    float* crease = d.creaseNormals.data();
-    float* smooth = d.smoothNormals.data();
-    float* tex = d.texCoords.data();
-
-    // The mesh type carries these properties from construction; the checks
-    // only keep a mesh whose properties were released from crashing.
-    const bool faceNormals = mesh.has_face_normals();
-    const bool vertexNormals = mesh.has_vertex_normals();
-    const bool texCoords = mesh.has_vertex_texcoords2D();
-
-    for (size_t f = 0; f < nf; ++f) {
-        const OMesh::FaceHandle fh(static_cast<int>(f));
-        const Vec3 faceNormal = faceNormals ? mesh.normal(fh) : mesh.calc_face_normal(fh);
-        OMesh::HalfedgeHandle h = mesh.halfedge_handle(fh);
-        for (size_t k = 0; k < 3; ++k) {
-            const OMesh::VertexHandle v = mesh.from_vertex_handle(h);
-            pos = put3(pos, mesh.point(v));
-            flat = put3(flat, faceNormal);
-            smooth = put3(smooth, vertexNormals ? mesh.normal(v) : faceNormal);
-            const Vec3& c = corner[3 * f + k];
-            crease = put3(crease, c.sqrLength() < 1e-12 ? faceNormal : c);
-            const Vec2 t = texCoords ? mesh.texcoord2D(v) : Vec2();
-            tex[0] = static_cast<float>(t.raw(0));
-            tex[1] = static_cast<float>(t.raw(1));
-            tex += 2;
-            h = mesh.next_halfedge_handle(h);
-        }
-    }
+ModelBufferData ModelBufferData::build(const OMesh& mesh)
+{
+    const size_t nf = mesh.n_faces();
+    std::vector<float> positions(9 * nf), flat(9 * nf), crease(9 * nf), smooth(9 * nf),
+        tex(6 * nf);
+    CornerArrays out;
+    out.positions = positions.data();
+    out.flatNormals = flat.data();
+    out.creaseNormals = crease.data();
+    out.smoothNormals = smooth.data();
+    out.texCoords = tex.data();
+    ModelBufferData d = buildInto(mesh, out);
+    d.positions.swap(positions);
+    d.flatNormals.swap(flat);
+    d.creaseNormals.swap(crease);
+    d.smoothNormals.swap(smooth);
+    d.texCoords.swap(tex);
     return d;
 }
 

@@ -38,6 +38,24 @@ struct ModelBufferData {
 
     // Builds the arrays for mesh. A mesh without faces gives empty arrays.
     static ModelBufferData build(const OMesh& mesh);
+
+    // Where buildInto writes the per-corner arrays: each has room for
+    // 3 * n_faces corners (9 floats a face, 6 for the texture coordinates),
+    // for instance the mapped storage of the buffers themselves, so that the
+    // data is written once and never copied. A null array is left out (and
+    // its work with it: without crease normals the feature-edge walk only
+    // finds the edges).
+    struct CornerArrays {
+        float* positions = nullptr;
+        float* flatNormals = nullptr;
+        float* creaseNormals = nullptr;
+        float* smoothNormals = nullptr;
+        float* texCoords = nullptr;
+    };
+    // Writes the same per-corner values as build() into the arrays of out
+    // that are set and gives back the rest: the edge array, edgeCount and
+    // bounds, with the per-corner vectors left empty.
+    static ModelBufferData buildInto(const OMesh& mesh, const CornerArrays& out);
 };
 
 }  // namespace ZEL

@@ -8,6 +8,7 @@
 #include "app/view/GLShader.h"
 #include "common/view/GlewSupport.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ZEL {
@@ -37,6 +38,136 @@ GLuint upload(const std::vector<float>& data)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
                  data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
     return name;
+}
+
+// A buffer of the given size, bound to GL_ARRAY_BUFFER and mapped for
+// writing; the name is set even when mapping failed (null returned).
+float* makeMapped(std::size_t floats, GLuint& name)
+{
+    glGenBuffers(1, &name);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), nullptr,
+                 GL_STATIC_DRAW);
+    return static_cast<float*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+}
+
+// Unmaps a buffer of makeMapped (a buffer whose mapping failed is left as
+// it is); false when its contents were lost meanwhile.
+bool unmap(GLuint name, bool mapped)
+{
+    if (!mapped)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+}
+
+// The per-corner arrays of the buffer data, as the model's buffers hold
+// them.
+enum CornerArray { Positions, FlatNormals, CreaseNormals, SmoothNormals, TexCoords, kArrays };
+
+std::size_t floatsPerFace(int array)
+{
+    return array == TexCoords ? 6 : 9;
+}
+
+float*& arrayIn(ModelBufferData::CornerArrays& out, int array)
+{
+    switch (array) {
+    case Positions:
+        return out.positions;
+    case FlatNormals:
+        return out.flatNormals;
+    case CreaseNormals:
+        return out.creaseNormals;
+    case SmoothNormals:
+        return out.smoothNormals;
+    default:
+        return out.texCoords;
+    }
+}
+
+const std::vector<float>& arrayIn(const ModelBufferData& data, int array)
+{
+    switch (array) {
+    case Positions:
+        return data.positions;
+    case FlatNormals:
+        return data.flatNormals;
+    case CreaseNormals:
+        return data.creaseNormals;
+    case SmoothNormals:
+        return data.smoothNormals;
+    default:
+        return data.texCoords;
+    }
+}
+
+// Makes one buffer (names[a]) for every wanted per-corner array of the
+// mesh's buffer data and gives back the rest of the data (edges, bounds).
+// The arrays are written straight into the buffers' own storage: for a
+// large mesh a copy of them in between would cost as much again as writing
+// them. Only where the buffers cannot be mapped do they go through memory
+// of our own.
+ModelBufferData makeCornerBuffers(const OMesh& mesh, const bool (&wanted)[kArrays],
+                                  GLuint (&names)[kArrays])
+{
+    const std::size_t faces = mesh.n_faces();
+    ModelBufferData::CornerArrays out;
+    bool mapped = true;
+    for (int a = 0; a < kArrays; ++a)
+        if (wanted[a]) {
+            arrayIn(out, a) = makeMapped(floatsPerFace(a) * faces, names[a]);
+            mapped = mapped && arrayIn(out, a) != nullptr;
+        }
+    ModelBufferData data;
+    if (mapped)
+        data = ModelBufferData::buildInto(mesh, out);
+    bool written = mapped;
+    for (int a = 0; a < kArrays; ++a)
+        if (wanted[a])
+            written = unmap(names[a], arrayIn(out, a) != nullptr) && written;
+    if (!written) {
+        data = ModelBufferData::build(mesh);
+        for (int a = 0; a < kArrays; ++a)
+            if (wanted[a]) {
+                glDeleteBuffers(1, &names[a]);
+                names[a] = upload(arrayIn(data, a));
+            }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return data;
+}
+
+// True when some vertex of the mesh has a texture coordinate other than
+// (0, 0).
+bool hasTexCoords(const OMesh& mesh)
+{
+    if (!mesh.has_vertex_texcoords2D())
+        return false;
+    for (const OMesh::VertexHandle v : mesh.vertices()) {
+        const Vec2& t = mesh.texcoord2D(v);
+        if (t.raw(0) != 0.0 || t.raw(1) != 0.0)
+            return true;
+    }
+    return false;
+}
+
+// The buffer of the crease-aware or smooth normals, made at its first use
+// when the mesh still has the faces that the position buffer holds; else
+// (a mesh changed without a rebuild request) the flat normals, which match
+// the old picture.
+unsigned int lazyNormals(Model3D& model, CornerArray array, unsigned int& name,
+                         GLsizei corners)
+{
+    if (name == 0 && model.mesh
+        && 3 * model.mesh->n_faces() == static_cast<std::size_t>(corners)) {
+        bool wanted[kArrays] = {};
+        wanted[array] = true;
+        GLuint names[kArrays] = {};
+        makeCornerBuffers(*model.mesh, wanted, names);
+        name = names[array];
+    }
+    return name != 0 ? name : model.flatNormalBuffer;
 }
 
 void deleteBuffer(unsigned int& name)
@@ -100,15 +231,21 @@ void ModelDrawer::buildBuffers(Model3D& model)
     if (!hasFaces(model))
         return;
 
-    const ModelBufferData data = ModelBufferData::build(*model.mesh);
+    // The crease-aware and smooth normals wait for the first draw in their
+    // mode (see lazyNormals): most models are only ever drawn flat.
+    // Texture coordinates that are all zero (no reader sets any) need no
+    // buffer: the draw gives every corner (0, 0) without one.
+    bool wanted[kArrays] = {};
+    wanted[Positions] = wanted[FlatNormals] = true;
+    wanted[TexCoords] = hasTexCoords(*model.mesh);
+    GLuint names[kArrays] = {};
+    const ModelBufferData data = makeCornerBuffers(*model.mesh, wanted, names);
+    model.positionBuffer = names[Positions];
+    model.flatNormalBuffer = names[FlatNormals];
+    model.texCoordBuffer = names[TexCoords];
     model.edgeCount = data.edgeCount;
     model.bufferBounds = data.bounds;
-    model.positionBuffer = upload(data.positions);
-    model.flatNormalBuffer = upload(data.flatNormals);
-    model.texCoordBuffer = upload(data.texCoords);
     model.edgeBuffer = upload(data.edges);
-    model.creaseNormalBuffer = upload(data.creaseNormals);
-    model.smoothNormalBuffer = upload(data.smoothNormals);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -132,7 +269,7 @@ void ModelDrawer::drawBuffers(Model3D& model, int mode)
 {
     if (model.needsRebuild)
         buildBuffers(model);
-    if (!hasFaces(model) || model.positionBuffer == 0 || model.texCoordBuffer == 0)
+    if (!hasFaces(model) || model.positionBuffer == 0)
         return;
 
     // Draw as many corners as the buffers hold: a mesh changed without a
@@ -140,31 +277,37 @@ void ModelDrawer::drawBuffers(Model3D& model, int mode)
     glBindBuffer(GL_ARRAY_BUFFER, model.positionBuffer);
     GLint bytes = 0;
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     const GLsizei corners = static_cast<GLsizei>(bytes / (3 * sizeof(float)));
-    if (corners <= 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (corners <= 0)
         return;
-    }
 
     unsigned int normals = 0;
     if (mode == Crease)
-        normals = model.creaseNormalBuffer;
+        normals = lazyNormals(model, CreaseNormals, model.creaseNormalBuffer, corners);
     else if (mode == Flat)
         normals = model.flatNormalBuffer;
     else if (mode == Shaded)
-        normals = model.smoothNormalBuffer;
+        normals = lazyNormals(model, SmoothNormals, model.smoothNormalBuffer, corners);
+    glBindBuffer(GL_ARRAY_BUFFER, model.positionBuffer);
 
     glShadeModel(GL_SMOOTH);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 12, nullptr);
     if (normals != 0) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glBindBuffer(GL_ARRAY_BUFFER, normals);
         glNormalPointer(GL_FLOAT, 12, nullptr);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, model.texCoordBuffer);
-    glTexCoordPointer(2, GL_FLOAT, 8, nullptr);
+    if (model.texCoordBuffer != 0) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, model.texCoordBuffer);
+        glTexCoordPointer(2, GL_FLOAT, 8, nullptr);
+    } else {
+        // What an array of zeros would give every corner.
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoord4f(0.0f, 0.0f, 0.0f, 1.0f);
+    }
 
     glDrawArrays(GL_TRIANGLES, 0, corners);
 

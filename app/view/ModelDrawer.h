@@ -7,8 +7,9 @@ class Model3D;
 // Puts a model on the screen from its six vertex buffers (positions; flat,
 // crease-aware and smooth normals; texture coordinates; feature-edge
 // segments). The buffers are built lazily at the first draw after the model
-// asked for a rebuild (Model3D::needsRebuild) and drawn with fixed-function
-// vertex arrays under the model transform.
+// asked for a rebuild (Model3D::needsRebuild), the crease-aware and smooth
+// normals only at the first draw that uses them, and drawn with
+// fixed-function vertex arrays under the model transform.
 //
 // Colours, materials, line widths and blending are the caller's. Every
 // function needs the view's OpenGL context current and the model-view
@@ -26,8 +27,13 @@ public:
     // Draws the feature edges of a visible model whose edges are shown.
     static void drawEdges(Model3D& model);
 
-    // (Re)makes the six buffers from the mesh and clears needsRebuild. A
-    // mesh without faces is left without buffers.
+    // (Re)makes the buffers from the mesh and clears needsRebuild: those
+    // of the positions, flat normals, texture coordinates (none when they
+    // are all zero: the draw then gives every corner (0, 0)) and feature
+    // edges at once, those of the crease-aware and the smooth normals at
+    // the first draw in their mode (with the mesh unchanged since; a mesh
+    // changed without a rebuild request is drawn with the flat normals of
+    // its old picture then). A mesh without faces is left without buffers.
     static void buildBuffers(Model3D& model);
     // How many times buildBuffers() has run in this process: a cached
     // picture of the models' shapes is stale once it moves on.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 using namespace ZEL;
 
@@ -267,4 +268,51 @@ TEST(FeatureEdges, EmptyMeshAndLooseFaces)
     for (const Vec3& c : corners)
         EXPECT_EQ(c, Vec3());
     EXPECT_TRUE(edges.empty());
+}
+
+// Handed to a sink, the corner normals and edges are those of the array
+// form, entry for entry; without a sink (only the edges wanted) the edge
+// list is the same, in the same order.
+TEST(FeatureEdges, SinkAndEdgesOnlyWalksMatchTheArrayForm)
+{
+    auto open = FeatureTestMeshes::cube(2);
+    open->delete_face(FH(3), false);
+    open->garbage_collection();
+    open->update_normals();
+    const struct {
+        const char* name;
+        std::shared_ptr<OMesh> mesh;
+        double angle;
+    } cases[] = {
+        {"cube", FeatureTestMeshes::cube(3), 60.0},
+        {"cylinder", FeatureTestMeshes::cylinder(24), 60.0},
+        {"sphere", FeatureTestMeshes::sphere(10), 60.0},
+        {"sphere at 20 degrees", FeatureTestMeshes::sphere(10), 20.0},
+        {"open cube", open, 60.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vec3> corners;
+        std::vector<int> edges;
+        featureEdges(*c.mesh, c.angle, corners, edges);
+        ASSERT_FALSE(edges.empty() && std::string(c.name) != "sphere");
+
+        std::vector<Vec3> handed(corners.size());
+        std::vector<int> handedEdges;
+        featureEdges(
+            *c.mesh, c.angle,
+            [&](std::size_t slot, const Vec3& n) {
+                ASSERT_LT(slot, handed.size());
+                handed[slot] = n;
+            },
+            handedEdges);
+        EXPECT_EQ(handedEdges, edges);
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(handed[i].raw(k), corners[i].raw(k)) << "corner " << i;
+
+        std::vector<int> onlyEdges;
+        featureEdges(*c.mesh, c.angle, CornerNormalSink(), onlyEdges);
+        EXPECT_EQ(onlyEdges, edges);
+    }
 }

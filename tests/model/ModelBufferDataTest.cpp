@@ -121,6 +121,59 @@ TEST(ModelBufferData, CreaseNormalFallsBackToFaceNormal)
         expectNear(at3(d.creaseNormals, c), Vec3(0, -1, 0), 1e-7, "corner");
 }
 
+// Every crease normal is, float for float, the corner normal that the
+// feature-edge walk gives, or the face normal where that is (nearly) zero:
+// corners of a fan cut at creases, smooth fans, boundaries and corners that
+// no fan reaches.
+TEST(ModelBufferData, CreaseNormalsAreTheWalksCornerNormals)
+{
+    auto open = FeatureTestMeshes::cube(2);
+    open->delete_face(FH(0), false);
+    open->garbage_collection();
+    open->update_normals();
+    auto folded = FeatureTestMeshes::cube(1);
+    {
+        // Beside the cube, two triangles folded at right angles along their
+        // shared edge: fans that end at a boundary on both sides.
+        const auto a = folded->add_vertex(Vec3(5, 0, 0));
+        const auto b = folded->add_vertex(Vec3(6, 0, 0));
+        const auto c = folded->add_vertex(Vec3(5, 1, 0));
+        const auto d = folded->add_vertex(Vec3(5, 0, 1));
+        folded->add_face(a, b, c);
+        folded->add_face(b, a, d);
+        folded->update_normals();
+    }
+    const struct {
+        const char* name;
+        std::shared_ptr<OMesh> mesh;
+    } cases[] = {
+        {"cube", FeatureTestMeshes::cube(3)},
+        {"sphere", FeatureTestMeshes::sphere(12)},
+        {"cylinder", FeatureTestMeshes::cylinder(20)},
+        {"open cube", open},
+        {"folded pair", folded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OMesh& m = *c.mesh;
+        std::vector<Vec3> corners;
+        std::vector<int> list;
+        featureEdges(m, ModelBufferData::kFeatureAngle, corners, list);
+        const ModelBufferData d = ModelBufferData::build(m);
+        ASSERT_EQ(d.creaseNormals.size(), 9 * m.n_faces());
+        for (size_t corner = 0; corner < 3 * m.n_faces(); ++corner) {
+            const Vec3& walk = corners[corner];
+            const Vec3 want = walk.sqrLength() < 1e-12
+                                  ? m.normal(FH(static_cast<int>(corner / 3)))
+                                  : walk;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(d.creaseNormals[3 * corner + i], static_cast<float>(want.raw(i)))
+                    << "corner " << corner;
+        }
+        ASSERT_EQ(d.edgeCount, static_cast<int>(list.size()));
+    }
+}
+
 TEST(ModelBufferData, MeshWithoutFacesGivesNothing)
 {
     OMesh m;

@@ -3,7 +3,9 @@
 #include "app/view/ModelDrawer.h"
 
 #include "app/model/GLGarbage.h"
+#include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
+#include "app/model/ModelBufferData.h"
 #include "app/view/GLShader.h"
 
 #include "support/GLRequired.h"
@@ -14,8 +16,11 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace ZEL;
 
@@ -78,6 +83,16 @@ GLint bufferBytes(unsigned int name)
     return bytes;
 }
 
+// The floats a buffer holds.
+std::vector<float> bufferFloats(unsigned int name)
+{
+    std::vector<float> out(static_cast<std::size_t>(std::max(0, bufferBytes(name))) / 4);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(out.size() * 4), out.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return out;
+}
+
 // World x/y (in [-2, 2]) to a pixel of the grabbed image (top row first).
 QRgb pixelAt(const QImage& image, double x, double y)
 {
@@ -131,26 +146,35 @@ protected:
 
 }  // namespace
 
-// The first draw builds the six buffers with the layout of the mesh and
-// fills the model's outline with the current colour, in every draw mode.
+// The first draw builds the buffers with the layout of the mesh and fills
+// the model's outline with the current colour, in every draw mode; the
+// crease-aware and smooth normals wait for the first draw in their mode.
 TEST_F(ModelDrawerTest, BuildsBuffersAndDrawsTheModel)
 {
     ModelDrawer::draw(model, ModelDrawer::Flat);
     EXPECT_FALSE(model.needsRebuild);
-    const unsigned int names[] = {model.positionBuffer,     model.flatNormalBuffer,
-                                  model.creaseNormalBuffer, model.smoothNormalBuffer,
-                                  model.texCoordBuffer,     model.edgeBuffer};
+    const unsigned int names[] = {model.positionBuffer, model.flatNormalBuffer,
+                                  model.edgeBuffer};
     for (const unsigned int n : names) {
         EXPECT_NE(n, 0u);
         EXPECT_TRUE(glIsBuffer(n));
     }
+    EXPECT_EQ(model.creaseNormalBuffer, 0u);
+    EXPECT_EQ(model.smoothNormalBuffer, 0u);
+    // The cube's texture coordinates are all zero: no buffer for them.
+    EXPECT_EQ(model.texCoordBuffer, 0u);
     EXPECT_EQ(bufferBytes(model.positionBuffer), 36 * 3 * 4);
     EXPECT_EQ(bufferBytes(model.flatNormalBuffer), 36 * 3 * 4);
-    EXPECT_EQ(bufferBytes(model.creaseNormalBuffer), 36 * 3 * 4);
-    EXPECT_EQ(bufferBytes(model.smoothNormalBuffer), 36 * 3 * 4);
-    EXPECT_EQ(bufferBytes(model.texCoordBuffer), 36 * 2 * 4);
     EXPECT_GE(model.edgeCount, 12);
     EXPECT_EQ(bufferBytes(model.edgeBuffer), model.edgeCount * 6 * 4);
+
+    ModelDrawer::draw(model, ModelDrawer::Crease);
+    EXPECT_NE(model.creaseNormalBuffer, 0u);
+    EXPECT_EQ(bufferBytes(model.creaseNormalBuffer), 36 * 3 * 4);
+    EXPECT_EQ(model.smoothNormalBuffer, 0u);
+    ModelDrawer::draw(model, ModelDrawer::Shaded);
+    EXPECT_NE(model.smoothNormalBuffer, 0u);
+    EXPECT_EQ(bufferBytes(model.smoothNormalBuffer), 36 * 3 * 4);
 
     for (const int mode : {ModelDrawer::Crease, ModelDrawer::Flat, ModelDrawer::Shaded}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
@@ -253,6 +277,66 @@ TEST_F(ModelDrawerTest, DrawsFeatureEdgesWithoutDiagonals)
     EXPECT_TRUE(isBackground(pixelAt(grab(), -1.0, 0)));
 }
 
+// What the buffers hold is exactly the buffer data of the mesh, float for
+// float, for meshes with creases, smooth fans, a boundary and corners that
+// no fan reaches.
+TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
+{
+    auto open = cubeMesh();
+    open->delete_face(OMesh::FaceHandle(0), false);
+    open->garbage_collection();
+    auto textured = BasicShapes::sphere(12, 1.0);
+    for (const auto v : textured->vertices())
+        textured->set_texcoord2D(v, Vec2(v.idx() * 0.01, 1.0 - v.idx() * 0.02));
+    auto twoTriangles = std::make_shared<OMesh>();
+    {
+        const auto a = twoTriangles->add_vertex(Vec3(0, 0, 0));
+        const auto b = twoTriangles->add_vertex(Vec3(1, 0, 0));
+        const auto c = twoTriangles->add_vertex(Vec3(0, 1, 0));
+        const auto d = twoTriangles->add_vertex(Vec3(1, 1, 0.5));
+        twoTriangles->add_face(a, b, c);
+        twoTriangles->add_face(c, b, d);
+        twoTriangles->update_normals();
+    }
+    const struct {
+        const char* name;
+        std::shared_ptr<OMesh> mesh;
+    } cases[] = {
+        {"cube", cubeMesh()},
+        {"octahedron", octahedronMesh()},
+        {"cylinder", BasicShapes::cylinder(24, 3, 1.0)},
+        {"sphere", BasicShapes::sphere(16, 1.0)},
+        {"open cube", open},
+        {"two triangles", twoTriangles},
+        {"textured sphere", textured},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.mesh->update_normals();
+        model.mesh = c.mesh;
+        model.requestRebuild();
+        ModelDrawer::buildBuffers(model);
+        ModelDrawer::drawBuffers(model, ModelDrawer::Crease);
+        ModelDrawer::drawBuffers(model, ModelDrawer::Shaded);
+        const ModelBufferData expected = ModelBufferData::build(*c.mesh);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(model.texCoordBuffer != 0, std::string(c.name) == "textured sphere");
+        EXPECT_EQ(bufferFloats(model.positionBuffer), expected.positions);
+        EXPECT_EQ(bufferFloats(model.flatNormalBuffer), expected.flatNormals);
+        EXPECT_EQ(bufferFloats(model.creaseNormalBuffer), expected.creaseNormals);
+        EXPECT_EQ(bufferFloats(model.smoothNormalBuffer), expected.smoothNormals);
+        // Texture coordinates that are all zero have no buffer.
+        if (std::all_of(expected.texCoords.begin(), expected.texCoords.end(),
+                        [](float t) { return t == 0.0f; }))
+            EXPECT_EQ(model.texCoordBuffer, 0u);
+        else
+            EXPECT_EQ(bufferFloats(model.texCoordBuffer), expected.texCoords);
+        EXPECT_EQ(bufferFloats(model.edgeBuffer), expected.edges);
+        EXPECT_EQ(model.edgeCount, expected.edgeCount);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A rebuild request makes the next draw rebuild from the current mesh; a
 // mesh changed without one keeps the old picture.
 TEST_F(ModelDrawerTest, RebuildOnlyWhenRequested)
@@ -274,6 +358,57 @@ TEST_F(ModelDrawerTest, RebuildOnlyWhenRequested)
     image = grab();
     EXPECT_TRUE(isBackground(pixelAt(image, 0.9, 0.9)));
     EXPECT_TRUE(isModelColour(pixelAt(image, 1.3, 0)));  // octahedron tip, outside the cube
+}
+
+// A normal set first asked for after the mesh changed without a rebuild
+// request is not made from the new mesh, whose corners would not match the
+// old positions: the old picture is drawn, with the flat normals.
+TEST_F(ModelDrawerTest, NormalSetAfterUnrequestedChangeKeepsOldPicture)
+{
+    ModelDrawer::draw(model, ModelDrawer::Flat);
+    model.mesh = octahedronMesh();
+    for (const int mode : {ModelDrawer::Crease, ModelDrawer::Shaded}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        clear();
+        ModelDrawer::draw(model, mode);
+        const QImage image = grab();
+        EXPECT_TRUE(isModelColour(pixelAt(image, 0.9, 0.9)));  // cube corner
+        EXPECT_TRUE(isBackground(pixelAt(image, 1.3, 0)));      // no octahedron tip
+    }
+    EXPECT_EQ(model.creaseNormalBuffer, 0u);
+    EXPECT_EQ(model.smoothNormalBuffer, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Without a texture-coordinate buffer (all coordinates zero) every corner
+// still gets (0, 0), whatever coordinate was current before: a texture in
+// force shows its first texel, as with a buffer of zeros.
+TEST_F(ModelDrawerTest, NoTexCoordBufferGivesEveryCornerZero)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Texel (0, 0) red, the others blue.
+    const unsigned char texels[] = {255, 0, 0, 255, 0, 0, 255, 255,
+                                    0,   0, 255, 255, 0, 0, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glTexCoord2f(0.9f, 0.9f);  // a blue texel, were it kept
+
+    ModelDrawer::draw(model, ModelDrawer::Flat);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(model.texCoordBuffer, 0u);
+    const QImage image = grab();
+    EXPECT_TRUE(near(pixelAt(image, 0, 0), 255, 0, 0)) << std::hex << pixelAt(image, 0, 0);
+    EXPECT_TRUE(isBackground(pixelAt(image, 1.5, 0)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // A mesh that lost its faces is drawn as nothing, its old buffers gone.
@@ -307,7 +442,12 @@ TEST_F(ModelDrawerTest, DestroyedModelsBuffersAreDeletedLater)
     {
         Model3D doomed;
         doomed.mesh = cubeMesh();
+        for (const auto v : doomed.mesh->vertices())
+            doomed.mesh->set_texcoord2D(v, Vec2(0.5, 0.25));
         ModelDrawer::buildBuffers(doomed);
+        // The crease-aware and smooth normals come with their first draw.
+        ModelDrawer::drawBuffers(doomed, ModelDrawer::Crease);
+        ModelDrawer::drawBuffers(doomed, ModelDrawer::Shaded);
         names = {doomed.positionBuffer,     doomed.flatNormalBuffer, doomed.creaseNormalBuffer,
                  doomed.smoothNormalBuffer, doomed.texCoordBuffer,   doomed.edgeBuffer};
     }

@@ -274,7 +274,10 @@ TEST_F(SceneRenderTest, DeletedModelsLoseTheirBuffersAtTheNextPaint)
     ASSERT_TRUE(glIsBuffer(buffer));
     delete floating;
     floating = nullptr;
-    EXPECT_EQ(GLGarbage::pendingBuffers(), 6);
+    // Positions, flat normals and edges: the frame draws flat, so the
+    // crease-aware and smooth normals were never made, and the cube's
+    // texture coordinates are all zero.
+    EXPECT_EQ(GLGarbage::pendingBuffers(), 3);
     render();
     EXPECT_EQ(GLGarbage::pendingBuffers(), 0);
     EXPECT_FALSE(glIsBuffer(buffer));

@@ -1,0 +1,2 @@
+# The open goes through the operation manager, as in the program.
+target_link_libraries(${BENCH_TARGET} PRIVATE tarvo_editing)
