@@ -47,8 +47,13 @@ QString ReadProblem::message(const QString& path, Kind kind)
     if (kind == TooLarge && info.isFile() && info.size() > 0)
         return head + QLatin1Char('\n')
                + tr("The file is too large to be read into memory: %1.")
-                     .arg(QLocale().formattedDataSize(info.size(), 1));
+                     .arg(sizeText(info.size()));
     return head + QLatin1Char('\n') + text(kind);
+}
+
+QString ReadProblem::sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1);
 }
 
 }  // namespace ZEL

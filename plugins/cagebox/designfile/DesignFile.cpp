@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstddef>
+#include <limits>
 
 namespace ZEL {
 namespace CageModeling {
@@ -28,6 +28,8 @@ QString tr(const char* text)
 // Far more than a design of OperationManager::maxRecords records takes,
 // whatever its numbers and split points.
 constexpr std::size_t maxFileBytes = std::size_t(OperationManager::maxRecords) * 1024;
+static_assert(maxFileBytes <= std::size_t(std::numeric_limits<int>::max()),
+              "a byte array holds a whole design file");
 
 }  // namespace
 
@@ -109,8 +111,8 @@ bool load(const QString& path, DesignContent& design, QString& error)
     if (problem == ReadProblem::TooLarge) {
         error = tr("The design file %1 is %2, larger than any design made here (%3 at most).")
                     .arg(QDir::toNativeSeparators(path),
-                         QLocale().formattedDataSize(QFileInfo(path).size(), 1),
-                         QLocale().formattedDataSize(qint64(maxFileBytes), 0));
+                         ReadProblem::sizeText(QFileInfo(path).size()),
+                         ReadProblem::sizeText(qint64(maxFileBytes)));
         return false;
     }
     if (problem != ReadProblem::None) {
