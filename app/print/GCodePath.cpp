@@ -2,14 +2,13 @@
 
 #include "app/print/Config.h"
 #include "common/FreshMemory.h"
+#include "common/PhysicalMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <type_traits>
-
-#include <unistd.h>
 
 namespace ZEL {
 
@@ -45,10 +44,7 @@ GCodePath::~GCodePath()
 int GCodePath::defaultPointBudget()
 {
     static const int points = [] {
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        const long long memory = pages > 0 && pageSize > 0 ? (long long)pages * pageSize : 0;
-        const long long budget = memory / 4 / previewBytesPerPoint;
+        const long long budget = physicalMemoryBytes() / 4 / previewBytesPerPoint;
         return int(std::clamp<long long>(budget, 1 << 20, std::numeric_limits<int>::max()));
     }();
     return points;

@@ -7,9 +7,9 @@
 
 namespace ZEL {
 
-FileBytes::FileBytes(const QString& path)
+FileBytes::FileBytes(const QString& path, std::size_t maxBytes)
 {
-    RegularFile file(path);
+    RegularFile file(path, maxBytes);
     if (!file.isOpen()) {
         problem_ = file.problem();
         return;

@@ -18,7 +18,9 @@ namespace ZEL {
 // meanwhile gives what is there.
 class FileBytes {
 public:
-    explicit FileBytes(const QString& path);
+    // A file of more than maxBytes is refused as TooLarge on its size alone,
+    // before a byte is read or memory is taken for it.
+    explicit FileBytes(const QString& path, std::size_t maxBytes = std::size_t(-1));
 
     bool isOpen() const { return problem_ == ReadProblem::None; }
     // Why the file could not be read; None when it was.

@@ -1,6 +1,7 @@
 #include "common/meshfile/MeshFileReader.h"
 
 #include "common/OMesh.h"
+#include "common/PhysicalMemory.h"
 #include "common/meshfile/FileBytes.h"
 #include "common/meshfile/MeshFileCheck.h"
 #include "common/meshfile/OMeshColorCast.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -28,6 +30,7 @@ namespace {
 using Problem = ReadProblem::Kind;
 
 void (*bytesTakenHook)(const QString& path) = nullptr;
+std::size_t byteBudgetOverride = 0;
 
 QString suffixOf(const QString& path)
 {
@@ -70,7 +73,7 @@ Problem readBinaryStl(const FileBytes& file, OMesh& mesh)
 // the library must weld, shortened meanwhile), the mesh then empty.
 bool readStreamedStl(const QString& path, OMesh& mesh, Problem& result)
 {
-    RegularFile file(path);
+    RegularFile file(path, MeshFileReader::byteBudget());
     if (!file.isOpen()) {
         result = file.problem();
         return true;
@@ -215,6 +218,19 @@ bool MeshFileReader::hasPolygons(const OMesh& mesh)
     return inner > 3 * mesh.n_faces();
 }
 
+std::size_t MeshFileReader::byteBudget()
+{
+    if (byteBudgetOverride > 0)
+        return byteBudgetOverride;
+    constexpr long long least = 256LL << 20;
+    return static_cast<std::size_t>(std::max(physicalMemoryBytes() / 32, least));
+}
+
+void MeshFileReader::setByteBudget(std::size_t bytes)
+{
+    byteBudgetOverride = bytes;
+}
+
 void MeshFileReader::setBytesTakenHook(void (*hook)(const QString& path))
 {
     bytesTakenHook = hook;
@@ -228,7 +244,7 @@ bool MeshFileReader::read(const QString& path, OMesh& mesh, ReadProblem::Kind* p
         const QString suffix = suffixOf(path);
         const bool stl = suffix == QLatin1String("stl");
         if (!stl || !readStreamedStl(path, mesh, result)) {
-            const FileBytes file(path);
+            const FileBytes file(path, byteBudget());
             if (file.isOpen() && bytesTakenHook)
                 bytesTakenHook(path);
             if (!file.isOpen())

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace ZEL {
 
 class OMesh;
@@ -26,6 +28,15 @@ public:
 
     // True when some face of mesh has more than three corners.
     static bool hasPolygons(const OMesh& mesh);
+
+    // The most bytes a mesh file may have: a file larger than this is
+    // refused as TooLarge on its size, before a byte of it is read. Reading
+    // costs several times a file's size at worst (the bytes, the copies the
+    // mesh library's stream reader makes, the mesh), so the budget is a
+    // 32nd of the machine's memory, and never below 256 MiB.
+    static std::size_t byteBudget();
+    // For tests: replaces the budget; 0 restores the one tied to memory.
+    static void setByteBudget(std::size_t bytes);
 
     // For tests: called with the path once a file's bytes are in memory,
     // before they are checked and read (null, the default, for none). Every

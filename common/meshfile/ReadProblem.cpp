@@ -1,6 +1,7 @@
 #include "common/meshfile/ReadProblem.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace ZEL {
 
@@ -39,10 +40,20 @@ QString ReadProblem::message(const QString& path, Kind kind)
 {
     // The file name alone: the message box is small, and the user has just
     // chosen or dropped the file.
-    const QString name = QFileInfo(path).fileName();
+    const QFileInfo info(path);
+    const QString name = info.fileName();
     const QString head = kind == PartlyRead ? tr("Only part of %1 could be read.").arg(name)
                                             : tr("Could not open %1.").arg(name);
+    if (kind == TooLarge && info.isFile() && info.size() > 0)
+        return head + QLatin1Char('\n')
+               + tr("The file is too large to be read into memory: %1.")
+                     .arg(sizeText(info.size()));
     return head + QLatin1Char('\n') + text(kind);
+}
+
+QString ReadProblem::sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1);
 }
 
 }  // namespace ZEL

@@ -29,8 +29,12 @@ public:
     // The reason in one sentence, without the file name.
     static QString text(Kind kind);
     // "Could not open <name>." (or "Only part of <name> ...") and the reason
-    // on a second line; the file is named without its folder.
+    // on a second line; the file is named without its folder. A file too
+    // large to read is given with its size.
     static QString message(const QString& path, Kind kind);
+    // A file size as the user is shown it: "1.5 GiB", "300 KiB", in the
+    // user's number format.
+    static QString sizeText(qint64 bytes);
 };
 
 }  // namespace ZEL

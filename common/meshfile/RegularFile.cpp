@@ -11,7 +11,7 @@
 
 namespace ZEL {
 
-RegularFile::RegularFile(const QString& path)
+RegularFile::RegularFile(const QString& path, std::size_t maxBytes)
 {
     // Opened without blocking: a pipe without a writer would wait for one.
     const QByteArray name = QFile::encodeName(path);
@@ -38,7 +38,7 @@ RegularFile::RegularFile(const QString& path)
         return;
     }
     size_ = static_cast<std::size_t>(info.st_size);
-    problem_ = ReadProblem::None;
+    problem_ = size_ > maxBytes ? ReadProblem::TooLarge : ReadProblem::None;
 }
 
 RegularFile::~RegularFile()

@@ -16,7 +16,9 @@ namespace ZEL {
 // be swapped between the check and the reads.
 class RegularFile {
 public:
-    explicit RegularFile(const QString& path);
+    // A file of more than maxBytes is refused as TooLarge on its size alone,
+    // before a byte is read (size() then tells its size).
+    explicit RegularFile(const QString& path, std::size_t maxBytes = std::size_t(-1));
     ~RegularFile();
 
     RegularFile(const RegularFile&) = delete;

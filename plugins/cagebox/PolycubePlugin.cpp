@@ -78,7 +78,14 @@ void PolycubePlugin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<Mod
         CageModeling::CageModelingWidget dialog;
         dialog.setWindowTitle(tr("PolyCube"));
         dialog.resize(1000, 700);
-        dialog.manager->readDesignRecords(info->parameters);
+        if (!dialog.manager->readDesignRecords(info->parameters)) {
+            QMessageBox::warning(
+                &dialog, tr("PolyCube"),
+                tr("The stored design has more than %1 steps, more than any design made here; "
+                   "it cannot be edited.")
+                    .arg(CageModeling::OperationManager::maxRecords));
+            return;
+        }
         if (dialog.manager->skippedLines > 0 || dialog.manager->unfitRecords > 0)
             QMessageBox::information(
                 &dialog, tr("PolyCube"),

@@ -90,7 +90,7 @@ void BMeshSectionPlguin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr
         return;
     }
     // Refused before anything is built from it.
-    if (!stored.withinInnerBallLimit()) {
+    if (!stored.withinBallLimit()) {
         showMessage(BMesh::BMeshWidget::tooDetailedMessage());
         return;
     }

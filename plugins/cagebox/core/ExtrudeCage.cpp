@@ -38,7 +38,7 @@ int ExtrudeCage::extrude(QMesh* cage, int f)
         ring.push_back(v);
     }
     cage->status(face).set_deleted(true);
-    cage->garbage_collection(true, true, true);
+    cage->removeOnlyDeletedFace(face);
 
     for (int j = 1; j <= n; ++j) {
         const FH quad
@@ -59,7 +59,7 @@ int ExtrudeCage::extrude(QMesh* cage, int f)
                     cage->setEdgeSmooth(h.idx(), edgeFlags[l]);
         }
     }
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
     return top.is_valid() ? top.idx() : -1;
 }
 
@@ -77,7 +77,7 @@ void translateCageFace(QMesh* cage, int f, const Vec3& v)
         return;
     for (auto vh : cage->fv_range(FH(f)))
         cage->set_point(vh, cage->point(vh) + v);
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
 }
 
 void translateCageEdge(QMesh* cage, int e, const Vec3& v)
@@ -88,7 +88,7 @@ void translateCageEdge(QMesh* cage, int e, const Vec3& v)
         const VH vh = cage->to_vertex_handle(HH(h));
         cage->set_point(vh, cage->point(vh) + v);
     }
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
 }
 
 void translateCageVertex(QMesh* cage, int vertex, const Vec3& v)
@@ -97,7 +97,7 @@ void translateCageVertex(QMesh* cage, int vertex, const Vec3& v)
         return;
     const VH vh(vertex);
     cage->set_point(vh, cage->point(vh) + v);
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
 }
 
 }  // namespace CageModeling

@@ -337,8 +337,10 @@ void OperationManager::writeDesignRecords(QStringList& list) const
         list << RecordList::recordLine(history.at(i), splitPoints.value(i));
 }
 
-void OperationManager::readDesignRecords(const QStringList& list)
+bool OperationManager::readDesignRecords(const QStringList& list)
 {
+    if (list.size() - 1 > maxRecords)
+        return false;
     clearAll();
     skippedLines = 0;
     if (!list.isEmpty()) {
@@ -363,6 +365,7 @@ void OperationManager::readDesignRecords(const QStringList& list)
     }
     replayAll();
     Dofocus();
+    return true;
 }
 
 void OperationManager::addRulerPick(int pickType, int index)

@@ -87,8 +87,15 @@ public:
 
     // The record list of the design (first line, then one per record).
     void writeDesignRecords(QStringList& list) const;
-    // Replaces the design by the list's, replays and focuses it.
-    void readDesignRecords(const QStringList& list);
+    // Most records a design may have: far more than anyone makes in the
+    // dialog, so that a larger list or file is refused as made by something
+    // else rather than replayed for minutes.
+    static constexpr int maxRecords = 100000;
+
+    // Replaces the design by the list's, replays and focuses it. False, and
+    // the design as it was, when the list holds more than maxRecords lines
+    // after the first.
+    bool readDesignRecords(const QStringList& list);
 
     void historyRecords(QList<CageOperationRecord>& out) const;
     int historySize() const { return history.size(); }

@@ -187,6 +187,8 @@ void reserveProperty(Mesh& mesh, const Handle& handle, std::size_t n)
 
 void QMesh::clearKeepingMemory()
 {
+    normalsTracked = false;
+    movedVertices.clear();
     clean_keep_reservation();
     vprops_resize(0);
     hprops_resize(0);
@@ -249,14 +251,49 @@ void QMesh::resetTo(std::size_t nv, std::size_t ne, std::size_t nf, std::vector<
     resize(nv, ne, nf);
 }
 
+QMesh::Normal QMesh::faceNormalAsOpenMesh(FaceHandle fh) const
+{
+    const Point* p = points();
+    // A walk that does not come back to its start (a broken mesh) stops
+    // after this many steps.
+    const int limit = static_cast<int>(n_halfedges());
+    const HalfedgeHandle start = halfedge_handle(fh);
+    Normal n(0, 0, 0);
+    if (!start.is_valid())
+        return n;
+    // Newell's method over the corners from the face's half-edge on, in the
+    // order of OpenMesh's face normal.
+    const HalfedgeHandle second = next_halfedge_handle(start);
+    if (second == start || next_halfedge_handle(second) == start)
+        return n;
+    const Point* first = &p[to_vertex_handle(start).idx()];
+    const Point* current = first;
+    HalfedgeHandle h = start;
+    for (int k = 0; k <= limit; ++k) {
+        h = next_halfedge_handle(h);
+        const Point* following = h == start ? first : &p[to_vertex_handle(h).idx()];
+        const Point a = *current - *following;
+        const Point b = *current + *following;
+        n[0] += a[1] * b[2];
+        n[1] += a[2] * b[0];
+        n[2] += a[0] * b[1];
+        if (h == start || !h.is_valid())
+            break;
+        current = following;
+    }
+    const double length = norm(n);
+    if (length != 0.0)
+        n *= 1.0 / length;
+    else
+        n = Normal(0, 0, 0);
+    return n;
+}
+
 void QMesh::updateNormalsAsOpenMesh()
 {
     if (!has_face_normals())
         request_face_normals();
-    const Point* p = points();
     Normal* faceNormal = property(face_normals_pph()).data_vector().data();
-    // A walk that does not come back to its start (a broken mesh) stops
-    // after this many steps.
     const int limit = static_cast<int>(n_halfedges());
     const int nf = static_cast<int>(n_faces());
     const bool faceStatus = has_face_status();
@@ -267,37 +304,11 @@ void QMesh::updateNormalsAsOpenMesh()
             if (s.deleted() || s.hidden())
                 continue;
         }
-        const HalfedgeHandle start = halfedge_handle(fh);
-        Normal n(0, 0, 0);
-        if (start.is_valid()) {
-            // Newell's method over the corners from the face's half-edge
-            // on, in the order of OpenMesh's face normal.
-            const HalfedgeHandle second = next_halfedge_handle(start);
-            if (second != start && next_halfedge_handle(second) != start) {
-                const Point* first = &p[to_vertex_handle(start).idx()];
-                const Point* current = first;
-                HalfedgeHandle h = start;
-                for (int k = 0; k <= limit; ++k) {
-                    h = next_halfedge_handle(h);
-                    const Point* following = h == start ? first : &p[to_vertex_handle(h).idx()];
-                    const Point a = *current - *following;
-                    const Point b = *current + *following;
-                    n[0] += a[1] * b[2];
-                    n[1] += a[2] * b[0];
-                    n[2] += a[0] * b[1];
-                    if (h == start || !h.is_valid())
-                        break;
-                    current = following;
-                }
-                const double length = norm(n);
-                if (length != 0.0)
-                    n *= 1.0 / length;
-                else
-                    n = Normal(0, 0, 0);
-            }
-        }
-        faceNormal[f] = n;
+        faceNormal[f] = faceNormalAsOpenMesh(fh);
     }
+    normalsTracked = true;
+    movedVertices.clear();
+    facesAtNormals = n_faces();
     if (!has_vertex_normals())
         return;
     Normal* vertexNormal = property(vertex_normals_pph()).data_vector().data();
@@ -322,6 +333,97 @@ void QMesh::updateNormalsAsOpenMesh()
             n *= 1.0 / length;
         vertexNormal[v] = n;
     }
+}
+
+void QMesh::set_point(VertexHandle v, const Point& p)
+{
+    OMesh::set_point(v, p);
+    if (!normalsTracked)
+        return;
+    movedVertices.push_back(v.idx());
+    // Past this many a full update costs less than the list.
+    if (movedVertices.size() > n_vertices() + 64) {
+        normalsTracked = false;
+        movedVertices.clear();
+    }
+}
+
+void QMesh::garbage_collection(bool vertices, bool edges, bool faces)
+{
+    OMesh::garbage_collection(vertices, edges, faces);
+    normalsTracked = false;
+}
+
+void QMesh::removeOnlyDeletedFace(FaceHandle f)
+{
+    const int last = static_cast<int>(n_faces()) - 1;
+    if (!f.is_valid() || f.idx() > last)
+        return;
+    if (f.idx() != last) {
+        // The last face takes the freed slot, its properties with it, and
+        // the half-edges of its loop name it there.
+        const FaceHandle moved(last);
+        std::swap(face(f), face(moved));
+        fprops_swap(static_cast<unsigned int>(f.idx()), static_cast<unsigned int>(last));
+        const HalfedgeHandle start = halfedge_handle(f);
+        HalfedgeHandle h = start;
+        for (std::size_t k = 0; k <= n_halfedges() && h.is_valid(); ++k) {
+            if (face_handle(h) == moved)
+                set_face_handle(h, f);
+            h = next_halfedge_handle(h);
+            if (h == start)
+                break;
+        }
+    }
+    resize(n_vertices(), n_edges(), static_cast<std::size_t>(last));
+    // The moved face is one of those the last normal update saw.
+    if (facesAtNormals > 0)
+        --facesAtNormals;
+}
+
+void QMesh::updateChangedNormals()
+{
+    if (!normalsTracked || !has_face_normals() || has_vertex_normals()
+        || facesAtNormals > n_faces()) {
+        updateNormalsAsOpenMesh();
+        return;
+    }
+    Normal* faceNormal = property(face_normals_pph()).data_vector().data();
+    const bool faceStatus = has_face_status();
+    auto refresh = [&](FaceHandle fh) {
+        if (faceStatus) {
+            const OpenMesh::Attributes::StatusInfo& s = status(fh);
+            if (s.deleted() || s.hidden())
+                return;
+        }
+        faceNormal[fh.idx()] = faceNormalAsOpenMesh(fh);
+    };
+    const int nv = static_cast<int>(n_vertices());
+    const int limit = static_cast<int>(n_halfedges());
+    for (int v : movedVertices) {
+        if (v < 0 || v >= nv)
+            continue;
+        // Every face around v, as the vertex-face circulator finds them.
+        const HalfedgeHandle start = halfedge_handle(VertexHandle(v));
+        HalfedgeHandle h = start;
+        for (int k = 0; k <= limit && h.is_valid(); ++k) {
+            const FaceHandle fh = face_handle(h);
+            if (fh.is_valid())
+                refresh(fh);
+            h = next_halfedge_handle(opposite_halfedge_handle(h));
+            if (h == start)
+                break;
+        }
+    }
+    for (std::size_t f = facesAtNormals; f < n_faces(); ++f)
+        refresh(FaceHandle(static_cast<int>(f)));
+    movedVertices.clear();
+    facesAtNormals = n_faces();
+}
+
+void QMesh::invalidateNormals()
+{
+    normalsTracked = false;
 }
 
 }  // namespace ZEL

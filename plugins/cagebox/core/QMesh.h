@@ -125,6 +125,28 @@ public:
     // from its outgoing half-edge (zero without faces). Walks the mesh
     // once per element kind.
     void updateNormalsAsOpenMesh();
+    // The same normals for a mesh without vertex normals, recomputing only
+    // the faces changed since the last update: faces around a vertex moved
+    // by set_point and faces added at the end. Anything else since then (a
+    // garbage collection, clearKeepingMemory, copy_mesh, a reset) makes it a
+    // full update; so does a change the mesh cannot see (positions or loops
+    // changed through OMesh's own functions: call invalidateNormals after
+    // those). So an edit that touches a few elements costs as much, not a
+    // walk over the whole mesh.
+    void updateChangedNormals();
+    // The next updateChangedNormals is a full update.
+    void invalidateNormals();
+    // One face's normal as updateNormalsAsOpenMesh computes it.
+    Normal faceNormalAsOpenMesh(FaceHandle fh) const;
+
+    // OpenMesh's, noting the vertex for updateChangedNormals.
+    void set_point(VertexHandle v, const Point& p);
+    // OpenMesh's; the next updateChangedNormals is a full update.
+    void garbage_collection(bool vertices = true, bool edges = true, bool faces = true);
+    // Removes face f, which must be the only element marked deleted, with
+    // the same result as garbage_collection (the last face takes f's slot
+    // and index, with its properties), without a walk over the mesh.
+    void removeOnlyDeletedFace(FaceHandle f);
 
 private:
     void registerProperties();
@@ -139,6 +161,11 @@ private:
     OpenMesh::VPropHandleT<int> vertexSmoothH;
     OpenMesh::HPropHandleT<int> edgeSmoothH;
     OpenMesh::FPropHandleT<int> faceSmoothH;
+    // What updateChangedNormals needs: whether every change since the last
+    // update was seen, the vertices moved since, and the face count then.
+    bool normalsTracked = false;
+    std::vector<int> movedVertices;
+    std::size_t facesAtNormals = 0;
 };
 
 using QMeshPtr = std::shared_ptr<QMesh>;

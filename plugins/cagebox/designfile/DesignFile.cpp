@@ -25,6 +25,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZEL::CageModeling::DesignFile", text);
 }
 
+// Far more than a design of OperationManager::maxRecords records takes,
+// whatever its numbers and split points.
+constexpr std::size_t maxFileBytes = std::size_t(OperationManager::maxRecords) * 1024;
+static_assert(maxFileBytes <= std::size_t(std::numeric_limits<int>::max()),
+              "a byte array holds a whole design file");
+
 }  // namespace
 
 QString defaultFolder()
@@ -98,18 +104,32 @@ bool save(const QString& path, const DesignContent& design, QString& error)
 bool load(const QString& path, DesignContent& design, QString& error)
 {
     // Only a regular file, read no further than its size: a pipe or a
-    // device behind the name would otherwise hang the dialog.
-    const FileBytes file(path);
-    ReadProblem::Kind problem = file.problem();
-    if (problem == ReadProblem::None && file.size() > std::size_t(std::numeric_limits<int>::max()))
-        problem = ReadProblem::TooLarge;  // more than a byte array holds
+    // device behind the name would otherwise hang the dialog. A file larger
+    // than any design could be is refused on its size, before it is read.
+    const FileBytes file(path, maxFileBytes);
+    const ReadProblem::Kind problem = file.problem();
+    if (problem == ReadProblem::TooLarge) {
+        error = tr("The design file %1 is %2, larger than any design made here (%3 at most).")
+                    .arg(QDir::toNativeSeparators(path),
+                         ReadProblem::sizeText(QFileInfo(path).size()),
+                         ReadProblem::sizeText(qint64(maxFileBytes)));
+        return false;
+    }
     if (problem != ReadProblem::None) {
         error = tr("The design file %1 could not be opened: %2")
                     .arg(QDir::toNativeSeparators(path), ReadProblem::text(problem));
         return false;
     }
     const QByteArray text = QByteArray::fromRawData(file.chars(), static_cast<int>(file.size()));
-    if (!DesignText::read(text, design)) {
+    bool tooManyRecords = false;
+    if (!DesignText::read(text, design, &tooManyRecords)) {
+        if (tooManyRecords) {
+            error = tr("The design file %1 has more than %2 steps, more than any design made "
+                       "here; it was not loaded.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(OperationManager::maxRecords);
+            return false;
+        }
         error = tr("%1 is not a cage design file.").arg(QDir::toNativeSeparators(path));
         return false;
     }

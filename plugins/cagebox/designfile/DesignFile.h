@@ -45,7 +45,9 @@ bool save(const QString& path, const DesignContent& design, QString& error);
 // Reads the whole file. False with a reason in error, design untouched,
 // when it cannot be read or is not a design. Only a regular file is read
 // (a folder, device or pipe is refused before a byte is read), and no
-// further than the size it has when opened.
+// further than the size it has when opened. A file larger than any design
+// could be, or with more than OperationManager::maxRecords records, is
+// refused with a message that says so.
 bool load(const QString& path, DesignContent& design, QString& error);
 
 }  // namespace DesignFile

@@ -1,5 +1,7 @@
 #include "plugins/cagebox/designfile/DesignText.h"
 
+#include "plugins/cagebox/core/OperationManager.h"
+
 #include <QList>
 
 #include <cfloat>
@@ -250,10 +252,22 @@ QByteArray write(const DesignContent& design)
     return w.out;
 }
 
-bool read(const QByteArray& text, DesignContent& design)
+bool read(const QByteArray& text, DesignContent& design, bool* tooManyRecords)
 {
-    const QList<QByteArray> lines = text.split('\n');
-    const QByteArray first = withoutLineEnd(lines.first());
+    if (tooManyRecords)
+        *tooManyRecords = false;
+    // Line by line in place: a list of every line would cost several times
+    // the text.
+    int next = 0;
+    auto nextLine = [&text, &next]() {
+        int end = text.indexOf('\n', next);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = text.mid(next, end - next);
+        next = end + 1;
+        return line;
+    };
+    const QByteArray first = withoutLineEnd(nextLine());
     if (first.isEmpty() || first.at(0) < '0' || first.at(0) > '2')
         return false;
 
@@ -265,8 +279,8 @@ bool read(const QByteArray& text, DesignContent& design)
     enum Section { None, Records, Points } section = None;
     int key = 0;
     QList<CageSplitPoint> pending;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = withoutLineEnd(lines.at(i));
+    while (next <= text.size()) {
+        const QByteArray line = withoutLineEnd(nextLine());
         if (line.isEmpty())
             continue;
         if (line.at(0) == '~') {
@@ -287,8 +301,14 @@ bool read(const QByteArray& text, DesignContent& design)
         }
         if (section == Records) {
             CageOperationRecord r;
-            if (readRecord(line, r))
+            if (readRecord(line, r)) {
+                if (d.records.size() >= OperationManager::maxRecords) {
+                    if (tooManyRecords)
+                        *tooManyRecords = true;
+                    return false;
+                }
                 d.records << r;
+            }
         } else if (section == Points) {
             if (line.startsWith("key "))
                 key = toInt(line.mid(4));

@@ -38,8 +38,10 @@ QByteArray write(const DesignContent& design);
 // An initial size that is not finite or below 0.1 becomes 20. The
 // offsets of e and t lines are rounded to single precision, the values of
 // sm and m lines are integers. Lines that are not part of the format are
-// ignored.
-bool read(const QByteArray& text, DesignContent& design);
+// ignored. A design of more than OperationManager::maxRecords records is
+// refused as well (false, design untouched, tooManyRecords set when given),
+// as soon as the record past the limit is met.
+bool read(const QByteArray& text, DesignContent& design, bool* tooManyRecords = nullptr);
 
 }  // namespace DesignText
 }  // namespace CageModeling

@@ -162,6 +162,12 @@ QComboBox* ImageModelDesignWidget::addChoiceRow(QGridLayout* grid, int row, cons
 
 QString ImageModelDesignWidget::tooLargeText(const QSize& size)
 {
+    if (qint64(size.width()) * size.height() <= PictureFile::kPixelBudget)
+        return tr("The picture is too large: %1 x %2 pixels; its width and its height may be at "
+                  "most %3 pixels each.")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(PictureFile::kLongestSide);
     return tr("The picture is too large: %1 x %2 pixels, more than %3 million.")
         .arg(size.width())
         .arg(size.height())

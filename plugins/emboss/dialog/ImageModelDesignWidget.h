@@ -102,7 +102,8 @@ protected:
 
 private:
     QString chooseImageFile();
-    // The warning for a picture over the pixel budget.
+    // The warning for a picture over the pixel budget, or with a side
+    // longer than the decoder takes.
     static QString tooLargeText(const QSize& size);
     QLineEdit* addValueRow(QGridLayout* grid, int row, const QString& label,
                            const char* name, int minimum, int maximum);

@@ -7,9 +7,42 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cstring>
 #include <limits>
 
 namespace ZEL {
+
+namespace {
+
+quint32 bigEndian32(const unsigned char* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// The size a PNG states in its header chunk, which comes first after the
+// signature; invalid for anything else. The decoder refuses a header it
+// finds too large before it tells any size, so the size is read here to
+// name it.
+QSize pngHeaderSize(const unsigned char* data, std::size_t size)
+{
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || std::memcmp(data, signature, sizeof signature) != 0
+        || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return QSize();
+    const quint32 width = bigEndian32(data + 16);
+    const quint32 height = bigEndian32(data + 20);
+    const quint32 most = quint32(std::numeric_limits<int>::max());
+    if (width == 0 || height == 0 || width > most || height > most)
+        return QSize();
+    return QSize(int(width), int(height));
+}
+
+}  // namespace
+
+bool PictureFile::sideTooLong() const
+{
+    return statedSize.width() > kLongestSide || statedSize.height() > kLongestSide;
+}
 
 PictureFile PictureFile::read(const QString& path, qint64 pixelBudget)
 {
@@ -39,6 +72,14 @@ PictureFile PictureFile::read(const QString& path, qint64 pixelBudget)
     const QSize size = result.statedSize;
     const qint64 budget = pixelBudget > 0 ? pixelBudget : kPixelBudget;
     if (!size.isValid() || size.isEmpty()) {
+        const QSize header = pngHeaderSize(file.data(), file.size());
+        if (header.width() > kLongestSide || header.height() > kLongestSide) {
+            // A sound header the decoder will not take: say so, not that
+            // the file is damaged.
+            result.statedSize = header;
+            result.problem = ReadProblem::TooLarge;
+            return result;
+        }
         // No size to check against the budget: not a picture this reader
         // can vouch for.
         result.problem = ReadProblem::Damaged;

@@ -51,7 +51,7 @@ void SkeletonBalls::updateNodeColours()
 void SkeletonBalls::rebuildInnerBalls()
 {
     innerBalls.clear();
-    if (!withinInnerBallLimit())
+    if (!withinBallLimit())
         return;
     for (auto& edge : edges)
         buildInnerBalls(edge.get());
@@ -89,14 +89,19 @@ double SkeletonBalls::innerBallCount() const
     return total;
 }
 
-bool SkeletonBalls::withinInnerBallLimit() const
+double SkeletonBalls::ballCount() const
 {
-    return innerBallCount() <= maxInnerBalls;
+    return double(nodes.size()) + innerBallCount();
+}
+
+bool SkeletonBalls::withinBallLimit() const
+{
+    return ballCount() <= maxBalls;
 }
 
 void SkeletonBalls::buildInnerBalls(Edge* edge)
 {
-    if (!edge || !edge->nodeA || !edge->nodeB || !(innerBallCount(edge) <= maxInnerBalls))
+    if (!edge || !edge->nodeA || !edge->nodeB || !(innerBallCount(edge) <= maxBalls))
         return;
     Node* a = edge->nodeA;
     Node* b = edge->nodeB;

@@ -32,27 +32,34 @@ public:
     void refresh();
     // Green for 0 or 1 edges, blue for 2, red for 3 or more.
     void updateNodeColours();
-    // Rebuilds the inner balls of every edge; builds none when they would
-    // be more than maxInnerBalls (see withinInnerBallLimit).
+    // Rebuilds the inner balls of every edge; builds none when the balls
+    // would be more than maxBalls (see withinBallLimit).
     void rebuildInnerBalls();
     // Appends the inner balls of one edge: equal radii (difference below
     // 0.01) give balls of the mean radius one radius apart; otherwise the
     // balls follow the cone from the smaller end, each step one local radius.
-    // Appends nothing when the edge alone would give more than maxInnerBalls.
+    // Appends nothing when the edge alone would give more than maxBalls.
     void buildInnerBalls(Edge* edge);
 
-    // The inner balls bound the work of a surface: their number grows with
-    // an edge's length over its smallest radius, and each is sampled on the
-    // grid. A skeleton whose edges would give more than this is refused.
-    static constexpr double maxInnerBalls = 2.0e6;
+    // The balls bound the work of a surface: each ball, a node or an inner
+    // ball, is sampled on the grid and adds its own piece of surface, and
+    // the inner balls grow with an edge's length over its smallest radius.
+    // A skeleton whose nodes and inner balls together would be more than
+    // this is refused. Drawn skeletons have tens of balls, a few thousand
+    // with long thin edges; 100,000 balls apart from each other made a
+    // surface of 44 million triangles in 12 GB.
+    static constexpr double maxBalls = 10000;
     // How many inner balls buildInnerBalls gives the edge (within one),
     // worked out without building them; infinity when the edge's numbers are
     // not finite.
     static double innerBallCount(const Edge* edge);
     // The sum over all edges.
     double innerBallCount() const;
-    // Whether the inner balls of all edges stay within maxInnerBalls.
-    bool withinInnerBallLimit() const;
+    // Every ball the surface samples: the nodes and the inner balls of all
+    // edges (innerBallCount()).
+    double ballCount() const;
+    // Whether ballCount() stays within maxBalls.
+    bool withinBallLimit() const;
 
     // Empties all three lists.
     void clear();

@@ -51,7 +51,7 @@ SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t 
 {
     SurfaceResult result;
     mesh.clear();
-    if (!skeleton.withinInnerBallLimit()) {
+    if (!skeleton.withinBallLimit()) {
         result.status = SurfaceResult::TooDetailed;
         return result;
     }

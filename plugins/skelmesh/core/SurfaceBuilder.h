@@ -10,8 +10,9 @@ class SkeletonBalls;
 
 // What one surface generation did.
 struct SurfaceResult {
-    // TooDetailed: edges too long for their balls (more inner balls than
-    // SkeletonBalls::maxInnerBalls); nothing was built.
+    // TooDetailed: more balls, nodes and inner balls together, than
+    // SkeletonBalls::maxBalls (too many nodes, or edges too long for their
+    // balls); nothing was built.
     enum Status { Ok, EmptySkeleton, OutOfMemory, EmptySurface, TooDetailed };
     Status status = EmptySkeleton;
     // The cell used and the samples per axis.
@@ -29,7 +30,7 @@ struct SurfaceResult {
 // vertex order, later vertices seeing earlier moves) and computes face and
 // vertex normals. The mesh is cleared first; after a failure it stays
 // empty. Allocation failures are caught and reported as OutOfMemory; a
-// skeleton beyond the inner-ball limit is refused as TooDetailed before any
+// skeleton beyond the ball limit is refused as TooDetailed before any
 // work.
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes);
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh);

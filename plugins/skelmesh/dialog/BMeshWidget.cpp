@@ -246,8 +246,9 @@ void BMeshWidget::slotNewProject()
 
 QString BMeshWidget::tooDetailedMessage()
 {
-    return tr("The skeleton's edges are too long for the size of its balls: its surface would take "
-              "too long to build. Bring the balls closer together or make them larger.");
+    return tr("The skeleton has too many balls, or edges too long for the size of its balls: its "
+              "surface would take too long to build. Use fewer balls, bring them closer together "
+              "or make them larger.");
 }
 
 void BMeshWidget::slot_ok()

@@ -42,8 +42,8 @@ public:
     QButtonGroup* operations() const { return operationGroup; }
     const QList<QToolButton*>& confirmationButtons() const { return confirmButtons; }
 
-    // What the user is told about a skeleton whose edges are too long for
-    // its balls (more inner balls than a surface can be built from).
+    // What the user is told about a skeleton with more balls, nodes and
+    // inner balls together, than a surface can be built from.
     static QString tooDetailedMessage();
 
     // How the dialog tells the user something (a message box unless

@@ -97,3 +97,28 @@ TEST(PictureFile, StatedSizeOverThePixelBudgetIsRefusedBeforeDecoding)
     EXPECT_EQ(over.problem, ReadProblem::TooLarge);
     EXPECT_EQ(over.statedSize, QSize(100, 50));
 }
+
+// A picture within the pixel budget whose side is longer than the decoder
+// takes is refused for its size, which is named, not taken for a damaged
+// file; a side at the decoder's limit is still taken.
+TEST(PictureFile, SideLongerThanTheDecoderTakesIsNamedNotDamaged)
+{
+    struct Case {
+        QSize stated;
+        bool tooLong;
+    };
+    for (const Case& c : {Case {QSize(1, 60000000), true}, Case {QSize(60000000, 1), true},
+                          Case {QSize(PictureFile::kLongestSide + 1, 2), true},
+                          Case {QSize(2, PictureFile::kLongestSide), false}}) {
+        SCOPED_TRACE(c.stated.width());
+        SCOPED_TRACE(c.stated.height());
+        const PictureFile read
+            = PictureFile::read(ReliefFixtures::pngStating(c.stated.width(), c.stated.height()));
+        EXPECT_TRUE(read.picture.isNull());
+        EXPECT_EQ(read.statedSize, c.stated);
+        EXPECT_EQ(read.sideTooLong(), c.tooLong);
+        // Within the budget, the short side passes the header and fails
+        // only as it decodes: the stub holds no such rows.
+        EXPECT_EQ(read.problem, c.tooLong ? ReadProblem::TooLarge : ReadProblem::Damaged);
+    }
+}

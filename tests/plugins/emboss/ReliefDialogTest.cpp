@@ -142,6 +142,14 @@ TEST_F(ReliefDialog, RefusesFilesThatWouldHangOrExhaustTheProgram)
         EXPECT_TRUE(warnings.isEmpty());
     }
 
+    // Within the pixel budget but longer than the decoder takes: its size
+    // is named, with the longest side taken.
+    warnings.clear();
+    EXPECT_FALSE(dialog->loadImageFile(ReliefFixtures::pngStating(1, 60000000)));
+    EXPECT_EQ(warnings, QStringList {QStringLiteral(
+                            "The picture is too large: 1 x 60000000 pixels; its width and its "
+                            "height may be at most 1000000 pixels each.")});
+
     warnings.clear();
     ImageModelDesignWidget restored;
     stored[0] = huge;

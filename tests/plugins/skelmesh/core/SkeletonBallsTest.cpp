@@ -171,7 +171,7 @@ TEST(SkeletonBalls, InnerBallCountIsKnownBeforeBuilding)
         const double built = double(s.innerBalls.size());
         EXPECT_NEAR(SkeletonBalls::innerBallCount(s.edges[0].get()), built, 1.0)
             << c.length << " " << c.rA << " " << c.rB;
-        EXPECT_TRUE(s.withinInnerBallLimit());
+        EXPECT_TRUE(s.withinBallLimit());
     }
 }
 
@@ -191,7 +191,7 @@ TEST(SkeletonBalls, EdgesTooLongForTheirBallsBuildNothing)
         s.addEdge(a, b);
         s.addEdge(a, d);
         // Known before anything is built (so a broken limit fails here, fast).
-        ASSERT_FALSE(s.withinInnerBallLimit()) << c.length << " " << c.rA;
+        ASSERT_FALSE(s.withinBallLimit()) << c.length << " " << c.rA;
         s.refresh();
         EXPECT_TRUE(s.innerBalls.empty()) << c.length << " " << c.rA;
         s.buildInnerBalls(s.edges[0].get());

@@ -252,7 +252,7 @@ TEST(SkeletonSurface, EdgesTooLongForTheirBallsAreRefusedBeforeAnyWork)
     for (Case c : {Case{Vec3(1e7, 0, 0), 1.0}, Case{Vec3(0, 0, 1000), 1e-6}}) {
         SkeletonBalls s;
         s.addEdge(s.addNode(Vec3(0, 0, 0), c.radius), s.addNode(c.far, c.radius));
-        ASSERT_FALSE(s.withinInnerBallLimit()) << c.radius;
+        ASSERT_FALSE(s.withinBallLimit()) << c.radius;
         s.refresh();
         OMesh mesh;
         mesh.add_vertex(Vec3(1, 2, 3));
@@ -264,4 +264,35 @@ TEST(SkeletonSurface, EdgesTooLongForTheirBallsAreRefusedBeforeAnyWork)
         // Refused before the grid is even planned.
         EXPECT_EQ(out.find("slotGenerateMesh01"), std::string::npos) << out;
     }
+}
+
+// Every ball counts toward the bound, the nodes too: a skeleton of many
+// balls without a single edge is refused before any work, one ball fewer
+// is not.
+TEST(SkeletonSurface, ManyBallsWithoutEdgesAreRefusedBeforeAnyWork)
+{
+    const int limit = int(SkeletonBalls::maxBalls);
+    SkeletonBalls s;
+    for (int i = 0; i <= limit; ++i)
+        s.addNode(Vec3(0.25 * (i % 100), 0.25 * (i / 100 % 100), 0.25 * (i / 10000)), 0.1);
+    s.refresh();
+    EXPECT_EQ(s.innerBallCount(), 0.0);
+    EXPECT_EQ(s.ballCount(), double(limit + 1));
+    ASSERT_FALSE(s.withinBallLimit());
+    OMesh mesh;
+    mesh.add_vertex(Vec3(1, 2, 3));
+    testing::internal::CaptureStdout();
+    const SurfaceResult result = buildSkeletonSurface(s, mesh);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.status, SurfaceResult::TooDetailed);
+    EXPECT_EQ(mesh.n_vertices(), 0u);
+    EXPECT_EQ(out.find("slotGenerateMesh01"), std::string::npos) << out;
+
+    // Nodes and inner balls add up: one node fewer, but an edge whose inner
+    // balls make up for it, is still over.
+    s.nodes.pop_back();
+    ASSERT_TRUE(s.withinBallLimit());
+    s.addEdge(s.nodes[0].get(), s.nodes[1].get());
+    EXPECT_EQ(s.innerBallCount(), 2.0);
+    EXPECT_FALSE(s.withinBallLimit());
 }

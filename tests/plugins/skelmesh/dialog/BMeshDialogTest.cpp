@@ -173,7 +173,7 @@ TEST(BMeshDialog, OkBuildsTheMeshCancelAndCloseLeaveNone)
         dialog.show();
         drawSkeleton(dialog);
         dialog.sceneNode().skeleton->nodes[1]->position = Vec3(1e7, 0, 0);
-        ASSERT_FALSE(dialog.sceneNode().skeleton->withinInnerBallLimit());
+        ASSERT_FALSE(dialog.sceneNode().skeleton->withinBallLimit());
         dialog.sceneNode().skeleton->refresh();
         dialog.slot_ok();
         EXPECT_FALSE(dialog.isAccepted());
@@ -292,7 +292,7 @@ TEST(BMeshPlugin, StoredSkeletonTooLongForItsBallsIsRefused)
         SkeletonBalls skeleton;
         skeleton.addEdge(skeleton.addNode(Vec3(0, 0, 0), c.radius),
                          skeleton.addNode(c.far, c.radius));
-        ASSERT_FALSE(skeleton.withinInnerBallLimit()) << c.radius;
+        ASSERT_FALSE(skeleton.withinBallLimit()) << c.radius;
         BMeshSectionPlguin plugin;
         QStringList messages;
         plugin.showMessage = [&](const QString& text) { messages << text; };

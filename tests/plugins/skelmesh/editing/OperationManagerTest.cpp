@@ -211,3 +211,41 @@ TEST_F(ManagerFixture, AddByMouseGrowsFromThePickedBall)
     node->dispatchMouseRelease(5, 5, 1, 0);
     EXPECT_EQ(skeleton().nodes.size(), 3u);
 }
+
+// New looks as the dialog did when it opened, whatever was done before: the
+// one root ball in its colour and nothing selected, the front view, Add
+// installed and the status text saying so with symmetry on.
+TEST_F(ManagerFixture, NewProjectLooksLikeAFreshStart)
+{
+    // A dialog just opened, beside this one.
+    const auto freshNode = std::make_shared<SceneGraph::SkeletonBallsNode>();
+    OperationManager freshManager(freshNode.get());
+    freshNode->camera->computeMatrices(996, 620);
+    SkeletonBalls& freshSkeleton = *freshNode->skeleton;
+
+    makeThreeRecords();
+    manager.setSymmetry(false);
+    manager.setOperation(3);
+    node->selectedNode = 1;
+    node->manipulator->setLeftView();
+    skeleton().refresh();
+
+    manager.newProject();
+    node->camera->computeMatrices(996, 620);
+    EXPECT_EQ(SkeletonRecords::write(skeleton()), SkeletonRecords::write(freshSkeleton));
+    ASSERT_EQ(skeleton().nodes.size(), 1u);
+    EXPECT_EQ(skeleton().nodes[0]->colour, freshSkeleton.nodes[0]->colour);
+    EXPECT_TRUE(skeleton().nodes[0]->isSymmetryRoot);
+    EXPECT_TRUE(skeleton().innerBalls.empty());
+    EXPECT_EQ(node->selectedNode, -1);
+    EXPECT_EQ(manager.renderText(), freshManager.renderText());
+    EXPECT_TRUE(manager.symmetry());
+    EXPECT_EQ(manager.operation(), 1);
+    ASSERT_EQ(node->eventHandlers.size(), 1);
+    EXPECT_EQ(node->eventHandlers[0]->typeName(), "BMesh:OperationAdd");
+    EXPECT_EQ(node->camera->eye, freshNode->camera->eye);
+    EXPECT_EQ(node->camera->up, freshNode->camera->up);
+    EXPECT_EQ(node->camera->rotationMatrix, freshNode->camera->rotationMatrix);
+    EXPECT_EQ(node->camera->modelviewMatrix, freshNode->camera->modelviewMatrix);
+    EXPECT_TRUE(manager.history().isEmpty());
+}

@@ -1,0 +1,67 @@
+#include "app/model/MeshBoolean.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace ZEL;
+
+namespace {
+
+const std::vector<Vec3> corners {Vec3(-2, -1, 0.5), Vec3(3, -1, 0.5), Vec3(0, 4, 0.5)};
+
+// Whether the mesh is exactly the triangle: one face with its three
+// corners in its turning order, from any start.
+::testing::AssertionResult isTheTriangle(const std::shared_ptr<OMesh>& mesh)
+{
+    if (!mesh)
+        return ::testing::AssertionFailure() << "no mesh";
+    if (mesh->n_faces() != 1 || mesh->n_vertices() != 3)
+        return ::testing::AssertionFailure()
+               << mesh->n_faces() << " faces, " << mesh->n_vertices() << " vertices";
+    std::vector<Vec3> got;
+    for (auto vh : mesh->fv_range(OMesh::FaceHandle(0)))
+        got.push_back(mesh->point(vh));
+    const auto start = std::find(got.begin(), got.end(), corners[0]);
+    if (start == got.end())
+        return ::testing::AssertionFailure() << "the first corner is missing";
+    std::rotate(got.begin(), start, got.end());
+    if (got != corners)
+        return ::testing::AssertionFailure() << "other corners or another winding";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A boolean whose result is exactly one triangle returns that triangle, not
+// an empty mesh: a lone triangle united with, or minus, a mesh without
+// faces, and the mesh built from that one polygon.
+TEST(MeshBoolean, AResultOfExactlyOneTriangleIsThatTriangle)
+{
+    using Operation = std::shared_ptr<OMesh> (MeshBoolean::*)(OMesh*, const QList<OMesh*>&,
+                                                                double, double);
+    struct Case {
+        const char* name;
+        Operation op;
+    };
+    const Case cases[] = {
+        {"united with nothing", &MeshBoolean::unite},
+        {"minus nothing", &MeshBoolean::subtraction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OMesh triangle;
+        std::vector<OMesh::VertexHandle> v;
+        for (const Vec3& p : corners)
+            v.push_back(triangle.add_vertex(p));
+        triangle.add_face(v);
+        OMesh nothing;
+        MeshBoolean engine;
+        EXPECT_TRUE(isTheTriangle((engine.*c.op)(&triangle, {&nothing}, 0.0, 100.0)));
+        EXPECT_EQ(triangle.n_faces(), 1u);  // the input is left alone
+    }
+    MeshBoolean engine;
+    EXPECT_TRUE(isTheTriangle(
+        engine.polygonsToMesh({std::make_shared<CSG::Polygon>(corners)})));
+}
