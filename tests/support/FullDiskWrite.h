@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -140,6 +141,44 @@ inline QStringList namesIn(const QString& folder)
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     names.sort();
     return names;
+}
+
+// The check every save must pass. write saves to path (its own fixed place;
+// it may put the text the user sees into its message). First write runs with
+// room enough, which gives the whole file. Then, over an earlier file,
+// with room for no byte, for half the file and for all but its last byte,
+// write must report failure, leave the earlier file byte for byte and leave
+// no other file in the folder; the failure message of the last of those
+// runs is returned. Last, with room for exactly the whole file, it must
+// succeed and write it.
+inline QString expectWholeOrNothing(const QString& path, const Writer& write)
+{
+    const FullDiskWrite::Result first = run(RLIM_INFINITY, write);
+    EXPECT_EQ(first.outcome, ReportedSuccess) << first.message.toStdString();
+    const QByteArray whole = bytesOf(path);
+    EXPECT_GT(whole.size(), 1);
+    if (whole.size() <= 1)
+        return QString();
+
+    const QByteArray earlier = QByteArray("an earlier save\n").repeated(30);
+    EXPECT_TRUE(plant(path, earlier));
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList names = namesIn(folder);
+    QString message;
+    for (const rlim_t limit : {rlim_t(0), rlim_t(whole.size() / 2), rlim_t(whole.size() - 1)}) {
+        SCOPED_TRACE(::testing::Message() << "room for " << limit << " of " << whole.size()
+                                          << " bytes");
+        const Result r = run(limit, write);
+        EXPECT_EQ(r.outcome, ReportedFailure);
+        EXPECT_TRUE(holds(path, earlier));
+        EXPECT_EQ(namesIn(folder), names);
+        message = r.message;
+    }
+
+    const Result last = run(rlim_t(whole.size()), write);
+    EXPECT_EQ(last.outcome, ReportedSuccess) << last.message.toStdString();
+    EXPECT_TRUE(holds(path, whole));
+    return message;
 }
 
 }  // namespace FullDiskWrite
