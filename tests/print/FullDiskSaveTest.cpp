@@ -71,11 +71,12 @@ TEST_F(FullDiskPrintFiles, SupportRunThatCannotWriteItsMeshSaysSo)
     Support support;
     support.inputPath = dir + "/for_support_tmp.stl";
     support.outputPath = dir + "/s.stl";
-    // A plate in the air: poles and a base, some kilobytes of mesh.
-    ASSERT_TRUE(TestStl::writeBox(support.inputPath.toStdString(), -10, -10, 20, 10, 10, 22));
+    // A cube on the bed gets only its base: a mesh of 884 bytes, small
+    // enough to wait in the file's buffer until the end.
+    ASSERT_TRUE(TestStl::writeBox(support.inputPath.toStdString(), -10, -10, 0, 10, 10, 20));
     const QStringList names = FullDiskWrite::namesIn(dir);
 
-    const FullDiskWrite::Result r = FullDiskWrite::run(1000, [&](QString* message) {
+    const FullDiskWrite::Result r = FullDiskWrite::run(400, [&](QString* message) {
         const bool ok = support.generate();
         *message = support.message();
         return ok;
@@ -86,5 +87,5 @@ TEST_F(FullDiskPrintFiles, SupportRunThatCannotWriteItsMeshSaysSo)
     EXPECT_EQ(FullDiskWrite::namesIn(dir), names);  // no part of a mesh left
 
     ASSERT_TRUE(support.generate()) << support.message().toStdString();
-    EXPECT_GT(QFileInfo(support.outputPath).size(), 1000);
+    EXPECT_EQ(QFileInfo(support.outputPath).size(), 884);
 }
