@@ -812,6 +812,21 @@ TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
     const QString sub = work + QStringLiteral("/typed");
     QDir().mkpath(sub);
 
+    // A failed save reports in a modal box: each one is noted and closed.
+    QStringList failures;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&failures] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageDialog*>(w);
+            if (box && box->isVisible()
+                && box->messageLabel()->text().startsWith(QStringLiteral("The models could not"))) {
+                failures << box->messageLabel()->text();
+                box->buttons.first()->click();
+            }
+        }
+    });
+    boxCloser.start(10);
+
     // "Yes" when closing, a name without ".tvm": the project is saved and
     // the window closes.
     saveAnswer = sub + QStringLiteral("/closing");
@@ -821,23 +836,10 @@ TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
     EXPECT_TRUE(sendClose());
     EXPECT_EQ(projectModelCount(sub + QStringLiteral("/closing.tvm")), 2);
 
-    // A failed export would report in a modal box: any box that opens is
-    // noted and closed.
-    QStringList shown;
-    QTimer boxCloser;
-    QObject::connect(&boxCloser, &QTimer::timeout, [&shown] {
-        if (QMessageDialog* box = visibleMessageBox(QString())) {
-            shown << box->messageLabel()->text();
-            box->buttons.first()->click();
-        }
-    });
-    boxCloser.start(10);
-
     // Export with STL chosen and no suffix typed: an STL file.
     saveAnswer = sub + QStringLiteral("/export_all");
     saveFilter = QStringLiteral("STL Files (*.stl)");
     window->slotSaveFileDialog();
-    EXPECT_EQ(shown, QStringList());
     EXPECT_TRUE(readAll(sub + QStringLiteral("/export_all.stl")).startsWith("solid"));
     EXPECT_FALSE(QFile::exists(saveAnswer));
 
@@ -847,6 +849,7 @@ TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
     window->slotSaveFileDialog();
     EXPECT_TRUE(QFile::exists(saveAnswer));
     EXPECT_FALSE(QFile::exists(saveAnswer + QStringLiteral(".stl")));
+    EXPECT_EQ(failures.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // --- help and about ---
