@@ -2,6 +2,7 @@
 
 #include "app/model/Model3D.h"
 #include "common/meshfile/MeshFileReader.h"
+#include "common/meshfile/MeshFileWriter.h"
 #include "common/meshfile/OMeshColorCast.h"
 #include "common/meshfile/QuietOpenMeshLog.h"
 
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -28,11 +28,6 @@ namespace {
 QString suffixOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
-}
-
-std::string localName(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 // World position of vertex v of the model's mesh: rotation, then per-axis
@@ -124,21 +119,11 @@ bool ParserOpenMeshIO::write(const QString& path, const QList<Model3D*>& models)
         if (!std::isfinite(n.raw(0)) || !std::isfinite(n.raw(1)) || !std::isfinite(n.raw(2)))
             merged.set_normal(f, Vec3(0, 0, 0));
     }
-    OpenMesh::IO::Options options;
-    if (suffixOf(path) == QLatin1String("stl"))
-        options += OpenMesh::IO::Options::FaceNormal;
-    // The writers report every file on the terminal; the caller tells the
-    // user what happened.
+    // The facet normals go to STL files. The writers report every file on
+    // the terminal; the caller tells the user what happened. A failed write
+    // leaves an earlier file as it was.
     const QuietOpenMeshLog quiet;
-    try {
-        if (suffixOf(path) == QLatin1String("omw")) {
-            std::ofstream file(localName(path), std::ios::out | std::ios::binary | std::ios::trunc);
-            return file && OpenMesh::IO::write_mesh(merged, file, ".om", options, 6) && file.flush();
-        }
-        return OpenMesh::IO::write_mesh(merged, localName(path), options, 6);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return MeshFileWriter::write(path, merged, suffixOf(path) == QLatin1String("stl"));
 }
 
 }  // namespace ZEL

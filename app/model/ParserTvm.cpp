@@ -6,6 +6,7 @@
 #include "common/OMesh.h"
 #include "common/meshfile/FileBytes.h"
 #include "common/meshfile/HalfedgeBuilder.h"
+#include "common/savefile/WholeFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -549,7 +550,12 @@ bool ParserTvm::write(const QString& path, const QList<Model3D*>& models)
         w.i32(ints.at(j));
     }
 
-    if (!w.flush() || !file.commit()) {
+    // The earlier project stays unless every byte of this one is written.
+    if (!w.flush()) {
+        std::cout << "file write failed..." << std::endl;
+        return false;  // the unfinished file goes with the QSaveFile
+    }
+    if (!WholeFile::commit(file)) {
         std::cout << "file write failed..." << std::endl;
         return false;
     }

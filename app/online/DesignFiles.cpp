@@ -2,6 +2,7 @@
 
 #include "app/online/UserFolderName.h"
 #include "app/online/WarehouseRoot.h"
+#include "common/savefile/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace ZEL::Design::DesignFiles {
 
@@ -44,17 +44,10 @@ bool isPlainName(const QString& name)
 
 bool writeJournal(const QString& folder, const QString& from, const QString& to)
 {
-    QSaveFile file(renameJournal(folder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}})
             .toJson(QJsonDocument::Compact);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WholeFile::save(renameJournal(folder), bytes);
 }
 
 }  // namespace
@@ -106,15 +99,8 @@ bool writeRecord(const QString& base, qint64 date, const QString& brief,
     for (int f : tagFlags)
         flags.append(f);
     record.insert(QStringLiteral("tag"), flags);
-    QSaveFile file(fileOf(base, ".json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WholeFile::save(fileOf(base, ".json"),
+                           QJsonDocument(record).toJson(QJsonDocument::Indented));
 }
 
 bool isFree(const QString& base)

@@ -334,7 +334,12 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
     }
     if (!users.remember(name, RememberedUsers::notRecorded()))
         qCDebug(lcOnline) << "a user name with a blank is not remembered";
-    users.write();
+    // A failed write keeps the earlier list, and the user learns why the
+    // name is not offered next time.
+    if (!users.write())
+        MessageSink::show(tr("Warning"),
+                          tr("The list of remembered users could not be saved to %1.")
+                              .arg(QDir::toNativeSeparators(users.filePath())));
 }
 
 void LoginDlg::slotNextSlide()

@@ -1,9 +1,10 @@
 #include "app/online/ModelInfo.h"
 
+#include "common/savefile/WholeFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace ZEL::Warehouse {
 
@@ -41,11 +42,7 @@ bool ModelInfo::write(const QString& path) const
     o.insert(QStringLiteral("mid"), mid);
     o.insert(QStringLiteral("file_size"), static_cast<double>(fileSize));
     o.insert(QStringLiteral("status"), status);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return WholeFile::save(path, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace ZEL::Warehouse

@@ -1,11 +1,11 @@
 #include "app/online/RememberedUsers.h"
 
 #include "app/online/RecordScrambler.h"
+#include "common/savefile/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ZEL {
@@ -80,14 +80,12 @@ bool RememberedUsers::remember(const QString& name, const QByteArray& stored)
 bool RememberedUsers::write() const
 {
     QDir().mkpath(QFileInfo(usersFilePath).absolutePath());
-    QSaveFile file(usersFilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray text;
     for (const QString& name : nameList) {
         const QByteArray record = name.toUtf8() + ' ' + notRecorded();
-        file.write(RecordScrambler::encode(record).toBase64() + '\n');
+        text += RecordScrambler::encode(record).toBase64() + '\n';
     }
-    return file.commit();
+    return WholeFile::save(usersFilePath, text);
 }
 
 }  // namespace ZEL

@@ -5,11 +5,11 @@
 #include "app/print/SettingFloat.h"
 #include "app/print/SettingInt.h"
 #include "app/print/SettingStringList.h"
+#include "common/savefile/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QtMath>
@@ -309,19 +309,14 @@ bool Config::saveToFile(const QString& path)
 {
     // The new text goes to a temporary file beside the old one, which is
     // replaced only when everything was written: a full disk or a crash
-    // never leaves a half-written settings file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QTextStream out(&file);
+    // never leaves a half-written settings file behind. The text is encoded
+    // by a text stream, as the reader decodes it.
+    QByteArray text;
+    QTextStream out(&text, QIODevice::WriteOnly);
     for (const Setting* s : qAsConst(s_settingList))
         out << s->key << '=' << valueText(s) << '\n';
     out.flush();
-    if (out.status() != QTextStream::Ok) {
-        file.cancelWriting();  // the temporary file is dropped, the old file stays
-        return false;
-    }
-    return file.commit();
+    return ZEL::WholeFile::save(path, text);
 }
 
 namespace {
@@ -341,16 +336,11 @@ QByteArray supportConfigText()
 
 void Config::saveSupportConfig()
 {
-    QFile file(QStringLiteral("support/configs.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write(supportConfigText());
+    ZEL::WholeFile::save(QStringLiteral("support/configs.txt"), supportConfigText());
 }
 
 bool Config::saveSupportConfig(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(supportConfigText()) >= 0
-           && file.commit();
+    return ZEL::WholeFile::save(path, supportConfigText());
 }

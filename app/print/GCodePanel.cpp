@@ -7,6 +7,8 @@
 #include "app/print/GCodeScene.h"
 #include "app/print/GCodeViewWidget.h"
 #include "common/messages/MessageSink.h"
+#include "common/savedialog/SaveDialog.h"
+#include "common/savefile/WholeFile.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -327,24 +328,13 @@ bool GCodePanel::slot_openFiledialog()
 
 bool GCodePanel::saveTo(const QString& fileName, QString* error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     QByteArray text;
     if (currentIsSlicerOutput)
         text += Config::startGCode().toUtf8();
     text += editor->fileText();
     if (currentIsSlicerOutput)
         text += Config::endGCode().toUtf8();
-    if (file.write(text) != text.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return ZEL::WholeFile::save(fileName, text, error);
 }
 
 bool GCodePanel::slotSaveDialog()
@@ -353,8 +343,8 @@ bool GCodePanel::slotSaveDialog()
         ZEL::MessageSink::show(windowTitle(), tr("There is no G-code to save."));
         return false;
     }
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save GCode file..."), Config::gcodeDir(),
-                                                      tr("GCode Files (*.gcode)"));
+    const QString name = ZEL::SaveDialog::getSaveFileName(
+        this, tr("Save GCode file..."), Config::gcodeDir(), tr("GCode Files (*.gcode)"));
     if (name.isEmpty())
         return false;
     QString error;

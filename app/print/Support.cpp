@@ -2,6 +2,7 @@
 
 #include "app/print/Config.h"
 #include "common/Geometry.h"
+#include "common/savefile/WholeFile.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -567,13 +567,13 @@ bool Support::writeSupportMesh(bool base)
         writeBase(lo, hi);
 
     QDir().mkpath(QFileInfo(outputPath).absolutePath());
-    QSaveFile file(outputPath);
-    QByteArray header(80, '-');
+    QByteArray bytes(80, '-');
     quint32 count = qToLittleEndian(facetCount);
-    header.append(reinterpret_cast<const char*>(&count), 4);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size()
-        || file.write(facets) != facets.size() || !file.commit()) {
-        lastMessage = tr("The support file cannot be written: %1").arg(file.errorString());
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    bytes.append(facets);
+    QString error;
+    if (!WholeFile::save(outputPath, bytes, &error)) {
+        lastMessage = tr("The support file cannot be written: %1").arg(error);
         return false;
     }
     return true;

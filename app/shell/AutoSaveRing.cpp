@@ -1,11 +1,12 @@
 #include "app/shell/AutoSaveRing.h"
 
+#include "common/savefile/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -88,7 +89,9 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
     result.slot = nextIndex();
     const QString name = fileName(result.slot, now);
     result.path = dir.filePath(name);
-    result.written = writer && writer(result.path) && QFileInfo(result.path).isFile();
+    // A project file is never empty: an empty one is no save to keep.
+    result.written = writer && writer(result.path) && QFileInfo(result.path).isFile()
+                     && QFileInfo(result.path).size() > 0;
     if (!result.written) {
         result.error = QCoreApplication::translate("ZEL::AutoSaveRing", "The auto-save could not write %1; the earlier auto-saves are "
                                  "kept.")
@@ -104,9 +107,7 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
             QFile::remove(dir.filePath(other));
     }
 
-    QSaveFile index(indexFilePath());
-    if (!index.open(QIODevice::WriteOnly | QIODevice::Text)
-        || index.write(QByteArray::number(result.slot)) < 0 || !index.commit()) {
+    if (!WholeFile::save(indexFilePath(), QByteArray::number(result.slot))) {
         result.error = QCoreApplication::translate("ZEL::AutoSaveRing", "The auto-save was written to %1, but %2 could not be updated.")
                            .arg(QDir::toNativeSeparators(result.path),
                                 QDir::toNativeSeparators(indexFilePath()));

@@ -1,5 +1,7 @@
 #include "app/shell/FileDialogs.h"
 
+#include "common/savedialog/SaveDialog.h"
+
 #include <QFileDialog>
 
 #include <utility>
@@ -7,7 +9,7 @@
 namespace ZEL {
 
 FileDialogs::Chooser FileDialogs::openChooser;
-FileDialogs::Chooser FileDialogs::saveChooser;
+FileDialogs::SaveChooser FileDialogs::saveChooser;
 
 QString FileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                      const QString& filter)
@@ -20,9 +22,12 @@ QString FileDialogs::getOpenFileName(QWidget* parent, const QString& caption, co
 QString FileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                      const QString& filter)
 {
-    if (saveChooser)
-        return saveChooser(parent, caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    QString selectedFilter;
+    const QString name = saveChooser
+                             ? saveChooser(parent, caption, dir, filter, &selectedFilter)
+                             : QFileDialog::getSaveFileName(parent, caption, dir, filter,
+                                                            &selectedFilter);
+    return SaveDialog::confirmedName(name, selectedFilter);
 }
 
 void FileDialogs::setOpenChooser(Chooser chooser)
@@ -30,7 +35,7 @@ void FileDialogs::setOpenChooser(Chooser chooser)
     openChooser = std::move(chooser);
 }
 
-void FileDialogs::setSaveChooser(Chooser chooser)
+void FileDialogs::setSaveChooser(SaveChooser chooser)
 {
     saveChooser = std::move(chooser);
 }

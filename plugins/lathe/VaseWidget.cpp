@@ -1,7 +1,9 @@
 #include "plugins/lathe/VaseWidget.h"
 
 #include "common/Quaternion.h"
+#include "common/meshfile/MeshFileWriter.h"
 #include "common/meshfile/QuietOpenMeshLog.h"
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/lathe/curveeditor/CanvasWidget.h"
 #include "plugins/lathe/curveeditor/CurvalioWidget.h"
 #include "plugins/lathe/curveeditor/CurveEditorResources.h"
@@ -15,9 +17,11 @@
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QToolButton>
 
@@ -301,13 +305,16 @@ void VaseWidget::slotBackToRender() {}
 
 void VaseWidget::slotSaveModel()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("file"), QStringLiteral("../"),
-                                                      QStringLiteral("(*.stl)"));
+    const QString path = SaveDialog::getSaveFileName(this, QStringLiteral("file"),
+                                                     QStringLiteral("../"), QStringLiteral("(*.stl)"));
     if (path.isEmpty() || working->n_faces() == 0)
         return;
     const QuietOpenMeshLog quiet;
-    OpenMesh::IO::write_mesh(*working, QFile::encodeName(path).toStdString(),
-                             OpenMesh::IO::Options::Default, 6);
+    QString reason;
+    if (!MeshFileWriter::write(path, *working, false, &reason))
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The model could not be saved to %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), reason));
 }
 
 void VaseWidget::slotOutputMesh()

@@ -1,10 +1,13 @@
 #include "plugins/scenegraph/MainRenderWidget.h"
 
+#include "common/savefile/WholeFile.h"
 #include "common/view/GlewSupport.h"
 #include "common/widgets3d/GlutSupport.h"
 #include "common/widgets3d/SceneCubeWidget.h"
 #include "plugins/scenegraph/SceneGraphNode.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,7 +39,15 @@ bool MainRenderWidget::saveViewImage(const QString& path)
     const QImage picture = grabFramebuffer();
     if (picture.isNull())
         return false;
-    return picture.convertToFormat(QImage::Format_RGB888).save(path);
+    // Encoded in memory, then written whole: a failed write keeps an
+    // earlier picture of that name.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, format.constData()))
+        return false;
+    return WholeFile::save(path, bytes);
 }
 
 void MainRenderWidget::mousePressEvent(QMouseEvent* e)

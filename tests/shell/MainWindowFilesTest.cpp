@@ -140,8 +140,9 @@ protected:
         window = std::make_unique<MainWindow>(scene.get());
         scene->mainWindow = window.get();
         FileDialogs::setSaveChooser([this](QWidget*, const QString& caption, const QString& dir,
-                                           const QString& filter) {
+                                           const QString& filter, QString* selectedFilter) {
             saveRequests << QStringList{caption, dir, filter};
+            *selectedFilter = saveFilter;
             return saveAnswer;
         });
         FileDialogs::setOpenChooser([this](QWidget*, const QString& caption, const QString& dir,
@@ -154,7 +155,7 @@ protected:
 
     void TearDown() override
     {
-        FileDialogs::setSaveChooser(FileDialogs::Chooser());
+        FileDialogs::setSaveChooser(FileDialogs::SaveChooser());
         FileDialogs::setOpenChooser(FileDialogs::Chooser());
         window.reset();
         scene.reset();
@@ -205,6 +206,8 @@ protected:
     std::unique_ptr<ModelScene> scene;
     std::unique_ptr<MainWindow> window;
     QString saveAnswer;
+    // The filter the scripted save dialog reports as chosen.
+    QString saveFilter;
     QString openAnswer;
     QList<QStringList> saveRequests;
     QList<QStringList> openRequests;
@@ -800,6 +803,53 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
             EXPECT_EQ(saveRequests.size(), requests);
         }
     }
+}
+
+TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
+{
+    addModel();
+    addModel();
+    const QString sub = work + QStringLiteral("/typed");
+    QDir().mkpath(sub);
+
+    // A failed save reports in a modal box: each one is noted and closed.
+    QStringList failures;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&failures] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageDialog*>(w);
+            if (box && box->isVisible()
+                && box->messageLabel()->text().startsWith(QStringLiteral("The models could not"))) {
+                failures << box->messageLabel()->text();
+                box->buttons.first()->click();
+            }
+        }
+    });
+    boxCloser.start(10);
+
+    // "Yes" when closing, a name without ".tvm": the project is saved and
+    // the window closes.
+    saveAnswer = sub + QStringLiteral("/closing");
+    saveFilter = QStringLiteral("TVM Files (*.tvm)");
+    whenShown(kClosePrompt,
+              [](QMessageDialog* box) { buttonNamed(box, QStringLiteral("Yes"))->click(); });
+    EXPECT_TRUE(sendClose());
+    EXPECT_EQ(projectModelCount(sub + QStringLiteral("/closing.tvm")), 2);
+
+    // Export with STL chosen and no suffix typed: an STL file.
+    saveAnswer = sub + QStringLiteral("/export_all");
+    saveFilter = QStringLiteral("STL Files (*.stl)");
+    window->slotSaveFileDialog();
+    EXPECT_TRUE(readAll(sub + QStringLiteral("/export_all.stl")).startsWith("solid"));
+    EXPECT_FALSE(QFile::exists(saveAnswer));
+
+    // A typed suffix is kept.
+    saveAnswer = sub + QStringLiteral("/kept.obj");
+    saveFilter = QStringLiteral("STL Files (*.stl)");
+    window->slotSaveFileDialog();
+    EXPECT_TRUE(QFile::exists(saveAnswer));
+    EXPECT_FALSE(QFile::exists(saveAnswer + QStringLiteral(".stl")));
+    EXPECT_EQ(failures.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // --- help and about ---

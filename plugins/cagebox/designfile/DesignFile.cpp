@@ -1,6 +1,7 @@
 #include "plugins/cagebox/designfile/DesignFile.h"
 
 #include "common/meshfile/FileBytes.h"
+#include "common/savefile/WholeFile.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/designfile/DesignText.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstddef>
@@ -86,17 +86,11 @@ void applyDesign(const DesignContent& design, OperationManager& manager)
 
 bool save(const QString& path, const DesignContent& design, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = tr("The design file %1 could not be created: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    const QByteArray text = DesignText::write(design);
-    if (file.write(text) != text.size() || !file.commit()) {
+    QString reason;
+    if (!WholeFile::save(path, DesignText::write(design), &reason)) {
         error = tr("The design file %1 could not be written: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;  // the unfinished file is discarded
+                    .arg(QDir::toNativeSeparators(path), reason);
+        return false;  // the earlier file is kept
     }
     return true;
 }

@@ -1,10 +1,10 @@
 #include "plugins/cagebox/designfile/ObjText.h"
 
 #include "common/OMesh.h"
+#include "common/savefile/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 
 namespace ZEL {
 namespace ObjText {
@@ -28,12 +28,11 @@ QByteArray write(const OMesh& mesh)
 
 bool save(const QString& path, const OMesh& mesh, QString& error)
 {
-    QSaveFile file(path);
-    const QByteArray text = write(mesh);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString reason;
+    if (!WholeFile::save(path, write(mesh), &reason)) {
         error = QCoreApplication::translate("ZEL::ObjText",
                                             "The mesh file %1 could not be written: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
+                    .arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

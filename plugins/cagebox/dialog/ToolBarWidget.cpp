@@ -9,6 +9,7 @@
 #include "plugins/cagebox/core/OperationSplit.h"
 #include "plugins/cagebox/core/OperationTranslate.h"
 #include "plugins/cagebox/core/QMesh.h"
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/cagebox/designfile/DesignFile.h"
 #include "plugins/cagebox/designfile/ObjText.h"
 #include "plugins/cagebox/dialog/RulerDialog.h"
@@ -58,8 +59,9 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
 {
     chooseFile = [this](const QString& title, const QString& folder, const QString& filter,
                         bool forSaving) {
-        return forSaving ? QFileDialog::getSaveFileName(this, title, folder, filter)
-                         : QFileDialog::getOpenFileName(this, title, folder, filter);
+        if (!forSaving)
+            return QFileDialog::getOpenFileName(this, title, folder, filter);
+        return SaveDialog::getSaveFileName(this, title, folder, filter);
     };
     showMessage = [this](const QString& text) { QMessageBox::warning(this, tr("PolyCube"), text); };
     setStyleSheet(QStringLiteral("*{ font-size:") + "15"

@@ -81,7 +81,8 @@ public:
 
     // The file dialogs and the message box of load, save and export; tests
     // answer them without a modal loop. chooseFile returns the chosen path,
-    // empty when the user gave up.
+    // empty when the user gave up; a name to save under has the chosen
+    // filter's suffix when it was typed without one.
     std::function<QString(const QString& title, const QString& folder, const QString& filter,
                           bool forSaving)>
         chooseFile;

@@ -1,6 +1,8 @@
 #include "plugins/skelmesh/editing/OperationManager.h"
 
+#include "common/meshfile/MeshFileWriter.h"
 #include "common/meshfile/QuietOpenMeshLog.h"
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/scenegraph/Camera.h"
 #include "plugins/scenegraph/TrackBallManipulator.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
@@ -13,7 +15,7 @@
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
-#include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 
 #include <cmath>
@@ -408,17 +410,24 @@ void OperationManager::slotSaveMesh()
         QMessageBox::information(nullptr, tr("Save Mesh"), tr("Please Generate Mesh First!"));
         return;
     }
-    const QString name = QFileDialog::getSaveFileName(nullptr, tr("Save Mesh"), QStringLiteral("../../"),
-                                                      QStringLiteral("obj file (*.obj)"));
+    const QString name = SaveDialog::getSaveFileName(
+        nullptr, tr("Save Mesh"), QStringLiteral("../../"), QStringLiteral("obj file (*.obj)"));
     if (name.isEmpty())
         return;
     bool ok = false;
+    QString reason;
     {
         // The box below tells the user; OpenMesh's own report stays quiet.
         const QuietOpenMeshLog quiet;
-        ok = OpenMesh::IO::write_mesh(*node->mesh, name.toLocal8Bit().toStdString());
+        ok = MeshFileWriter::write(name, *node->mesh, false, &reason);
     }
-    QMessageBox::information(nullptr, tr("Save Mesh"), ok ? tr("Succesful!") : tr("Error!"));
+    if (ok)
+        QMessageBox::information(nullptr, tr("Save Mesh"), tr("Succesful!"));
+    else
+        QMessageBox::warning(nullptr, tr("Save Mesh"),
+                             tr("Error!") + QLatin1Char('\n')
+                                 + tr("The mesh could not be saved to %1: %2")
+                                       .arg(QDir::toNativeSeparators(name), reason));
 }
 
 void OperationManager::slotDrawingStateChanged(bool t)

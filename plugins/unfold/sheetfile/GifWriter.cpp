@@ -1,7 +1,8 @@
 #include "plugins/unfold/sheetfile/GifWriter.h"
 
+#include "common/savefile/WholeFile.h"
+
 #include <QHash>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -138,13 +139,7 @@ bool writeGif(const QImage& image, const QString& path, QString* error)
             *error = QStringLiteral("the picture could not be encoded");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::save(path, bytes, error);
 }
 
 }  // namespace ZEL

@@ -2,11 +2,14 @@
 
 #include "plugins/unfold/sheetfile/GifWriter.h"
 
+#include "common/savefile/SaveFileName.h"
+#include "common/savefile/WholeFile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSvgGenerator>
 
 namespace ZEL {
@@ -30,6 +33,17 @@ QImage whitePicture(QSize size, const SheetPainter& paintSheet)
     return picture;
 }
 
+// The picture in the file format of suffix; empty when Qt cannot write it.
+QByteArray encoded(const QImage& picture, const QString& suffix)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, suffix.toLatin1().constData()))
+        return QByteArray();
+    return bytes;
+}
+
 }  // namespace
 
 QString saveSheetPicture(const QString& fileName, const QString& selectedFilter, QSize size,
@@ -37,21 +51,20 @@ QString saveSheetPicture(const QString& fileName, const QString& selectedFilter,
 {
     if (fileName.isEmpty())
         return fail(error, QStringLiteral("no file name"));
-    QString name = fileName;
-    QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix.isEmpty()) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(selectedFilter);
-        if (!m.hasMatch())
-            return fail(error, QStringLiteral("no picture format chosen"));
-        suffix = m.captured(1).toLower();
-        name += QLatin1Char('.') + suffix;
-    }
+    const QString name = withFilterSuffix(fileName, selectedFilter);
     const QFileInfo info(name);
+    const QString suffix = info.suffix().toLower();
+    if (suffix.isEmpty())
+        return fail(error, QStringLiteral("no picture format chosen"));
 
+    // Every picture is made in memory first and replaces an earlier file
+    // only when all of it is written.
+    QString reason;
     if (suffix == QLatin1String("svg")) {
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
         QSvgGenerator generator;
-        generator.setFileName(name);
+        generator.setOutputDevice(&svg);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
         generator.setTitle(info.completeBaseName());
@@ -61,8 +74,10 @@ QString saveSheetPicture(const QString& fileName, const QString& selectedFilter,
             return fail(error, QStringLiteral("cannot write %1").arg(name));
         paintSheet(painter, QRect(QPoint(0, 0), size));
         painter.end();
-        if (!QFileInfo(name).exists() || QFileInfo(name).size() == 0)
+        if (svg.data().isEmpty())
             return fail(error, QStringLiteral("cannot write %1").arg(name));
+        if (!WholeFile::save(name, svg.data(), &reason))
+            return fail(error, QStringLiteral("cannot write %1: %2").arg(name, reason));
         return name;
     }
 
@@ -70,15 +85,21 @@ QString saveSheetPicture(const QString& fileName, const QString& selectedFilter,
     if (suffix == QLatin1String("gif")) {
         const QString png = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
             + QStringLiteral(".png");
-        if (!QFileInfo::exists(png))
-            picture.convertToFormat(QImage::Format_RGBA8888).save(png, "PNG");
-        QString reason;
+        if (!QFileInfo::exists(png)) {
+            const QByteArray bytes =
+                encoded(picture.convertToFormat(QImage::Format_RGBA8888), "png");
+            if (bytes.isEmpty() || !WholeFile::save(png, bytes, &reason))
+                return fail(error, QStringLiteral("cannot write %1: %2").arg(png, reason));
+        }
         if (!writeGif(picture, name, &reason))
             return fail(error, QStringLiteral("cannot write %1: %2").arg(name, reason));
         return name;
     }
-    if (!picture.save(name, suffix.toLatin1().constData()))
+    const QByteArray bytes = encoded(picture, suffix);
+    if (bytes.isEmpty())
         return fail(error, QStringLiteral("cannot write %1").arg(name));
+    if (!WholeFile::save(name, bytes, &reason))
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(name, reason));
     return name;
 }
 

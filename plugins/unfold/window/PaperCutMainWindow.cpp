@@ -1,6 +1,7 @@
 #include "plugins/unfold/window/PaperCutMainWindow.h"
 
 #include "common/ApplicationDataPath.h"
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
 #include "plugins/unfold/sheet/TrianglePart.h"
@@ -133,7 +134,7 @@ QString PaperCutMainWindow::askMeshFile()
 
 QString PaperCutMainWindow::askPictureFile(QString* selectedFilter)
 {
-    return QFileDialog::getSaveFileName(
+    return SaveDialog::getSaveFileName(
         this, tr("Save Pic"), QString(),
         QStringLiteral("jpg Files (*.jpg);;png Files (*.png);;bmp Files (*.bmp);;gif Files "
                        "(*.gif);;svg Files (*.svg);;"),

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ZEL {
+
+// The save file dialog every save of the program and the plug-ins asks
+// through. The platform's dialog confirms replacing only the name as typed;
+// a name typed without a suffix gets the chosen filter's (withFilterSuffix),
+// and when that makes it the name of an existing file the user is asked
+// first (MessageSink::ask), so no file is replaced unasked.
+class SaveDialog {
+public:
+    // QFileDialog::getSaveFileName, then confirmedName(). Empty when the
+    // user cancelled either. selectedFilter, when given, receives the
+    // filter chosen.
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter, QString* selectedFilter = nullptr);
+
+    // The name to save under for the dialog's answer typed and the filter
+    // chosen: typed with the filter's suffix when it had none. When the
+    // suffix was added and a file of the new name exists, the user is asked
+    // whether to replace it; "no" gives an empty string. An empty typed
+    // name stays empty.
+    static QString confirmedName(const QString& typed, const QString& selectedFilter);
+};
+
+}  // namespace ZEL
