@@ -216,9 +216,12 @@ void BM_Install2000Files(benchmark::State& state)
     const QString staging = smallTree();
     const QString app = work().path() + QStringLiteral("/app2000");
     QDir().mkpath(app);
-    UpdateInstaller::install(staging, app);  // the old versions are in place
+    UpdateInstaller::install(staging, app, QStringLiteral("1.0"));  // the old versions are in place
+    // Each install must be of a newer version than the one before it.
+    int release = 0;
     for (auto _ : state) {
-        if (!UpdateInstaller::install(staging, app).isEmpty())
+        const QString version = QStringLiteral("1.0.%1").arg(++release);
+        if (!UpdateInstaller::install(staging, app, version).isEmpty())
             state.SkipWithError("the install failed");
     }
     state.counters["files"] = kSmallFiles;
