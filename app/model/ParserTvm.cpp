@@ -6,6 +6,7 @@
 #include "common/OMesh.h"
 #include "common/meshfile/FileBytes.h"
 #include "common/meshfile/HalfedgeBuilder.h"
+#include "common/meshfile/MeshFileReader.h"
 #include "common/savefile/WholeFile.h"
 
 #include <QByteArray>
@@ -460,7 +461,8 @@ bool ParserTvm::read(const QString& path, QList<Model3D*>& out, QList<ModelGroup
 {
     problem = ReadProblem::None;
     try {
-        const FileBytes file(path);
+        // A project costs memory as its meshes do: the mesh files' budget.
+        const FileBytes file(path, MeshFileReader::byteBudget());
         if (!file.isOpen()) {
             problem = file.problem();
             return false;

@@ -8,10 +8,15 @@
 
 #include <OpenMesh/Core/System/omstream.hh>
 
+#include "common/meshfile/MeshFileReader.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <climits>
 #include <random>
+
+#include <unistd.h>
 
 using namespace ZEL;
 using namespace TvmTest;
@@ -342,4 +347,28 @@ TEST(ParserTvmDamage, NoiseAndMutations)
         if (testing::Test::HasFatalFailure())
             return;
     }
+}
+
+// A project file larger than the mesh files' budget is refused on its size,
+// as a mesh file is, before its bytes are taken: a sparse file far over a
+// small budget reads as too large, not as damaged after it was read whole.
+TEST(ParserTvmDamage, FileOverTheBudgetIsRefusedOnItsSize)
+{
+    const QString path
+        = QDir(TestPaths::freshDir(QStringLiteral("tvm-budget"))).filePath(QStringLiteral("huge.tvm"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(file.handle(), qint64(64) << 20), 0);
+    }
+    MeshFileReader::setByteBudget(std::size_t(1) << 20);
+    Doc doc;
+    QList<Model3D*> out;
+    ParserTvm parser(&doc.scene);
+    const bool ok = parser.read(path, out, doc.nodes);
+    MeshFileReader::setByteBudget(0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(parser.problem, ReadProblem::TooLarge);
+    EXPECT_TRUE(out.isEmpty());
+    QFile::remove(path);
 }
