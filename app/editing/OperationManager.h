@@ -256,6 +256,10 @@ signals:
     void signalFileProblem(QString message);
 
 public slots:
+    // Ctrl+A: selects every model and shows it (nothing while a plug-in
+    // dialog is open). The view's Ctrl+A on the key's release and the
+    // window's shortcut, on the keys going down, both come here.
+    void selectAllModels();
     void slotAlignModels(bool t);
     void changeLockStatus();
     void change_plugin_enable_state(bool t);

@@ -374,13 +374,19 @@ int OperationManager::keyRelease(int* key, int modifiers)
 
     freeMoveMode = 1;
 
-    if (modifiers == kControl && k == Qt::Key_A) {
-        scene->selectAll();
-        publishSelection();
-    }
+    if (modifiers == kControl && k == Qt::Key_A)
+        selectAllModels();
 
     emit signalMousePressed();
     return 0;
+}
+
+void OperationManager::selectAllModels()
+{
+    if (dialogOpen || !scene)
+        return;
+    scene->selectAll();
+    publishSelection();
 }
 
 // --- the align box, the boolean-minus mode and plug-in re-editing ---

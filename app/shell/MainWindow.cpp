@@ -440,6 +440,14 @@ void MainWindow::addUndoRedoActions()
     redo->setObjectName(QStringLiteral("redo"));
     redo->setShortcut(QKeySequence::Redo);
     redo->setEnabled(false);
+    // Ctrl+A from anywhere in the window, as the keys go down, whichever key
+    // is let go first (a text field with the focus keeps it for its text).
+    QAction* selectAll = new QAction(tr("Select All"), this);
+    selectAll->setObjectName(QStringLiteral("selectAll"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    addAction(selectAll);
+    if (OperationManager* manager = operationManager())
+        connect(selectAll, &QAction::triggered, manager, &OperationManager::selectAllModels);
     if (OperationManager* manager = operationManager()) {
         connect(manager, &OperationManager::signalUndoable, undo, &QAction::setEnabled);
         connect(manager, &OperationManager::signalRedoable, redo, &QAction::setEnabled);

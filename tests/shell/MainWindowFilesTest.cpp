@@ -927,6 +927,25 @@ TEST_F(MainWindowFilesTest, HelpKeysWorkFromTheWindow)
     EXPECT_EQ(title, QStringLiteral("About TARVO"));
 }
 
+// Ctrl+A from the window selects every model as the keys go down, so a
+// user who lets Ctrl go before A still gets it.
+TEST_F(MainWindowFilesTest, ControlASelectsEveryModelAsTheKeysGoDown)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
+    addModel();
+    addModel();
+    window->resize(1100, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(scene->getModels(true).isEmpty());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyPress(focus, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(scene->getModels(true).size(), 2);
+    EXPECT_EQ(manager()->selection.size(), 2);
+}
+
 // A click on Help with no browser to take the page tells the user so and
 // gives the page's address.
 TEST_F(MainWindowFilesTest, HelpWithoutABrowserShowsTheAddress)

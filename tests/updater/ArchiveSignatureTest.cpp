@@ -59,7 +59,8 @@ TEST(ArchiveSignature, RefusesAFileChangedAnywhereBeyondTheFirstChunk)
 TEST(ArchiveSignature, BindsTheVersionToTheArchive)
 {
     const KeyPair key = makeKeyPair();
-    const QByteArray archive("7z\xbc\xaf\x27\x1c archive bytes", 24);
+    static const char kArchive[] = "7z\xbc\xaf\x27\x1c archive bytes";
+    const QByteArray archive(kArchive, sizeof kArchive - 1);
     const QString path = TestPaths::freshDir(QStringLiteral("signature")) + QStringLiteral("/a.7z");
     writeFile(path, archive);
     const QByteArray good = sign(archive, key, QStringLiteral("2.1"));
