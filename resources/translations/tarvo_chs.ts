@@ -1129,10 +1129,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>保存</translation>
     </message>
     <message>
-        <source>The file %1 cannot be read.</source>
-        <translation>无法读取文件 %1。</translation>
-    </message>
-    <message>
         <source>The file holds more moves than memory allows to preview. The preview shows the first %1 moves, up to layer %2; the G-code itself is complete.</source>
         <translation>文件中的移动超出了内存可预览的数量。预览只显示前 %1 个移动，至第 %2 层；G 代码本身是完整的。</translation>
     </message>
@@ -1315,6 +1311,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>Could not open %1.</source>
         <translation>无法打开 %1。</translation>
     </message>
+    <message>
+        <source>The file is too large to be read into memory: %1.</source>
+        <translation>文件太大，无法读入内存：%1。</translation>
+    </message>
 </context>
 <context>
     <name>SettingRowWidget</name>
@@ -1457,6 +1457,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>Slicing</source>
         <comment>menu entry</comment>
         <translation>切片</translation>
+    </message>
+    <message>
+        <source>The slicing was stopped.</source>
+        <translation>切片已停止。</translation>
     </message>
 </context>
 <context>
@@ -1900,6 +1904,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>name or passward is Wrong!</source>
         <translation>用户名或密码错误！</translation>
     </message>
+    <message>
+        <source>The list of remembered users could not be saved to %1.</source>
+        <translation>无法将记住的用户列表保存到 %1。</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::MainWindow</name>
@@ -2205,6 +2213,18 @@ Lines are single walls that break off one by one: more work to remove, but gentl
             <numerusform>%1 中略去了 %n 个孔洞模型：孔洞用于切割其他模型，不会被打印。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>These files of the program could not be opened:</source>
+        <translation>无法打开程序的以下文件：</translation>
+    </message>
+    <message>
+        <source>No web browser could open the help. Its address is:</source>
+        <translation>没有网页浏览器可以打开帮助。帮助的地址是：</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::MainwindowTitleBar</name>
@@ -2219,6 +2239,21 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>current login user</source>
         <translation>当前用户：</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::MeshFileWriter</name>
+    <message>
+        <source>the file type is not a mesh format</source>
+        <translation>该文件类型不是网格格式</translation>
+    </message>
+    <message>
+        <source>the mesh could not be encoded</source>
+        <translation>无法编码该网格</translation>
+    </message>
+    <message>
+        <source>the mesh is too large for one file</source>
+        <translation>网格太大，无法写入一个文件</translation>
     </message>
 </context>
 <context>
@@ -2380,6 +2415,19 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
 </context>
 <context>
+    <name>ZEL::SaveDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+要替换它吗？</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
     <name>ZEL::SceneGLWidgets</name>
     <message>
         <source>rotate view direction up</source>
@@ -2477,6 +2525,13 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>Generating supports</source>
         <translation>正在生成支撑</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::SupportGeneratorThread</name>
+    <message>
+        <source>The selected models could not be written for the support generator.</source>
+        <translation>无法为支撑生成器写出所选模型。</translation>
     </message>
 </context>
 <context>
