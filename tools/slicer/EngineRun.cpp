@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,10 +118,9 @@ bool saysOutOfMemory(const std::string& line)
 }
 
 // Starts program with argv, its standard output going nowhere and its
-// standard error into errorFd, its address space bounded to memoryBytes.
+// standard error into errorFd; the caller watches its memory.
 // Returns the pid, or -1 with errno set when it cannot be started.
-pid_t startEngine(const char* program, char* const* argv, int errorFd,
-                  unsigned long long memoryBytes)
+pid_t startEngine(const char* program, char* const* argv, int errorFd)
 {
     // The child reports a failed exec through this pipe; a successful exec
     // closes it.
@@ -136,12 +136,6 @@ pid_t startEngine(const char* program, char* const* argv, int errorFd,
         return -1;
     }
     if (pid == 0) {
-        struct rlimit limit;
-        if (getrlimit(RLIMIT_AS, &limit) == 0) {
-            const rlim_t bound = rlim_t(memoryBytes);
-            limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? bound : std::min(bound, limit.rlim_max);
-            setrlimit(RLIMIT_AS, &limit);
-        }
         const int devNull = open("/dev/null", O_WRONLY);
         if (devNull >= 0)
             dup2(devNull, 1);
@@ -164,6 +158,22 @@ pid_t startEngine(const char* program, char* const* argv, int errorFd,
         return -1;
     }
     return pid;
+}
+
+// The memory a running process holds (its resident set), in bytes; 0 when
+// it cannot be read.
+unsigned long long residentBytes(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const int got = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    return got == 2 ? resident * (unsigned long long)sysconf(_SC_PAGESIZE) : 0;
 }
 
 std::string fail(const std::function<void(const std::string&)>& emit, const std::string& why)
@@ -306,8 +316,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
         fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(errno));
         return 1;
     }
-    const pid_t pid = startEngine(engine.program.c_str(), argv.data(), pipeFds[1],
-                                  engine.memoryMb << 20);
+    const pid_t pid = startEngine(engine.program.c_str(), argv.data(), pipeFds[1]);
     const int startErrno = errno;
     close(pipeFds[1]);
     if (pid < 0) {
@@ -331,7 +340,21 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             memoryMessage = memoryMessage || saysOutOfMemory(line);
         }
     };
+    // The engine's memory is looked at whenever it writes and, while it is
+    // silent, every 50 ms; past the bound it is stopped.
+    const unsigned long long boundBytes = engine.memoryMb << 20;
+    bool overBound = false;
     for (;;) {
+        if (!overBound && residentBytes(pid) > boundBytes) {
+            overBound = true;
+            kill(pid, SIGKILL);
+        }
+        struct pollfd ready = {pipeFds[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, 50);
+        if (polled < 0 && errno != EINTR)
+            break;
+        if (polled <= 0)
+            continue;
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -362,7 +385,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
     // most of the bound in use (ru_maxrss is in KiB).
     const bool failed = WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     const unsigned long long peakBytes = (unsigned long long)(usage.ru_maxrss) << 10;
-    if (failed && (memoryMessage || peakBytes >= (engine.memoryMb << 20) / 4 * 3)) {
+    if (failed && (overBound || memoryMessage || peakBytes >= boundBytes / 4 * 3)) {
         cleanUp();
         fail(emit, "slicer engine stopped: out of memory (over its bound of "
                        + std::to_string(engine.memoryMb) + " MiB; TARVO_SLICER_MEMORY_MB sets it)");

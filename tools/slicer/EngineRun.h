@@ -17,16 +17,16 @@ namespace ZEL::Slicer {
 struct EngineLocation {
     std::string program;
     std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
-    // The engine's address space is bounded to this (RLIMIT_AS), so a model
-    // or setting that makes it grow without end stops it instead of the
-    // machine.
+    // The engine's resident memory is bounded to this: the adapter watches
+    // it while the engine runs and stops the engine when it holds more, so a
+    // model or setting that makes it grow without end stops it instead of
+    // the machine. (Not its address space: the engine reserves far more
+    // address space than it ever touches.)
     unsigned long long memoryMb = defaultMemoryMb();
     static EngineLocation fromEnvironment();
 
-    // 4096 MiB, or more on machines with many processors: the engine runs a
-    // thread per processor, and each thread's stack and allocation arena
-    // take address space (not memory) of their own, 128 MiB counted for
-    // each besides 1024 MiB for the slicing.
+    // 4096 MiB, or more on machines with many processors (1024 MiB and
+    // 128 MiB per processor, for the engine's thread per processor).
     static unsigned long long defaultMemoryMb();
 };
 

@@ -494,3 +494,20 @@ TEST_F(SlicerRun, AnEngineStoppedByItsMemoryBoundIsReportedAsOutOfMemory)
     EXPECT_TRUE(said.first().contains("256 MiB")) << said.first().toStdString();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
+
+// The bound is on the memory the engine holds, not on the address space it
+// reserves: an engine that reserves 8 GiB and touches 16 MiB runs to its end
+// under a 256 MiB bound (this stand-in then writes no G-code, which is what
+// the run reports).
+TEST_F(SlicerRun, AnEngineReservingMoreThanItsBoundButHoldingLittleRuns)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVO_SLICER_ENGINE", QStringLiteral(TARVO_MEMORY_HOG_EXE));
+    env.insert("TARVO_SLICER_MEMORY_MB", "256");
+    env.insert("TARVO_TEST_HOG_RESERVE", "1");
+    const AdapterRun r = run({"-v", "-p", "-o", output, input}, env);
+    const QStringList said = r.lines.filter(QRegularExpression("^CuraEngine: "));
+    ASSERT_EQ(said.size(), 1) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(said.first().contains("wrote no G-code")) << said.first().toStdString();
+}
