@@ -11,6 +11,7 @@
 #include "app/print/GCodeScene.h"
 #include "common/view/Camera.h"
 #include "common/view/GlewSupport.h"
+#include "support/OffscreenTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,31 +34,7 @@ namespace {
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 
-struct GLTarget {
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool ok = false;
-
-    GLTarget()
-    {
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setDepthBufferSize(24);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ok = surface.isValid() && context.create() && context.makeCurrent(&surface)
-             && ZEL::ensureGlew();
-        if (ok) {
-            fbo = std::make_unique<QOpenGLFramebufferObject>(
-                kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
-            ok = fbo->isValid();
-        }
-    }
-};
-
-GLTarget* target = nullptr;
+OffscreenTarget* target = nullptr;
 
 double seconds(std::chrono::steady_clock::time_point since)
 {
@@ -205,7 +182,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Config::instance();
     Config::initSettings();
-    target = new GLTarget;
+    target = new OffscreenTarget(kWidth, kHeight);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,6 +31,7 @@
 #include "common/view/Camera.h"
 #include "common/view/GlewSupport.h"
 
+#include "support/OffscreenTarget.h"
 #include "support/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -59,35 +60,7 @@ constexpr int kHeight = 700;
 // 102400 triangles, 1000 x 1000 = one million.
 constexpr int kSizes[] = {0, 320, 1000};
 
-struct GLTarget {
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool ok = false;
-
-    explicit GLTarget(int samples)
-    {
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ok = surface.isValid() && context.create() && context.makeCurrent(&surface) &&
-             ZEL::ensureGlew();
-        if (ok) {
-            QOpenGLFramebufferObjectFormat target;
-            target.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-            target.setInternalTextureFormat(GL_RGBA8);
-            target.setSamples(samples);
-            fbo = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight, target);
-            ok = fbo->isValid();
-        }
-    }
-};
-
-GLTarget* target = nullptr;
+OffscreenTarget* target = nullptr;
 
 double seconds(std::chrono::steady_clock::time_point since)
 {
@@ -326,7 +299,7 @@ int main(int argc, char** argv)
         argv += 2;
         argc -= 2;
     }
-    target = new GLTarget(samples);
+    target = new OffscreenTarget(kWidth, kHeight, samples);
     // The context is left to the process exit: it must not outlive the
     // application object in an orderly teardown.
     if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)

@@ -44,6 +44,7 @@
 #include "common/widgets3d/GlutSupport.h"
 
 #include "support/FreshRuns.h"
+#include "support/OffscreenTarget.h"
 #include "support/TorusStl.h"
 
 #include <QApplication>
@@ -72,34 +73,7 @@ constexpr int kHeight = 700;
 // paint after them counts as never quiet.
 constexpr int kMaxTicks = 20;
 
-struct GLTarget {
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool ok = false;
-
-    GLTarget()
-    {
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ok = surface.isValid() && context.create() && context.makeCurrent(&surface)
-             && ZEL::ensureGlew() && ZEL::ensureGlut();
-        if (ok) {
-            QOpenGLFramebufferObjectFormat target;
-            target.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-            target.setInternalTextureFormat(GL_RGBA8);
-            fbo = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight, target);
-            ok = fbo->isValid();
-        }
-    }
-};
-
-GLTarget* target = nullptr;
+OffscreenTarget* target = nullptr;
 
 double msSince(std::chrono::steady_clock::time_point t0)
 {
@@ -379,7 +353,9 @@ int main(int argc, char** argv)
     Config::initSettings();
     // The context is left to the process exit: it must not outlive the
     // application object in an orderly teardown.
-    target = new GLTarget();
+    target = new OffscreenTarget(kWidth, kHeight);
+    if (target->ok && !ZEL::ensureGlut())
+        target->ok = false;
     if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)
         return freshChild(argv[2], QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0)
