@@ -250,7 +250,7 @@ double printScale(const QPrinter& printer)
 
 }  // namespace
 
-std::vector<PiecePlacement> PaperCutMainWindow::printPlacements(const QPrinter& printer) const
+std::vector<NetPlacement> PaperCutMainWindow::printPlacements(const QPrinter& printer) const
 {
     const double scale = printScale(printer);
     const QRectF page = printableArea(printer);
@@ -263,7 +263,7 @@ std::vector<PiecePlacement> PaperCutMainWindow::printPlacements(const QPrinter& 
 void PaperCutMainWindow::previewAndPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const std::vector<PiecePlacement> placements = printPlacements(printer);
+    const std::vector<NetPlacement> placements = printPlacements(printer);
     QStringList leftOut;
     for (size_t i = 0; i < placements.size(); ++i) {
         if (placements[i].page < 0)
@@ -282,7 +282,7 @@ void PaperCutMainWindow::previewAndPrint()
 void PaperCutMainWindow::plotPic(QPrinter* printer)
 {
     const double scale = printScale(*printer);
-    const std::vector<PiecePlacement> placements = printPlacements(*printer);
+    const std::vector<NetPlacement> placements = printPlacements(*printer);
     const int pages = std::max(1, pageCount(placements));
     QPainter painter(printer);
     painter.setRenderHint(QPainter::Antialiasing);

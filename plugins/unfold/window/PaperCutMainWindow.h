@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/unfold/sheet/PiecePlacement.h"
+#include "plugins/unfold/sheet/NetPlacement.h"
 #include "plugins/unfold/window/QtDialogLanguage.h"
 
 #include <QDialog>
@@ -45,7 +45,7 @@ public:
 
     // Where each of the sheet's parts (in the order of parts()) goes on the
     // printer's pages, in sheet units; see placePieces.
-    std::vector<PiecePlacement> printPlacements(const QPrinter& printer) const;
+    std::vector<NetPlacement> printPlacements(const QPrinter& printer) const;
 
     static constexpr int kSheetWidth = 420;
     static constexpr int kSheetHeight = 594;

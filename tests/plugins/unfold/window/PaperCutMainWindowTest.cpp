@@ -2,7 +2,7 @@
 
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
-#include "plugins/unfold/sheet/PiecePlacement.h"
+#include "plugins/unfold/sheet/NetPlacement.h"
 #include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/window/PaperCutMainWindow.h"
 #include "support/TestPaths.h"
@@ -297,14 +297,14 @@ TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
     for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::Letter}) {
         const QString pdf = QDir(TestPaths::freshDir()).filePath("sheet.pdf");
         const auto portrait = printer(paper, QPageLayout::Portrait, pdf);
-        const std::vector<PiecePlacement> placed = window.printPlacements(*portrait);
+        const std::vector<NetPlacement> placed = window.printPlacements(*portrait);
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_EQ(placed[0].page, -1) << paper;
         window.plotPic(portrait.get());
         EXPECT_EQ(pdfPages(pdf), 1) << paper;
 
         const auto landscape = printer(paper, QPageLayout::Landscape, pdf);
-        const std::vector<PiecePlacement> turned = window.printPlacements(*landscape);
+        const std::vector<NetPlacement> turned = window.printPlacements(*landscape);
         ASSERT_EQ(turned.size(), 1u);
         EXPECT_EQ(turned[0].page, 0) << paper;
         EXPECT_TRUE(turned[0].turned) << paper;
@@ -326,9 +326,9 @@ TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
     window.sheetView()->loadParts(nets);
     const QString pdf = QDir(TestPaths::freshDir()).filePath("five.pdf");
     const auto landscape = printer(QPageSize::A4, QPageLayout::Landscape, pdf);
-    const std::vector<PiecePlacement> placed = window.printPlacements(*landscape);
+    const std::vector<NetPlacement> placed = window.printPlacements(*landscape);
     ASSERT_EQ(placed.size(), 5u);
-    for (const PiecePlacement& p : placed)
+    for (const NetPlacement& p : placed)
         EXPECT_GE(p.page, 0);
     const int pages = pageCount(placed);
     EXPECT_GT(pages, 1);
@@ -363,7 +363,7 @@ TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsNamedBeforePrinting)
     EXPECT_FALSE(window.problems[0].contains("part 1")) << window.problems[0].toStdString();
 
     QPrinter printer(QPrinter::HighResolution);
-    const std::vector<PiecePlacement> placed = window.printPlacements(printer);
+    const std::vector<NetPlacement> placed = window.printPlacements(printer);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0].page, 0);
     EXPECT_EQ(placed[1].page, -1);

@@ -9,7 +9,7 @@
 namespace ZEL {
 
 // Where one piece of the sheet goes when the sheet is printed.
-struct PiecePlacement {
+struct NetPlacement {
     // Page the piece is printed on, from 0; -1 when it fits no page even
     // turned (the piece is then left out, and the user is told).
     int page = -1;
@@ -26,10 +26,10 @@ struct PiecePlacement {
 // the top left, gap apart from each other and from the page's edges. A
 // piece that does not fit a page as it is is turned by 90 degrees when it
 // then fits. Pages are added as needed.
-std::vector<PiecePlacement> placePieces(const std::vector<QRectF>& bounds, const QSizeF& page,
+std::vector<NetPlacement> placePieces(const std::vector<QRectF>& bounds, const QSizeF& page,
                                         double gap);
 
 // Number of pages the placements fill (0 when none is placed).
-int pageCount(const std::vector<PiecePlacement>& placements);
+int pageCount(const std::vector<NetPlacement>& placements);
 
 }  // namespace ZEL

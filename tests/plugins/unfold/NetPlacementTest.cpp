@@ -1,4 +1,4 @@
-#include "plugins/unfold/sheet/PiecePlacement.h"
+#include "plugins/unfold/sheet/NetPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ void expectNear(const QRectF& a, const QRectF& b, const char* name)
 
 }  // namespace
 
-TEST(PiecePlacement, FitsEveryPieceWholeOnAPageTurnedOrOnANewPage)
+TEST(NetPlacement, FitsEveryPieceWholeOnAPageTurnedOrOnANewPage)
 {
     const Case cases[] = {
         {"fits as it is, moved to the top left",
@@ -80,7 +80,7 @@ TEST(PiecePlacement, FitsEveryPieceWholeOnAPageTurnedOrOnANewPage)
          3},
     };
     for (const Case& c : cases) {
-        const std::vector<PiecePlacement> placed = placePieces(c.bounds, kPage, kGap);
+        const std::vector<NetPlacement> placed = placePieces(c.bounds, kPage, kGap);
         ASSERT_EQ(placed.size(), c.expected.size()) << c.name;
         EXPECT_EQ(pageCount(placed), c.pages) << c.name;
         for (size_t i = 0; i < placed.size(); ++i) {
@@ -103,12 +103,12 @@ TEST(PiecePlacement, FitsEveryPieceWholeOnAPageTurnedOrOnANewPage)
     }
 }
 
-TEST(PiecePlacement, PiecesOnOnePageNeverOverlap)
+TEST(NetPlacement, PiecesOnOnePageNeverOverlap)
 {
     std::vector<QRectF> bounds;
     for (int i = 0; i < 40; ++i)
         bounds.push_back(QRectF(i, -i, 10 + (i * 37) % 80, 10 + (i * 53) % 130));
-    const std::vector<PiecePlacement> placed = placePieces(bounds, kPage, kGap);
+    const std::vector<NetPlacement> placed = placePieces(bounds, kPage, kGap);
     for (size_t i = 0; i < placed.size(); ++i) {
         ASSERT_GE(placed[i].page, 0) << i;
         const QRectF a = placed[i].transform.mapRect(bounds[i]);

@@ -1,4 +1,4 @@
-#include "plugins/unfold/sheet/PiecePlacement.h"
+#include "plugins/unfold/sheet/NetPlacement.h"
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@ bool fits(double w, double h, double width, double height)
 
 }  // namespace
 
-std::vector<PiecePlacement> placePieces(const std::vector<QRectF>& bounds, const QSizeF& page,
+std::vector<NetPlacement> placePieces(const std::vector<QRectF>& bounds, const QSizeF& page,
                                         double gap)
 {
-    std::vector<PiecePlacement> placements(bounds.size());
+    std::vector<NetPlacement> placements(bounds.size());
     // The area inside the margins.
     const double width = page.width() - 2 * gap;
     const double height = page.height() - 2 * gap;
@@ -24,7 +24,7 @@ std::vector<PiecePlacement> placePieces(const std::vector<QRectF>& bounds, const
     double x = 0, y = 0, rowHeight = 0;
     for (size_t i = 0; i < bounds.size(); ++i) {
         const QRectF& box = bounds[i];
-        PiecePlacement& placement = placements[i];
+        NetPlacement& placement = placements[i];
         double w = box.width(), h = box.height();
         if (!fits(w, h, width, height)) {
             if (!fits(h, w, width, height))
@@ -58,10 +58,10 @@ std::vector<PiecePlacement> placePieces(const std::vector<QRectF>& bounds, const
     return placements;
 }
 
-int pageCount(const std::vector<PiecePlacement>& placements)
+int pageCount(const std::vector<NetPlacement>& placements)
 {
     int last = -1;
-    for (const PiecePlacement& placement : placements)
+    for (const NetPlacement& placement : placements)
         last = std::max(last, placement.page);
     return last + 1;
 }
