@@ -110,13 +110,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc >= 4 && std::strcmp(argv[1], "--make") == 0) {
-        const bool shuffled = argc >= 5 && std::strcmp(argv[4], "shuffled") == 0;
-        return TorusStl::write(QString::fromLocal8Bit(argv[2]),
-                               TorusStl::file(std::atoi(argv[3]), shuffled))
-                   ? 0
-                   : 1;
-    }
+    if (const int made = TorusStl::makeFromArguments(argc, argv); made >= 0)
+        return made;
     const std::vector<FreshRuns::Case> cases = {
         {"model (ours)", readModel},
         {"read_mesh (reference)", readWithLibrary},

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -93,6 +94,17 @@ inline bool write(const QString& path, const std::vector<char>& bytes)
            && f.write(bytes.data(), static_cast<qint64>(bytes.size()))
                   == static_cast<qint64>(bytes.size())
            && f.flush();
+}
+
+// The benches' "--make FILE TRIANGLES [shuffled]" command: writes the torus
+// file and gives the exit status (0 written, 1 not); -1 when the arguments
+// are no such command.
+inline int makeFromArguments(int argc, char** argv)
+{
+    if (argc < 4 || std::strcmp(argv[1], "--make") != 0)
+        return -1;
+    const bool shuffled = argc >= 5 && std::strcmp(argv[4], "shuffled") == 0;
+    return write(QString::fromLocal8Bit(argv[2]), file(std::atoi(argv[3]), shuffled)) ? 0 : 1;
 }
 
 }  // namespace TorusStl
