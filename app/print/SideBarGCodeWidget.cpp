@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QThread>
 #include <QToolButton>
@@ -404,6 +405,16 @@ void SideBarGCodeWidget::startSlicer()
     for (const QString& setting : Config::slicerArguments())
         args << QStringLiteral("-s") << setting.mid(3);  // "-s name=value"
     args << QStringLiteral("-o") << slicedGCodePath() << slicedStlPath();
+    // The command line has no setting for the printer's height; the slicer
+    // takes it from here, in micrometres as the other lengths, to refuse a
+    // model that would not fit under the nozzle.
+    QProcessEnvironment environment = slicerProcess->processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARVO_SLICER_MACHINE_HEIGHT"),
+                       QString::number(qRound64(
+                           double(Config::getNumber(QStringLiteral("machine_height"))) * 1000.0)));
+    slicerProcess->setProcessEnvironment(environment);
     pendingOutput.clear();
     lastSlicerError.clear();
     slicerProcess->start(slicerProgram, args, QIODevice::ReadWrite);

@@ -207,6 +207,13 @@ EngineLocation EngineLocation::fromEnvironment()
     return location;
 }
 
+void takeMachineHeightFromEnvironment(LegacyCommandLine& command)
+{
+    const char* height = std::getenv("TARVO_SLICER_MACHINE_HEIGHT");
+    if (height && *height)
+        command.settings.insert(command.settings.begin(), {"machineHeight", height});
+}
+
 std::vector<std::string> engineArguments(const LegacyCommandLine& command,
                                          const EngineLocation& engine,
                                          const EngineSettings& settings,

@@ -30,6 +30,14 @@ struct EngineLocation {
     static unsigned long long defaultMemoryMb();
 };
 
+// The print tab's command line has no setting for the height the printer
+// builds up to, so the program gives it in TARVO_SLICER_MACHINE_HEIGHT (in
+// micrometres, as the command line's other lengths). Puts it in front of the
+// command line's settings as "machineHeight", where it is checked with the
+// others and a "machineHeight" given on the command line still wins; unset
+// or empty, the settings stay as they are.
+void takeMachineHeightFromEnvironment(LegacyCommandLine& command);
+
 // One slicing: checks the inputs (readable STL holding every triangle it
 // states, finite coordinates, no larger than the printer's bed and, when
 // given, its height), maps the settings, runs the engine (bounded in memory)

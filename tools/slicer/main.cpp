@@ -27,6 +27,7 @@ int main(int argc, char** argv)
         emit("CuraEngine: " + error);
         return 1;
     }
+    ZEL::Slicer::takeMachineHeightFromEnvironment(command);
     ZEL::Slicer::installSignalForwarding();
     return ZEL::Slicer::runSlicing(command, ZEL::Slicer::EngineLocation::fromEnvironment(), emit);
 }

@@ -57,6 +57,8 @@ protected:
         QByteArray body = "#!/bin/sh\n"
                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + scripts.toUtf8()
                           + "/args.txt\"\n"
+                            "printf '%s' \"$TARVO_SLICER_MACHINE_HEIGHT\" > \"" + scripts.toUtf8()
+                          + "/height.txt\"\n"
                             "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
                             "printf 'Layer count: 12\\nProgress:inset:5:12\\nProgress:skin:3:12\\n' >&2\n"
                             "printf 'Progress:export:12:12\\nFilament: 1234\\nPrint time: 3725\\n' >&2\n";
@@ -107,6 +109,10 @@ TEST_F(SlicingRun, SlicerGetsAnArgumentListWithPathsUnquoted)
     EXPECT_EQ(args.at(109), tab->gcodeDir + "Slicing.gcode");
     EXPECT_EQ(args.at(110), tab->gcodeDir + "Slicing.stl");
     EXPECT_TRUE(QFile::exists(tab->gcodeDir + "Slicing.stl"));
+    // The printer's height, which no setting of the list carries.
+    QFile height(scripts + "/height.txt");
+    ASSERT_TRUE(height.open(QIODevice::ReadOnly));
+    EXPECT_EQ(height.readAll(), "150000");
 
     // The slicing dialog read the progress lines.
     SlicingDialog* dialog = tab->slicingDialog;

@@ -435,6 +435,61 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
     }
 }
 
+// The program gives the printer's height in the environment, since its
+// command line has no setting for it; a height on the command line wins.
+TEST_F(SlicerRun, ThePrinterHeightFromTheEnvironmentBoundsTheModel)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString scripts = TestPaths::freshDir("engines");
+    const QString engine = scripts + "/layer";
+    {
+        QFile f(engine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nout=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; "
+                "prev=$a; done\nprintf ';LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1 E1\\n' > \"$out\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Case {
+        const char* what;
+        const char* environment;  // nullptr: unset
+        QStringList settings;
+        const char* refusal;      // nullptr: sliced
+    };
+    const Case cases[] = {
+        {"no height given", nullptr, {}, nullptr},
+        {"empty height", "", {}, nullptr},
+        {"a printer 15 mm high", "15000", {}, "higher than the printer can build (15 mm)"},
+        {"a printer 150 mm high", "150000", {}, nullptr},
+        {"the command line's height wins", "15000", {"machineHeight=150000"}, nullptr},
+        {"a height that is no number", "tall", {}, "machineHeight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(output);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVO_SLICER_ENGINE", engine);
+        env.remove("TARVO_SLICER_MACHINE_HEIGHT");
+        if (c.environment)
+            env.insert("TARVO_SLICER_MACHINE_HEIGHT", c.environment);
+        QStringList args = {"-v", "-p"};
+        for (const QString& setting : c.settings)
+            args << "-s" << setting;
+        args << "-o" << output << input;
+        const AdapterRun r = run(args, env);
+        if (c.refusal) {
+            EXPECT_EQ(r.exitCode, 1);
+            ASSERT_EQ(r.lines.size(), 1) << r.lines.join('\n').toStdString();
+            EXPECT_TRUE(r.lines.first().startsWith("CuraEngine: "));
+            EXPECT_TRUE(r.lines.first().contains(c.refusal)) << r.lines.first().toStdString();
+            EXPECT_FALSE(QFile::exists(output));
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+            EXPECT_TRUE(QFile::exists(output));
+        }
+    }
+}
+
 TEST_F(SlicerRun, StartAndEndCodeReachTheEngineUnchanged)
 {
     ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
