@@ -274,17 +274,21 @@ void HttpApi::onDownloadReadyRead()
     }
     if (reply->error() != QNetworkReply::NoError)
         return;
+    // Every byte on the disk, or the download fails: a model cut short by a
+    // full disk must never take the destination's name.
     QFile data(dataFile());
-    if (data.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QByteArray bytes = reply->readAll();
-        if (data.write(bytes) != bytes.size()) {
-            qCWarning(lcOnline) << "HttpApi: cannot store the download in" << data.fileName();
-            failDownload(QNetworkReply::UnknownContentError);
-            return;
-        }
-        written += bytes.size();
-    }
+    const QByteArray bytes = reply->readAll();
+    bool stored = data.open(QIODevice::WriteOnly | QIODevice::Append)
+                  && data.write(bytes) == bytes.size() && data.flush();
     data.close();
+    stored = stored && data.error() == QFileDevice::NoError;
+    if (!stored) {
+        qCWarning(lcOnline) << "HttpApi: cannot store the download in" << data.fileName() << ":"
+                            << data.errorString();
+        failDownload(QNetworkReply::UnknownContentError);
+        return;
+    }
+    written += bytes.size();
     writeCount();
 }
 
@@ -314,8 +318,9 @@ void HttpApi::onDownloadFinished()
     const bool transportError = failure == 0 && reply->error() != QNetworkReply::NoError
                                 && (status == 0 || (status >= 200 && status < 300));
     if (failure == 0 && reply->error() == QNetworkReply::NoError) {
-        if (!QFile::exists(dataFile())) {
+        if (!QFile::exists(dataFile()) || QFileInfo(dataFile()).size() != written) {
             failure = QNetworkReply::UnknownContentError;
+            QFile::remove(dataFile());
         } else if (!replaceFile(dataFile(), destination)) {
             qCWarning(lcOnline) << "HttpApi: cannot move the download to" << destination;
             failure = QNetworkReply::UnknownContentError;

@@ -9,8 +9,10 @@
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
 #include "app/view/ModelScene.h"
+#include "common/savefile/WholeFile.h"
 #include "common/view/Camera.h"
 
+#include <QBuffer>
 #include <QGLFramebufferObject>
 #include <QGLWidget>
 #include <QImage>
@@ -150,8 +152,12 @@ bool ModelScene::saveViewImage(const QString& path)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    // OpenGL rows run bottom-up.
-    return image.mirrored(false, true).save(path);
+    // OpenGL rows run bottom-up. Encoded in memory, then written whole, so a
+    // full disk never leaves a cut picture reported as written.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.mirrored(false, true).save(&buffer, "PNG") && WholeFile::save(path, bytes);
 }
 
 }  // namespace ZEL

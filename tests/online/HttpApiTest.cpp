@@ -2,6 +2,7 @@
 
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
+#include "support/FullDiskWrite.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +330,31 @@ TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
         EXPECT_EQ(readAll(dest), old) << c.what;
         EXPECT_EQ(QFile::exists(base + ".tmp"), c.resumable) << c.what;
     }
+}
+
+TEST_F(DownloadFixture, AFullDiskFailsTheDownloadAndKeepsTheOldFile)
+{
+    const QByteArray old = "the previous version";
+    writeFile(dest, old);
+    // Small enough to arrive in one piece that the file only buffers, so
+    // the failure shows when the bytes go to the disk.
+    content = sampleContent(8000);
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    bool finished = false;
+    {
+        // Room for a quarter of the model in any one file.
+        FullDiskWrite::ScopedFileSizeLimit disk(content.size() / 4);
+        ASSERT_TRUE(disk.isApplied());
+        finished = runDownload(http, url, dest);
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_NE(http.errorCode(), 0);
+    EXPECT_EQ(readAll(dest), old);
+
+    // With room again, the next download brings the whole model.
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_EQ(http.errorCode(), 0);
+    EXPECT_EQ(readAll(dest), content);
 }
 
 TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
