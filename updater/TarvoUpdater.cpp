@@ -282,10 +282,13 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
 {
     if (r->error() == QNetworkReply::NoError)
         onReadyRead();
-    archiveFile->flush();
+    if (!archiveFile->flush())
+        writeFailed = true;
     const QString problem = replyProblem(r);
     reply = nullptr;
     archiveFile->close();
+    if (archiveFile->error() != QFileDevice::NoError)
+        writeFailed = true;
 
     if (stoppedByUser) {
         fail(tr("The download was stopped."));
