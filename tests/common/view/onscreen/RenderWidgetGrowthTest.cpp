@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -32,9 +34,12 @@ namespace {
                                             && qputenv("QT_QPA_PLATFORM", "xcb");
 
 // Everything round the view is drawn in this colour, which the view never
-// shows; the view's frames are a plain blue.
+// shows; the view's frames are a plain blue, unlike the plain background
+// of the scenes.
 const QColor kMarker(255, 0, 255);
 const QColor kPicture(0, 0, 255);
+const QColor kBackground(ZEL::Scene::kBackground[0], ZEL::Scene::kBackground[1],
+                         ZEL::Scene::kBackground[2]);
 
 // Paints its frames in kPicture and, while watched, takes a picture of the
 // screen as each frame begins, before it draws anything: what stays on
@@ -153,5 +158,14 @@ TEST(RenderWidgetGrowth, UncoveredPartsNeverShowTheNeighboursPixels)
         // the neighbours' pixels, their old places included.
         for (const QImage& seen : scene.seen)
             EXPECT_EQ(pixelsOf(kMarker, seen, viewArea()), 0);
+        // Before the first of them, the part the view gained showed the
+        // scene's pale green (the retract button has moved into it).
+        const QRect retract(view->retractButton()->mapTo(&window, QPoint()),
+                            view->retractButton()->size());
+        const QRegion gained = QRegion(viewArea()) - before - retract;
+        ASSERT_FALSE(gained.isEmpty());
+        for (const QRect& part : gained)
+            EXPECT_EQ(pixelsOf(kBackground, scene.seen.front(), part),
+                      part.width() * part.height());
     }
 }
