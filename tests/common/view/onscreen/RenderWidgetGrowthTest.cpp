@@ -91,6 +91,8 @@ public:
         Scene::paintGL();
     }
     void draw() override { }
+    // No frames on the timer: every frame watched comes from the growth.
+    bool needsRepaint() override { return false; }
 
     std::function<QImage()> watch;
     std::vector<QImage> seen;
