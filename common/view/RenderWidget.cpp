@@ -1,8 +1,10 @@
 #include "common/view/RenderWidget.h"
 
 #include "common/view/GlewSupport.h"
+#include "common/view/GlxWindowBackground.h"
 #include "common/view/Scene.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -135,9 +137,21 @@ void RenderWidget::initializeGL()
 
 void RenderWidget::resizeGL(int w, int h)
 {
+    setWindowSystemBackground();
     scene->resizeGL(w, h);
     retract->move(width() - kRetractWidth, static_cast<int>((height() - 56) * 0.5));
-    updateGL();
+    update();
+}
+
+void RenderWidget::setWindowSystemBackground()
+{
+    const WId window = winId();
+    if (window == backgroundWindow
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (setCurrentGlxWindowBackground(window, Scene::kBackground[0], Scene::kBackground[1],
+                                      Scene::kBackground[2]))
+        backgroundWindow = window;
 }
 
 void RenderWidget::paintGL()

@@ -23,6 +23,16 @@ class Scene;
 // on a timer, repainting after a tick only when the scene reports a change
 // (Scene::needsRepaint). Key presses are not passed on.
 //
+// A resize only takes the new size: the frame is drawn from the paint
+// event that follows, once the layout that resized the view has also moved
+// its neighbours. (Next to this native window Qt makes the neighbours
+// native windows too, such as a splitter's handle lying over the view's
+// edge: a frame drawn during the resize would run while the handle still
+// stands at the old edge.) On X11 the view's window has an X background of
+// the scene's pale green, so any part that comes into view, as the view
+// grows or a neighbour moves off it, shows that colour at once rather than
+// the old pixels there (a neighbour's line) until the frame arrives.
+//
 // It also carries the small retract button at its right edge, with which
 // the main window folds its side bar in and out.
 class RenderWidget : public QGLWidget {
@@ -58,6 +68,13 @@ protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+
+private:
+    // Gives the view's X window the background described above, once per
+    // native window (the context must be current).
+    void setWindowSystemBackground();
+
+    WId backgroundWindow = 0;  // the native window that has it
 };
 
 }  // namespace ZEL

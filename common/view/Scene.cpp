@@ -78,8 +78,8 @@ void Scene::paintBackground()
     // A quad over the whole view in identity coordinates, whatever its size.
     const double w = width;
     const double h = height;
-    GLubyte bottom[3] = {241, 255, 243};
-    GLubyte top[3] = {241, 255, 243};
+    GLubyte bottom[3] = {kBackground[0], kBackground[1], kBackground[2]};
+    GLubyte top[3] = {kBackground[0], kBackground[1], kBackground[2]};
     if (alternateBackground == 1) {
         const GLubyte gradientBottom[3] = {0, 200, 200};
         const GLubyte gradientTop[3] = {51, 51, 51};

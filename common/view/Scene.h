@@ -36,8 +36,10 @@ public:
     virtual void resizeGL(int w, int h);
     // Background (paintBackground()), camera, draw().
     virtual void paintGL();
+    // The plain background's pale green (red, green, blue).
+    static constexpr unsigned char kBackground[3] = {241, 255, 243};
     // Clears colour, depth and stencil and draws the background over the
-    // whole view: the pale green, or the gradient for one frame
+    // whole view: the pale green (kBackground), or the gradient for one frame
     // (alternateBackground, which it resets). paintGL() calls it first,
     // with identity matrices, no lighting and no depth test. A scene that
     // keeps a picture of its static content may lay that down here instead.
