@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
     build-essential cmake pkg-config ninja-build git
     qtbase5-dev libqt5opengl5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
-    libopenmesh-dev libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+    libopenmesh-dev libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
     libpng-dev zlib1g-dev libgif-dev libgtest-dev googletest libbenchmark-dev
     libtriangle-dev libcgal-dev
     libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev
