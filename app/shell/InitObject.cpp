@@ -9,7 +9,11 @@
 
 #include <QColor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +56,12 @@ void InitObject::setInfoBox(InfoBox box)
     infoBox = std::move(box);
 }
 
+QPoint InitObject::placeOnScreen(const QSize& window, const QRect& area)
+{
+    return QPoint(area.left() + std::max(0, (area.width() - window.width()) / 2),
+                  area.top() + std::max(0, (area.height() - window.height()) / 2));
+}
+
 void InitObject::slotBeginInitMainwindow()
 {
     if (createdMainWindow)
@@ -61,6 +71,9 @@ void InitObject::slotBeginInitMainwindow()
         modelScene->mainWindow = createdMainWindow;
     createdMainWindow->setWindowTitle(tr("KORVI(TARVO)"));
     createdMainWindow->resize(int(1100 * uiScaleFactor()), int(700 * uiScaleFactor()));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        createdMainWindow->move(
+            placeOnScreen(createdMainWindow->frameGeometry().size(), screen->availableGeometry()));
     // The main window is up before the login dialog closes, so that the
     // dialog is never the last window and its closing never ends the
     // program.

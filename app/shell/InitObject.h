@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +40,13 @@ public:
     // recorder in its place; an empty function restores the box.
     using InfoBox = std::function<void(QWidget* parent, const QString& text)>;
     void setInfoBox(InfoBox box);
+
+    // Where the main window's top-left corner goes on a screen whose free
+    // area is area: the window centred on it, but its top-left corner (where
+    // the title bar starts) never off the area, also when the window is the
+    // larger. Left to the window manager, the window may land beside the
+    // login dialog, partly off the screen.
+    static QPoint placeOnScreen(const QSize& window, const QRect& area);
 
 signals:
     void signalFinishInit();

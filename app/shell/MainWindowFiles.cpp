@@ -126,6 +126,13 @@ QByteArray sceneState(ModelScene* scene, OperationManager* manager)
     return hash.result();
 }
 
+// Whether a save to path keeps the whole scene: only a project file does;
+// a mesh export loses colours, groups and hole models.
+bool keepsTheScene(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("tvm"), Qt::CaseInsensitive) == 0;
+}
+
 // A button appended to a message dialog's own list.
 QPushButton* addButton(QMessageDialog* box, const QString& text, const QString& objectName)
 {
@@ -241,6 +248,8 @@ void MainWindow::slotSaveAll(QCloseEvent* e)
         return;
     }
     saveDir = QFileInfo(path).absolutePath();
+    if (keepsTheScene(path))
+        savedState = sceneState(scene, manager);
     reportLeftOut(this, scene, path);
 }
 
@@ -376,7 +385,9 @@ void MainWindow::updateAutoSaveMenu()
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    if (!scene || scene->getModels(false).isEmpty()) {
+    // Nothing to lose: no models, or none changed since they were saved.
+    if (!scene || scene->getModels(false).isEmpty()
+        || (!savedState.isEmpty() && sceneState(scene, operationManager()) == savedState)) {
         e->accept();
         return;
     }

@@ -20,7 +20,7 @@
     <name>ZEL::CageModeling::DesignFile</name>
     <message>
         <source>The design file %1 could not be created: %2</source>
-        <translation>无法创建设计文件 %1：%2</translation>
+        <translation type="vanished">无法创建设计文件 %1：%2</translation>
     </message>
     <message>
         <source>The design file %1 could not be written: %2</source>
@@ -32,11 +32,19 @@
     </message>
     <message>
         <source>The design file %1 could not be read: %2</source>
-        <translation>无法读取设计文件 %1：%2</translation>
+        <translation type="vanished">无法读取设计文件 %1：%2</translation>
     </message>
     <message>
         <source>%1 is not a cage design file.</source>
         <translation>%1 不是框架设计文件。</translation>
+    </message>
+    <message>
+        <source>The design file %1 is %2, larger than any design made here (%3 at most).</source>
+        <translation>设计文件 %1 的大小为 %2，超过了这里做出的任何设计（最多 %3）。</translation>
+    </message>
+    <message>
+        <source>The design file %1 has more than %2 steps, more than any design made here; it was not loaded.</source>
+        <translation>设计文件 %1 的步骤超过 %2 步，多于这里做出的任何设计；未载入该文件。</translation>
     </message>
 </context>
 <context>
@@ -333,6 +341,10 @@
     <message>
         <source>Part of the stored design could not be restored: %1 line(s) were not understood and %2 step(s) did not fit the design.</source>
         <translation>保存的设计有部分内容无法恢复：%1 行无法识别，%2 个步骤与设计不符。</translation>
+    </message>
+    <message>
+        <source>The stored design has more than %1 steps, more than any design made here; it cannot be edited.</source>
+        <translation>保存的设计超过 %1 步，多于这里做出的任何设计；无法编辑。</translation>
     </message>
 </context>
 </TS>

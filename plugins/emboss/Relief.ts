@@ -127,6 +127,10 @@
         <source>Warning</source>
         <translation>警告</translation>
     </message>
+    <message>
+        <source>The picture is too large: %1 x %2 pixels; its width and its height may be at most %3 pixels each.</source>
+        <translation>图片太大：%1 x %2 像素；其宽度和高度各自最多为 %3 像素。</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::Plugins::ReliefPlugin</name>

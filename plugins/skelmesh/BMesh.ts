@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>The skeleton&apos;s edges are too long for the size of its balls: its surface would take too long to build. Bring the balls closer together or make them larger.</source>
-        <translation>骨架的边相对于球的大小过长：生成其表面耗时过久。请将球移近或把球放大。</translation>
+        <translation type="vanished">骨架的边相对于球的大小过长：生成其表面耗时过久。请将球移近或把球放大。</translation>
     </message>
     <message>
         <source>The skeleton is large: the surface was built with a coarser grid (cell %1) to stay within memory.</source>
@@ -106,6 +106,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>The skeleton has too many balls, or edges too long for the size of its balls: its surface would take too long to build. Use fewer balls, bring them closer together or make them larger.</source>
+        <translation>骨架的球太多，或边相对于球的大小过长：生成其表面耗时过久。请减少球的数量、将球移近或把球放大。</translation>
     </message>
 </context>
 <context>
@@ -173,6 +177,10 @@
     <message>
         <source>Error!</source>
         <translation>错误！</translation>
+    </message>
+    <message>
+        <source>The mesh could not be saved to %1: %2</source>
+        <translation>无法将网格保存到 %1：%2</translation>
     </message>
 </context>
 <context>

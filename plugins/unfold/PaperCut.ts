@@ -55,6 +55,25 @@
         <source>Could not open %1.</source>
         <translation>无法打开 %1。</translation>
     </message>
+    <message>
+        <source>The file is too large to be read into memory: %1.</source>
+        <translation>文件太大，无法读入内存：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::MeshFileWriter</name>
+    <message>
+        <source>the file type is not a mesh format</source>
+        <translation>该文件类型不是网格格式</translation>
+    </message>
+    <message>
+        <source>the mesh could not be encoded</source>
+        <translation>无法编码该网格</translation>
+    </message>
+    <message>
+        <source>the mesh is too large for one file</source>
+        <translation>网格太大，无法写入一个文件</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::PaperCutMainWindow</name>

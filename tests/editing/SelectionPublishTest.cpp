@@ -53,15 +53,16 @@ protected:
         EditingTest::TearDown();
     }
 
-    // What the last selection signal said, or "none".
-    QString lastSelectionSignal() const
+    // What the last signal named name said, or "none".
+    QString lastSignal(const QString& name) const
     {
         for (int i = events->log.size() - 1; i >= 0; --i) {
-            if (events->log.at(i).startsWith(QStringLiteral("selected(")))
+            if (events->log.at(i).startsWith(name + QLatin1Char('(')))
                 return events->log.at(i);
         }
         return QStringLiteral("none");
     }
+    QString lastSelectionSignal() const { return lastSignal(QStringLiteral("selected")); }
 
     // The selection shown everywhere is the scene's.
     void expectTrueSelectionShown()
@@ -78,6 +79,11 @@ protected:
         EXPECT_EQ(lastSelectionSignal(),
                   selected.isEmpty() ? QStringLiteral("selected(false)")
                                      : QStringLiteral("selected(true)"));
+        // Group follows as well: it takes two or more models (none of these
+        // cases groups any).
+        EXPECT_EQ(lastSignal(QStringLiteral("group")),
+                  selected.size() >= 2 ? QStringLiteral("group(true)")
+                                       : QStringLiteral("group(false)"));
         // The move panel, open before the operation, goes when nothing is
         // selected; while open (an import ends it as another tool), it
         // shows the selection's centre.

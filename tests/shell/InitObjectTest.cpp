@@ -18,11 +18,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -102,6 +105,16 @@ TEST(InitObjectTest, BuildsTitlesAndShowsTheMainWindow)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("KORVI(TARVO)"));
     EXPECT_EQ(window->size(), QSize(1100, 700));
     EXPECT_TRUE(window->isVisible());
+    // Centred on the screen's free area, its title bar on the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = window->geometry();
+    EXPECT_TRUE(area.contains(placed.topLeft())) << placed.x() << "," << placed.y();
+    if (area.width() >= placed.width()) {
+        EXPECT_LE(std::abs((placed.left() - area.left()) - (area.right() - placed.right())), 1);
+    }
+    if (area.height() >= placed.height()) {
+        EXPECT_LE(std::abs((placed.top() - area.top()) - (area.bottom() - placed.bottom())), 1);
+    }
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     ASSERT_EQ(window->sideBarWidget()->count(), 3);
     EXPECT_EQ(window->sideBarWidget()->tabText(0), QStringLiteral("Design"));
@@ -114,6 +127,26 @@ TEST(InitObjectTest, BuildsTitlesAndShowsTheMainWindow)
     init.slotBeginInitMainwindow();
     EXPECT_EQ(init.mainWindow(), window);
     EXPECT_EQ(finished, 1);
+}
+
+TEST(InitObjectTest, TheMainWindowIsCentredWithItsTitleBarOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        QSize window;
+        QRect area;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"fits", {1100, 700}, {0, 0, 1920, 1080}, {410, 190}},
+        {"below a panel", {1100, 700}, {0, 30, 1920, 1050}, {410, 205}},
+        {"second screen", {1100, 700}, {1920, 0, 1280, 1024}, {2010, 162}},
+        {"wider than the screen", {1100, 700}, {0, 0, 800, 600}, {0, 0}},
+        {"taller only", {700, 1100}, {100, 50, 1280, 1000}, {390, 50}},
+        {"same size", {1280, 1000}, {0, 0, 1280, 1000}, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InitObject::placeOnScreen(c.window, c.area), c.topLeft) << c.name;
 }
 
 TEST(InitObjectTest, CommandLineModelOpensLaidDownAfterTheBox)

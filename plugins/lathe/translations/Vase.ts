@@ -228,5 +228,9 @@
         <source>Get Image</source>
         <translation>选择图片</translation>
     </message>
+    <message>
+        <source>The model could not be saved to %1: %2</source>
+        <translation>无法将模型保存到 %1：%2</translation>
+    </message>
 </context>
 </TS>
