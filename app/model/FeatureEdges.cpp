@@ -1,6 +1,6 @@
 #include "app/model/FeatureEdges.h"
 
-#include "app/model/ParallelRanges.h"
+#include "common/ParallelRanges.h"
 
 #include <algorithm>
 #include <cmath>

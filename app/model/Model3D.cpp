@@ -1,8 +1,8 @@
 #include "app/model/Model3D.h"
 
 #include "app/model/GLGarbage.h"
-#include "app/model/MeshNormals.h"
 #include "app/model/ModelGroupTree.h"
+#include "common/MeshNormals.h"
 #include "common/Quaternion.h"
 
 namespace ZEL {

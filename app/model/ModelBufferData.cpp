@@ -1,7 +1,7 @@
 #include "app/model/ModelBufferData.h"
 
 #include "app/model/FeatureEdges.h"
-#include "app/model/ParallelRanges.h"
+#include "common/ParallelRanges.h"
 
 namespace ZEL {
 

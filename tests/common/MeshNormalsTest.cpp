@@ -1,6 +1,6 @@
-#include "app/model/MeshNormals.h"
+#include "common/MeshNormals.h"
 
-#include "FeatureTestMeshes.h"
+#include "model/FeatureTestMeshes.h"
 
 #include <gtest/gtest.h>
 

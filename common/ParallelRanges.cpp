@@ -1,4 +1,4 @@
-#include "app/model/ParallelRanges.h"
+#include "common/ParallelRanges.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "app/model/MeshNormals.h"
+#include "common/MeshNormals.h"
 
-#include "app/model/ParallelRanges.h"
+#include "common/ParallelRanges.h"
 
 namespace ZEL {
 
