@@ -1,11 +1,10 @@
 #include "common/MeshNormals.h"
 
 #include "model/FeatureTestMeshes.h"
+#include "support/NormalBits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,24 +15,6 @@ using namespace ZEL;
 namespace {
 
 using VH = OMesh::VertexHandle;
-
-// Every normal of the mesh (faces, then vertices) as its bits.
-std::vector<std::uint64_t> normalBits(const OMesh& mesh)
-{
-    std::vector<std::uint64_t> bits;
-    auto add = [&bits](const Vec3& n) {
-        for (int i = 0; i < 3; ++i) {
-            std::uint64_t b = 0;
-            std::memcpy(&b, &n.raw(i), sizeof b);
-            bits.push_back(b);
-        }
-    };
-    for (const auto f : mesh.all_faces())
-        add(mesh.normal(f));
-    for (const auto v : mesh.all_vertices())
-        add(mesh.normal(v));
-    return bits;
-}
 
 // An open surface of mixed polygons: a quad, a pentagon, triangles, one
 // of them without area (three points on a line), and a vertex on no face.
@@ -99,7 +80,7 @@ TEST(MeshNormals, EqualOpenMeshsUpdateBitForBit)
         }
         updateMeshNormals(*ours);
         reference.update_normals();
-        EXPECT_EQ(normalBits(*ours), normalBits(reference));
+        EXPECT_EQ(NormalBits::of(*ours), NormalBits::of(reference));
     }
 }
 
