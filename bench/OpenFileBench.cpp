@@ -7,7 +7,8 @@
 // file as the file dialog has it do (read, model, normals, hidden until the
 // pointer is over the view), the pointer moves over the view and clicks
 // there (the model follows and is placed), and the view paints after each
-// event and then on its timer ticks until the scene reports nothing left to
+// event that the scene reports as a possible change, as the view widget
+// does, and then on its timer ticks until the scene reports nothing left to
 // draw (buffers built and uploaded, shadow picture, selection outline). The
 // frames are drawn into an offscreen framebuffer of the program's view size;
 // the empty scene has been painted once before, as in a program that is up.
@@ -25,7 +26,8 @@
 //                                         repaint, what a tick costs
 //
 // OPEN_FILE_BENCH_STEPS=1 in the environment has each open print the time
-// of its steps (import, each paint) on the error output.
+// of its steps (import, each input with the frame after it, each tick) on
+// the error output.
 //
 // Each table gives min and median wall time of both cases, open / read of
 // both, the CPU time of the open (all threads, the rasteriser's included),
@@ -154,6 +156,13 @@ public:
         return true;
     }
 
+    // The frame after an input, painted when the scene asks for it as the
+    // view widget paints it; without GL, false.
+    bool paintAfterInput()
+    {
+        return gl() && (!scene->repaintAfterInput() || paint());
+    }
+
     // The open of path: import, pointer over the view, click, then the
     // timer ticks until the scene is quiet. False when no model came of
     // the file or the scene never settled.
@@ -167,14 +176,14 @@ public:
         if (!manager->importer || manager->importer->getModels().isEmpty())
             return false;
         scene->mouseMove(x, y);
-        paint();
-        steps.done("move + paint");
+        paintAfterInput();
+        steps.done("move");
         scene->mousePress(x, y, Qt::LeftButton, Qt::NoModifier);
-        paint();
-        steps.done("press + paint");
+        paintAfterInput();
+        steps.done("press");
         scene->mouseRelease(x, y, Qt::LeftButton, Qt::NoModifier);
-        const bool painted = paint();
-        steps.done("release + paint");
+        const bool painted = paintAfterInput();
+        steps.done("release");
         if (!painted)
             return true;
         for (int tick = 0; tick < kMaxTicks; ++tick) {

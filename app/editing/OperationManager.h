@@ -116,6 +116,7 @@ public:
     int mousePress(int x, int y, int button, int modifiers) override;
     int mouseRelease(int x, int y, int button, int modifiers) override;
     int keyRelease(int* key, int modifiers) override;
+    bool ignoresPresses() const override;
 
     // Moves the models of the current import with the mouse (a preset drag).
     void moveImporter(int x, int y);

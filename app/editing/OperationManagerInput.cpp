@@ -170,6 +170,12 @@ int OperationManager::mousePress(int x, int y, int button, int modifiers)
     return 0;
 }
 
+bool OperationManager::ignoresPresses() const
+{
+    // As mousePress: these return before anything but the drawing mode.
+    return dialogOpen || !scene || state == ImportPlacement;
+}
+
 int OperationManager::mouseRelease(int x, int y, int button, int modifiers)
 {
     if (dialogOpen || !scene)

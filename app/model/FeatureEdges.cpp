@@ -1,6 +1,11 @@
 #include "app/model/FeatureEdges.h"
 
+#include "common/ParallelRanges.h"
+
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 namespace ZEL {
 
@@ -79,26 +84,28 @@ void featureEdges(const OMesh& mesh, double angle, std::vector<Vec3>& cornerNorm
     featureEdges(mesh, angle, storeInto(cornerNormals), edges);
 }
 
-void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
-                  std::vector<int>& edges)
+namespace {
+
+// The unit normal of a face, from its stored normal when the mesh keeps
+// them. A face with a zero stored normal keeps a zero unit normal, so its
+// dot products are 0 and creases separate it from its neighbours. Taken at
+// each visit rather than kept in an array of every face's: for a large
+// mesh the array costs more to fill than the few visits to normalise.
+inline Vec3 unitNormal(const OMesh& mesh, bool stored, OMesh::FaceHandle f)
+{
+    return (stored ? mesh.normal(f) : mesh.calc_face_normal(f)).normalized();
+}
+
+// The walk around the vertices [begin, end): crease edges appended to
+// edges, corner normals handed to sink (none when it is empty).
+void walkVertices(const OMesh& mesh, double c, const CornerNormalSink& sink, int begin,
+                  int end, std::vector<int>& edges)
 {
     using HH = OMesh::HalfedgeHandle;
     using FH = OMesh::FaceHandle;
 
-    const int nf = static_cast<int>(mesh.n_faces());
-    if (nf == 0)
-        return;
-
-    const double c = std::cos(angle * M_PI / 360.0);
-
-    // Unit face normals, computed once instead of once per fan visit. A face
-    // with a zero stored normal keeps a zero unit normal, so its dot products
-    // are 0 and creases separate it from its neighbours.
-    std::vector<Vec3> unit(static_cast<size_t>(nf));
     const bool stored = mesh.has_face_normals();
-    for (int f = 0; f < nf; ++f)
-        unit[static_cast<size_t>(f)] =
-            (stored ? mesh.normal(FH(f)) : mesh.calc_face_normal(FH(f))).normalized();
+    auto unit = [&](FH f) { return unitNormal(mesh, stored, f); };
 
     // A broken connectivity must not make the fan walk run forever.
     const size_t maxSteps = mesh.n_halfedges() + 1;
@@ -112,8 +119,7 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
         handCornerNormal(mesh, piece.faces, scratch, v, sink);
     };
 
-    const int nv = static_cast<int>(mesh.n_vertices());
-    for (int v = 0; v < nv; ++v) {
+    for (int v = begin; v < end; ++v) {
         const HH f = mesh.halfedge_handle(OMesh::VertexHandle(v));
         if (!f.is_valid())
             continue;
@@ -126,8 +132,9 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
         if (!mesh.face_handle(mesh.opposite_halfedge_handle(m)).is_valid())
             continue;
 
-        first.start(t.idx(), unit[static_cast<size_t>(t.idx())]);
-        Vec3 p = unit[static_cast<size_t>(t.idx())];
+        const Vec3 startNormal = unit(t);
+        first.start(t.idx(), startNormal);
+        Vec3 p = startNormal;
         bool secondOpen = false;
         bool afterGap = false;
         bool closed = false;
@@ -146,7 +153,7 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
                 secondOpen = false;
                 afterGap = true;
             } else {
-                const Vec3& n = unit[static_cast<size_t>(face.idx())];
+                const Vec3 n = unit(face);
                 if (afterGap) {
                     // Faces on the two sides of a gap share no edge, so there
                     // is nothing to compare: a new piece starts.
@@ -173,11 +180,11 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
         // the first face t. That edge is tested like the others, so the last
         // piece either gets its own normal (a crease) or joins the first.
         if (closed && !afterGap && mesh.face_handle(f).is_valid()) {
-            if (dot(p, unit[static_cast<size_t>(t.idx())]) < c) {
+            if (dot(p, startNormal) < c) {
                 edges.push_back(mesh.edge_handle(f).idx());
             } else if (secondOpen) {
                 for (const int g : second.faces)
-                    first.add(g, unit[static_cast<size_t>(g)]);
+                    first.add(g, unit(FH(g)));
                 secondOpen = false;
             }
         }
@@ -185,6 +192,36 @@ void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
             assign(second, v);
         assign(first, v);
     }
+}
+
+}  // namespace
+
+void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
+                  std::vector<int>& edges)
+{
+    if (mesh.n_faces() == 0)
+        return;
+    const double c = std::cos(angle * M_PI / 360.0);
+    const int nv = static_cast<int>(mesh.n_vertices());
+    if (sink) {
+        walkVertices(mesh, c, sink, 0, nv, edges);
+        return;
+    }
+    // Only the edges: the vertices are walked in ranges on a few threads,
+    // each range's edges kept apart and appended in the order of the
+    // ranges, so the list is the one a single walk gives.
+    std::mutex lock;
+    std::vector<std::pair<std::size_t, std::vector<int>>> found;
+    parallelRanges(static_cast<std::size_t>(nv), [&](std::size_t begin, std::size_t end) {
+        std::vector<int> own;
+        walkVertices(mesh, c, sink, static_cast<int>(begin), static_cast<int>(end), own);
+        const std::lock_guard<std::mutex> guard(lock);
+        found.emplace_back(begin, std::move(own));
+    });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& range : found)
+        edges.insert(edges.end(), range.second.begin(), range.second.end());
 }
 
 }  // namespace ZEL

@@ -34,7 +34,9 @@ using CornerNormalSink = std::function<void(std::size_t slot, const Vec3& normal
 
 // The same walk, with every corner normal handed to sink instead of stored
 // in an array (no array of 3 * n_faces vectors is made); an empty sink
-// takes only the edges. The edges are appended as above.
+// takes only the edges. The edges are appended as above. Taking only the
+// edges, the walk runs on a few threads over ranges of vertices and gives
+// the same list, in the same order.
 void featureEdges(const OMesh& mesh, double angle, const CornerNormalSink& sink,
                   std::vector<int>& edges);
 

@@ -2,6 +2,7 @@
 
 #include "app/model/GLGarbage.h"
 #include "app/model/ModelGroupTree.h"
+#include "common/MeshNormals.h"
 #include "common/Quaternion.h"
 
 namespace ZEL {
@@ -60,7 +61,7 @@ Model3D::Model3D(const Model3D& source, const QString& plane, double distance, Q
         mesh->add_face(OMesh::VertexHandle(c.raw(2)), OMesh::VertexHandle(c.raw(1)),
                        OMesh::VertexHandle(c.raw(0)));
     }
-    mesh->update_normals();
+    updateMeshNormals(*mesh);
 }
 
 Model3D::~Model3D()
@@ -99,7 +100,7 @@ void Model3D::bakeTransform()
         const Vec3 r = rotation.rotateVector(p);
         p = Vec3(scale.raw(0) * r.raw(0), scale.raw(1) * r.raw(1), scale.raw(2) * r.raw(2));
     }
-    mesh->update_normals();
+    updateMeshNormals(*mesh);
     rotation.setIdentity();
     scale = Vec3(1.0, 1.0, 1.0);
     needsRebuild = true;
@@ -189,7 +190,7 @@ void Model3D::setMesh(std::shared_ptr<OMesh> newMesh, double size)
             c = (lo + hi) * 0.5;
             for (int i = 0; i < n; ++i)
                 mesh->point(OMesh::VertexHandle(i)) -= c;
-            mesh->update_normals();
+            updateMeshNormals(*mesh);
         }
         resetTransform();
         translation = c;
@@ -208,7 +209,7 @@ void Model3D::setMesh(std::shared_ptr<OMesh> newMesh, double size)
             size = e.raw(2);
     }
     mesh->fitToSize(size);
-    mesh->update_normals();
+    updateMeshNormals(*mesh);
     resetTransform();
     needsRebuild = true;
     computeBoundingBox();

@@ -1,6 +1,7 @@
 #include "app/model/ModelBufferData.h"
 
 #include "app/model/FeatureEdges.h"
+#include "common/ParallelRanges.h"
 
 namespace ZEL {
 
@@ -45,35 +46,41 @@ ModelBufferData ModelBufferData::buildInto(const OMesh& mesh, const CornerArrays
     };
 
     // Every corner first gets its face normal as crease normal; the fans
-    // below overwrite the corners they reach.
-    float* pos = out.positions;
-    float* flat = out.flatNormals;
-    float* crease = out.creaseNormals;
-    float* smooth = out.smoothNormals;
-    float* tex = out.texCoords;
-    for (size_t f = 0; f < nf; ++f) {
-        const OMesh::FaceHandle fh(static_cast<int>(f));
-        const Vec3 faceNormal = faceNormalOf(f);
-        OMesh::HalfedgeHandle h = mesh.halfedge_handle(fh);
-        for (size_t k = 0; k < 3; ++k) {
-            const OMesh::VertexHandle v = mesh.from_vertex_handle(h);
-            if (pos)
-                pos = put3(pos, mesh.point(v));
-            if (flat)
-                flat = put3(flat, faceNormal);
-            if (smooth)
-                smooth = put3(smooth, vertexNormals ? mesh.normal(v) : faceNormal);
-            if (crease)
-                crease = put3(crease, faceNormal);
-            if (tex) {
-                const Vec2 t = texCoords ? mesh.texcoord2D(v) : Vec2();
-                tex[0] = static_cast<float>(t.raw(0));
-                tex[1] = static_cast<float>(t.raw(1));
-                tex += 2;
+    // below overwrite the corners they reach. Each face writes only its own
+    // corners, so ranges of faces are written on a few threads.
+    parallelRanges(nf, [&](std::size_t begin, std::size_t end) {
+        auto from = [begin](float* array, std::size_t perFace) {
+            return array ? array + perFace * begin : nullptr;
+        };
+        float* pos = from(out.positions, 9);
+        float* flat = from(out.flatNormals, 9);
+        float* crease = from(out.creaseNormals, 9);
+        float* smooth = from(out.smoothNormals, 9);
+        float* tex = from(out.texCoords, 6);
+        for (size_t f = begin; f < end; ++f) {
+            const OMesh::FaceHandle fh(static_cast<int>(f));
+            const Vec3 faceNormal = faceNormalOf(f);
+            OMesh::HalfedgeHandle h = mesh.halfedge_handle(fh);
+            for (size_t k = 0; k < 3; ++k) {
+                const OMesh::VertexHandle v = mesh.from_vertex_handle(h);
+                if (pos)
+                    pos = put3(pos, mesh.point(v));
+                if (flat)
+                    flat = put3(flat, faceNormal);
+                if (smooth)
+                    smooth = put3(smooth, vertexNormals ? mesh.normal(v) : faceNormal);
+                if (crease)
+                    crease = put3(crease, faceNormal);
+                if (tex) {
+                    const Vec2 t = texCoords ? mesh.texcoord2D(v) : Vec2();
+                    tex[0] = static_cast<float>(t.raw(0));
+                    tex[1] = static_cast<float>(t.raw(1));
+                    tex += 2;
+                }
+                h = mesh.next_halfedge_handle(h);
             }
-            h = mesh.next_halfedge_handle(h);
         }
-    }
+    });
 
     std::vector<int> edgeList;
     float* const creaseOut = out.creaseNormals;

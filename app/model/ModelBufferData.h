@@ -54,7 +54,8 @@ struct ModelBufferData {
     };
     // Writes the same per-corner values as build() into the arrays of out
     // that are set and gives back the rest: the edge array, edgeCount and
-    // bounds, with the per-corner vectors left empty.
+    // bounds, with the per-corner vectors left empty. Ranges of faces are
+    // written on a few threads (parallelRanges), each face's corners by one.
     static ModelBufferData buildInto(const OMesh& mesh, const CornerArrays& out);
 };
 

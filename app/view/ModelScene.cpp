@@ -468,6 +468,7 @@ void ModelScene::mouseMove(int x, int y)
 void ModelScene::mousePress(int x, int y, int button, int modifiers)
 {
     renderMode = 0;
+    inputReachedOverlays = true;
     // (The main window folds its file panel away on presses right of it
     // through an event filter on the view, before the press arrives here.)
     if (overlaysTakePress(x, y, button))
@@ -475,6 +476,7 @@ void ModelScene::mousePress(int x, int y, int button, int modifiers)
     if (editor)
         editor->mousePress(x, y, button, modifiers);
     Scene::mousePress(x, y, button, modifiers);
+    inputReachedOverlays = editor && !editor->ignoresPresses();
 }
 
 void ModelScene::mouseRelease(int x, int y, int button, int modifiers)

@@ -108,6 +108,13 @@ public:
     // last paint (SceneChanges.cpp): the models' flags, colours, transforms
     // and meshes, the camera, the view size and the display settings.
     bool needsRepaint() override;
+    // After a press that neither the in-view buttons, the orientation cube
+    // nor the editing controller took (ignoresPresses), only what
+    // needsRepaint() watches may have changed (the drawing mode, the
+    // camera's trackball): the answer is needsRepaint(). Every other input
+    // may have changed an overlay (a hovered button or handle, the rubber
+    // band), which needsRepaint() does not see: yes.
+    bool repaintAfterInput() override;
     // Fingerprint of those values (common/view/StateDigest.h).
     std::uint64_t stateDigest() const;
     // Fingerprint of what the shadow picture is drawn from: every model's
@@ -351,6 +358,9 @@ private:
     // stateDigest() when the last frame was painted.
     std::uint64_t paintedDigest = 0;
     bool paintedOnce = false;
+    // Whether the last input may have changed what only the overlays show
+    // (see repaintAfterInput, which sets it back to true).
+    bool inputReachedOverlays = true;
 };
 
 }  // namespace ZEL

@@ -95,4 +95,13 @@ bool ModelScene::needsRepaint()
     return !paintedOnce || stateDigest() != paintedDigest;
 }
 
+bool ModelScene::repaintAfterInput()
+{
+    // Asked once per input: the next input counts as reaching the overlays
+    // until a press says otherwise.
+    const bool overlays = inputReachedOverlays;
+    inputReachedOverlays = true;
+    return overlays || needsRepaint();
+}
+
 }  // namespace ZEL

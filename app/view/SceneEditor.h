@@ -20,6 +20,11 @@ public:
     virtual void drawSelectionRect() = 0;
     // Colours the selection (or marks it as holes) as one undoable change.
     virtual void slotColorChanged(Vec4 color, bool make_hole) = 0;
+    // True while a press changes nothing the controller keeps or draws (it
+    // only puts the scene in its fast drawing mode, renderMode 0): while
+    // imported models follow the pointer until the release places them, or
+    // while a dialog has the input. The default answers no.
+    virtual bool ignoresPresses() const { return false; }
 };
 
 }  // namespace ZEL

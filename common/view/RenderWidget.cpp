@@ -76,6 +76,12 @@ void RenderWidget::slot_changeText(QString t)
     update();
 }
 
+void RenderWidget::repaintAfterInput()
+{
+    if (scene->repaintAfterInput())
+        updateGL();
+}
+
 void RenderWidget::timerEvent(QTimerEvent*)
 {
     scene->timerTick();
@@ -89,27 +95,27 @@ void RenderWidget::mousePressEvent(QMouseEvent* e)
     emit mousePressed();
     scene->mousePress(e->x(), height() - e->y(), static_cast<int>(e->button()),
                       static_cast<int>(e->modifiers()));
-    updateGL();
+    repaintAfterInput();
 }
 
 void RenderWidget::mouseReleaseEvent(QMouseEvent* e)
 {
     scene->mouseRelease(e->x(), height() - e->y(), static_cast<int>(e->button()),
                         static_cast<int>(e->modifiers()));
-    updateGL();
+    repaintAfterInput();
 }
 
 void RenderWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     scene->mouseDoubleClick(e->x(), height() - e->y(), static_cast<int>(e->button()),
                             static_cast<int>(e->modifiers()));
-    updateGL();
+    repaintAfterInput();
 }
 
 void RenderWidget::mouseMoveEvent(QMouseEvent* e)
 {
     scene->mouseMove(e->x(), height() - e->y());
-    updateGL();
+    repaintAfterInput();
 }
 
 void RenderWidget::wheelEvent(QWheelEvent* e)
@@ -119,14 +125,14 @@ void RenderWidget::wheelEvent(QWheelEvent* e)
     float delta = static_cast<float>(std::abs(angle.x()) > std::abs(angle.y()) ? angle.x()
                                                                                : angle.y());
     scene->wheel(&delta);
-    updateGL();
+    repaintAfterInput();
 }
 
 void RenderWidget::keyReleaseEvent(QKeyEvent* e)
 {
     int key = e->key();
     scene->keyRelease(&key, static_cast<int>(e->modifiers()));
-    updateGL();
+    repaintAfterInput();
 }
 
 void RenderWidget::initializeGL()

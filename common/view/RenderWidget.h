@@ -19,7 +19,8 @@ class Scene;
 // The OpenGL widget that shows a scene. It holds no scene logic: it passes
 // its GL callbacks to the scene, turns mouse, wheel and key-release events
 // into the scene's input operations with y counted from the bottom
-// (height - y), repaints at once after each of them, and ticks the scene
+// (height - y), repaints at once after each of them that the scene reports
+// as a possible change (Scene::repaintAfterInput), and ticks the scene
 // on a timer, repainting after a tick only when the scene reports a change
 // (Scene::needsRepaint). Key presses are not passed on.
 //
@@ -70,6 +71,10 @@ protected:
     void paintGL() override;
 
 private:
+    // Paints now when the scene reports that the input just handed over
+    // may have changed the picture.
+    void repaintAfterInput();
+
     // Gives the view's X window the background described above, once per
     // native window (the context must be current).
     void setWindowSystemBackground();

@@ -108,6 +108,11 @@ bool Scene::needsRepaint()
     return true;
 }
 
+bool Scene::repaintAfterInput()
+{
+    return true;
+}
+
 void Scene::mouseMove(int x, int y)
 {
     if (manipulatorEnabled())

@@ -57,6 +57,12 @@ public:
     // repainted on every tick; a scene that does answers no while nothing
     // changed, and an idle view then draws nothing.
     virtual bool needsRepaint();
+    // Whether the input operation just handed over (a pointer, wheel or key
+    // operation) may have changed the picture; the widget repaints after an
+    // input only when it says so. The base answers yes, so every input
+    // repaints; a scene that knows an input left everything as it was
+    // answers no, and the press or move costs no frame.
+    virtual bool repaintAfterInput();
 
     virtual void mouseMove(int x, int y);
     virtual void mousePress(int x, int y, int button, int modifiers);

@@ -289,6 +289,8 @@ TEST(FeatureEdges, SinkAndEdgesOnlyWalksMatchTheArrayForm)
         {"sphere", FeatureTestMeshes::sphere(10), 60.0},
         {"sphere at 20 degrees", FeatureTestMeshes::sphere(10), 20.0},
         {"open cube", open, 60.0},
+        // Enough vertices for the edges-only walk to be split over threads.
+        {"large sphere at half a degree", FeatureTestMeshes::sphere(600), 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,35 @@ TEST(ModelBufferData, CubeLayout)
     EXPECT_EQ(segments.size(), 12u);
 }
 
+// A mesh large enough to be written on several threads: every corner of
+// every array in its place, the first and last faces included.
+TEST(ModelBufferData, LargeMeshCornersInPlace)
+{
+    const auto m = FeatureTestMeshes::sphere(600);
+    const ModelBufferData d = ModelBufferData::build(*m);
+    const int nf = static_cast<int>(m->n_faces());
+    ASSERT_EQ(d.cornerCount(), 3 * nf);
+    int wrong = 0;
+    for (int f = 0; f < nf; ++f) {
+        HH h = m->halfedge_handle(FH(f));
+        for (int k = 0; k < 3; ++k, h = m->next_halfedge_handle(h)) {
+            const size_t c = 3 * static_cast<size_t>(f) + k;
+            const auto v = m->from_vertex_handle(h);
+            const Vec3 n = m->normal(FH(f));
+            for (int i = 0; i < 3; ++i) {
+                const bool ok =
+                    d.positions[3 * c + i] == static_cast<float>(m->point(v).raw(i))
+                    && d.flatNormals[3 * c + i] == static_cast<float>(n.raw(i))
+                    && d.smoothNormals[3 * c + i] == static_cast<float>(m->normal(v).raw(i))
+                    && d.texCoords[2 * c + i % 2] == 0.0f;
+                if (!ok && ++wrong <= 5)
+                    ADD_FAILURE() << "face " << f << " corner " << k << " component " << i;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // On a smooth mesh the crease-aware normals are the smooth ones.
 TEST(ModelBufferData, SphereCreaseNormalsAreSmooth)
 {

@@ -77,10 +77,17 @@ public:
         lastDelta = *delta;
         log.push_back(entry("wheel"));
     }
+    bool repaintAfterInput() override
+    {
+        ++inputQuestions;
+        return inputChangesPicture;
+    }
 
     int inits = 0;
     int paints = 0;
     int ticks = 0;
+    int inputQuestions = 0;
+    bool inputChangesPicture = true;
     float lastDelta = 0.0f;
     Log log;
 };
@@ -200,6 +207,31 @@ TEST_F(RenderWidgetTest, ForwardsWheelAndKeyReleaseButNotKeyPress)
     };
     EXPECT_EQ(scene.log, expected);
     EXPECT_EQ(scene.paints, paints + 3);
+}
+
+// Input the scene reports as changing nothing is passed on but paints no
+// frame; the scene is asked once per input.
+TEST_F(RenderWidgetTest, InputThatChangesNothingPaintsNoFrame)
+{
+    scene.inputChangesPicture = false;
+    const int paints = scene.paints;
+    mouse(QEvent::MouseMove, 5, 5, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, 5, 5, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 5, 5, Qt::LeftButton);
+    mouse(QEvent::MouseButtonDblClick, 5, 5, Qt::LeftButton);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+
+    EXPECT_EQ(scene.log.size(), 6u);
+    EXPECT_EQ(scene.inputQuestions, 6);
+    EXPECT_EQ(scene.paints, paints);
+
+    scene.inputChangesPicture = true;
+    mouse(QEvent::MouseButtonPress, 5, 5, Qt::LeftButton);
+    EXPECT_EQ(scene.paints, paints + 1);
 }
 
 TEST_F(RenderWidgetTest, TimerTicksTheSceneAndRepaints)

@@ -1,4 +1,5 @@
 #include "CageTestSupport.h"
+#include "support/NormalBits.h"
 
 #include "plugins/cagebox/core/SphereCageGenerator.h"
 #include "plugins/cagebox/core/SplitCage.h"
@@ -185,25 +186,6 @@ TEST(QMesh, KeepsNoColoursTextureCoordinatesOrVertexNormalsAndCopiesKeepWhatTheS
 
 namespace {
 
-// Normals as bits, so that -0 and 0 and every last digit count.
-std::vector<std::uint64_t> normalBits(const QMesh& mesh)
-{
-    std::vector<std::uint64_t> bits;
-    auto add = [&bits](const Vec3& n) {
-        for (int i = 0; i < 3; ++i) {
-            std::uint64_t b = 0;
-            std::memcpy(&b, &n.raw(i), sizeof b);
-            bits.push_back(b);
-        }
-    };
-    for (auto f : mesh.all_faces())
-        add(mesh.normal(f));
-    if (mesh.has_vertex_normals())
-        for (auto v : mesh.all_vertices())
-            add(mesh.normal(v));
-    return bits;
-}
-
 // The sphere cage split and bent into faces of three to eight corners at
 // uneven positions.
 QMesh unevenCage()
@@ -263,7 +245,7 @@ TEST(QMesh, NormalUpdateIsOpenMeshsBitForBit)
             ours.updateNormalsAsOpenMesh();
             reference.update_normals();
             ASSERT_EQ(ours.has_vertex_normals(), vertexNormals);
-            EXPECT_EQ(normalBits(ours), normalBits(reference));
+            EXPECT_EQ(NormalBits::of(ours), NormalBits::of(reference));
         }
     }
 }
