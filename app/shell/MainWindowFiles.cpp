@@ -213,11 +213,11 @@ void MainWindow::slotSaveFileDialog()
     }
     auto* box =
         new QMessageDialog(0, 0, tr("Hint"), tr("Do you want to save all?"), 300, 200, kHintIcon);
-    connect(addButton(box, tr("OK"), QStringLiteral("DEFAULT")), &QPushButton::clicked, box,
-            [this, box] {
-                slotSaveAll();
-                box->close();
-            });
+    QPushButton* saveAll = addButton(box, tr("OK"), QStringLiteral("DEFAULT"));
+    connect(saveAll, &QPushButton::clicked, box, [this, box] {
+        slotSaveAll();
+        box->close();
+    });
     connect(addButton(box, tr("Cancel,Only save selected"), QStringLiteral("OK")),
             &QPushButton::clicked, box, [this, box] {
                 slotSaveSelected();
@@ -225,7 +225,8 @@ void MainWindow::slotSaveFileDialog()
             });
     connect(addButton(box, tr("Cancel"), QStringLiteral("CANCEL")), &QPushButton::clicked, box,
             &QDialog::close);
-    box->layoutButtons();
+    // Enter answers the question: save all.
+    box->layoutButtons(saveAll);
     box->exec();
 }
 

@@ -117,9 +117,8 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
     setLayout(mainLayout);
 }
 
-void QMessageDialog::layoutButtons()
+void QMessageDialog::layoutButtons(QPushButton* confirm)
 {
-    QPushButton* confirm = nullptr;
     for (QPushButton* button : qAsConst(buttons)) {
         buttonRow->addWidget(button);
         // Fitted once in its row: the style sheet that sets the font and the

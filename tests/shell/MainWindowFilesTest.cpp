@@ -869,6 +869,7 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
         {"Cancel,Only save selected", "selected.tvm", 1},
         {"OK", "everything.tvm", 2},
         {"Cancel", "nothing.tvm", -1},
+        {"Enter", "entered.tvm", 2},  // Enter answers the question: all
     };
     for (const Choice& c : choices) {
         saveAnswer = sub + QLatin1Char('/') + QLatin1String(c.file);
@@ -878,7 +879,10 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
             for (QPushButton* b : box->buttons)
                 names << b->objectName();
             EXPECT_EQ(names, (QStringList{"DEFAULT", "OK", "CANCEL"}));
-            buttonNamed(box, QString::fromUtf8(c.button))->click();
+            if (QByteArray(c.button) == "Enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                buttonNamed(box, QString::fromUtf8(c.button))->click();
         });
         window->slotSaveFileDialog();
         EXPECT_EQ(projectModelCount(saveAnswer), c.savedModels) << c.button;
