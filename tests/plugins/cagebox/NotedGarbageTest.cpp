@@ -20,12 +20,16 @@ using EH = QMesh::EdgeHandle;
 using FH = QMesh::FaceHandle;
 
 // A cage of every kind of record: closed parts, a hole, faces of three to
-// six corners.
+// seven corners. Made with the full collection, so that it does not depend
+// on what is compared against it.
 QMesh scriptedCage()
 {
     CageDesign d;
+    d.node->cage->setCollectLocally(false);
     script(d);
-    return *d.node->cage;
+    QMesh cage = *d.node->cage;
+    cage.setCollectLocally(true);
+    return cage;
 }
 
 // Applies a record to two cages, the first collecting its garbage locally,
@@ -49,12 +53,27 @@ struct TwoCages {
     QMesh full;
 };
 
-// Whether the two cages have the same counts (a cheap check between the
-// full comparisons).
-bool sameCounts(const QMesh& a, const QMesh& b)
+// Whether the two cages have the same elements and handles, without a walk
+// (a cheap check after every record: a record applied to a broken cage may
+// not end).
+bool sameHandles(const QMesh& a, const QMesh& b)
 {
-    return a.n_vertices() == b.n_vertices() && a.n_edges() == b.n_edges()
-           && a.n_faces() == b.n_faces();
+    if (a.n_vertices() != b.n_vertices() || a.n_edges() != b.n_edges()
+        || a.n_faces() != b.n_faces())
+        return false;
+    for (auto h : a.halfedges())
+        if (a.next_halfedge_handle(h) != b.next_halfedge_handle(h)
+            || a.prev_halfedge_handle(h) != b.prev_halfedge_handle(h)
+            || a.to_vertex_handle(h) != b.to_vertex_handle(h)
+            || a.face_handle(h) != b.face_handle(h))
+            return false;
+    for (auto v : a.vertices())
+        if (a.halfedge_handle(v) != b.halfedge_handle(v))
+            return false;
+    for (auto f : a.faces())
+        if (a.halfedge_handle(f) != b.halfedge_handle(f))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -120,7 +139,7 @@ TEST(NotedGarbage, LongMixedDesignsMatchTheFullCollection)
             }
             if (cage.n_edges() < edgesBefore)
                 ++shrinking;
-            ASSERT_TRUE(sameCounts(cages.local, cages.full)) << "step " << step;
+            ASSERT_TRUE(sameHandles(cages.local, cages.full)) << "step " << step;
             if (step % 50 == 0) {
                 SCOPED_TRACE(step);
                 expectSameMesh(cages.local, cages.full);
