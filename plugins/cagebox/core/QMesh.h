@@ -128,9 +128,9 @@ public:
     // The same normals for a mesh without vertex normals, recomputing only
     // the faces changed since the last update: faces around a vertex moved
     // by set_point, faces added at the end and faces whose loops collapse
-    // changed (collectNotedGarbage keeps all of these). Anything else since then (a
-    // garbage collection, clearKeepingMemory, copy_mesh, a reset) makes it a
-    // full update; so does a change the mesh cannot see (positions or loops
+    // changed (collectNotedGarbage keeps track of all of these). Anything
+    // else since then (a full garbage collection, clearKeepingMemory,
+    // copy_mesh, a reset) makes it a full update; so does a change the mesh cannot see (positions or loops
     // changed through OMesh's own functions: call invalidateNormals after
     // those). So an edit that touches a few elements costs as much, not a
     // walk over the whole mesh.

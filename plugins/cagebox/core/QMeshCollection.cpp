@@ -157,7 +157,8 @@ void QMesh::collectNotedGarbage()
     auto mapHalfedge = [&ec](HalfedgeHandle h) {
         return h.is_valid() ? HalfedgeHandle(2 * ec(h.idx() >> 1) + (h.idx() & 1)) : h;
     };
-    auto keptHalfedge = [&ec](HalfedgeHandle h) { return h.is_valid() && !ec.isRemoved(h.idx() >> 1); };
+    auto keptHalfedge
+        = [&ec](HalfedgeHandle h) { return h.is_valid() && !ec.isRemoved(h.idx() >> 1); };
 
     // What the full collection rewrites, by old index: the half-edge of
     // each vertex and face listed, and the to-vertex, next (with the prev

@@ -202,8 +202,7 @@ TEST(NotedGarbage, CornerCasesMatchTheFullCollection)
              for (int f = 0; f < nf; ++f)
                  m.delete_face(FH(f), true);
          }},
-        {"a collapse near the start",
-         [&collapsible](QMesh& m) { m.collapse(collapsible(m, 0)); }},
+        {"a collapse near the start", [&collapsible](QMesh& m) { m.collapse(collapsible(m, 0)); }},
         {"a collapse at the last vertex",
          [nv](QMesh& m) {
              for (auto h : m.voh_range(VH(nv - 1))) {
