@@ -150,6 +150,7 @@ public:
     // collectNotedGarbage (collapse also notes the faces whose loops it
     // changed, for updateChangedNormals). Each costs as much as the
     // elements around the ones it removes.
+    void delete_vertex(VertexHandle v, bool deleteIsolatedVertices = true);
     void delete_face(FaceHandle f, bool deleteIsolatedVertices = true);
     void delete_edge(EdgeHandle e, bool deleteIsolatedVertices = true);
     void collapse(HalfedgeHandle h);
@@ -160,7 +161,7 @@ public:
     // costs in proportion to the elements removed, not the mesh, and keeps
     // the normals tracked (moved faces take their normals along).
     // Contract: every mark of deletion since the last collection was made
-    // through the three functions above on this mesh; a mark set through
+    // through the four functions above on this mesh; a mark set through
     // OMesh's own functions or a status bit is not seen (call
     // garbage_collection after those). Falls back to the full collection on
     // a mesh without status bits, or when collectLocally is off.

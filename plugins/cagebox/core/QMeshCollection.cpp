@@ -88,6 +88,25 @@ void QMesh::forgetNoted()
     deletedFaces.clear();
 }
 
+void QMesh::delete_vertex(VertexHandle v, bool deleteIsolatedVertices)
+{
+    // The vertex goes with its faces and their edges and lone corners.
+    std::vector<VertexHandle> vertices {v};
+    std::vector<EdgeHandle> edges;
+    std::vector<FaceHandle> faces;
+    for (auto out : voh_range(v))
+        edges.push_back(edge_handle(out));
+    for (auto f : vf_range(v)) {
+        faces.push_back(f);
+        for (auto h : fh_range(f)) {
+            vertices.push_back(to_vertex_handle(h));
+            edges.push_back(edge_handle(h));
+        }
+    }
+    OMesh::delete_vertex(v, deleteIsolatedVertices);
+    noteDeleted(vertices, edges, faces);
+}
+
 void QMesh::delete_face(FaceHandle f, bool deleteIsolatedVertices)
 {
     std::vector<VertexHandle> vertices;

@@ -202,6 +202,9 @@ TEST(NotedGarbage, CornerCasesMatchTheFullCollection)
              for (int f = 0; f < nf; ++f)
                  m.delete_face(FH(f), true);
          }},
+        {"a vertex with its faces", [](QMesh& m) { m.delete_vertex(VH(3), true); }},
+        {"the last vertex with its faces, keeping lone corners",
+         [nv](QMesh& m) { m.delete_vertex(VH(nv - 1), false); }},
         {"a collapse near the start", [&collapsible](QMesh& m) { m.collapse(collapsible(m, 0)); }},
         {"a collapse at the last vertex",
          [nv](QMesh& m) {
