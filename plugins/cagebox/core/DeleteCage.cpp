@@ -28,7 +28,7 @@ bool DeleteCage::deleteFace(QMesh* cage, int f)
             return false;
     }
     cage->delete_face(face, true);
-    cage->garbage_collection(true, true, true);
+    cage->collectNotedGarbage();
     return true;
 }
 

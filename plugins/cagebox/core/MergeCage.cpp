@@ -45,13 +45,13 @@ bool MergeCage::mergeEdge(QMesh* cage, int e, bool smart)
     }
     const int smooth = cage->faceSmooth(f0.idx()) != 0 || cage->faceSmooth(f1.idx()) != 0 ? 1 : 0;
     cage->delete_edge(cage->edge_handle(h0), false);
-    cage->garbage_collection(true, true, true);
+    cage->collectNotedGarbage();
     addCageLoop(*cage, joined, smooth);
     if (smart) {
         smartTargets << b.idx() << a.idx();
         workOffTargets(*cage);
     }
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
     return true;
 }
 
@@ -80,7 +80,7 @@ bool MergeCage::collapseVertex(QMesh& cage, int vIndex, int& d, int& w)
         return false;
     qCDebug(cageLog) << "MergeVertex::collapse=" << cage.edge_handle(h).idx();
     cage.collapse(h);
-    cage.garbage_collection(true, true, true);
+    cage.collectNotedGarbage();
     d = dv.idx();
     w = wv.idx();
     return true;
@@ -117,7 +117,7 @@ bool MergeCage::mergeVertex(QMesh* cage, int v, bool smart)
         smartTargets << d << w;
         workOffTargets(*cage);
     }
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
     return true;
 }
 

@@ -189,6 +189,8 @@ void QMesh::clearKeepingMemory()
 {
     normalsTracked = false;
     movedVertices.clear();
+    changedFaces.clear();
+    forgetNoted();
     clean_keep_reservation();
     vprops_resize(0);
     hprops_resize(0);
@@ -308,6 +310,7 @@ void QMesh::updateNormalsAsOpenMesh()
     }
     normalsTracked = true;
     movedVertices.clear();
+    changedFaces.clear();
     facesAtNormals = n_faces();
     if (!has_vertex_normals())
         return;
@@ -352,6 +355,7 @@ void QMesh::garbage_collection(bool vertices, bool edges, bool faces)
 {
     OMesh::garbage_collection(vertices, edges, faces);
     normalsTracked = false;
+    forgetNoted();
 }
 
 void QMesh::removeOnlyDeletedFace(FaceHandle f)
@@ -376,6 +380,16 @@ void QMesh::removeOnlyDeletedFace(FaceHandle f)
         }
     }
     resize(n_vertices(), n_edges(), static_cast<std::size_t>(last));
+    for (std::size_t i = 0; i < changedFaces.size();) {
+        if (changedFaces[i] == f.idx()) {
+            changedFaces[i] = changedFaces.back();
+            changedFaces.pop_back();
+        } else {
+            if (changedFaces[i] == last)
+                changedFaces[i] = f.idx();
+            ++i;
+        }
+    }
     // The moved face is one of those the last normal update saw.
     if (facesAtNormals > 0)
         --facesAtNormals;
@@ -415,9 +429,13 @@ void QMesh::updateChangedNormals()
                 break;
         }
     }
+    for (int f : changedFaces)
+        if (f >= 0 && f < static_cast<int>(n_faces()))
+            refresh(FaceHandle(f));
     for (std::size_t f = facesAtNormals; f < n_faces(); ++f)
         refresh(FaceHandle(static_cast<int>(f)));
     movedVertices.clear();
+    changedFaces.clear();
     facesAtNormals = n_faces();
 }
 

@@ -127,9 +127,10 @@ public:
     void updateNormalsAsOpenMesh();
     // The same normals for a mesh without vertex normals, recomputing only
     // the faces changed since the last update: faces around a vertex moved
-    // by set_point and faces added at the end. Anything else since then (a
-    // garbage collection, clearKeepingMemory, copy_mesh, a reset) makes it a
-    // full update; so does a change the mesh cannot see (positions or loops
+    // by set_point, faces added at the end and faces whose loops collapse
+    // changed (collectNotedGarbage keeps track of all of these). Anything
+    // else since then (a full garbage collection, clearKeepingMemory,
+    // copy_mesh, a reset) makes it a full update; so does a change the mesh cannot see (positions or loops
     // changed through OMesh's own functions: call invalidateNormals after
     // those). So an edit that touches a few elements costs as much, not a
     // walk over the whole mesh.
@@ -141,8 +142,33 @@ public:
 
     // OpenMesh's, noting the vertex for updateChangedNormals.
     void set_point(VertexHandle v, const Point& p);
-    // OpenMesh's; the next updateChangedNormals is a full update.
+    // OpenMesh's; the next updateChangedNormals is a full update. Forgets
+    // the deletions noted for collectNotedGarbage.
     void garbage_collection(bool vertices = true, bool edges = true, bool faces = true);
+
+    // OpenMesh's, noting every element they mark deleted for
+    // collectNotedGarbage (collapse also notes the faces whose loops it
+    // changed, for updateChangedNormals). Each costs as much as the
+    // elements around the ones it removes.
+    void delete_vertex(VertexHandle v, bool deleteIsolatedVertices = true);
+    void delete_face(FaceHandle f, bool deleteIsolatedVertices = true);
+    void delete_edge(EdgeHandle e, bool deleteIsolatedVertices = true);
+    void collapse(HalfedgeHandle h);
+    // The same result as garbage_collection(true, true, true), element for
+    // element: the same indices for every surviving vertex, edge and face,
+    // the same connectivity, properties and status bits, and handles to a
+    // removed element pointing where the full collection leaves them. It
+    // costs in proportion to the elements removed, not the mesh, and keeps
+    // the normals tracked (moved faces take their normals along).
+    // Contract: every mark of deletion since the last collection was made
+    // through the four functions above on this mesh; a mark set through
+    // OMesh's own functions or a status bit is not seen (call
+    // garbage_collection after those). Falls back to the full collection on
+    // a mesh without status bits, or when collectLocally is off.
+    void collectNotedGarbage();
+    // Off, collectNotedGarbage always runs the full collection, for
+    // comparing the two. On by default.
+    void setCollectLocally(bool on) { collectLocally = on; }
     // Removes face f, which must be the only element marked deleted, with
     // the same result as garbage_collection (the last face takes f's slot
     // and index, with its properties), without a walk over the mesh.
@@ -166,6 +192,20 @@ private:
     bool normalsTracked = false;
     std::vector<int> movedVertices;
     std::size_t facesAtNormals = 0;
+    // Faces whose loops changed since the last update (by collapse, or
+    // faces added since then that a collection moved below facesAtNormals).
+    std::vector<int> changedFaces;
+    // The elements the noting functions marked deleted since the last
+    // collection (unsorted, maybe repeated).
+    std::vector<int> deletedVertices;
+    std::vector<int> deletedEdges;
+    std::vector<int> deletedFaces;
+    bool collectLocally = true;
+
+    // Notes the elements of the lists that are now marked deleted.
+    void noteDeleted(const std::vector<VertexHandle>& vertices,
+                     const std::vector<EdgeHandle>& edges, const std::vector<FaceHandle>& faces);
+    void forgetNoted();
 };
 
 using QMeshPtr = std::shared_ptr<QMesh>;

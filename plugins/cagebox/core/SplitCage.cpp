@@ -57,9 +57,10 @@ void deleteFaces(QMesh& cage, const std::vector<FH>& faces)
     }
 }
 
+// Removes the deleted elements, as the full collection would number them.
 void compact(QMesh& cage)
 {
-    cage.garbage_collection(true, true, true);
+    cage.collectNotedGarbage();
 }
 
 // The face across the edge of h, as a loop with `inserted` between the
@@ -122,7 +123,7 @@ int SplitCage::splitFace(QMesh* cage, int f, float ratio)
     for (int k = 0; k < n; ++k)
         middle.add(inner[k], outer.edgeFlags[k]);
     const FH result = addCageLoop(*cage, middle, 1);
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
     return result.is_valid() ? result.idx() : -1;
 }
 
@@ -204,7 +205,7 @@ int SplitCage::splitEdge(QMesh* cage, int e, float ratio)
     const HH back = cage->find_halfedge(b, a);
     if (back.is_valid())
         cutAlongHalfedge(*cage, back.idx(), ratio);
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
     const HH joined = cage->find_halfedge(a, b);
     return joined.is_valid() ? cage->edge_handle(joined).idx() : -1;
 }
@@ -296,7 +297,7 @@ int SplitCage::freeSplit(QMesh* cage, const QList<CageSplitPoint>& points)
     add(second);
     for (const Neighbour& nb : neighbours)
         add(nb.loop);
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
     return last;
 }
 
@@ -370,7 +371,7 @@ void SplitCage::splitVertex(QMesh* cage, int vIndex, float ratio)
     compact(*cage);
     for (const CageLoop& loop : queued)
         addCageLoop(*cage, loop, 1);
-    cage->updateNormalsAsOpenMesh();
+    cage->updateChangedNormals();
 }
 
 }  // namespace CageModeling

@@ -6,37 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 using namespace ZEL;
 using namespace ZEL::CageModeling;
 
 namespace {
-
-// Every element, handle and property value of two meshes alike, face
-// normals bit for bit.
-void expectSameMesh(const QMesh& a, const QMesh& b)
-{
-    expectSameCage(a, b);
-    ASSERT_EQ(a.n_halfedges(), b.n_halfedges());
-    for (auto h : a.halfedges()) {
-        EXPECT_EQ(a.next_halfedge_handle(h), b.next_halfedge_handle(h));
-        EXPECT_EQ(a.to_vertex_handle(h), b.to_vertex_handle(h));
-        EXPECT_EQ(a.face_handle(h), b.face_handle(h));
-        EXPECT_EQ(a.edgeAssoc(h.idx()), b.edgeAssoc(h.idx()));
-    }
-    for (auto v : a.vertices())
-        EXPECT_EQ(a.halfedge_handle(v), b.halfedge_handle(v));
-    for (auto f : a.faces()) {
-        EXPECT_EQ(a.halfedge_handle(f), b.halfedge_handle(f));
-        EXPECT_EQ(a.faceSmooth(f.idx()), b.faceSmooth(f.idx()));
-        EXPECT_EQ(a.faceAssoc(f.idx()), b.faceAssoc(f.idx()));
-        EXPECT_EQ(a.status(f).bits(), b.status(f).bits());
-        EXPECT_EQ(std::memcmp(&a.normal(f), &b.normal(f), sizeof(QMesh::Normal)), 0)
-            << "face " << f.idx();
-    }
-}
 
 // A design that grows the cage: every kind of record first, then
 // extrusions of random faces, each moved out, and moves of faces, edges and

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // A design that uses every kind of record, and the comparison of two cages
 // element by element.
 
@@ -49,6 +51,42 @@ inline void expectSameCage(const ZEL::QMesh& a, const ZEL::QMesh& b)
                   ZEL::CageModeling::faceLoop(b, f.idx()).corners);
     for (auto h : a.halfedges())
         EXPECT_EQ(a.edgeSmooth(h.idx()), b.edgeSmooth(h.idx()));
+}
+
+// Every element, handle, status bit and property value of two meshes
+// alike, face normals bit for bit.
+inline void expectSameMesh(const ZEL::QMesh& a, const ZEL::QMesh& b)
+{
+    ASSERT_EQ(a.n_vertices(), b.n_vertices());
+    ASSERT_EQ(a.n_faces(), b.n_faces());
+    ASSERT_EQ(a.n_halfedges(), b.n_halfedges());
+    for (auto h : a.halfedges()) {
+        EXPECT_EQ(a.next_halfedge_handle(h), b.next_halfedge_handle(h)) << "half-edge " << h.idx();
+        EXPECT_EQ(a.prev_halfedge_handle(h), b.prev_halfedge_handle(h)) << "half-edge " << h.idx();
+        EXPECT_EQ(a.to_vertex_handle(h), b.to_vertex_handle(h)) << "half-edge " << h.idx();
+        EXPECT_EQ(a.face_handle(h), b.face_handle(h)) << "half-edge " << h.idx();
+        EXPECT_EQ(a.edgeAssoc(h.idx()), b.edgeAssoc(h.idx()));
+        EXPECT_EQ(a.status(h).bits(), b.status(h).bits());
+    }
+    for (auto e : a.edges())
+        EXPECT_EQ(a.status(e).bits(), b.status(e).bits());
+    for (auto v : a.vertices()) {
+        EXPECT_EQ(a.halfedge_handle(v), b.halfedge_handle(v)) << "vertex " << v.idx();
+        EXPECT_EQ(std::memcmp(&a.point(v), &b.point(v), sizeof(ZEL::QMesh::Point)), 0);
+        EXPECT_EQ(a.vertexAssoc(v.idx()), b.vertexAssoc(v.idx()));
+        EXPECT_EQ(a.status(v).bits(), b.status(v).bits());
+    }
+    for (auto f : a.faces()) {
+        EXPECT_EQ(a.halfedge_handle(f), b.halfedge_handle(f)) << "face " << f.idx();
+        EXPECT_EQ(a.faceSmooth(f.idx()), b.faceSmooth(f.idx()));
+        EXPECT_EQ(a.faceAssoc(f.idx()), b.faceAssoc(f.idx()));
+        EXPECT_EQ(a.status(f).bits(), b.status(f).bits());
+        EXPECT_EQ(std::memcmp(&a.normal(f), &b.normal(f), sizeof(ZEL::QMesh::Normal)), 0)
+            << "face " << f.idx();
+    }
+    // The loops last: walking them on meshes whose handles differ may not end.
+    if (!::testing::Test::HasFailure())
+        expectSameCage(a, b);
 }
 
 // Every kind of record, each on the cage the ones before it made.
