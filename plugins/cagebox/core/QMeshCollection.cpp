@@ -65,6 +65,16 @@ std::vector<int> sortedOnce(std::vector<int> list)
     return list;
 }
 
+// Adds the corners and edges of f's loop: what deleting f may take with it.
+void addLoop(const QMesh& mesh, QMesh::FaceHandle f, std::vector<QMesh::VertexHandle>& vertices,
+             std::vector<QMesh::EdgeHandle>& edges)
+{
+    for (auto h : mesh.fh_range(f)) {
+        vertices.push_back(mesh.to_vertex_handle(h));
+        edges.push_back(mesh.edge_handle(h));
+    }
+}
+
 }  // namespace
 
 void QMesh::noteDeleted(const std::vector<VertexHandle>& vertices,
@@ -98,10 +108,7 @@ void QMesh::delete_vertex(VertexHandle v, bool deleteIsolatedVertices)
         edges.push_back(edge_handle(out));
     for (auto f : vf_range(v)) {
         faces.push_back(f);
-        for (auto h : fh_range(f)) {
-            vertices.push_back(to_vertex_handle(h));
-            edges.push_back(edge_handle(h));
-        }
+        addLoop(*this, f, vertices, edges);
     }
     OMesh::delete_vertex(v, deleteIsolatedVertices);
     noteDeleted(vertices, edges, faces);
@@ -111,10 +118,7 @@ void QMesh::delete_face(FaceHandle f, bool deleteIsolatedVertices)
 {
     std::vector<VertexHandle> vertices;
     std::vector<EdgeHandle> edges;
-    for (auto h : fh_range(f)) {
-        vertices.push_back(to_vertex_handle(h));
-        edges.push_back(edge_handle(h));
-    }
+    addLoop(*this, f, vertices, edges);
     OMesh::delete_face(f, deleteIsolatedVertices);
     noteDeleted(vertices, edges, {f});
 }
@@ -131,10 +135,7 @@ void QMesh::delete_edge(EdgeHandle e, bool deleteIsolatedVertices)
         if (!f.is_valid())
             continue;
         faces.push_back(f);
-        for (auto fh : fh_range(f)) {
-            vertices.push_back(to_vertex_handle(fh));
-            edges.push_back(edge_handle(fh));
-        }
+        addLoop(*this, f, vertices, edges);
     }
     OMesh::delete_edge(e, deleteIsolatedVertices);
     noteDeleted(vertices, edges, faces);
