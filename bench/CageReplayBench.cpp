@@ -64,6 +64,51 @@ void push(OperationManager& m, const CageOperationRecord& r,
     m.rebuildToStep(m.historySize(), false);
 }
 
+// Pushes one record of a kind both designs use, on elements drawn by any:
+// 0 a face split, 1 an extrusion moved out, 2 an edge split, 3 a vertex
+// move, 4 an edge smoothing, 6 a free split across a face of four or more
+// sides (with splitSmallFaces a plain face split on a smaller face), 7 a
+// corner split, anything else a face deletion.
+template <typename Any>
+void pushKind(OperationManager& m, int kind, int step, Any& any, bool splitSmallFaces)
+{
+    const QMesh& cage = *m.cage;
+    const int faces = static_cast<int>(cage.n_faces());
+    switch (kind) {
+    case 0:
+        push(m, record(3, 1, 1, any(faces), 0, 0.5));
+        break;
+    case 1:
+        push(m, record(0, 0, 1, any(faces)));
+        push(m, record(0, 1, 1, static_cast<int>(cage.n_faces()) - 1, 0.2));
+        break;
+    case 2:
+        push(m, record(3, 1, 2, any(cage.n_edges()), 0, 0.3));
+        break;
+    case 3:
+        push(m, record(1, 0, 4, any(cage.n_vertices()), 0.05));
+        break;
+    case 4:
+        push(m, record(2, step % 2, 2, any(cage.n_edges()), 0, step % 4 < 2 ? 0 : 1));
+        break;
+    case 6: {
+        const int f = any(faces);
+        if (cage.valence(QMesh::FaceHandle(f)) >= 4)
+            push(m, record(3, -1, 1, f, 0, 0.5),
+                 {splitPointOnSide(cage, f, 0, false), splitPointOnSide(cage, f, 2, false)});
+        else if (splitSmallFaces)
+            push(m, record(3, 1, 1, f, 0, 0.4));
+        break;
+    }
+    case 7:
+        push(m, record(3, 1, 4, any(cage.n_vertices()), 0, 0.25));
+        break;
+    default:
+        push(m, record(4, 0, 1, any(faces)));
+        break;
+    }
+}
+
 // A fixed mixed design: splits and extrusions grow the cage first, then
 // every kind of record in turn.
 void buildDesign(OperationManager& m)
@@ -74,53 +119,22 @@ void buildDesign(OperationManager& m)
         return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
     };
     while (m.historySize() < kRecords) {
-        const int faces = static_cast<int>(cage.n_faces());
         const int step = m.historySize();
         const int kind = step < 40 ? step % 3 : step % 9;
-        switch (kind) {
-        case 0:
-            push(m, record(3, 1, 1, any(faces), 0, 0.5));
-            break;
-        case 1:
-            push(m, record(0, 0, 1, any(faces)));
-            push(m, record(0, 1, 1, static_cast<int>(cage.n_faces()) - 1, 0.2));
-            break;
-        case 2:
-            push(m, record(3, 1, 2, any(cage.n_edges()), 0, 0.3));
-            break;
-        case 3:
-            push(m, record(1, 0, 4, any(cage.n_vertices()), 0.05));
-            break;
-        case 4:
-            push(m, record(2, step % 2, 2, any(cage.n_edges()), 0, step % 4 < 2 ? 0 : 1));
-            break;
-        case 5: {
-            // The first edge from a random start that merges.
-            const int n = static_cast<int>(cage.n_edges());
-            const int start = any(n);
-            for (int i = 0; i < n; ++i) {
-                QMesh copy = cage;
-                const int e = (start + i) % n;
-                if (ZEL::CageModeling::MergeCage().mergeEdge(&copy, e, true)) {
-                    push(m, record(5, 1, 2, e));
-                    break;
-                }
+        if (kind != 5) {
+            pushKind(m, kind, step, any, false);
+            continue;
+        }
+        // The first edge from a random start that merges.
+        const int n = static_cast<int>(cage.n_edges());
+        const int start = any(n);
+        for (int i = 0; i < n; ++i) {
+            QMesh copy = cage;
+            const int e = (start + i) % n;
+            if (ZEL::CageModeling::MergeCage().mergeEdge(&copy, e, true)) {
+                push(m, record(5, 1, 2, e));
+                break;
             }
-            break;
-        }
-        case 6: {
-            const int f = any(faces);
-            if (cage.valence(QMesh::FaceHandle(f)) >= 4)
-                push(m, record(3, -1, 1, f, 0, 0.5),
-                     {splitPointOnSide(cage, f, 0, false), splitPointOnSide(cage, f, 2, false)});
-            break;
-        }
-        case 7:
-            push(m, record(3, 1, 4, any(cage.n_vertices()), 0, 0.25));
-            break;
-        default:
-            push(m, record(4, 0, 1, any(faces)));
-            break;
         }
     }
 }
@@ -140,48 +154,14 @@ QStringList longMixedDesign(int records)
         return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
     };
     while (m.historySize() < records) {
-        const int faces = static_cast<int>(cage.n_faces());
         const int step = m.historySize();
-        switch (step % 12) {
-        case 0:
-            push(m, record(3, 1, 1, any(faces), 0, 0.5));
-            break;
-        case 1:
-            push(m, record(0, 0, 1, any(faces)));
-            push(m, record(0, 1, 1, static_cast<int>(cage.n_faces()) - 1, 0.2));
-            break;
-        case 2:
-            push(m, record(3, 1, 2, any(cage.n_edges()), 0, 0.3));
-            break;
-        case 3:
-            push(m, record(1, 0, 4, any(cage.n_vertices()), 0.05));
-            break;
-        case 4:
-            push(m, record(2, step % 2, 2, any(cage.n_edges()), 0, step % 4 < 2 ? 0 : 1));
-            break;
-        case 5:
-        case 9:
+        const int kind = step % 12;
+        if (kind == 5 || kind == 9)
             push(m, record(5, step % 2, 2, any(cage.n_edges())));
-            break;
-        case 6: {
-            const int f = any(faces);
-            if (cage.valence(QMesh::FaceHandle(f)) >= 4)
-                push(m, record(3, -1, 1, f, 0, 0.5),
-                     {splitPointOnSide(cage, f, 0, false), splitPointOnSide(cage, f, 2, false)});
-            else
-                push(m, record(3, 1, 1, f, 0, 0.4));
-            break;
-        }
-        case 7:
-            push(m, record(3, 1, 4, any(cage.n_vertices()), 0, 0.25));
-            break;
-        case 8:
+        else if (kind == 8)
             push(m, record(5, 1, 4, any(cage.n_vertices())));
-            break;
-        default:
-            push(m, record(4, 0, 1, any(faces)));
-            break;
-        }
+        else
+            pushKind(m, kind, step, any, true);
     }
     QStringList lines;
     m.writeDesignRecords(lines);
