@@ -29,6 +29,10 @@
 // of its steps (import, each input with the frame after it, each tick) on
 // the error output.
 //
+// Every process of the bench starts as the program does, with the heap on
+// huge pages where the system has them (common/HugePageHeap.h), the read
+// of the reference included.
+//
 // Each table gives min and median wall time of both cases, open / read of
 // both, the CPU time of the open (all threads, the rasteriser's included),
 // the frames it painted, and the load average.
@@ -41,6 +45,7 @@
 #include "app/model/ParserOpenMeshIO.h"
 #include "app/print/Config.h"
 #include "app/view/ModelScene.h"
+#include "common/HugePageHeap.h"
 #include "common/OMesh.h"
 #include "common/view/GlewSupport.h"
 #include "common/widgets3d/GlutSupport.h"
@@ -349,6 +354,9 @@ int warm(int runs, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // As the program starts; the file read of the reference runs in such a
+    // process too.
+    ZEL::HugePageHeap::restartWithHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -22,31 +22,58 @@ inline void putCrease(float* out, const Vec3& n, const Vec3& faceNormal)
     put3(out, n.sqrLength() < 1e-12 ? faceNormal : n);
 }
 
-}  // namespace
+// The face's stored normal, or one computed where the mesh keeps none.
+inline Vec3 faceNormalOf(const OMesh& mesh, size_t f)
+{
+    const OMesh::FaceHandle fh(static_cast<int>(f));
+    return mesh.has_face_normals() ? mesh.normal(fh) : mesh.calc_face_normal(fh);
+}
 
-ModelBufferData ModelBufferData::buildInto(const OMesh& mesh, const CornerArrays& out)
+// The feature-edge walk: crease normals into creaseOut where it is set
+// (over the face normals fillCorners left there), the rest of the data
+// (edges, bounds) given back.
+ModelBufferData walkEdges(const OMesh& mesh, float* creaseOut)
 {
     ModelBufferData d;
     const size_t nf = mesh.n_faces();
     if (nf == 0)
         return d;
-
     for (const OMesh::VertexHandle v : mesh.vertices())
         d.bounds.extendPoint(mesh.point(v));
 
+    std::vector<int> edgeList;
+    const size_t slots = 3 * nf;
+    CornerNormalSink sink;
+    if (creaseOut)
+        sink = [&](std::size_t slot, const Vec3& n) {
+            if (slot < slots)
+                putCrease(creaseOut + 3 * slot, n, faceNormalOf(mesh, slot / 3));
+        };
+    featureEdges(mesh, ModelBufferData::kFeatureAngle, sink, edgeList);
+
+    d.edgeCount = static_cast<int>(edgeList.size());
+    d.edges.resize(6 * edgeList.size());
+    float* e = d.edges.data();
+    for (const int edge : edgeList) {
+        const OMesh::HalfedgeHandle h = mesh.halfedge_handle(OMesh::EdgeHandle(edge), 0);
+        e = put3(e, mesh.point(mesh.from_vertex_handle(h)));
+        e = put3(e, mesh.point(mesh.to_vertex_handle(h)));
+    }
+    return d;
+}
+
+}  // namespace
+
+void ModelBufferData::fillCorners(const OMesh& mesh, const CornerArrays& out)
+{
+    const size_t nf = mesh.n_faces();
     // The mesh type carries these properties from construction; the checks
     // only keep a mesh whose properties were released from crashing.
-    const bool faceNormals = mesh.has_face_normals();
     const bool vertexNormals = mesh.has_vertex_normals();
     const bool texCoords = mesh.has_vertex_texcoords2D();
 
-    auto faceNormalOf = [&](size_t f) {
-        const OMesh::FaceHandle fh(static_cast<int>(f));
-        return faceNormals ? mesh.normal(fh) : mesh.calc_face_normal(fh);
-    };
-
-    // Every corner first gets its face normal as crease normal; the fans
-    // below overwrite the corners they reach. Each face writes only its own
+    // Every corner first gets its face normal as crease normal; the walk
+    // overwrites the corners its fans reach. Each face writes only its own
     // corners, so ranges of faces are written on a few threads.
     parallelRanges(nf, [&](std::size_t begin, std::size_t end) {
         auto from = [begin](float* array, std::size_t perFace) {
@@ -59,7 +86,7 @@ ModelBufferData ModelBufferData::buildInto(const OMesh& mesh, const CornerArrays
         float* tex = from(out.texCoords, 6);
         for (size_t f = begin; f < end; ++f) {
             const OMesh::FaceHandle fh(static_cast<int>(f));
-            const Vec3 faceNormal = faceNormalOf(f);
+            const Vec3 faceNormal = faceNormalOf(mesh, f);
             OMesh::HalfedgeHandle h = mesh.halfedge_handle(fh);
             for (size_t k = 0; k < 3; ++k) {
                 const OMesh::VertexHandle v = mesh.from_vertex_handle(h);
@@ -81,27 +108,19 @@ ModelBufferData ModelBufferData::buildInto(const OMesh& mesh, const CornerArrays
             }
         }
     });
+}
 
-    std::vector<int> edgeList;
-    float* const creaseOut = out.creaseNormals;
-    const size_t slots = 3 * nf;
-    CornerNormalSink sink;
-    if (creaseOut)
-        sink = [&](std::size_t slot, const Vec3& n) {
-            if (slot < slots)
-                putCrease(creaseOut + 3 * slot, n, faceNormalOf(slot / 3));
-        };
-    featureEdges(mesh, kFeatureAngle, sink, edgeList);
+ModelBufferData ModelBufferData::buildEdges(const OMesh& mesh)
+{
+    return walkEdges(mesh, nullptr);
+}
 
-    d.edgeCount = static_cast<int>(edgeList.size());
-    d.edges.resize(6 * edgeList.size());
-    float* e = d.edges.data();
-    for (const int edge : edgeList) {
-        const OMesh::HalfedgeHandle h = mesh.halfedge_handle(OMesh::EdgeHandle(edge), 0);
-        e = put3(e, mesh.point(mesh.from_vertex_handle(h)));
-        e = put3(e, mesh.point(mesh.to_vertex_handle(h)));
-    }
-    return d;
+ModelBufferData ModelBufferData::buildInto(const OMesh& mesh, const CornerArrays& out)
+{
+    if (mesh.n_faces() == 0)
+        return ModelBufferData();
+    fillCorners(mesh, out);
+    return walkEdges(mesh, out.creaseNormals);
 }
 
 ModelBufferData ModelBufferData::build(const OMesh& mesh)

@@ -57,6 +57,15 @@ struct ModelBufferData {
     // bounds, with the per-corner vectors left empty. Ranges of faces are
     // written on a few threads (parallelRanges), each face's corners by one.
     static ModelBufferData buildInto(const OMesh& mesh, const CornerArrays& out);
+
+    // buildInto() in two parts that only read the mesh, so they may run at
+    // the same time on different threads: fillCorners() writes the
+    // per-corner arrays of out that are set, and buildEdges() gives back
+    // the edge array, edgeCount and bounds. Together they give what
+    // buildInto() gives, except for crease normals: fillCorners() leaves
+    // the face normals there, which only buildInto()'s walk refines.
+    static void fillCorners(const OMesh& mesh, const CornerArrays& out);
+    static ModelBufferData buildEdges(const OMesh& mesh);
 };
 
 }  // namespace ZEL

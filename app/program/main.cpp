@@ -10,6 +10,7 @@
 #include "app/shell/ShellResources.h"
 #include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
+#include "common/HugePageHeap.h"
 #include "common/widgets3d/GlutSupport.h"
 #include "updater/StartupRecovery.h"
 
@@ -25,6 +26,10 @@
 
 int main(int argc, char** argv)
 {
+    // Large meshes write hundreds of MB of fresh memory as they open and are
+    // first drawn; the heap puts its large blocks on huge pages, which takes
+    // a restart before anything else runs (see HugePageHeap).
+    ZEL::HugePageHeap::restartWithHugePages(argv);
     // Debug lines are for developers: off unless QT_LOGGING_RULES turns
     // them on (for example "default.debug=true"). Warnings stay.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));

@@ -9,6 +9,7 @@
 #include "common/view/GlewSupport.h"
 
 #include <cstddef>
+#include <future>
 #include <vector>
 
 namespace ZEL {
@@ -112,6 +113,14 @@ ModelBufferData makeCornerBuffers(const OMesh& mesh, const bool (&wanted)[kArray
                                   GLuint (&names)[kArrays])
 {
     const std::size_t faces = mesh.n_faces();
+    // Without crease normals the feature-edge walk needs nothing of the
+    // buffers: it runs on threads of its own while the buffers are made
+    // and filled here (for a large mesh the driver takes about as long to
+    // make the buffers as the walk takes).
+    std::future<ModelBufferData> edges;
+    if (!wanted[CreaseNormals])
+        edges = std::async(std::launch::async,
+                           [&mesh] { return ModelBufferData::buildEdges(mesh); });
     ModelBufferData::CornerArrays out;
     bool mapped = true;
     for (int a = 0; a < kArrays; ++a)
@@ -120,12 +129,16 @@ ModelBufferData makeCornerBuffers(const OMesh& mesh, const bool (&wanted)[kArray
             mapped = mapped && arrayIn(out, a) != nullptr;
         }
     ModelBufferData data;
-    if (mapped)
+    if (mapped && edges.valid())
+        ModelBufferData::fillCorners(mesh, out);
+    else if (mapped)
         data = ModelBufferData::buildInto(mesh, out);
     bool written = mapped;
     for (int a = 0; a < kArrays; ++a)
         if (wanted[a])
             written = unmap(names[a], arrayIn(out, a) != nullptr) && written;
+    if (edges.valid())
+        data = edges.get();
     if (!written) {
         data = ModelBufferData::build(mesh);
         for (int a = 0; a < kArrays; ++a)

@@ -333,6 +333,10 @@ TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
             EXPECT_EQ(bufferFloats(model.texCoordBuffer), expected.texCoords);
         EXPECT_EQ(bufferFloats(model.edgeBuffer), expected.edges);
         EXPECT_EQ(model.edgeCount, expected.edgeCount);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(model.bufferBounds.min.raw(i), expected.bounds.min.raw(i));
+            EXPECT_EQ(model.bufferBounds.max.raw(i), expected.bounds.max.raw(i));
+        }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
