@@ -10,8 +10,11 @@ namespace {
 
 // Below this many elements per range a thread costs more than it saves.
 constexpr std::size_t kMinPerRange = 1 << 16;
-// The program shares the machine with the rasteriser's own threads.
-constexpr std::size_t kMaxRanges = 4;
+// Up to eight ranges, whatever the machine, so that the split depends only
+// on the count. The large passes (normals, buffer fill, feature edges) run
+// while the software rasteriser's threads wait for the next frame; a machine
+// with fewer cores runs the ranges by turns.
+constexpr std::size_t kMaxRanges = 8;
 
 }  // namespace
 
