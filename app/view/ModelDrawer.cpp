@@ -104,7 +104,10 @@ const std::vector<float>& arrayIn(const ModelBufferData& data, int array)
 }
 
 // Makes one buffer (names[a]) for every wanted per-corner array of the
-// mesh's buffer data and gives back the rest of the data (edges, bounds).
+// mesh's buffer data and, when the positions are among them (the full
+// build), gives back the rest of the data (edges, bounds); a lazy normal
+// buffer gets none of it, and without crease normals no edge walk runs
+// for it.
 // The arrays are written straight into the buffers' own storage: for a
 // large mesh a copy of them in between would cost as much again as writing
 // them. Only where the buffers cannot be mapped do they go through memory
@@ -117,8 +120,9 @@ ModelBufferData makeCornerBuffers(const OMesh& mesh, const bool (&wanted)[kArray
     // buffers: it runs on threads of its own while the buffers are made
     // and filled here (for a large mesh the driver takes about as long to
     // make the buffers as the walk takes).
+    const bool crease = wanted[CreaseNormals];
     std::future<ModelBufferData> edges;
-    if (!wanted[CreaseNormals])
+    if (wanted[Positions] && !crease)
         edges = std::async(std::launch::async,
                            [&mesh] { return ModelBufferData::buildEdges(mesh); });
     ModelBufferData::CornerArrays out;
@@ -129,10 +133,10 @@ ModelBufferData makeCornerBuffers(const OMesh& mesh, const bool (&wanted)[kArray
             mapped = mapped && arrayIn(out, a) != nullptr;
         }
     ModelBufferData data;
-    if (mapped && edges.valid())
-        ModelBufferData::fillCorners(mesh, out);
-    else if (mapped)
+    if (mapped && crease)
         data = ModelBufferData::buildInto(mesh, out);
+    else if (mapped)
+        ModelBufferData::fillCorners(mesh, out);
     bool written = mapped;
     for (int a = 0; a < kArrays; ++a)
         if (wanted[a])
