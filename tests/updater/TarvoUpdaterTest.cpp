@@ -181,9 +181,8 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
          "larger than"},
         {"length announced past the bound",
          [](Scene& s) {
-             s.config.maxArchiveBytes = s.archive.size() - 1;
              FakeUpdateServer::Answer announced{200, s.archive, -1};
-             announced.announced = s.config.maxArchiveBytes + 1;
+             announced.announced = UpdaterConfig::kMaxArchiveBytes + 1;
              s.server.setAnswer(QLatin1String(kArchivePath), announced);
          },
          "larger than"},
