@@ -192,7 +192,7 @@ bool TarvoUpdater::httpDownload()
     QDir().mkpath(config.updatesDir);
     if (!holdUpdatesFolder()) {
         fail(QFileInfo(config.updatesDir).isDir()
-                 ? tr("Another update is already running in %1; start again when it has finished.").arg(updatesDir)
+                 ? tr("Another update is already running; start again when it has finished.")
                  : tr("The archive cannot be written to %1.").arg(updatesDir));
         return false;
     }

@@ -188,8 +188,8 @@
         <translation>更新的版本 %1 不比已安装的版本 %2 新，未安装。</translation>
     </message>
     <message>
-        <source>Another update is already running in %1; start again when it has finished.</source>
-        <translation>%1 中已有更新正在进行；请在它完成后再开始。</translation>
+        <source>Another update is already running; start again when it has finished.</source>
+        <translation>已有另一个更新正在进行；请在它完成后再开始。</translation>
     </message>
     <message>
         <source>The update is larger than %1, more than any real update; its download was stopped and removed.</source>
