@@ -273,6 +273,9 @@ void TarvoUpdater::onReadyRead()
 
 void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
 {
+    // A reply given up reports on for a moment; the bar is no longer its.
+    if (currentPhase != Phase::Downloading)
+        return;
     if (bytesTotal <= 0) {
         // No length: a busy bar and the bytes so far.
         downloadBar->setRange(0, 0);
@@ -328,7 +331,7 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
         return;
     }
     if (tooLarge) {
-        fail(tr("The update is larger than %1, more than any real update; its download was stopped and removed.")
+        fail(tr("The update is larger than %1; its download was stopped and removed.")
                  .arg(QLocale().formattedDataSize(config.maxArchiveBytes, 1,
                                                   QLocale::DataSizeTraditionalFormat)));
         return;

@@ -192,8 +192,8 @@
         <translation>已有另一个更新正在进行；请在它完成后再开始。</translation>
     </message>
     <message>
-        <source>The update is larger than %1, more than any real update; its download was stopped and removed.</source>
-        <translation>更新大于 %1，超过任何真实的更新；已停止下载并删除。</translation>
+        <source>The update is larger than %1; its download was stopped and removed.</source>
+        <translation>更新大于 %1；已停止下载并删除。</translation>
     </message>
 </context>
 </TS>
