@@ -216,6 +216,11 @@ void BM_Install2000Files(benchmark::State& state)
     const QString staging = smallTree();
     const QString app = work().path() + QStringLiteral("/app2000");
     QDir().mkpath(app);
+    {
+        QFile record(app + QStringLiteral("/tarvo-installed.version"));
+        record.open(QIODevice::WriteOnly);
+        record.write("0.1\n");  // older than the first install below
+    }
     UpdateInstaller::install(staging, app, QStringLiteral("1.0"));  // the old versions are in place
     // Each install must be of a newer version than the one before it.
     int release = 0;

@@ -6,7 +6,11 @@
 # VERSION is the version being published: numbers joined by dots, such as
 # 2.1.0 (at most eight numbers of at most nine digits). It is signed together
 # with the archive, and the updater installs the archive only over an older
-# version. APP_DIR is the application folder to pack (default: build-release/bin, the
+# version. The archive carries the record "tarvo-installed.version" holding
+# VERSION, so a program folder unpacked from it is at VERSION and takes no
+# older or equal update either. A freshly built folder is at the version it
+# was built as (the build setting TARVO_VERSION, 2019.05.20 unless set), so
+# an update for such folders needs a newer VERSION. APP_DIR is the application folder to pack (default: build-release/bin, the
 # run command's build); SERVICE_DATA_DIR the local web service's data folder
 # (default: the run command's, ${XDG_DATA_HOME:-~/.local/share}/tarvo-webservice).
 # The archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig"
@@ -75,9 +79,12 @@ WORK=$(mktemp -d "$SERVICE_DIR/updates/.publish.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 ARCHIVE=$WORK/tarvo2_updater.7z
 # The service and the signing tool are the publisher's, not the user's; the
-# record of an installed version is written by the install, never carried.
+# folder's own record of an installed version gives way to VERSION's.
 (cd "$APP_DIR" && 7z a -t7z -bd -y "$ARCHIVE" . '-x!tarvo-webservice' '-x!tarvo-update-sign' \
     '-x!tarvo-installed.version' >/dev/null)
+mkdir "$WORK/record"
+printf '%s\n' "$VERSION" >"$WORK/record/tarvo-installed.version"
+(cd "$WORK/record" && 7z a -t7z -bd -y "$ARCHIVE" tarvo-installed.version >/dev/null)
 "$SIGNER" sign "$SECRET" "$VERSION" "$ARCHIVE" "$ARCHIVE.sig"
 "$SIGNER" verify "$PUBLIC" "$ARCHIVE" "$ARCHIVE.sig" >/dev/null
 

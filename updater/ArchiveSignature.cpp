@@ -73,6 +73,53 @@ bool ArchiveSignature::parseSignatureFile(const QByteArray& text, QString* versi
     return true;
 }
 
+namespace {
+
+// The check of verifyDevice with the key itself.
+ArchiveSignature::Result verifyWithKey(QIODevice& archive, const QByteArray& signatureFile,
+                                       const QByteArray& publicKey, QString* version)
+{
+    using Result = ArchiveSignature::Result;
+    if (publicKey.size() != static_cast<int>(crypto_sign_PUBLICKEYBYTES))
+        return Result::KeyInvalid;
+    QString signedVersion;
+    QByteArray signature;
+    if (!ArchiveSignature::parseSignatureFile(signatureFile, &signedVersion, &signature)) {
+        return signatureFile.size() == static_cast<int>(crypto_sign_BYTES) ? Result::Unversioned
+                                                                            : Result::SignatureInvalid;
+    }
+    if (sodium_init() < 0)
+        return Result::Mismatch;
+    if (!archive.isReadable() || !archive.seek(0))
+        return Result::FileUnreadable;
+
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    const QByteArray preamble = ArchiveSignature::signedPreamble(signedVersion);
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(preamble.constData()),
+                       static_cast<unsigned long long>(preamble.size()));
+    const qint64 chunk = ArchiveSignature::kReadChunkBytes;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(chunk));
+    for (;;) {
+        const qint64 n = archive.read(reinterpret_cast<char*>(buffer.data()), chunk);
+        if (n < 0)
+            return Result::FileUnreadable;
+        if (n == 0)
+            break;
+        crypto_sign_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+    }
+    const int rc = crypto_sign_final_verify(
+        &state, reinterpret_cast<const unsigned char*>(signature.constData()),
+        reinterpret_cast<const unsigned char*>(publicKey.constData()));
+    if (rc != 0)
+        return Result::Mismatch;
+    if (version)
+        *version = signedVersion;
+    return Result::Valid;
+}
+
+}  // namespace
+
 ArchiveSignature::Result ArchiveSignature::verifyFile(const QString& filePath,
                                                       const QByteArray& signatureFile,
                                                       const QString& keyPath, QString* version)
@@ -89,40 +136,18 @@ ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& file
                                                              const QByteArray& publicKey,
                                                              QString* version)
 {
-    if (publicKey.size() != static_cast<int>(crypto_sign_PUBLICKEYBYTES))
-        return Result::KeyInvalid;
-    QString signedVersion;
-    QByteArray signature;
-    if (!parseSignatureFile(signatureFile, &signedVersion, &signature)) {
-        return signatureFile.size() == static_cast<int>(crypto_sign_BYTES) ? Result::Unversioned
-                                                                            : Result::SignatureInvalid;
-    }
-    if (sodium_init() < 0)
-        return Result::Mismatch;
-
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result::FileUnreadable;
-    crypto_sign_state state;
-    crypto_sign_init(&state);
-    const QByteArray preamble = signedPreamble(signedVersion);
-    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(preamble.constData()),
-                       static_cast<unsigned long long>(preamble.size()));
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kReadChunkBytes));
-    for (;;) {
-        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()), kReadChunkBytes);
-        if (n < 0)
-            return Result::FileUnreadable;
-        if (n == 0)
-            break;
-        crypto_sign_update(&state, buffer.data(), static_cast<unsigned long long>(n));
-    }
-    const int rc = crypto_sign_final_verify(
-        &state, reinterpret_cast<const unsigned char*>(signature.constData()),
-        reinterpret_cast<const unsigned char*>(publicKey.constData()));
-    if (rc != 0)
-        return Result::Mismatch;
-    if (version)
-        *version = signedVersion;
-    return Result::Valid;
+    file.open(QIODevice::ReadOnly);  // a file that does not open reads as FileUnreadable
+    return verifyWithKey(file, signatureFile, publicKey, version);
+}
+
+ArchiveSignature::Result ArchiveSignature::verifyDevice(QIODevice& archive,
+                                                        const QByteArray& signatureFile,
+                                                        const QString& keyPath, QString* version)
+{
+    bool invalid = false;
+    const QByteArray key = readPublicKey(keyPath, &invalid);
+    if (key.isEmpty())
+        return invalid ? Result::KeyInvalid : Result::KeyMissing;
+    return verifyWithKey(archive, signatureFile, key, version);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // Checks the signature of an update archive. The signature covers the
 // archive's version and its bytes together: the signed message is
 // signedPreamble(version) followed by the archive file, signed with Ed25519
@@ -57,4 +59,10 @@ public:
     // The same with the key itself (32 bytes).
     static Result verifyFileWithKey(const QString& filePath, const QByteArray& signatureFile,
                                     const QByteArray& publicKey, QString* version = nullptr);
+
+    // The same for the bytes of archive, an open, seekable device, read from
+    // its start to its end (FileUnreadable when it cannot be); the device
+    // is left at its end.
+    static Result verifyDevice(QIODevice& archive, const QByteArray& signatureFile,
+                               const QString& keyPath, QString* version = nullptr);
 };

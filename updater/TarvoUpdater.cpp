@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -51,13 +52,10 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
     , config(config)
     , versionText(versionText)
 {
-    archiveFile = new QFile(this);
     QDir().mkpath(config.updatesDir);
-    archivePath = config.archivePath();
     // What an updater killed on the way left here goes, unless another
     // updater is using the folder.
-    updatesLock = std::make_unique<FolderLock>(config.updatesDir);
-    if (updatesLock->held())
+    if (holdUpdatesFolder())
         UpdateFolder::clearLeftovers(config.updatesDir);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -181,8 +179,23 @@ void TarvoUpdater::run()
     startStopButton->setText(tr("start"));
 }
 
+bool TarvoUpdater::holdUpdatesFolder()
+{
+    if (!updatesLock || !updatesLock->held())
+        updatesLock = std::make_unique<FolderLock>(config.updatesDir);
+    return updatesLock->held();
+}
+
 bool TarvoUpdater::httpDownload()
 {
+    const QString updatesDir = QDir::toNativeSeparators(config.updatesDir);
+    QDir().mkpath(config.updatesDir);
+    if (!holdUpdatesFolder()) {
+        fail(QFileInfo(config.updatesDir).isDir()
+                 ? tr("Another update is already running; start again when it has finished.")
+                 : tr("The archive cannot be written to %1.").arg(updatesDir));
+        return false;
+    }
     bool keyInvalid = false;
     if (ArchiveSignature::readPublicKey(config.publicKeyPath(), &keyInvalid).isEmpty()) {
         fail(keyInvalid ? tr("The update key \"update-key.pub\" is unusable.")
@@ -194,15 +207,16 @@ bool TarvoUpdater::httpDownload()
         fail(tr("The update server must be this machine or use https."));
         return false;
     }
-    archiveFile->setFileName(archivePath);
-    if (!archiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!archive.create(config.updatesDir)) {
         qDebug() << "OpenFileFailed";
-        fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(archivePath)));
+        fail(tr("The archive cannot be written to %1.").arg(updatesDir));
         return false;
     }
 
     stoppedByUser = false;
     writeFailed = false;
+    tooLarge = false;
+    received = 0;
     signature.clear();
     currentPhase = Phase::Downloading;
     showStatus(tr("Download..."), false);
@@ -216,7 +230,22 @@ bool TarvoUpdater::httpDownload()
     reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::downloadProgress, this, &TarvoUpdater::onDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, &TarvoUpdater::onReadyRead);
+    // An archive announced longer than the bound is not even started.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (reply && !tooLarge && exceedsBound(0)) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     return true;
+}
+
+bool TarvoUpdater::exceedsBound(qint64 more) const
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > config.maxArchiveBytes)
+        return true;
+    return more > config.maxArchiveBytes - received;
 }
 
 void TarvoUpdater::onReadyRead()
@@ -227,14 +256,26 @@ void TarvoUpdater::onReadyRead()
     // An error page is no part of the archive.
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return;
-    if (!writeFailed && archiveFile->write(data) != data.size()) {
+    if (writeFailed || tooLarge)
+        return;
+    if (exceedsBound(data.size())) {
+        tooLarge = true;
+        reply->abort();
+        return;
+    }
+    if (archive.file().write(data) != data.size()) {
         writeFailed = true;
         reply->abort();
+        return;
     }
+    received += data.size();
 }
 
 void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
 {
+    // A reply given up reports on for a moment; the bar is no longer its.
+    if (currentPhase != Phase::Downloading)
+        return;
     if (bytesTotal <= 0) {
         // No length: a busy bar and the bytes so far.
         downloadBar->setRange(0, 0);
@@ -262,7 +303,7 @@ QString TarvoUpdater::replyProblem(QNetworkReply* r) const
     if (status != 200)
         return tr("the server answered %1").arg(status);
     const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && r == reply && archiveFile->size() != length.toLongLong())
+    if (length.isValid() && r == reply && received != length.toLongLong())
         return tr("the connection was cut");
     return {};
 }
@@ -282,20 +323,21 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
 {
     if (r->error() == QNetworkReply::NoError)
         onReadyRead();
-    if (!archiveFile->flush())
-        writeFailed = true;
     const QString problem = replyProblem(r);
     reply = nullptr;
-    archiveFile->close();
-    if (archiveFile->error() != QFileDevice::NoError)
-        writeFailed = true;
 
     if (stoppedByUser) {
         fail(tr("The download was stopped."));
         return;
     }
+    if (tooLarge) {
+        fail(tr("The update is larger than %1; its download was stopped and removed.")
+                 .arg(QLocale().formattedDataSize(config.maxArchiveBytes, 1,
+                                                  QLocale::DataSizeTraditionalFormat)));
+        return;
+    }
     if (writeFailed) {
-        fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(archivePath)));
+        fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(config.updatesDir)));
         return;
     }
     if (!problem.isEmpty()) {
@@ -331,8 +373,10 @@ void TarvoUpdater::signatureFinished(QNetworkReply* r)
         return;
     }
     archiveVersion.clear();
-    switch (ArchiveSignature::verifyFile(archivePath, signature, config.publicKeyPath(),
-                                         &archiveVersion)) {
+    // The bytes checked here are the ones 7-Zip reads: nobody else can
+    // reach the file.
+    switch (ArchiveSignature::verifyDevice(archive.file(), signature, config.publicKeyPath(),
+                                           &archiveVersion)) {
     case ArchiveSignature::Result::Valid:
         break;
     case ArchiveSignature::Result::KeyMissing:
@@ -360,6 +404,9 @@ void TarvoUpdater::signatureFinished(QNetworkReply* r)
         fail(notNewer);
         return;
     }
+    emit archiveVerified();
+    if (closing || currentPhase != Phase::FetchingSignature)
+        return;  // closed or failed meanwhile
     showStatus(tr("Uncompressing..."), false);
     slot_uncompress_new_version();
 }
@@ -384,7 +431,13 @@ void TarvoUpdater::slot_uncompress_new_version()
     // touched only by the install after every check has passed.
     unpackProcess->setWorkingDirectory(staging->path());
     currentPhase = Phase::Listing;
-    unpackProcess->start(program, ArchiveListing::arguments(archivePath), QIODevice::ReadWrite);
+    startSevenZip(program, ArchiveListing::arguments(archive.childPath()));
+}
+
+void TarvoUpdater::startSevenZip(const QString& program, const QStringList& arguments)
+{
+    archive.startInheriting(
+        [&] { unpackProcess->start(program, arguments, QIODevice::ReadWrite); });
 }
 
 void TarvoUpdater::slot_uncompress_progress(qint64 n)
@@ -431,10 +484,9 @@ void TarvoUpdater::listingFinished(int exitCode)
         return;
     }
     currentPhase = Phase::Unpacking;
-    unpackProcess->start(unpackProcess->program(),
-                         {QStringLiteral("x"), QStringLiteral("-y"), archivePath,
-                          QStringLiteral("-o") + staging->path()},
-                         QIODevice::ReadWrite);
+    startSevenZip(unpackProcess->program(),
+                  {QStringLiteral("x"), QStringLiteral("-y"), archive.childPath(),
+                   QStringLiteral("-o") + staging->path()});
 }
 
 void TarvoUpdater::unpackFinished(int exitCode)
@@ -459,7 +511,8 @@ void TarvoUpdater::unpackFinished(int exitCode)
     currentPhase = Phase::Done;
     slot_uncompress_progress(100);
     removeStaging();
-    QFile::remove(archivePath);
+    archive.discard();
+    updatesLock.reset();
     const QString mainProgram = config.mainProgram();
     if (!QProcess::startDetached(mainProgram, {}, config.appDir))
         qWarning().noquote() << "updater: cannot start" << mainProgram;
@@ -478,10 +531,9 @@ void TarvoUpdater::fail(const QString& reason)
         unpackProcess->waitForFinished(5000);
         closing = false;
     }
-    if (archiveFile->isOpen())
-        archiveFile->close();
-    QFile::remove(archivePath);
+    archive.discard();
     removeStaging();
+    updatesLock.reset();
 
     currentPhase = Phase::Idle;
     idle = true;
@@ -510,10 +562,7 @@ void TarvoUpdater::abortDownload()
         reply = nullptr;
         r->abort();
     }
-    if (archiveFile->isOpen()) {
-        archiveFile->close();
-        QFile::remove(archivePath);
-    }
+    archive.discard();
 }
 
 // ---------------------------------------------------------------- window

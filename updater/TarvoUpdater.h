@@ -1,15 +1,16 @@
 #pragma once
 
 #include "updater/FolderLock.h"
+#include "updater/PrivateDownload.h"
 #include "updater/UpdaterConfig.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
-class QFile;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -25,9 +26,18 @@ class QTemporaryDir;
 // installs it into the application folder (all files or none), deletes the
 // archive and starts the main program.
 //
+// The archive is downloaded into a file of this updater's own that has no
+// name in the update folder (PrivateDownload); the signature is checked on
+// its bytes and 7-Zip reads the same bytes through the same open file, so
+// nothing written by anyone else between the check and the unpacking can be
+// installed. A download longer than UpdaterConfig::maxArchiveBytes is cut
+// off. Each attempt holds the update folder's FolderLock from the download
+// to the end of the install: a second updater using the same folder says
+// that an update is already running and does nothing.
+//
 // Any failure shows its reason in the status text, leaves the application
-// folder as it was, starts nothing and brings the button back to "start",
-// which tries again.
+// folder as it was, starts nothing, gives the update folder free and brings
+// the button back to "start", which tries again.
 class TarvoUpdater : public QDialog {
     Q_OBJECT
 public:
@@ -46,11 +56,17 @@ public:
     QString statusText() const;
     QString buttonText() const;
     QString versionLabelText() const;
+    // Bytes of the archive downloaded so far in this attempt.
+    qint64 downloadedBytes() const { return received; }
 
 signals:
     // The update is installed (the main program has been started) or it
     // failed with reason; emitted once per attempt.
     void updateFinished(bool installed, const QString& reason);
+    // The downloaded archive's signature and version have passed their
+    // checks and nothing has been unpacked yet; emitted once per attempt
+    // that gets this far, right before 7-Zip starts.
+    void archiveVerified();
 
 public slots:
     bool httpDownload();
@@ -78,6 +94,15 @@ private:
     // Shows reason, removes the archive and the staging folder and goes
     // back to idle with the button "start".
     void fail(const QString& reason);
+    // Takes the update folder's lock for this attempt (kept when held
+    // already); false when another updater holds it or the folder is
+    // missing.
+    bool holdUpdatesFolder();
+    // Whether more bytes of the archive, or the length its reply announces,
+    // pass the bound of the download.
+    bool exceedsBound(qint64 more) const;
+    // Starts 7-Zip with arguments, reading the downloaded archive.
+    void startSevenZip(const QString& program, const QStringList& arguments);
     void showStatus(const QString& text, bool wide);
     void removeStaging();
     // Stops a running download of the archive and removes the part of it
@@ -88,18 +113,19 @@ private:
     QString replyProblem(QNetworkReply* r) const;
 
     UpdaterConfig config;
-    // Held while the window lives, so that nobody clears the update folder
-    // under it.
+    // Held from the start of an attempt to its end, so that no other
+    // updater downloads into the folder or clears it meanwhile.
     std::unique_ptr<FolderLock> updatesLock;
     QString versionText;
-    QString archivePath;
-    QFile* archiveFile = nullptr;
+    PrivateDownload archive;
+    qint64 received = 0;  // bytes of the archive written in this attempt
     QNetworkAccessManager* networkManager = nullptr;
     QNetworkReply* reply = nullptr;
     QNetworkReply* signatureReply = nullptr;
     bool idle = true;
     bool stoppedByUser = false;
     bool writeFailed = false;
+    bool tooLarge = false;  // the download passed maxArchiveBytes
     bool closing = false;  // the window is closing: late signals are ignored
     QProcess* unpackProcess = nullptr;
     QTemporaryDir* staging = nullptr;

@@ -73,6 +73,10 @@ StagedTree readStagedTree(const fs::path& root)
         if (ec)
             break;
         const fs::path rel = it->path().lexically_relative(root);
+        // A published archive carries the record of its version; the
+        // install writes the version it was signed as in its place.
+        if (rel == UpdateVersion::recordName() && fs::is_regular_file(st))
+            continue;
         if (InstallJournal::isReserved(rel)) {
             tree.refusal = QCoreApplication::translate("TarvoUpdater", "The update holds a file named like the installer's own files: %1.").arg(toText(rel));
             return tree;

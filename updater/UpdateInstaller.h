@@ -24,7 +24,9 @@
 // earlier interrupted install left. It refuses a version that is not newer
 // than the one installed, and records the version it installs in the
 // application folder as one more file of the same install (UpdateVersion),
-// so the record never disagrees with the files.
+// so the record never disagrees with the files. A record at the top of the
+// staged tree (a published archive carries one) is not copied: the record
+// written is always the version the install was given.
 class UpdateInstaller {
 public:
     // Called before each staged file is moved onto its target (its full
@@ -37,8 +39,9 @@ public:
     using StepHook = std::function<void()>;
 
     // Why the staged tree cannot be installed: it holds a link or something
-    // other than plain files and folders, or nothing at all. Empty when it
-    // can.
+    // other than plain files and folders, a name the install uses for its
+    // own files (InstallJournal::isReserved; the version record at the top
+    // excepted), or nothing at all. Empty when it can.
     static QString checkStagedTree(const QString& stagingDir);
 
     // Installs the staged tree into appDir as the given version (a valid

@@ -58,6 +58,11 @@ int UpdateVersion::compare(const QString& a, const QString& b)
     return 0;
 }
 
+QString UpdateVersion::builtIn()
+{
+    return QStringLiteral(TARVO_VERSION);
+}
+
 QString UpdateVersion::installed(const fs::path& appDir, bool* unreadable)
 {
     if (unreadable)
@@ -65,7 +70,7 @@ QString UpdateVersion::installed(const fs::path& appDir, bool* unreadable)
     const fs::path path = appDir / recordName();
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec)))
-        return {};
+        return builtIn();
     QFile file(QFile::decodeName(QByteArray::fromStdString(path.string())));
     QString version;
     if (file.open(QIODevice::ReadOnly))
@@ -87,7 +92,7 @@ QString UpdateVersion::refusal(const fs::path& appDir, const QString& offered)
     if (unreadable)
         return QCoreApplication::translate("TarvoUpdater", "The installed version in \"%1\" cannot be read; the update was not installed.")
             .arg(QLatin1String(recordName()));
-    if (!current.isEmpty() && compare(offered, current) <= 0)
+    if (compare(offered, current) <= 0)
         return QCoreApplication::translate("TarvoUpdater", "The update is version %1, not newer than the installed version %2; it was not installed.")
             .arg(offered, current);
     return {};

@@ -13,9 +13,11 @@
 // The installed version is the file "tarvo-installed.version" in the
 // application folder, holding the version and a line break. The install
 // writes it as one of its own files (see UpdateInstaller), so it changes
-// with the rest of the folder or not at all; an update may not carry a file
-// of that name. A folder without the record (never updated) takes any
-// version.
+// with the rest of the folder or not at all; a published archive carries it
+// too (scripts/publish-update.sh), so a folder unpacked from one knows its
+// version. A folder without the record (a fresh build) is at the version the
+// program was built as, builtIn(): no folder ever takes a signed version
+// older than, or the same as, the one it holds.
 class UpdateVersion {
 public:
     // The record's name in the application folder.
@@ -27,9 +29,13 @@ public:
     // Both must be valid.
     static int compare(const QString& a, const QString& b);
 
-    // The installed version recorded in appDir. Empty when there is no
-    // record; *unreadable is set when a record is there but holds no valid
-    // version.
+    // The version this build of the program carries (the build setting
+    // TARVO_VERSION), a valid version.
+    static QString builtIn();
+
+    // The installed version of appDir: the one recorded there, or builtIn()
+    // when there is no record. Empty, with *unreadable set, when a record is
+    // there but holds no valid version.
     static QString installed(const std::filesystem::path& appDir, bool* unreadable = nullptr);
 
     // Why offered cannot go into appDir: it is no valid version, the record

@@ -80,8 +80,3 @@ QString UpdaterConfig::publicKeyPath() const
 {
     return appDir + QStringLiteral("/update-key.pub");
 }
-
-QString UpdaterConfig::archivePath() const
-{
-    return updatesDir + QLatin1Char('/') + UpdateFolder::archiveName();
-}

@@ -7,6 +7,10 @@
 // file it trusts comes from the application folder (the folder holding the
 // updater), never from the folder the user started it in.
 struct UpdaterConfig {
+    // The largest archive downloaded by default: 2 GiB, far above any real
+    // update.
+    static constexpr qint64 kMaxArchiveBytes = 2LL << 30;
+
     // The application folder: where the update goes and where "Tarvo",
     // "7-Zip/7z", "update-key.pub" and "updater.qm" are looked up.
     QString appDir;
@@ -14,6 +18,9 @@ struct UpdaterConfig {
     QString updatesDir;
     // The update server's base address, without a trailing slash.
     QString server;
+    // The largest archive the updater downloads: a longer body, or one
+    // announced longer, is cut off and removed.
+    qint64 maxArchiveBytes = kMaxArchiveBytes;
 
     // The server's address when none is set (the program's local service).
     static QString defaultServer();
@@ -39,6 +46,4 @@ struct UpdaterConfig {
     QString mainProgram() const;
     // The public key the archive's signature must verify against.
     QString publicKeyPath() const;
-    // Documents/TARVO/Updates/tarvo2_updater.7z
-    QString archivePath() const;
 };

@@ -187,5 +187,13 @@
         <source>The update is version %1, not newer than the installed version %2; it was not installed.</source>
         <translation>更新的版本 %1 不比已安装的版本 %2 新，未安装。</translation>
     </message>
+    <message>
+        <source>Another update is already running; start again when it has finished.</source>
+        <translation>已有另一个更新正在进行；请在它完成后再开始。</translation>
+    </message>
+    <message>
+        <source>The update is larger than %1; its download was stopped and removed.</source>
+        <translation>更新大于 %1；已停止下载并删除。</translation>
+    </message>
 </context>
 </TS>

@@ -142,7 +142,13 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     EXPECT_NE(names.find("data/a.txt"), std::string::npos);
     EXPECT_EQ(names.find("tarvo-update-sign"), std::string::npos);
     EXPECT_EQ(names.find("update-key.secret"), std::string::npos);
-    EXPECT_EQ(names.find("tarvo-installed.version"), std::string::npos);
+    // A folder unpacked from it is at the published version, not at the
+    // version recorded in the packed folder, which stays as it was.
+    const fs::path unpacked = f.root / "unpacked";
+    ASSERT_EQ(run("7z x -y " + quoted(archive) + " -o" + quoted(unpacked)), 0);
+    EXPECT_EQ(readAll(unpacked / "tarvo-installed.version"), "1.2.3\n");
+    EXPECT_EQ(readAll(unpacked / "data" / "a.txt"), "a");
+    EXPECT_EQ(readAll(f.app / "tarvo-installed.version"), "1.0\n");
 
     // A second run keeps the key pair.
     const std::string publicKey = readAll(f.keys / "update-key.pub");

@@ -40,15 +40,34 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
     head += "Content-Type: application/octet-stream\r\n";
-    head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (!a.endless) {
+        const qint64 length = a.announced >= 0 ? a.announced : a.body.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (a.endless) {
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
+        feed(socket);
+        return;
+    }
     socket->write(a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body);
     if (a.stall) {
         stalled.append({socket, a.cutAfter >= 0 ? a.body.mid(a.cutAfter) : QByteArray()});
         return;
     }
     socket->disconnectFromHost();
+}
+
+void FakeUpdateServer::feed(QTcpSocket* socket)
+{
+    static const QByteArray chunk(64 * 1024, 'x');
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    while (socket->bytesToWrite() < 4 * chunk.size()) {
+        socket->write(chunk);
+        endlessSent += chunk.size();
+    }
 }
 
 void FakeUpdateServer::release()

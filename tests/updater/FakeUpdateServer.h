@@ -13,7 +13,7 @@
 // A scripted HTTP server on a free loopback port for the updater's
 // failure cases: each path answers with a fixed status and body, or sends
 // the full length in its header and then only the first bytes of the body
-// before closing the connection.
+// before closing the connection, or sends a body without end.
 class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
         QByteArray body;
         int cutAfter = -1;  // bytes of the body sent before the connection is cut
         bool stall = false;  // with cutAfter: keep the connection open instead
+        qint64 announced = -1;  // the Content-Length sent, when not the body's
+        bool endless = false;  // no length, and body bytes until the client closes
     };
 
     FakeUpdateServer();
@@ -37,12 +39,17 @@ public:
     void release();
     // Connections the client has not closed yet.
     int openConnections() const { return open; }
+    // Bytes of endless bodies sent so far.
+    qint64 endlessBytesSent() const { return endlessSent; }
 
 private:
     void answer(QTcpSocket* socket);
+    // Keeps an endless body's socket supplied.
+    void feed(QTcpSocket* socket);
 
     QTcpServer server;
     QHash<QString, Answer> answers;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> stalled;  // with the rest of the body
     int open = 0;
+    qint64 endlessSent = 0;
 };

@@ -7,10 +7,12 @@
 
 #include "updater/ArchiveSignature.h"
 #include "updater/TarvoUpdater.h"
+#include "updater/UpdateFolder.h"
+#include "updater/UpdateVersion.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,6 +171,24 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
                           {QStringLiteral("-spf"), s.dir + QStringLiteral("/abs.txt")});
          },
          "absolute path"},
+        {"endless body",
+         [](Scene& s) {
+             s.config.maxArchiveBytes = 1 << 20;
+             FakeUpdateServer::Answer endless;
+             endless.endless = true;
+             s.server.setAnswer(QLatin1String(kArchivePath), endless);
+         },
+         "larger than"},
+        {"length announced past the bound",
+         [](Scene& s) {
+             FakeUpdateServer::Answer announced{200, s.archive, -1};
+             announced.announced = UpdaterConfig::kMaxArchiveBytes + 1;
+             s.server.setAnswer(QLatin1String(kArchivePath), announced);
+         },
+         "larger than"},
+        {"signed archive one byte past the bound",
+         [](Scene& s) { s.config.maxArchiveBytes = s.archive.size() - 1; },
+         "larger than"},
         {"archive holding a link",
          [](Scene& s) {
              QFile::link(QStringLiteral("/etc/hostname"), s.dir + QStringLiteral("/src/link"));
@@ -226,8 +246,7 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
     s.server.setAnswer(QLatin1String(kArchivePath), stalled);
     TarvoUpdater u(QString(), s.config);
     QSignalSpy finished(&u, &TarvoUpdater::updateFinished);
-    const QString partial = s.config.archivePath();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.downloadedBytes() > 0; }, 20000));
     EXPECT_EQ(u.buttonText(), QStringLiteral("stop"));
 
     u.run();  // stop
@@ -244,7 +263,9 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
     EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
 }
 
-TEST(TarvoUpdater, ArchivePathWithBlanksReachesSevenZipAsOneArgument)
+// 7-Zip reads the downloaded archive through the updater's own open file,
+// never by a name in the update folder.
+TEST(TarvoUpdater, SevenZipReadsTheOpenDownloadAndGetsPathsWithBlanksWhole)
 {
     Scene s("flow_blanks", QStringLiteral("My Documents/TARVO/Up dates"));
     const QString argsFile = s.dir + QStringLiteral("/args.txt");
@@ -256,7 +277,7 @@ TEST(TarvoUpdater, ArchivePathWithBlanksReachesSevenZipAsOneArgument)
     ASSERT_GE(args.size(), 4);
     EXPECT_EQ(args[0], QByteArray("x"));
     EXPECT_EQ(args[1], QByteArray("-y"));
-    EXPECT_EQ(args[2], QFile::encodeName(s.config.archivePath()));
+    EXPECT_TRUE(args[2].startsWith("/proc/self/fd/")) << args[2].constData();
     EXPECT_TRUE(args[3].startsWith("-o" + QFile::encodeName(s.config.updatesDir + "/staging-")));
 }
 
@@ -271,9 +292,8 @@ TEST(TarvoUpdater, ClosingWhileSevenZipRunsLeavesTheFolder)
                                 30000));
     u.close();
     EXPECT_EQ(snapshot(s.config.appDir), before);
-    // Only the downloaded archive stays; the staging folder is gone.
-    const auto left = snapshot(s.config.updatesDir);
-    EXPECT_EQ(left.keys(), QStringList{QStringLiteral("tarvo2_updater.7z")});
+    // The staging folder is gone; the archive never had a name there.
+    EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
 }
 
 TEST(TarvoUpdater, ClosingDuringTheDownloadAbortsItAndLeavesNoArchive)
@@ -291,38 +311,162 @@ TEST(TarvoUpdater, ClosingDuringTheDownloadAbortsItAndLeavesNoArchive)
 
     TarvoUpdater u(QString(), s.config);
     u.show();
-    const QString partial = s.config.archivePath();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.downloadedBytes() > 0; }, 20000));
     ASSERT_EQ(s.server.openConnections(), 1);
 
     u.close();
-    EXPECT_FALSE(QFile::exists(partial));
     EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
     EXPECT_EQ(snapshot(s.config.appDir), before);
     // The connection is given up, not left hanging.
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
 }
 
-// The archive goes missing after its download, before the signature check.
-TEST(TarvoUpdater, AnArchiveGoneBeforeTheCheckIsReportedAsUnreadable)
+// Between the signature check and 7-Zip, a second updater of the same user
+// (for another program folder, from a hostile server) starts with the same
+// update folder, and a writer puts unsigned bytes under the archive's name
+// and over every file in that folder: the bytes checked are the bytes
+// installed, and the second updater does nothing but say so.
+TEST(TarvoUpdater, NoOtherWriterGetsItsBytesInstalledAfterTheCheck)
 {
-    Scene s("flow_unreadable");
+    Scene s("flow_race");
+    const QString evilSource = s.dir + QStringLiteral("/evil");
+    makeNewVersion(evilSource);
+    writeFile(evilSource + QStringLiteral("/data/changed.txt"), "unsigned");
+    ASSERT_TRUE(pack(evilSource, s.dir + QStringLiteral("/evil.7z")));
+    const QByteArray evil = readFile(s.dir + QStringLiteral("/evil.7z"));
+    FakeUpdateServer hostile;
+    hostile.setAnswer(QLatin1String(kArchivePath), {200, evil, -1});
+    hostile.setAnswer(QLatin1String(kSignaturePath), {200, sign(evil, makeKeyPair()), -1});
+
+    UpdaterConfig other = s.config;
+    other.appDir = s.dir + QStringLiteral("/other-app");
+    other.server = hostile.base();
+    makeOldAppFolder(other.appDir);
+    writePublicKey(other.appDir, s.key);
+    const auto otherBefore = snapshot(other.appDir);
+
+    TarvoUpdater u(QString(), s.config);
+    int checks = 0;
+    QString secondStatus;
+    QObject::connect(&u, &TarvoUpdater::archiveVerified, [&] {
+        ++checks;
+        TarvoUpdater second(QString(), other);
+        secondStatus = second.statusText();
+        const QString shared = s.config.updatesDir + QLatin1Char('/') + UpdateFolder::archiveName();
+        writeFile(shared, evil);
+        QDirIterator it(s.config.updatesDir, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            writeFile(it.next(), evil);
+    });
+    ASSERT_TRUE(settle(u));
+    ASSERT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+    EXPECT_TRUE(secondStatus.contains(QLatin1String("already running")))
+        << secondStatus.toStdString();
+    EXPECT_EQ(snapshot(other.appDir), otherBefore);
+}
+
+// A second updater for an update folder in use says so and does nothing;
+// once the first is done, its "start" runs the update.
+TEST(TarvoUpdater, ASecondUpdaterForTheSameFolderWaitsForTheFirst)
+{
+    Scene s("flow_second");
     FakeUpdateServer::Answer held{200, sign(s.archive, s.key), 0};
     held.stall = true;
     s.server.setAnswer(QLatin1String(kSignaturePath), held);
-    const auto before = snapshot(s.config.appDir);
+    UpdaterConfig other = s.config;
+    other.appDir = s.dir + QStringLiteral("/other-app");
+    makeOldAppFolder(other.appDir);
+    writePublicKey(other.appDir, s.key);
+    const auto otherBefore = snapshot(other.appDir);
 
-    TarvoUpdater u(QString(), s.config);
+    TarvoUpdater first(QString(), s.config);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.server.stalledAnswers() == 1; }, 30000));
-    ASSERT_EQ(u.phase(), TarvoUpdater::Phase::FetchingSignature);
-    ASSERT_TRUE(QFile::remove(s.config.archivePath()));
+    TarvoUpdater second(QString(), other);
+    EXPECT_EQ(second.phase(), TarvoUpdater::Phase::Idle);
+    EXPECT_TRUE(second.statusText().contains(QLatin1String("already running")))
+        << second.statusText().toStdString();
+    EXPECT_EQ(second.buttonText(), QStringLiteral("start"));
+    EXPECT_EQ(snapshot(other.appDir), otherBefore);
+
     s.server.release();
+    ASSERT_TRUE(settle(first));
+    ASSERT_EQ(first.phase(), TarvoUpdater::Phase::Done) << first.statusText().toStdString();
+    s.server.setAnswer(QLatin1String(kSignaturePath), {200, sign(s.archive, s.key), -1});
+    second.run();
+    ASSERT_TRUE(settle(second));
+    EXPECT_EQ(second.phase(), TarvoUpdater::Phase::Done) << second.statusText().toStdString();
+    EXPECT_EQ(readFile(other.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+}
+
+// An endless body is cut at the bound; an archive of exactly the bound is
+// taken.
+TEST(TarvoUpdater, TheDownloadStopsAtItsBound)
+{
+    Scene s("flow_bound");
+    const QByteArray archive = s.archive;
+    s.config.maxArchiveBytes = 1 << 20;
+    FakeUpdateServer::Answer endless;
+    endless.endless = true;
+    s.server.setAnswer(QLatin1String(kArchivePath), endless);
+    const auto before = snapshot(s.config.appDir);
+    {
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u));
+        EXPECT_TRUE(u.statusText().contains(QLatin1String("larger than")))
+            << u.statusText().toStdString();
+        EXPECT_LE(u.downloadedBytes(), s.config.maxArchiveBytes);
+        EXPECT_GT(s.server.endlessBytesSent(), s.config.maxArchiveBytes);
+        // The connection is given up and nothing is left.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+        EXPECT_EQ(snapshot(s.config.appDir), before);
+    }
+
+    s.config.maxArchiveBytes = archive.size();
+    s.serve(archive, sign(archive, s.key));
+    TarvoUpdater u(QString(), s.config);
     ASSERT_TRUE(settle(u));
-    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
-    EXPECT_TRUE(u.statusText().contains(QLatin1String("cannot be read")))
-        << u.statusText().toStdString();
-    EXPECT_FALSE(u.statusText().contains(QLatin1String("does not match")));
-    EXPECT_EQ(snapshot(s.config.appDir), before);
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+}
+
+// A folder with no record of an installed version (a fresh build) is at the
+// version the program was built as.
+TEST(TarvoUpdater, AFolderWithoutARecordTakesOnlyANewerVersionThanItsBuild)
+{
+    const QString builtIn = UpdateVersion::builtIn();
+    struct Case {
+        QString offered;
+        bool installs;
+    };
+    const Case cases[] = {
+        {versionBelow(builtIn), false},
+        {builtIn, false},
+        {versionAbove(builtIn), true},
+    };
+    for (const Case& c : cases) {
+        Scene s("flow_no_record");
+        ASSERT_FALSE(c.offered.isEmpty());
+        const QString record = s.config.appDir + QStringLiteral("/tarvo-installed.version");
+        ASSERT_TRUE(QFile::remove(record));
+        s.serve(s.archive, sign(s.archive, s.key, c.offered));
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u));
+        const std::string name = c.offered.toStdString();
+        if (c.installs) {
+            EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << name << ": " << u.statusText().toStdString();
+            EXPECT_EQ(readFile(record), c.offered.toLatin1() + '\n') << name;
+        } else {
+            EXPECT_TRUE(u.statusText().contains(
+                QStringLiteral("not newer than the installed version %1").arg(builtIn)))
+                << name << ": " << u.statusText().toStdString();
+            EXPECT_EQ(snapshot(s.config.appDir), before) << name;
+        }
+    }
 }
 
 TEST(TarvoUpdater, CornerClickClosesAndOtherClicksDrag)
@@ -396,8 +540,8 @@ TEST(TarvoUpdater, InstallsOnlyANewerSignedVersion)
     const Published v3 = publish(s, QStringLiteral("v3"), QStringLiteral("3.0"));
     const Published v10 = publish(s, QStringLiteral("v10"), QStringLiteral("10.0"));
 
-    // A folder that was never updated takes the first update and records it.
-    ASSERT_FALSE(QFile::exists(record));
+    // A folder at version 1.0 takes version 2.0 and records it.
+    ASSERT_EQ(readFile(record), QByteArray("1.0\n"));
     s.serve(v2.archive, v2.signature);
     runOnce(s, TarvoUpdater::Phase::Done);
     ASSERT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("v2"));

@@ -127,6 +127,7 @@ void makeOldAppFolder(const QString& appDir)
                 "echo old >> \"$(dirname \"$0\")/marker\"\n");
     writeFile(appDir + QStringLiteral("/data/changed.txt"), "old");
     writeFile(appDir + QStringLiteral("/keep.txt"), "keep");
+    writeFile(appDir + QStringLiteral("/tarvo-installed.version"), "1.0\n");
 }
 
 void makeNewVersion(const QString& folder)
@@ -135,6 +136,24 @@ void makeNewVersion(const QString& folder)
                 "echo started >> \"$(dirname \"$0\")/marker\"\n");
     writeFile(folder + QStringLiteral("/data/changed.txt"), "new");
     writeFile(folder + QStringLiteral("/newdir/f.txt"), "fresh");
+}
+
+QString versionAbove(const QString& version, int step)
+{
+    return version + QLatin1Char('.') + QString::number(step);
+}
+
+QString versionBelow(const QString& version)
+{
+    QStringList parts = version.split(QLatin1Char('.'));
+    for (int i = parts.size() - 1; i >= 0; --i) {
+        const qint64 n = parts[i].toLongLong();
+        if (n > 0) {
+            parts[i] = QString::number(n - 1);
+            return parts.join(QLatin1Char('.'));
+        }
+    }
+    return {};
 }
 
 }  // namespace UpdateFixture

@@ -38,11 +38,18 @@ bool pack(const QString& folder, const QString& archive, const QStringList& extr
 // for a link, else the file's bytes.
 QMap<QString, QByteArray> snapshot(const QString& folder);
 
-// An application folder with an old program: "Tarvo" (a script that adds a
-// line to "marker" beside it), "data/changed.txt" ("old") and "keep.txt".
+// An application folder with an old program at version 1.0: "Tarvo" (a
+// script that adds a line to "marker" beside it), "data/changed.txt"
+// ("old"), "keep.txt" and the record "tarvo-installed.version" ("1.0").
 void makeOldAppFolder(const QString& appDir);
 // The contents of a new version: a new "Tarvo" (the same marker script with
 // a version line), "data/changed.txt" ("new") and "newdir/f.txt".
 void makeNewVersion(const QString& folder);
+
+// A version just above a valid version (one more number: "2.1" gives
+// "2.1.<step>"), and one below it (its last number that is not 0 made
+// smaller: "2.1" gives "2.0"; empty for an all-zero version).
+QString versionAbove(const QString& version, int step = 1);
+QString versionBelow(const QString& version);
 
 }  // namespace UpdateFixture

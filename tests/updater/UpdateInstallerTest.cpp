@@ -105,7 +105,7 @@ TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
 
     // Names the install uses for itself would be taken for its own files.
     for (const char* reserved : {"data/f.tarvo-new", "f.tarvo-old", "tarvo-install.journal",
-                                 "tarvo-installed.version"}) {
+                                 "tarvo-installed.version/in-a-folder"}) {
         const QString named = dir + QStringLiteral("/reserved");
         QDir(named).removeRecursively();
         makeNewVersion(named);

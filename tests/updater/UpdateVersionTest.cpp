@@ -43,25 +43,36 @@ TEST(UpdateVersion, ComparesNumberByNumber)
     }
 }
 
-// The install itself refuses what is not newer than its record, and a
+// The install itself refuses what is not newer than the installed version
+// (its record, or the built-in version when the folder has none) and a
 // record it cannot read, before it changes anything.
-TEST(UpdateVersion, InstallRefusesWhatIsNotNewerThanTheRecord)
+TEST(UpdateVersion, InstallRefusesWhatIsNotNewerThanTheInstalledVersion)
 {
+    const QString builtIn = UpdateVersion::builtIn();
+    ASSERT_TRUE(UpdateVersion::isValid(builtIn)) << builtIn.toStdString();
+    const QString older = versionBelow(builtIn);
+    ASSERT_FALSE(older.isEmpty()) << "no version is older than " << builtIn.toStdString();
     struct Case {
         const char* name;
-        const char* record;  // nullptr: none
-        const char* offered;
+        QByteArray record;  // empty: none
+        QString offered;
         bool installs;
     };
     const Case cases[] = {
-        {"no record yet", nullptr, "1.0", true},
-        {"newer", "2.0\n", "2.0.1", true},
-        {"newer by number, not by text", "9.5\n", "10.0", true},
-        {"older", "2.0\n", "1.9", false},
-        {"the same", "2.0\n", "2.0", false},
-        {"the same written longer", "2.0\n", "2.0.0", false},
-        {"unreadable record", "two\n", "3.0", false},
-        {"offered no version", "2.0\n", "", false},
+        {"newer", "2.0\n", QStringLiteral("2.0.1"), true},
+        {"newer by number, not by text", "9.5\n", QStringLiteral("10.0"), true},
+        {"older", "2.0\n", QStringLiteral("1.9"), false},
+        {"the same", "2.0\n", QStringLiteral("2.0"), false},
+        {"the same written longer", "2.0\n", QStringLiteral("2.0.0"), false},
+        {"unreadable record", "two\n", QStringLiteral("3.0"), false},
+        {"offered no version", "2.0\n", QString(), false},
+        // A fresh build, or a folder whose record went missing, is at the
+        // version it was built as.
+        {"no record, newer than the build", {}, versionAbove(builtIn), true},
+        {"no record, older than the build", {}, older, false},
+        {"no record, the build's version", {}, builtIn, false},
+        {"no record, the build's version written longer", {}, builtIn + QStringLiteral(".0"),
+         false},
     };
     for (const Case& c : cases) {
         const QString dir = TestPaths::freshDir(QStringLiteral("version"));
@@ -70,15 +81,16 @@ TEST(UpdateVersion, InstallRefusesWhatIsNotNewerThanTheRecord)
         makeOldAppFolder(app);
         makeNewVersion(staging);
         const QString record = app + QLatin1Char('/') + QLatin1String(UpdateVersion::recordName());
-        if (c.record)
+        if (c.record.isEmpty())
+            QFile::remove(record);
+        else
             writeFile(record, c.record);
         const auto before = snapshot(app);
 
-        const QString reason =
-            UpdateInstaller::install(staging, app, QString::fromLatin1(c.offered));
+        const QString reason = UpdateInstaller::install(staging, app, c.offered);
         if (c.installs) {
             EXPECT_TRUE(reason.isEmpty()) << c.name << ": " << reason.toStdString();
-            EXPECT_EQ(readFile(record), QByteArray(c.offered) + '\n') << c.name;
+            EXPECT_EQ(readFile(record), c.offered.toLatin1() + '\n') << c.name;
             EXPECT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("new"))
                 << c.name;
         } else {
@@ -86,4 +98,22 @@ TEST(UpdateVersion, InstallRefusesWhatIsNotNewerThanTheRecord)
             EXPECT_EQ(snapshot(app), before) << c.name;
         }
     }
+}
+
+// A published archive carries the record of its version; what the install
+// records is the version it was given (the signed one), whatever the staged
+// record says.
+TEST(UpdateVersion, AStagedRecordIsReplacedByTheGivenVersion)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("version_staged"));
+    const QString app = dir + QStringLiteral("/app");
+    const QString staging = dir + QStringLiteral("/staging");
+    makeOldAppFolder(app);
+    makeNewVersion(staging);
+    writeFile(staging + QLatin1Char('/') + QLatin1String(UpdateVersion::recordName()), "9.9\n");
+    ASSERT_TRUE(UpdateInstaller::checkStagedTree(staging).isEmpty());
+    ASSERT_TRUE(UpdateInstaller::install(staging, app, QStringLiteral("2.0")).isEmpty());
+    EXPECT_EQ(readFile(app + QLatin1Char('/') + QLatin1String(UpdateVersion::recordName())),
+              QByteArray("2.0\n"));
+    EXPECT_EQ(readFile(app + QStringLiteral("/data/changed.txt")), QByteArray("new"));
 }
