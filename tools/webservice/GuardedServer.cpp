@@ -492,30 +492,31 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
         return;
     }
     const Clock::time_point now = this->now();
-    if (buffered + std::size_t(n) > limits_.bufferedBytes && !makeRoom(c, std::size_t(n), false)) {
+    // What a request without an account's credentials holds past its first
+    // bytes counts to the anonymous shares: its address's first, a hard
+    // bound, so that nobody makes room for a request refused anyway.
+    const auto past = [](std::size_t bytes) {
+        return bytes > kFreeRequestBytes ? bytes - kFreeRequestBytes : 0;
+    };
+    const std::size_t anonymous
+        = c->signedIn ? 0 : past(c->counted + std::size_t(n)) - past(c->counted);
+    if (anonymous > 0) {
+        const auto it = anonymousHeld.find(c->address);
+        if ((it == anonymousHeld.end() ? 0 : it->second) + anonymous > limits_.anonymousBytes) {
+            refuse(c, "503 Service Unavailable");
+            return;
+        }
+    }
+    if ((buffered + std::size_t(n) > limits_.bufferedBytes && !makeRoom(c, std::size_t(n), false))
+        || (anonymousTotal + anonymous > limits_.anonymousTotalBytes
+            && !makeRoom(c, anonymous, true))) {
         refuse(c, "503 Service Unavailable");
         return;
     }
-    // What a request without an account's credentials holds past its first
-    // bytes counts to the anonymous shares.
-    if (!c->signedIn) {
-        const auto past = [](std::size_t bytes) {
-            return bytes > kFreeRequestBytes ? bytes - kFreeRequestBytes : 0;
-        };
-        const std::size_t anonymous = past(c->counted + std::size_t(n)) - past(c->counted);
-        if (anonymous > 0) {
-            const auto it = anonymousHeld.find(c->address);
-            const std::size_t held = it == anonymousHeld.end() ? 0 : it->second;
-            if (held + anonymous > limits_.anonymousBytes
-                || (anonymousTotal + anonymous > limits_.anonymousTotalBytes
-                    && !makeRoom(c, anonymous, true))) {
-                refuse(c, "503 Service Unavailable");
-                return;
-            }
-            anonymousHeld[c->address] += anonymous;
-            anonymousTotal += anonymous;
-            c->anonymous += anonymous;
-        }
+    if (anonymous > 0) {
+        anonymousHeld[c->address] += anonymous;
+        anonymousTotal += anonymous;
+        c->anonymous += anonymous;
     }
     hold(*c, std::size_t(n));
     c->bytes.append(chunk.data(), std::size_t(n));
