@@ -9,10 +9,9 @@
 
 namespace ZEL::Web {
 
-// The page tokens this process has handed out or found valid, by their
-// digest, with their user and end: so that a request's account can be told
-// from its header at once, without the database (whose lock a handler may
-// hold for a while).
+// The page tokens this process has handed out, by their digest, with their
+// user and end: so that a request's account can be told from its header at
+// once, without the database (whose lock a handler may hold for a while).
 //
 // At most `capacity` tokens are held; past that, those that end soonest (the
 // expired ones first) make room. A token that is not held may still be valid: the

@@ -639,13 +639,7 @@ std::optional<std::int64_t> WebService::uploader(const httplib::Request& req)
     const std::string token = bearerToken(req.get_header_value("Authorization"));
     if (token.empty() || token.size() > 128)
         return std::nullopt;
-    const std::string digest = PasswordHash::digest(token);
-    if (const auto user = liveTokens.user(digest, now()))
-        return user;
-    const auto user = db->tokenUser(digest, now());
-    if (user)  // a token of an earlier run: known from now on
-        liveTokens.remember(digest, *user, now() + kTokenSeconds);
-    return user;
+    return db->tokenUser(PasswordHash::digest(token), now());
 }
 
 void WebService::handleUpload(const httplib::Request& req, httplib::Response& res,

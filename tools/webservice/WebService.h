@@ -90,9 +90,9 @@ public:
 
     // The user id, in decimal, of the page token that a request's header
     // (its request line and fields) carries as "Authorization: Bearer
-    // <token>", when this process has handed the token out or found it
-    // valid; "" otherwise. Never waits for the database: for
-    // GuardedServer::setAccountOf.
+    // <token>", when this process has handed the token out and it is still
+    // live; "" otherwise (the handlers ask the database). Never waits for
+    // the database: for GuardedServer::setAccountOf.
     std::string accountOf(const std::string& header) const;
     // The token of an Authorization field's value "Bearer <token>"; "" for
     // any other value.
