@@ -815,8 +815,9 @@ void WebService::handleToken(const httplib::Request& req, httplib::Response& res
     } else {
         const std::string token = PasswordHash::randomHex(24);
         db->purgeTokens(now());
-        db->addToken(PasswordHash::digest(token), user->id, now() + kTokenSeconds);
-        liveTokens.remember(PasswordHash::digest(token), user->id, now() + kTokenSeconds);
+        const std::string digest = PasswordHash::digest(token);
+        db->addToken(digest, user->id, now() + kTokenSeconds);
+        liveTokens.remember(digest, user->id, now() + kTokenSeconds);
         reply.add("status", "1").add("token", token);
     }
     replyJson(res, reply);
