@@ -176,6 +176,11 @@ int UpDialog::sendFile(const QString& path, int kind)
     }
     const QByteArray body = file.readAll();
     file.close();
+    // The token is asked for once, with the first file that can be sent.
+    if (token.isEmpty())
+        token = requestToken();
+    if (token.isEmpty())
+        return 0;
     QByteArray out;
     if (!postAndWait(manager, fileRequest(webBase, userId, fileName, kind, token, body.size()),
                      body, true, out))
@@ -230,11 +235,6 @@ bool UpDialog::slotHttpUpload()
     resolveAccount();
     statusLabel->setText(tr("Upload Image..."));
     fileName = encodedFileName(designName);
-    token = requestToken();
-    if (token.isEmpty()) {
-        finish(tr("Upload Error"), tr("File failed!"));
-        return false;
-    }
 
     const int picture = sendFile(basePath + QStringLiteral(".png"), 0);
     if (picture <= 0) {

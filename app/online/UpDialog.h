@@ -12,17 +12,18 @@ class QVBoxLayout;
 
 namespace ZEL::Design::MyDesign {
 
-// Uploads one local design to the user's model centre: it asks for the
-// user's page token (with the user's name and password), sends the picture,
-// then the project file (each as a raw body that carries the token, see
-// fileRequest), then the design form with the name and the design's extra
-// fields. The outcome is shown in a message and the dialog closes itself.
+// Uploads one local design to the user's model centre: its picture, then its
+// project file (each as a raw body that carries the user's page token, see
+// fileRequest; the token is asked for, with the user's name and password,
+// before the first file is sent), then the design form with the name and
+// the design's extra fields. The outcome is shown in a message and the
+// dialog closes itself.
 //
 // Every request goes only to https or to this machine, with the online
-// core's time limit. A failed file, a network error or a refused design
-// form (an error status) all end in "Upload Error" / "File failed!", and so
-// does a token request the service refuses; only a
-// form the service accepted is reported as "Success!".
+// core's time limit. A failed file, a refused token request, a network
+// error or a refused design form (an error status) all end in "Upload
+// Error" / "File failed!"; only a form the service accepted is reported as
+// "Success!".
 class UpDialog : public QDialog {
     Q_OBJECT
 public:

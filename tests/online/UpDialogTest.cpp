@@ -26,7 +26,7 @@ TEST(UpDialog, OutcomesOfEachStep)
     struct Case {
         const char* name;
         QList<ScriptedReply> replies;  // token, picture, project file, form
-        bool removeProject;
+        const char* removed;  // the file gone before the upload, if any
         const char* title;
         const char* text;
         int requests;
@@ -37,27 +37,28 @@ TEST(UpDialog, OutcomesOfEachStep)
         "optionally!");
     const ScriptedReply token = ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
     const Case cases[] = {
-        {"token refused", {ScriptedReply::text(R"({"status":"0"})")}, false, "Upload Error",
+        {"token refused", {ScriptedReply::text(R"({"status":"0"})")}, nullptr, "Upload Error",
          "File failed!", 1, false},
-        {"token error status", {ScriptedReply::text(R"({"token":"t"})", 403)}, false,
+        {"token error status", {ScriptedReply::text(R"({"token":"t"})", 403)}, nullptr,
          "Upload Error", "File failed!", 1, false},
-        {"limit reached", {token, ScriptedReply::text("4")}, false, "Upload Hint", nullptr, 2,
+        {"limit reached", {token, ScriptedReply::text("4")}, nullptr, "Upload Hint", nullptr, 2,
          false},
-        {"picture refused", {token, ScriptedReply::text("0")}, false, "Upload Error",
+        {"picture refused", {token, ScriptedReply::text("0")}, nullptr, "Upload Error",
          "File failed!", 2, false},
-        {"picture error status", {token, ScriptedReply::text("1", 500)}, false, "Upload Error",
+        {"picture error status", {token, ScriptedReply::text("1", 500)}, nullptr, "Upload Error",
          "File failed!", 2, false},
-        {"project refused", {token, ScriptedReply::text("2"), ScriptedReply::text("0")}, false,
+        {"project refused", {token, ScriptedReply::text("2"), ScriptedReply::text("0")}, nullptr,
          "Upload Error", "File failed!", 3, false},
-        {"project file gone", {token, ScriptedReply::text("1")}, true, "Upload Error",
+        {"picture gone", {}, ".png", "Upload Error", "File failed!", 0, false},
+        {"project file gone", {token, ScriptedReply::text("1")}, ".tvm", "Upload Error",
          "File failed!", 2, false},
         {"form refused",
          {token, ScriptedReply::text("2"), ScriptedReply::text("1"),
           ScriptedReply::text("0", 400)},
-         false, "Upload Error", "File failed!", 4, false},
+         nullptr, "Upload Error", "File failed!", 4, false},
         {"all accepted",
          {token, ScriptedReply::text("2"), ScriptedReply::text("1"), ScriptedReply::text("17")},
-         false, "Upload Success", "Success!", 4, true},
+         nullptr, "Upload Success", "Success!", 4, true},
     };
     for (const Case& c : cases) {
         const QString dir = TestPaths::freshDir(QStringLiteral("upload"));
@@ -69,8 +70,8 @@ TEST(UpDialog, OutcomesOfEachStep)
             tvm.open(QIODevice::WriteOnly);
             tvm.write("project");
         }
-        if (c.removeProject)
-            QFile::remove(dir + "/vase.tvm");
+        if (c.removed)
+            QFile::remove(dir + "/vase" + QLatin1String(c.removed));
 
         ScriptedHttpServer server;
         for (const ScriptedReply& r : c.replies)
@@ -94,7 +95,9 @@ TEST(UpDialog, OutcomesOfEachStep)
         ASSERT_EQ(server.requests().size(), c.requests) << c.name;
 
         // The token is asked for with the user's name and password, and every
-        // file carries it.
+        // file carries it; a missing file is failed without any request.
+        if (c.requests == 0)
+            continue;
         const RecordedRequest& asked = server.requests().at(0);
         EXPECT_EQ(asked.target, "/index.php?s=/Home/Ucenter/getToken/") << c.name;
         EXPECT_EQ(asked.body, "username=demo&password=pw%26x") << c.name;
