@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -106,20 +108,32 @@ void UpDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
     progressBar->setValue(int(bytesSent + 1));
 }
 
-bool UpDialog::postAndWait(QNetworkAccessManager* via, const QUrl& url, const QByteArray& body,
-                           const QByteArray& contentType, bool rawFile, QByteArray& out)
+QNetworkRequest UpDialog::fileRequest(const QString& webBase, int userId, const QString& fileKey,
+                                      int kind, const QString& token, qint64 size)
+{
+    const QString target = QLatin1String(ServicePaths::Upload)
+                           + QStringLiteral("/uid/%1/filename/%2/type/%3")
+                                 .arg(userId)
+                                 .arg(fileKey)
+                                 .arg(kind);
+    QNetworkRequest request(QUrl(ServiceAddresses::join(webBase, target)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    request.setRawHeader("Content-Disposition", "form-data;name='file';");
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return request;
+}
+
+bool UpDialog::postAndWait(QNetworkAccessManager* via, QNetworkRequest request,
+                           const QByteArray& body, bool rawFile, QByteArray& out)
 {
     out.clear();
+    const QUrl url = request.url();
     if (!url.isValid() || !HttpApi::mayCarryCredentials(url)) {
         qCWarning(lcOnline) << "UpDialog: refusing to send to" << url.scheme() << url.host()
                             << "(https is needed for hosts other than this machine)";
         return false;
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    if (rawFile)
-        request.setRawHeader("Content-Disposition", "form-data;name='file';");
     QNetworkReply* r = via->post(request, body);
     if (rawFile) {
         reply = r;
@@ -162,16 +176,35 @@ int UpDialog::sendFile(const QString& path, int kind)
     }
     const QByteArray body = file.readAll();
     file.close();
-    const QString target = QLatin1String(ServicePaths::Upload) +
-                           QStringLiteral("/uid/%1/filename/%2/type/%3")
-                               .arg(userId)
-                               .arg(fileName)
-                               .arg(kind);
+    // The token is asked for once, with the first file that can be sent.
+    if (token.isEmpty())
+        token = requestToken();
+    if (token.isEmpty())
+        return 0;
     QByteArray out;
-    if (!postAndWait(manager, QUrl(ServiceAddresses::join(webBase, target)), body,
-                     "application/octet-stream", true, out))
+    if (!postAndWait(manager, fileRequest(webBase, userId, fileName, kind, token, body.size()),
+                     body, true, out))
         return 0;
     return replyInteger(out);
+}
+
+QNetworkRequest UpDialog::formRequest(const QString& path, const QByteArray& body) const
+{
+    QNetworkRequest request(QUrl(ServiceAddresses::join(webBase, path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    return request;
+}
+
+QString UpDialog::requestToken()
+{
+    const QByteArray body = FormBody(userName, password).bytes();
+    QNetworkAccessManager own;
+    QByteArray out;
+    if (!postAndWait(&own, formRequest(QLatin1String(ServicePaths::Token), body), body, false, out))
+        return {};
+    return QJsonDocument::fromJson(out).object().value(QStringLiteral("token")).toString();
 }
 
 bool UpDialog::sendForm()
@@ -181,10 +214,11 @@ bool UpDialog::sendForm()
     const QStringList parts = extraFields.split(QLatin1Char('&'), Qt::SkipEmptyParts);
     for (const QString& part : parts)
         form.add(part.section(QLatin1Char('='), 0, 0), part.section(QLatin1Char('='), 1));
+    const QByteArray body = form.bytes();
     QNetworkAccessManager own;
     QByteArray out;
-    return postAndWait(&own, QUrl(ServiceAddresses::join(webBase, QLatin1String(ServicePaths::AddModel))),
-                       form.bytes(), "application/x-www-form-urlencoded", false, out);
+    return postAndWait(&own, formRequest(QLatin1String(ServicePaths::AddModel), body), body, false,
+                       out);
 }
 
 void UpDialog::finish(const QString& title, const QString& text, bool success)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QString>
 
 class QLabel;
@@ -12,14 +13,17 @@ class QVBoxLayout;
 namespace ZEL::Design::MyDesign {
 
 // Uploads one local design to the user's model centre: its picture, then its
-// project file (each as a raw body), then the design form with the name and
+// project file (each as a raw body that carries the user's page token, see
+// fileRequest; the token is asked for, with the user's name and password,
+// before the first file is sent), then the design form with the name and
 // the design's extra fields. The outcome is shown in a message and the
 // dialog closes itself.
 //
 // Every request goes only to https or to this machine, with the online
-// core's time limit. A failed file, a network error or a refused design
-// form (an error status) all end in "Upload Error" / "File failed!"; only a
-// form the service accepted is reported as "Success!".
+// core's time limit. A failed file, a refused token request, a network
+// error or a refused design form (an error status) all end in "Upload
+// Error" / "File failed!"; only a form the service accepted is reported as
+// "Success!".
 class UpDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +44,12 @@ public:
 
     // The name's Base64 form with "+" written "_" and "/" written "a".
     static QString encodedFileName(const QString& name);
+    // The request of one raw file upload (kind 0 the picture, 1 the project
+    // file) of a user's design, its body the file's size bytes: the user's
+    // page token goes along as "Authorization: Bearer <token>", which the
+    // service checks against the user id.
+    static QNetworkRequest fileRequest(const QString& webBase, int userId, const QString& fileKey,
+                                       int kind, const QString& token, qint64 size);
     QString statusText() const;
 
 signals:
@@ -54,14 +64,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A form POST of body to the web server path.
+    QNetworkRequest formRequest(const QString& path, const QByteArray& body) const;
+    // The user's page token from the service; empty when it was refused.
+    QString requestToken();
     // The reply integer of one file upload; 0 for any failure.
     int sendFile(const QString& path, int kind);
     // Whether the service accepted the design form.
     bool sendForm();
     // Posts body and waits (bounded) for the whole reply; nullopt-like
     // false when the request failed or was refused.
-    bool postAndWait(QNetworkAccessManager* manager, const QUrl& url, const QByteArray& body,
-                     const QByteArray& contentType, bool rawFile, QByteArray& out);
+    bool postAndWait(QNetworkAccessManager* manager, QNetworkRequest request,
+                     const QByteArray& body, bool rawFile, QByteArray& out);
     // Shows the outcome (a success as information, anything else as a
     // warning) and closes the dialog.
     void finish(const QString& title, const QString& text, bool success = false);
@@ -77,6 +91,7 @@ private:
     int userId = 0;
     QString fileName;
     QString extraFields;
+    QString token;
 
     QString userName;
     QString password;

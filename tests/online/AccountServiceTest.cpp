@@ -2,6 +2,7 @@
 // real local web service: what the program sends arrives in the service's
 // store, and the dialog shows the logged-in user's own details.
 
+#include "DesignUploadSupport.h"
 #include "OnlineTestSupport.h"
 #include "support/TestPaths.h"
 #include "support/WebServiceProcess.h"
@@ -153,14 +154,12 @@ TEST_F(LiveAccount, FeedbackFromTheFeedbackCenterLandsInTheStore)
 TEST_F(LiveAccount, AccountDialogShowsTheLoggedInUser)
 {
     // One published design (ten coins) and a picture set in the model centre.
+    const QString uploadToken = pageToken(service->base(), kName, kPassword);
     for (int type : {0, 1}) {
-        const QString path = QStringLiteral("index.php?s=/home/Model/vykUpload/uid/%1/filename/"
-                                            "dmFzZQ==/type/%2").arg(uid).arg(type);
-        QByteArray reply;
-        ASSERT_TRUE(http.post(ServiceAddresses::join(service->base(), path),
-                              type ? QByteArray(3000, 't') : QByteArray("\x89PNG\r\n\x1a\n p"),
-                              reply));
-        ASSERT_EQ(reply, "1");
+        ASSERT_EQ(uploadDesignFile(service->base(), uid, uploadToken, QStringLiteral("dmFzZQ=="),
+                                   type,
+                                   type ? QByteArray(3000, 't') : QByteArray("\x89PNG\r\n\x1a\n p")),
+                  "1");
     }
     const QString mid = http.postText(url("index.php?s=/Home/Model/vykAddModel"),
                                       FormBody(kName, kPassword)

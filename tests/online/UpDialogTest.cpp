@@ -25,8 +25,8 @@ TEST(UpDialog, OutcomesOfEachStep)
 {
     struct Case {
         const char* name;
-        QList<ScriptedReply> replies;  // picture, project file, form
-        bool removeProject;
+        QList<ScriptedReply> replies;  // token, picture, project file, form
+        const char* removed;  // the file gone before the upload, if any
         const char* title;
         const char* text;
         int requests;
@@ -35,22 +35,30 @@ TEST(UpDialog, OutcomesOfEachStep)
     const QString limit = QStringLiteral(
         "the number of models in your center is more than ten,please cancel some of them "
         "optionally!");
+    const ScriptedReply token = ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
     const Case cases[] = {
-        {"limit reached", {ScriptedReply::text("4")}, false, "Upload Hint", nullptr, 1, false},
-        {"picture refused", {ScriptedReply::text("0")}, false, "Upload Error", "File failed!", 1,
-         false},
-        {"picture error status", {ScriptedReply::text("1", 500)}, false, "Upload Error",
+        {"token refused", {ScriptedReply::text(R"({"status":"0"})")}, nullptr, "Upload Error",
          "File failed!", 1, false},
-        {"project refused", {ScriptedReply::text("2"), ScriptedReply::text("0")}, false,
-         "Upload Error", "File failed!", 2, false},
-        {"project file gone", {ScriptedReply::text("1")}, true, "Upload Error", "File failed!", 1,
+        {"token error status", {ScriptedReply::text(R"({"token":"t"})", 403)}, nullptr,
+         "Upload Error", "File failed!", 1, false},
+        {"limit reached", {token, ScriptedReply::text("4")}, nullptr, "Upload Hint", nullptr, 2,
          false},
+        {"picture refused", {token, ScriptedReply::text("0")}, nullptr, "Upload Error",
+         "File failed!", 2, false},
+        {"picture error status", {token, ScriptedReply::text("1", 500)}, nullptr, "Upload Error",
+         "File failed!", 2, false},
+        {"project refused", {token, ScriptedReply::text("2"), ScriptedReply::text("0")}, nullptr,
+         "Upload Error", "File failed!", 3, false},
+        {"picture gone", {}, ".png", "Upload Error", "File failed!", 0, false},
+        {"project file gone", {token, ScriptedReply::text("1")}, ".tvm", "Upload Error",
+         "File failed!", 2, false},
         {"form refused",
-         {ScriptedReply::text("2"), ScriptedReply::text("1"), ScriptedReply::text("0", 400)},
-         false, "Upload Error", "File failed!", 3, false},
+         {token, ScriptedReply::text("2"), ScriptedReply::text("1"),
+          ScriptedReply::text("0", 400)},
+         nullptr, "Upload Error", "File failed!", 4, false},
         {"all accepted",
-         {ScriptedReply::text("2"), ScriptedReply::text("1"), ScriptedReply::text("17")}, false,
-         "Upload Success", "Success!", 3, true},
+         {token, ScriptedReply::text("2"), ScriptedReply::text("1"), ScriptedReply::text("17")},
+         nullptr, "Upload Success", "Success!", 4, true},
     };
     for (const Case& c : cases) {
         const QString dir = TestPaths::freshDir(QStringLiteral("upload"));
@@ -62,8 +70,8 @@ TEST(UpDialog, OutcomesOfEachStep)
             tvm.open(QIODevice::WriteOnly);
             tvm.write("project");
         }
-        if (c.removeProject)
-            QFile::remove(dir + "/vase.tvm");
+        if (c.removed)
+            QFile::remove(dir + "/vase" + QLatin1String(c.removed));
 
         ScriptedHttpServer server;
         for (const ScriptedReply& r : c.replies)
@@ -86,12 +94,24 @@ TEST(UpDialog, OutcomesOfEachStep)
         EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), c.result) << c.name;
         ASSERT_EQ(server.requests().size(), c.requests) << c.name;
 
-        const RecordedRequest& picture = server.requests().at(0);
+        // The token is asked for with the user's name and password, and every
+        // file carries it; a missing file is failed without any request.
+        if (c.requests == 0)
+            continue;
+        const RecordedRequest& asked = server.requests().at(0);
+        EXPECT_EQ(asked.target, "/index.php?s=/Home/Ucenter/getToken/") << c.name;
+        EXPECT_EQ(asked.body, "username=demo&password=pw%26x") << c.name;
+        for (int i = 1; i < c.requests && i < 3; ++i)
+            EXPECT_EQ(server.requests().at(i).headers.value("authorization"), "Bearer t0k3n")
+                << c.name;
+        if (c.requests < 2)
+            continue;
+        const RecordedRequest& picture = server.requests().at(1);
         EXPECT_EQ(picture.target, "/index.php?s=/home/Model/vykUpload/uid/42/filename/dmFzZQ==/type/0");
         EXPECT_EQ(picture.body, "\x89PNG picture");
         EXPECT_EQ(picture.headers.value("content-disposition"), "form-data;name='file';");
-        if (c.requests == 3) {
-            const RecordedRequest& form = server.requests().at(2);
+        if (c.requests == 4) {
+            const RecordedRequest& form = server.requests().at(3);
             EXPECT_EQ(form.target, "/index.php?s=/Home/Model/vykAddModel");
             const QUrlQuery fields(QString::fromUtf8(form.body));
             const auto value = [&](const char* key) {

@@ -1,6 +1,7 @@
 // The warehouse against the real local web service: an uploaded design
 // shows in MyUploads after the list update and downloads whole.
 
+#include "DesignUploadSupport.h"
 #include "support/TestPaths.h"
 #include "support/WebServiceProcess.h"
 
@@ -39,12 +40,10 @@ TEST(WarehouseService, UploadedDesignArrivesInMyUploads)
 
     const QByteArray picture = "\x89PNG\r\n\x1a\n picture";
     const QByteArray project(5000, 'p');
+    const QString token = pageToken(base, "demo", "demo-pw");
     for (int type : {0, 1}) {
-        const QString path = QStringLiteral("index.php?s=/home/Model/vykUpload/uid/%1/filename/"
-                                            "dmFzZQ==/type/%2").arg(uid).arg(type);
-        QByteArray reply;
-        ASSERT_TRUE(http.post(ServiceAddresses::join(base, path), type ? project : picture, reply));
-        EXPECT_EQ(reply, "1");
+        EXPECT_EQ(uploadDesignFile(base, uid, token, "dmFzZQ==", type, type ? project : picture),
+                  "1");
     }
     const QString mid = http.postText(
         ServiceAddresses::join(base, "index.php?s=/Home/Model/vykAddModel"),

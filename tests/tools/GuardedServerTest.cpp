@@ -1,4 +1,5 @@
 #include "LoopbackSocket.h"
+#include "SizedServer.h"
 
 #include "tools/webservice/GuardedServer.h"
 
@@ -393,93 +394,6 @@ TEST(GuardedServer, IdleConnectionsGiveWayToNewOnes)
 
 namespace {
 
-bool sendAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// What the server sends until it closes the connection (or 20 s pass).
-std::string readToEnd(int fd)
-{
-    std::string reply;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-        reply.append(buffer, std::size_t(n));
-    return reply;
-}
-
-std::string postHeader(std::size_t length)
-{
-    return "POST /size HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
-           "Connection: close\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
-}
-
-// Waits (up to 30 s) until what the server holds is at least `bytes`, or
-// with `exactly`, is `bytes`.
-bool bufferedReaches(const GuardedServer& server, std::size_t bytes, bool exactly = false)
-{
-    for (int i = 0; i < 3000; ++i) {
-        const std::size_t held = server.bufferedBytes();
-        if (exactly ? held == bytes : held >= bytes)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-// A server with a POST "/size" that answers the size of the body it got,
-// run on a free loopback port until the object goes.
-class SizedServer {
-public:
-    explicit SizedServer(const GuardedServer::Limits& limits) : server(limits)
-    {
-        server.setBodyLimit([](const std::string&, const std::string&) {
-            return std::size_t(64) * 1024 * 1024;
-        });
-        server.Post("/size", [this](const httplib::Request& req, httplib::Response& res) {
-            if (onBody)
-                onBody(req);
-            res.set_content(std::to_string(req.body.size()), "text/plain");
-        });
-        server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("pong", "text/plain");
-        });
-        port = server.bindLocalAnyPort("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~SizedServer()
-    {
-        server.stop();
-        thread.join();
-    }
-
-    // A POST of `size` bytes from source: the reply's body, or "" when
-    // there was none, or the status line of a refusal.
-    std::string post(const std::string& source, std::size_t size)
-    {
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(20, 0);
-        connectClientFrom(client, source);
-        auto r = client.Post("/size", std::string(size, 'b'), "application/octet-stream");
-        if (!r)
-            return "";
-        return r->status == 200 ? r->body : "status " + std::to_string(r->status);
-    }
-
-    GuardedServer server;
-    std::function<void(const httplib::Request&)> onBody;
-    int port = 0;
-    std::thread thread;
-};
-
 long residentKiB()
 {
     std::ifstream status("/proc/self/status");
@@ -508,7 +422,8 @@ TEST(GuardedServer, StalledBodiesGiveTheirBytesBack)
     ASSERT_GE(stalled, 0);
     ASSERT_TRUE(sendAll(stalled, postHeader(900 * 1024) + std::string(800 * 1024, 's')));
     ASSERT_TRUE(bufferedReaches(s.server, 800 * 1024));
-    EXPECT_EQ(s.post("127.0.0.3", 600 * 1024), "status 503");
+    // The address holds the most already: its next request finds no room.
+    EXPECT_EQ(s.post("127.0.0.2", 600 * 1024), "status 503");
 
     EXPECT_EQ(readToEnd(stalled).rfind("HTTP/1.1 408 ", 0), 0u);
     ::close(stalled);
@@ -516,9 +431,11 @@ TEST(GuardedServer, StalledBodiesGiveTheirBytesBack)
     EXPECT_EQ(s.post("127.0.0.3", 600 * 1024), std::to_string(600 * 1024));
 }
 
-// An address that has not shown who it is holds a small share of what
-// requests may hold, and such addresses together at most a larger one;
-// small requests and vouched-for addresses are served all the same.
+// A request without an account's credentials counts to its address's share,
+// a hard bound, and to the share of all such requests, in which the address
+// holding the most (the one silent longest first) makes room for another. A
+// request with an account's credentials counts to neither, and frees none
+// of its address's other requests from their share.
 TEST(GuardedServer, AnonymousClientsHoldASmallShare)
 {
     GuardedServer::Limits limits;
@@ -526,7 +443,8 @@ TEST(GuardedServer, AnonymousClientsHoldASmallShare)
     limits.anonymousBytes = 1024 * 1024;
     limits.anonymousTotalBytes = 2 * 1024 * 1024;
     limits.stallSeconds = limits.headerSeconds = limits.requestSeconds = 600;
-    SizedServer s(limits);
+    limits.rateSeconds = 600;
+    SizedServer s(limits, bearerName);
     ASSERT_GT(s.port, 0);
 
     const std::size_t part = 800 * 1024;
@@ -539,23 +457,28 @@ TEST(GuardedServer, AnonymousClientsHoldASmallShare)
         held.push_back(fd);
         return fd;
     };
-    hold("127.0.0.2");
+    const int first = hold("127.0.0.2");
     ASSERT_TRUE(bufferedReaches(s.server, part));
     // A second request of the address passes its share.
     const int second = hold("127.0.0.2");
     EXPECT_EQ(readToEnd(second).rfind("HTTP/1.1 503 ", 0), 0u);
     hold("127.0.0.3");
     ASSERT_TRUE(bufferedReaches(s.server, 2 * part));
-    // A third address passes the share of all of them.
-    const int third = hold("127.0.0.4");
-    EXPECT_EQ(readToEnd(third).rfind("HTTP/1.1 503 ", 0), 0u);
-
+    // A third address passes the share of all of them: the first, which
+    // holds as much as the second and is silent longer, gives way.
+    hold("127.0.0.4");
+    EXPECT_EQ(readToEnd(first).rfind("HTTP/1.1 503 ", 0), 0u);
+    EXPECT_TRUE(bufferedReaches(s.server, 2 * part));  // 127.0.0.3's and .4's
     EXPECT_EQ(s.post("127.0.0.5", 32 * 1024), std::to_string(32 * 1024));
-    EXPECT_EQ(s.post("127.0.0.6", 3 * 1024 * 1024), "status 503");
-    s.server.vouchFor("127.0.0.6");
-    EXPECT_EQ(s.post("127.0.0.6", 3 * 1024 * 1024), std::to_string(3 * 1024 * 1024));
     for (const int fd : held)
         ::close(fd);
+    ASSERT_TRUE(bufferedReaches(s.server, 0, true));
+
+    const std::size_t large = 3 * 1024 * 1024;
+    const httplib::Headers signedIn = {{"Authorization", "Bearer maker"}};
+    EXPECT_EQ(s.post("127.0.0.6", large), "status 503");
+    EXPECT_EQ(s.post("127.0.0.6", large, signedIn), std::to_string(large));
+    EXPECT_EQ(s.post("127.0.0.6", large), "status 503");
 }
 
 // Connections opened as fast as they can be from the uploader's own address

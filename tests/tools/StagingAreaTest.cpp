@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -105,32 +106,21 @@ TEST_F(StagingAreaTest, AnotherAddressNeitherReplacesNorEvicts)
     EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "mine, again");
 }
 
-// Every client of a machine shares its address: a staged key is written
-// once, so another client there cannot swap the file before it is taken.
-// Which of two uploads to a key was the user's cannot be told (a file may
-// have been planted before the user's), so a disputed key publishes nothing.
-TEST_F(StagingAreaTest, AStagedKeyIsWrittenOnceUntilTakenOrExpired)
+// Only the user's own uploads come here: an upload to a key replaces the
+// file of that key and kind (a retry, or the next version), keeps the other
+// half of the design, and touches no other user's file of the same key.
+TEST_F(StagingAreaTest, AnUploadReplacesItsOwnKey)
 {
     using R = StagingArea::Result;
-    ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
     ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture"), R::Stored);
-    // A retry with the very same bytes changes nothing and is no error.
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine"), R::Stored);
-    EXPECT_TRUE(area->has(7, "127.0.0.1", "vase", true, now));
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine, longer"), R::Taken);
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mi"), R::Taken);
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", false, "forged picture"), R::Taken);
+    ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "draft"), R::Stored);
+    ASSERT_EQ(put(8, "127.0.0.1", "vase", true, "another user's vase"), R::Stored);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "final"), R::Stored);
+    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "final"), R::Stored);  // the retry
     EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
-    EXPECT_EQ(readAll(file(7, "127.0.0.1", "vase.tvm")), "mine");
-    EXPECT_FALSE(area->has(7, "127.0.0.1", "vase", true, now));
-    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "<none>");
-    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "<none>");
-
-    // An expired file no longer holds its key.
-    ASSERT_EQ(put(7, "127.0.0.1", "pot", true, "old", 700), R::Stored);
-    EXPECT_EQ(put(7, "127.0.0.1", "pot", true, "new"), R::Stored);
-    EXPECT_EQ(taken(7, "127.0.0.1", "pot", true, now), "new");
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "final");
+    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "my picture");
+    EXPECT_EQ(taken(8, "127.0.0.1", "vase", true, now), "another user's vase");
 }
 
 TEST_F(StagingAreaTest, ACornerEvictsItsOldestFilesOfOtherDesigns)
@@ -162,65 +152,41 @@ TEST_F(StagingAreaTest, ACornerEvictsItsOldestFilesOfOtherDesigns)
     EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
 }
 
-// A client that shares the user's address pushes the user's design out with
-// files of its own, then stages its own bytes under the key: the key stays
-// held, and is contested, so nothing of it is published.
-TEST_F(StagingAreaTest, EvictionNeverHandsAKeyToAnotherUpload)
+// All corners together hold at most the total bound: a new upload evicts the
+// oldest staged files, whoever sent them, but never the other half of its
+// own design, and evicts nothing when even that would not make room.
+TEST_F(StagingAreaTest, TheTotalBoundEvictsTheOldestFilesFirst)
 {
     using R = StagingArea::Result;
-    ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture", 100), R::Stored);
-    ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine", 100), R::Stored);
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
-    for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(put(7, "127.0.0.1", "k" + std::to_string(i), true, "x"), R::Stored) << i;
-    ASSERT_FALSE(fs::exists(file(7, "127.0.0.1", "vase.tvm")));
-    ASSERT_FALSE(fs::exists(file(7, "127.0.0.1", "vase.png")));
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "forged"), R::Taken);
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", false, "forged picture"), R::Taken);
-    EXPECT_FALSE(area->has(7, "127.0.0.1", "vase", true, now));
-    EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "<none>");
-    EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "<none>");
+    StagingArea::Limits limits = area->limits();
+    limits.totalBytes = 100;
+    area = std::make_unique<StagingArea>((root / "staging").string(), limits);
+    const std::string thirty(30, 't');
+    ASSERT_EQ(put(1, "127.0.0.2", "a", true, thirty, 50), R::Stored);
+    ASSERT_EQ(put(2, "127.0.0.3", "b", true, thirty, 40), R::Stored);
+    ASSERT_EQ(put(3, "127.0.0.4", "c", true, thirty, 30), R::Stored);
+    ASSERT_EQ(put(4, "127.0.0.1", "d", true, thirty, 20), R::Stored);
+    EXPECT_FALSE(area->has(1, "127.0.0.2", "a", true, now));
+    EXPECT_TRUE(area->has(2, "127.0.0.3", "b", true, now));
 
-    // Evicted without any dispute: the key is still not free for another
-    // upload of the evicted kind.
-    ASSERT_EQ(put(8, "127.0.0.1", "pot", true, "mine", 100), R::Stored);
-    for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(put(8, "127.0.0.1", "f" + std::to_string(i), true, "y"), R::Stored) << i;
-    EXPECT_EQ(put(8, "127.0.0.1", "pot", true, "forged"), R::Taken);
-    EXPECT_EQ(taken(8, "127.0.0.1", "pot", true, now), "<none>");
+    // The picture of b: b's project, the oldest now, stays beside it.
+    ASSERT_EQ(put(2, "127.0.0.3", "b", false, thirty), R::Stored);
+    EXPECT_TRUE(area->has(2, "127.0.0.3", "b", true, now));
+    EXPECT_FALSE(area->has(3, "127.0.0.4", "c", true, now));
+    EXPECT_TRUE(area->has(4, "127.0.0.1", "d", true, now));
 
-    // A picture planted before the user's: the user's is refused, and the
-    // design is not published with the planted one.
-    ASSERT_EQ(put(9, "127.0.0.1", "cup", false, "planted"), R::Stored);
-    EXPECT_EQ(put(9, "127.0.0.1", "cup", false, "the user's picture"), R::Taken);
-    ASSERT_EQ(put(9, "127.0.0.1", "cup", true, "the user's design"), R::Stored);
-    EXPECT_FALSE(area->has(9, "127.0.0.1", "cup", true, now));
-    EXPECT_EQ(taken(9, "127.0.0.1", "cup", true, now), "<none>");
-    EXPECT_EQ(taken(9, "127.0.0.1", "cup", false, now), "<none>");
-
-    // The marks go with the time their files would have had.
-    area->sweep(now + 700);
-    EXPECT_FALSE(fs::exists(root / "staging" / "7"));
-    EXPECT_EQ(put(7, "127.0.0.1", "vase", true, "mine, later"), R::Stored);
-}
-
-// Eviction marks are bounded: past them, an upload that needs room is
-// refused instead of pushing out more keys.
-TEST_F(StagingAreaTest, ACornerHoldsBoundedMarks)
-{
-    using R = StagingArea::Result;
-    const std::size_t marks = area->limits().holdsPerCorner;
-    for (std::size_t i = 0; i < marks + 4; ++i)
-        ASSERT_EQ(put(4, "a", "m" + std::to_string(i), true, "z"), R::Stored) << i;
-    EXPECT_EQ(put(4, "a", "one-more", true, "z"), R::Full);
-    std::size_t held = 0;
-    for (const auto& entry : fs::directory_iterator(file(4, "a", ".held")))
-        held += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(held, marks);
+    // A larger project of b fits only by evicting its own picture: refused,
+    // with d left in place; a file replaced makes room of its own.
+    EXPECT_EQ(put(2, "127.0.0.3", "b", true, std::string(75, 'x')), R::Full);
+    EXPECT_TRUE(area->has(4, "127.0.0.1", "d", true, now));
+    EXPECT_EQ(put(4, "127.0.0.1", "d", true, std::string(40, 'y')), R::Stored);
+    EXPECT_EQ(taken(2, "127.0.0.3", "b", true, now), thirty);
+    EXPECT_EQ(put(5, "127.0.0.1", "e", true, std::string(101, 'z')), R::Full);
+    EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
 }
 
 // Uploads of one key at the same moment each write their own temporary
-// file: exactly one is stored, whole, and nothing is left behind.
+// file: the one staged is one of them, whole, and nothing is left behind.
 TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
 {
     StagingArea::Limits limits;
@@ -238,18 +204,12 @@ TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
                 [&, i] { results[i] = wide.put(1, "127.0.0.1", key, true, bytes[i], now); });
         for (auto& w : writers)
             w.join();
-        int stored = -1;
-        for (int i = 0; i < kWriters; ++i) {
-            if (results[i] == StagingArea::Result::Stored) {
-                EXPECT_EQ(stored, -1) << "two uploads stored under one key";
-                stored = i;
-            } else {
-                EXPECT_EQ(results[i], StagingArea::Result::Taken) << i;
-            }
-        }
-        ASSERT_GE(stored, 0);
+        for (int i = 0; i < kWriters; ++i)
+            EXPECT_EQ(results[i], StagingArea::Result::Stored) << i;
         const fs::path target = root / "wide" / "1" / "127.0.0.1" / (key + ".tvm");
-        EXPECT_TRUE(readAll(target) == bytes[stored]) << "the stored file is not the upload's";
+        const std::string staged = readAll(target);
+        EXPECT_TRUE(std::find(bytes.begin(), bytes.end(), staged) != bytes.end())
+            << "the staged file is none of the uploads, whole";
         EXPECT_TRUE(fs::is_empty(root / "wide" / ".incoming"));
     }
 }
@@ -257,8 +217,11 @@ TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
 TEST_F(StagingAreaTest, OldUploadsAreNeverTakenAndAreSweptAway)
 {
     ASSERT_EQ(put(5, "127.0.0.1", "vase", true, "p"), StagingArea::Result::Stored);
-    // A file of an older layout, straight in the user's folder.
+    // Files of older layouts: straight in the user's folder, or marks of a
+    // corner's keys.
     std::ofstream(root / "staging" / "5" / "vase.tvm") << "old";
+    fs::create_directories(file(5, "127.0.0.1", ".held"));
+    std::ofstream(file(5, "127.0.0.1", ".held/vase")) << "t";
     const std::int64_t later = now + 600;
     EXPECT_TRUE(area->has(5, "127.0.0.1", "vase", true, now));
     EXPECT_FALSE(area->has(5, "127.0.0.1", "vase", true, later));

@@ -24,7 +24,6 @@
 #include <fstream>
 #include <thread>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -98,35 +97,8 @@ public:
         return reply.rfind("1 ", 0) == 0 ? std::atoll(reply.c_str() + 2) : 0;
     }
 
-    std::string upload(long long uid, const std::string& key, int type, const std::string& bytes)
-    {
-        const std::string path = "/index.php?s=/home/Model/vykUpload/uid/" + std::to_string(uid) +
-                                 "/filename/" + key + "/type/" + std::to_string(type);
-        auto r = post(path, bytes, "application/octet-stream");
-        return r ? r->body : std::string("<no reply>");
-    }
-
-    httplib::Result design(const std::string& name, const std::string& password,
-                           const std::string& key)
-    {
-        return post("/index.php?s=/Home/Model/vykAddModel",
-                    formBody({{"username", name},
-                              {"password", password},
-                              {"filename", key},
-                              {"name", "vase"},
-                              {"cate_id", "0"},
-                              {"description", "d"}}));
-    }
-
     httplib::Client client;
 };
-
-std::string jsonField(const std::string& json, const std::string& key)
-{
-    std::smatch m;
-    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
-    return std::regex_search(json, m, pattern) ? m[1].str() : std::string();
-}
 
 }  // namespace
 
@@ -163,115 +135,6 @@ TEST(WebServiceStart, LeftoversOfAnInterruptedRunAreCleared)
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     for (const auto& name : kept)
         EXPECT_EQ(readAll(dir / name), "finished") << name;
-    EXPECT_EQ(server.stop(), 0);
-}
-
-TEST(WebServiceGuards, AnotherAddressCannotReplaceOrEvictAStagedUpload)
-{
-    ServerProcess server;
-    ASSERT_TRUE(server.start({})) << server.firstLine();
-    Peer user(server.port(), "127.0.0.1");
-    Peer other(server.port(), "127.0.0.2");
-    ASSERT_EQ(user.registerAccount("owner", "owner-pw", "owner-pw"), 200);
-    ASSERT_EQ(other.registerAccount("other", "other-pw", "other-pw"), 200);
-    const long long uid = user.login("owner", "owner-pw");
-    ASSERT_GT(uid, 0);
-
-    const std::string picture = "\x89PNG\r\n\x1a\n the owner's picture";
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
-    // The other client claims the owner's id: the same design, then a flood
-    // of designs that would push the owner's files out.
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "1");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "forged picture"), "1");
-    for (int i = 0; i < 12; ++i)
-        ASSERT_EQ(other.upload(uid, "flood" + std::to_string(i), 1, "x"), "1") << i;
-    // Neither its own account nor the owner's password from its address
-    // takes anything.
-    auto refused = other.design("other", "other-pw", "dmFzZQ==");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 400);
-    refused = other.design("owner", "owner-pw", "dmFzZQ==");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 400);
-
-    auto published = user.design("owner", "owner-pw", "dmFzZQ==");
-    ASSERT_TRUE(published);
-    ASSERT_EQ(published->status, 200) << published->body;
-    const std::string info = user.postText(
-        "/web/modelinfo/" + published->body,
-        formBody({{"username", "owner"}, {"password", "owner-pw"}}));
-    const std::string filePath = jsonField(info, "file_path");
-    const std::string imagePath = jsonField(info, "image_path");
-    ASSERT_FALSE(filePath.empty()) << info;
-    ASSERT_FALSE(imagePath.empty()) << info;
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / filePath.substr(1)), "the owner's project");
-    EXPECT_EQ(readAll(fs::path(server.dataDir()) / imagePath.substr(1)), picture);
-    EXPECT_EQ(server.stop(), 0);
-}
-
-// Every client of a machine comes from the same address: a second upload to
-// a staged key, without any credentials, must not swap the user's design,
-// neither at once nor after pushing the user's files out with files of its
-// own; a disputed key publishes nothing.
-TEST(WebServiceGuards, AStagedUploadCannotBeReplacedFromTheSameAddress)
-{
-    ServerProcess server;
-    ASSERT_TRUE(server.start({})) << server.firstLine();
-    Peer user(server.port(), "127.0.0.1");
-    Peer other(server.port(), "127.0.0.1");
-    ASSERT_EQ(user.registerAccount("owner", "owner-pw", "owner-pw"), 200);
-    const long long uid = user.login("owner", "owner-pw");
-    ASSERT_GT(uid, 0);
-
-    const std::string picture = "\x89PNG\r\n\x1a\n the owner's picture";
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
-    // The owner's own retry of the same file is no error.
-    EXPECT_EQ(user.upload(uid, "dmFzZQ==", 1, "the owner's project"), "1");
-
-    auto published = user.design("owner", "owner-pw", "dmFzZQ==");
-    ASSERT_TRUE(published);
-    ASSERT_EQ(published->status, 200) << published->body;
-    const std::string mid = published->body;
-    const std::string credentials = formBody({{"username", "owner"}, {"password", "owner-pw"}});
-    const auto servedFiles = [&] {
-        const std::string info = user.postText("/web/modelinfo/" + mid, credentials);
-        return std::make_pair(
-            readAll(fs::path(server.dataDir()) / jsonField(info, "file_path").substr(1)),
-            readAll(fs::path(server.dataDir()) / jsonField(info, "image_path").substr(1)));
-    };
-    EXPECT_EQ(servedFiles(), std::make_pair(std::string("the owner's project"), picture));
-
-    // Published, the key is free again: the next version of the design.
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version two"), "1");
-    published = user.design("owner", "owner-pw", "dmFzZQ==");
-    ASSERT_TRUE(published);
-    ASSERT_EQ(published->status, 200) << published->body;
-    EXPECT_EQ(servedFiles().first, "version two");
-
-    // A third version, which another client disputes, then pushes out with
-    // eight small files, then stages its own bytes under.
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 0, picture), "1");
-    ASSERT_EQ(user.upload(uid, "dmFzZQ==", 1, "version three"), "1");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
-    for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(other.upload(uid, "evict" + std::to_string(i), 1, "x"), "1") << i;
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 1, "forged project"), "0");
-    EXPECT_EQ(other.upload(uid, "dmFzZQ==", 0, "\x89PNG\r\n\x1a\n forged"), "0");
-    published = user.design("owner", "owner-pw", "dmFzZQ==");
-    ASSERT_TRUE(published);
-    EXPECT_EQ(published->status, 400) << published->body;
-    EXPECT_EQ(servedFiles().first, "version two");
-
-    // A picture planted before the owner's: the owner's is refused, and the
-    // design is not published with the planted one.
-    EXPECT_EQ(other.upload(uid, "cG90", 0, "\x89PNG\r\n\x1a\n planted"), "1");
-    EXPECT_EQ(user.upload(uid, "cG90", 0, picture), "0");
-    EXPECT_EQ(user.upload(uid, "cG90", 1, "a pot"), "1");
-    published = user.design("owner", "owner-pw", "cG90");
-    ASSERT_TRUE(published);
-    EXPECT_EQ(published->status, 400) << published->body;
     EXPECT_EQ(server.stop(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ifaddrs.h>
+#include <map>
 #include <netinet/in.h>
 #include <random>
 #include <regex>
@@ -108,7 +109,27 @@ protected:
         EXPECT_TRUE(r && r->status == 200) << name << ": " << (r ? r->body : "no reply");
         const std::string login =
             postText("/index.php?s=/Home/Login/login", credentials(name, password));
-        return std::atoll(match1(login, R"(^1 (\d+)$)").c_str());
+        const long long uid = std::atoll(match1(login, R"(^1 (\d+)$)").c_str());
+        tokens()[uid] = match1(postText("/web/token", credentials(name, password)),
+                               R"re("token":"([^"]+)")re");
+        return uid;
+    }
+
+    // The page tokens of the users registered so far, by user id.
+    static std::map<long long, std::string>& tokens()
+    {
+        static std::map<long long, std::string> byUser;
+        return byUser;
+    }
+
+    // The fields of a raw file upload as the design upload sends them, with
+    // the user's token (none for an unknown user).
+    static httplib::Headers uploadHeaders(long long uid)
+    {
+        httplib::Headers headers = {{"Content-Disposition", "form-data;name='file';"}};
+        if (tokens().count(uid))
+            headers.emplace("Authorization", "Bearer " + tokens()[uid]);
+        return headers;
     }
 
     static std::string uploadPath(long long uid, const std::string& key, int type)
@@ -121,8 +142,7 @@ protected:
     static std::string upload(long long uid, const std::string& key, int type,
                               const std::string& bytes)
     {
-        httplib::Headers headers = {{"Content-Disposition", "form-data;name='file';"}};
-        auto r = client()->Post(uploadPath(uid, key, type).c_str(), headers, bytes,
+        auto r = client()->Post(uploadPath(uid, key, type).c_str(), uploadHeaders(uid), bytes,
                                 "application/octet-stream");
         return r ? r->body : std::string("<no reply>");
     }
@@ -382,8 +402,20 @@ TEST_F(WebServiceTest, UploadsThatAreRefused)
     EXPECT_EQ(upload(uid, "key", 1, ""), "0");                                  // nothing sent
     EXPECT_EQ(upload(uid, "a.b", 1, "data"), "0");                              // unsafe name
     EXPECT_EQ(upload(uid, "%2e%2e%2f%2e%2e%2fx", 1, "data"), "0");              // traversal
+    // Without the user's own token: none, another user's, an unknown one.
+    const long long other = registerUser("refusedOther", "other-pw");
+    for (const std::string& token : {std::string(), tokens()[other], std::string(48, 'a')}) {
+        httplib::Headers headers;
+        if (!token.empty())
+            headers.emplace("Authorization", "Bearer " + token);
+        auto r = client()->Post(uploadPath(uid, "key", 1).c_str(), headers, "data",
+                                "application/octet-stream");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 403) << token;
+        EXPECT_EQ(r->body, "0") << token;
+    }
     // Too big: refused before it is stored, and the client still reads why.
-    auto big = client()->Post(uploadPath(uid, "big", 0).c_str(),
+    auto big = client()->Post(uploadPath(uid, "big", 0).c_str(), uploadHeaders(uid),
                               std::string(8 * 1024 * 1024 + 1, 'x'), "application/octet-stream");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->status, 413);
@@ -442,7 +474,8 @@ TEST_F(WebServiceTest, UploadAddressInPathAndQueryForm)
         const std::string project = "project of " + std::string(f.key);
         for (const auto& [path, bytes] : {std::make_pair(f.picturePath, picture),
                                           std::make_pair(f.projectPath, project)}) {
-            auto r = client()->Post(path.c_str(), bytes, "application/octet-stream");
+            auto r = client()->Post(path.c_str(), uploadHeaders(uid), bytes,
+                                    "application/octet-stream");
             ASSERT_TRUE(r) << path;
             EXPECT_EQ(r->body, "1") << path;
         }
@@ -462,7 +495,8 @@ TEST_F(WebServiceTest, UploadAddressInPathAndQueryForm)
              "/web/upload/uid/999999/filename/eA==/type/1",
              "/web/upload/uid/" + id + "/filename/eA==/type/2",
           "/web/upload?uid=" + id + "&type=1", "/web/upload?uid=" + id + "&filename=a.b&type=1"}) {
-        auto r = client()->Post(path.c_str(), "data", "application/octet-stream");
+        auto r = client()->Post(path.c_str(), uploadHeaders(uid), "data",
+                                "application/octet-stream");
         ASSERT_TRUE(r) << path;
         EXPECT_EQ(r->body, "0") << path;
     }

@@ -40,8 +40,11 @@ constexpr auto kArrivingWindow = std::chrono::seconds(1);
 // Open files kept free of connections (the database, staged and served
 // files, the server's own descriptors).
 constexpr long kReservedFiles = 128;
-// Addresses remembered as having shown who they are.
-constexpr std::size_t kMaxVouches = 4096;
+// The client keys of the shares of the body budget.
+std::string addressClient(const std::string& address)
+{
+    return "address " + address;
+}
 
 std::string addressOf(const sockaddr_storage& address, int* port)
 {
@@ -185,6 +188,15 @@ struct GuardedServer::Connection {
     std::size_t counted = 0;  // of bytes, in `buffered`
     std::size_t anonymous = 0;  // of counted bytes, in the anonymous shares
     bool reserved = false;  // room taken for the whole request
+    // Whose share the counted bytes are in (see addressClient), and whether
+    // the request's header has been asked for its account (signedIn: it had
+    // one).
+    std::string client;
+    bool identified = false;
+    bool signedIn = false;
+    // Bytes of the request since rateStart, for its lowest rate.
+    Clock::time_point rateStart;
+    std::size_t rateBytes = 0;
 };
 
 // The library's listen loop hands every accepted connection to its task
@@ -217,6 +229,16 @@ GuardedServer::~GuardedServer()
 void GuardedServer::setBodyLimit(RequestFraming::BodyLimit limit)
 {
     bodyLimit_ = std::move(limit);
+}
+
+void GuardedServer::setAccountOf(AccountOf accountOf)
+{
+    accountOf_ = std::move(accountOf);
+}
+
+Clock::time_point GuardedServer::now() const
+{
+    return limits_.clock ? limits_.clock() : Clock::now();
 }
 
 bool GuardedServer::bindLocal(const std::string& host, int port)
@@ -367,7 +389,7 @@ void GuardedServer::readLoop()
 void GuardedServer::admit(int fd)
 {
     const std::string address = peerOf(fd, nullptr);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = this->now();
     // A request whose bytes keep arriving (more than a small request holds,
     // the last within a second) never gives way. Of the others, refused ones
     // go first, then those that have never asked anything, then those
@@ -418,6 +440,7 @@ void GuardedServer::admit(int fd)
     framingLimits.headerBytes = limits_.headerBytes;
     framingLimits.headerLines = limits_.headerLines;
     auto c = std::make_shared<Connection>(fd, address, RequestFraming(framingLimits, bodyLimit_));
+    c->client = addressClient(address);
     c->requestsLeft = keep_alive_max_count_;
     ++perAddress[address];
     ++openConnections;
@@ -426,10 +449,13 @@ void GuardedServer::admit(int fd)
 
 void GuardedServer::resume(const ConnectionPtr& c)
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = this->now();
     c->framing.reset();
     c->continueSent = false;
     c->reserved = false;
+    // The next request is the address's until its header says otherwise.
+    setClient(*c, addressClient(c->address));
+    c->identified = c->signedIn = false;
     c->phase = Connection::Phase::Idle;
     c->lastActive = now;
     c->idleDeadline = now + std::chrono::seconds(keep_alive_timeout_sec_);
@@ -441,6 +467,8 @@ void GuardedServer::resume(const ConnectionPtr& c)
     if (!c->bytes.empty()) {
         // The next request came along with the last one.
         c->phase = Connection::Phase::Arriving;
+        c->rateStart = now;
+        c->rateBytes = c->bytes.size();
         c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
         c->requestDeadline = now + std::chrono::seconds(limits_.requestSeconds);
         advance(c);
@@ -463,40 +491,41 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
             close(c);
         return;
     }
-    const Clock::time_point now = Clock::now();
-    if (buffered + std::size_t(n) > limits_.bufferedBytes) {
-        refuse(c, "503 Service Unavailable");
-        return;
-    }
-    // What a request holds past its first bytes counts to the shares of
-    // addresses that have not shown who they are.
-    std::size_t anonymous = 0;
-    if (!vouched(c->address, now)) {
-        const auto past = [](std::size_t bytes) {
-            return bytes > kFreeRequestBytes ? bytes - kFreeRequestBytes : 0;
-        };
-        anonymous = past(c->counted + std::size_t(n)) - past(c->counted);
-        std::size_t& held = anonymousHeld[c->address];
-        if (anonymous > 0
-            && (held + anonymous > limits_.anonymousBytes
-                || anonymousTotal + anonymous > limits_.anonymousTotalBytes)) {
-            if (held == 0)
-                anonymousHeld.erase(c->address);
+    const Clock::time_point now = this->now();
+    // What a request without an account's credentials holds past its first
+    // bytes counts to the anonymous shares: its address's first, a hard
+    // bound, so that nobody makes room for a request refused anyway.
+    const auto past = [](std::size_t bytes) {
+        return bytes > kFreeRequestBytes ? bytes - kFreeRequestBytes : 0;
+    };
+    const std::size_t anonymous
+        = c->signedIn ? 0 : past(c->counted + std::size_t(n)) - past(c->counted);
+    if (anonymous > 0) {
+        const auto it = anonymousHeld.find(c->address);
+        if ((it == anonymousHeld.end() ? 0 : it->second) + anonymous > limits_.anonymousBytes) {
             refuse(c, "503 Service Unavailable");
             return;
         }
-        held += anonymous;
+    }
+    if ((buffered + std::size_t(n) > limits_.bufferedBytes && !makeRoom(c, std::size_t(n), false))
+        || (anonymousTotal + anonymous > limits_.anonymousTotalBytes
+            && !makeRoom(c, anonymous, true))) {
+        refuse(c, "503 Service Unavailable");
+        return;
+    }
+    if (anonymous > 0) {
+        anonymousHeld[c->address] += anonymous;
         anonymousTotal += anonymous;
         c->anonymous += anonymous;
-        if (held == 0)
-            anonymousHeld.erase(c->address);
     }
-    buffered += std::size_t(n);
-    c->counted += std::size_t(n);
+    hold(*c, std::size_t(n));
     c->bytes.append(chunk.data(), std::size_t(n));
     c->lastActive = now;
+    c->rateBytes += std::size_t(n);
     if (c->phase == Connection::Phase::Idle) {
         c->phase = Connection::Phase::Arriving;
+        c->rateStart = now;
+        c->rateBytes = std::size_t(n);
         c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
         c->requestDeadline = now + std::chrono::seconds(limits_.requestSeconds);
     }
@@ -505,7 +534,10 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
 
 void GuardedServer::advance(const ConnectionPtr& c)
 {
-    switch (c->framing.scan(c->bytes)) {
+    const RequestFraming::State state = c->framing.scan(c->bytes);
+    if (c->framing.headerDone() && !c->identified)
+        identify(c);
+    switch (state) {
     case RequestFraming::State::NeedMore:
         if (c->framing.headerDone() && !c->reserved) {
             // The whole request at once: growing by doubling would copy it
@@ -538,21 +570,32 @@ void GuardedServer::advance(const ConnectionPtr& c)
 
 void GuardedServer::expire()
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = this->now();
+    const auto rateTime = std::chrono::seconds(limits_.rateSeconds);
+    const std::size_t rateBytes = limits_.minBytesPerSecond * std::size_t(limits_.rateSeconds);
     std::vector<ConnectionPtr> late;
     std::vector<ConnectionPtr> stalled;
     for (const auto& entry : reading) {
-        const Connection& c = *entry.second;
+        Connection& c = *entry.second;
         const bool idleTooLong = c.phase == Connection::Phase::Idle && now >= c.idleDeadline;
         const bool slow
             = c.phase == Connection::Phase::Arriving
               && (now >= c.requestDeadline || (!c.framing.headerDone() && now >= c.headerDeadline));
         const bool drained = c.phase == Connection::Phase::Draining && now >= c.headerDeadline;
-        if (idleTooLong || slow || drained)
+        if (idleTooLong || slow || drained) {
             late.push_back(entry.second);
-        else if (c.phase == Connection::Phase::Arriving
-                 && now - c.lastActive >= std::chrono::seconds(limits_.stallSeconds))
-            stalled.push_back(entry.second);
+        } else if (c.phase == Connection::Phase::Arriving) {
+            if (now - c.lastActive >= std::chrono::seconds(limits_.stallSeconds)) {
+                stalled.push_back(entry.second);
+            } else if (now - c.rateStart >= rateTime) {
+                if (c.rateBytes < rateBytes) {
+                    stalled.push_back(entry.second);  // drips
+                } else {
+                    c.rateStart = now;
+                    c.rateBytes = 0;
+                }
+            }
+        }
     }
     for (const ConnectionPtr& c : late)
         close(c);
@@ -572,7 +615,74 @@ void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
     releaseAnonymous(*c);
     std::string().swap(c->bytes);
     c->phase = Connection::Phase::Draining;
-    c->headerDeadline = Clock::now() + std::chrono::seconds(limits_.headerSeconds);
+    c->headerDeadline = now() + std::chrono::seconds(limits_.headerSeconds);
+}
+
+void GuardedServer::identify(const ConnectionPtr& c)
+{
+    c->identified = true;
+    if (!accountOf_)
+        return;
+    const std::string account = accountOf_(c->bytes.substr(0, c->framing.bodyStart()));
+    if (account.empty())
+        return;
+    // Its bytes leave the address's shares for the account's.
+    setClient(*c, "account " + account);
+    c->signedIn = true;
+    releaseAnonymous(*c);
+}
+
+void GuardedServer::setClient(Connection& c, const std::string& client)
+{
+    if (c.client == client)
+        return;
+    const std::size_t bytes = c.counted;
+    release(c, bytes);
+    c.client = client;
+    hold(c, bytes);
+}
+
+bool GuardedServer::makeRoom(const ConnectionPtr& c, std::size_t bytes, bool anonymousShare)
+{
+    const auto heldBy = [this, anonymousShare](const Connection& x) -> std::size_t {
+        const auto& shares = anonymousShare ? anonymousHeld : clientHeld;
+        const auto it = shares.find(anonymousShare ? x.address : x.client);
+        return it == shares.end() ? 0 : it->second;
+    };
+    const auto full = [&] {
+        return anonymousShare ? anonymousTotal + bytes > limits_.anonymousTotalBytes
+                              : buffered + bytes > limits_.bufferedBytes;
+    };
+    const std::size_t wanted = heldBy(*c) + bytes;
+    while (full()) {
+        // Of the client holding the most, the request silent longest.
+        ConnectionPtr victim;
+        std::size_t victimHeld = 0;
+        for (const auto& entry : reading) {
+            const ConnectionPtr& x = entry.second;
+            if (x->phase != Connection::Phase::Arriving || (anonymousShare && x->anonymous == 0))
+                continue;
+            const std::size_t held = heldBy(*x);
+            if (held > wanted
+                && (!victim || held > victimHeld
+                    || (held == victimHeld && x->lastActive < victim->lastActive))) {
+                victim = x;
+                victimHeld = held;
+            }
+        }
+        if (!victim)
+            return false;
+        refuse(victim, "503 Service Unavailable");
+    }
+    return true;
+}
+
+void GuardedServer::hold(Connection& c, std::size_t bytes)
+{
+    c.counted += bytes;
+    buffered += bytes;
+    if (bytes > 0)
+        clientHeld[c.client] += bytes;
 }
 
 void GuardedServer::release(Connection& c, std::size_t bytes)
@@ -580,6 +690,12 @@ void GuardedServer::release(Connection& c, std::size_t bytes)
     bytes = std::min(bytes, c.counted);
     c.counted -= bytes;
     buffered -= bytes;
+    const auto it = clientHeld.find(c.client);
+    if (it != clientHeld.end()) {
+        it->second -= std::min(it->second, bytes);
+        if (it->second == 0)
+            clientHeld.erase(it);
+    }
 }
 
 void GuardedServer::releaseAnonymous(Connection& c)
@@ -594,26 +710,6 @@ void GuardedServer::releaseAnonymous(Connection& c)
     }
     anonymousTotal -= std::min(anonymousTotal, c.anonymous);
     c.anonymous = 0;
-}
-
-void GuardedServer::vouchFor(const std::string& address)
-{
-    const Clock::time_point now = Clock::now();
-    std::lock_guard<std::mutex> lock(vouchMutex);
-    if (vouches.size() >= kMaxVouches && vouches.count(address) == 0) {
-        for (auto it = vouches.begin(); it != vouches.end();)
-            it = now >= it->second ? vouches.erase(it) : std::next(it);
-        if (vouches.size() >= kMaxVouches)
-            vouches.clear();
-    }
-    vouches[address] = now + std::chrono::seconds(limits_.vouchSeconds);
-}
-
-bool GuardedServer::vouched(const std::string& address, Clock::time_point now)
-{
-    std::lock_guard<std::mutex> lock(vouchMutex);
-    const auto it = vouches.find(address);
-    return it != vouches.end() && now < it->second;
 }
 
 long GuardedServer::raiseOpenFileLimit()

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,17 +35,26 @@ namespace ZEL::Web {
 //   client still sends has been read and dropped (for at most the header
 //   time), so that the client gets to read the answer.
 // - A request that stops arriving (no byte for stallSeconds) gets 408 and
-//   gives its bytes back.
+//   gives its bytes back; so does one that drips: each rateSeconds from its
+//   first byte on must bring at least minBytesPerSecond (a rate far below
+//   any real upload's; the first such time is the request's grace).
 // - All requests being read or answered hold at most bufferedBytes
-//   together; the one that would pass it gets 503. A body framed by
-//   Content-Length goes to its handler without a copy; any other (chunked,
-//   multipart, encoded) is copied by the library, and the copy is counted
-//   while it is answered.
-// - A client address that has not shown who it is (see vouchFor) may hold
-//   at most anonymousBytes, and all such addresses together at most
-//   anonymousTotalBytes, of what their requests have past the first
-//   kFreeRequestBytes each (so that small requests, a login form say, are
-//   never refused for it). Past that, 503.
+//   together. A body framed by Content-Length goes to its handler without a
+//   copy; any other (chunked, multipart, encoded) is copied by the library,
+//   and the copy is counted while it is answered.
+// - Each request belongs to a client: the account whose credentials its
+//   header carries (see setAccountOf), or else its address (an address
+//   stays one client however many accounts have signed in from it). When a
+//   request's bytes would pass the bound, requests still arriving of the
+//   client that holds the most are refused (503, the one silent longest
+//   first) for as long as that client holds more than the newcomer's client
+//   would with the new bytes; otherwise the newcomer gets 503. So no client
+//   keeps more than a fair share while others wait for room.
+// - A request that carries no account's credentials counts, past its first
+//   kFreeRequestBytes (so that small requests, a login form say, are never
+//   refused for it), to the share of its address, at most anonymousBytes
+//   (503 past it), and to the share of all such requests together, at most
+//   anonymousTotalBytes, which makes room among addresses as above.
 // - At most perAddress connections from one address are open at once. When
 //   an address has that many, a new connection takes the place of the one
 //   that has waited longest without a complete request (idle for its next
@@ -79,13 +89,22 @@ public:
         std::size_t anonymousBytes = 72 * 1024 * 1024;
         std::size_t anonymousTotalBytes = 256 * 1024 * 1024;
         int totalConnections = 0;
-        // How long an address counts as having shown who it is.
-        int vouchSeconds = 24 * 3600;
+        int rateSeconds = 10;
+        std::size_t minBytesPerSecond = 4 * 1024;
+        // The time the limits are measured by; the steady clock when empty
+        // (a test may drive it, to stand for a wait it does not spend).
+        std::function<std::chrono::steady_clock::time_point()> clock;
     };
 
-    // What each request may hold before the limits of anonymous addresses
+    // What each request may hold before the limits of anonymous requests
     // count it.
     static constexpr std::size_t kFreeRequestBytes = 64 * 1024;
+
+    // The account a request's header (its request line and fields, up to the
+    // empty line) carries valid credentials of, or "" for none. Called on the
+    // reader thread, once per request as soon as its header is complete, so
+    // it must be quick and must not wait for a handler.
+    using AccountOf = std::function<std::string(const std::string& header)>;
 
     explicit GuardedServer(const Limits& limits);
     GuardedServer();
@@ -94,6 +113,10 @@ public:
     // The most body bytes of a request by method and target; without one,
     // the payload limit of set_payload_max_length. Set before listening.
     void setBodyLimit(RequestFraming::BodyLimit limit);
+
+    // Who the requests come from; without it, every request is its
+    // address's. Set before listening.
+    void setAccountOf(AccountOf accountOf);
 
     // Binds as bind_to_port / bind_to_any_port do, then widens the backlog.
     bool bindLocal(const std::string& host, int port);
@@ -108,11 +131,6 @@ public:
     // How many connections of the address are open (idle, arriving or being
     // answered).
     int connectionCount(const std::string& address) const;
-
-    // Notes that a request from address carried valid credentials: its
-    // requests are no longer held to the anonymous share (for vouchSeconds).
-    // Safe to call from the handlers.
-    void vouchFor(const std::string& address);
 
     // Bytes held by requests being read or answered.
     std::size_t bufferedBytes() const { return buffered; }
@@ -151,9 +169,13 @@ private:
     void expire();
     void refuse(const ConnectionPtr& c, const char* statusLine);
     void close(const ConnectionPtr& c);
+    void identify(const ConnectionPtr& c);
+    void setClient(Connection& c, const std::string& client);
+    bool makeRoom(const ConnectionPtr& c, std::size_t bytes, bool anonymousShare);
+    void hold(Connection& c, std::size_t bytes);
     void release(Connection& c, std::size_t bytes);
     void releaseAnonymous(Connection& c);
-    bool vouched(const std::string& address, std::chrono::steady_clock::time_point now);
+    std::chrono::steady_clock::time_point now() const;
 
     // A worker answers the request at the front of c's bytes.
     void serve(const ConnectionPtr& c);
@@ -161,16 +183,16 @@ private:
 
     Limits limits_;
     RequestFraming::BodyLimit bodyLimit_;
+    AccountOf accountOf_;
 
     mutable std::mutex mutex;
     std::map<int, ConnectionPtr> reading;  // the reader's connections, by socket
     std::map<std::string, int> perAddress;  // open connections, by address
+    std::map<std::string, std::size_t> clientHeld;  // counted bytes, by client
     std::map<std::string, std::size_t> anonymousHeld;  // counted bytes, by address
     std::size_t anonymousTotal = 0;
     int openConnections = 0;
     int connectionLimit = 0;  // in force
-    std::mutex vouchMutex;
-    std::map<std::string, std::chrono::steady_clock::time_point> vouches;  // until when
     std::vector<int> accepted;  // not yet taken up by the reader
     std::vector<ConnectionPtr> returned;  // answered, back for their next request
     bool stopping = false;

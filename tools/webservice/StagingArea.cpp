@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -28,22 +27,6 @@ std::int64_t modifiedAt(const std::string& path)
     return static_cast<std::int64_t>(info.st_mtime);
 }
 
-// True when the file at path holds exactly bytes.
-bool holdsBytes(const std::string& path, const std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string chunk(64 * 1024, '\0');
-    std::size_t at = 0;
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto n = static_cast<std::size_t>(in.gcount());
-        if (n > bytes.size() - at || bytes.compare(at, n, chunk, 0, n) != 0)
-            return false;
-        at += n;
-    }
-    return in.eof() && at == bytes.size();
-}
-
 const char* extension(bool project)
 {
     return project ? ".tvm" : ".png";
@@ -52,8 +35,6 @@ const char* extension(bool project)
 // How often, at most, an upload sweeps the whole area.
 constexpr std::int64_t kSweepSeconds = 60;
 
-// The folder of a corner that holds the marks of its keys.
-const char kHeldFolder[] = ".held";
 
 }  // namespace
 
@@ -99,59 +80,11 @@ bool StagingArea::isLive(const std::string& path, std::int64_t now) const
     return at >= 0 && now - at < limit.maxAgeSeconds;
 }
 
-std::string StagingArea::holdPath(const std::string& corner, const std::string& fileKey) const
-{
-    return (fs::path(corner) / kHeldFolder / fileKey).string();
-}
-
-std::string StagingArea::readHold(const std::string& path, std::int64_t now) const
-{
-    if (!isLive(path, now))
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    std::string flags;
-    std::getline(in, flags);
-    return flags;
-}
-
-bool StagingArea::addHold(const std::string& path, const std::string& flags, std::int64_t at,
-                          std::int64_t now)
-{
-    std::string kept = readHold(path, now);
-    const std::int64_t since = kept.empty() ? at : std::max(at, modifiedAt(path));
-    for (const char f : flags) {
-        if (kept.find(f) == std::string::npos)
-            kept += f;
-    }
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << kept << '\n';
-        out.close();
-        if (!out)
-            return false;
-    }
-    // It lives as long as the file it stands for would have.
-    const auto shift = std::chrono::seconds(since - modifiedAt(path));
-    fs::last_write_time(path, fs::last_write_time(path, ec) + shift, ec);
-    return !ec;
-}
-
-std::size_t StagingArea::liveHolds(const std::string& corner, std::int64_t now) const
-{
-    std::size_t n = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(corner) / kHeldFolder, ec))
-        n += isLive(entry.path().string(), now) ? 1 : 0;
-    return n;
-}
-
 StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& address,
                                      const std::string& fileKey, bool project,
                                      const std::string& bytes, std::int64_t now)
 {
-    if (bytes.size() > limit.bytesPerCorner)
+    if (bytes.size() > limit.bytesPerCorner || bytes.size() > limit.totalBytes)
         return Result::Full;
 
     // Written outside the lock, so that one large upload does not hold up
@@ -188,30 +121,11 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
             corners += entry.is_directory(ec) ? 1 : 0;
         if (corners >= limit.cornersPerUser)
             return discard(Result::Full);
-        fs::create_directories(corner, ec);
-        if (ec)
-            return discard(Result::Failed);
     }
 
-    // Written once: a live file of the key stays until it is taken or
-    // expires (an expired one was removed by the sweep above). Another
-    // upload to it, or one that would bring an evicted file back, makes the
-    // key contested.
+    // The corner's other files, oldest first; the file of this key and kind
+    // is replaced.
     const fs::path target = filePath(uid, address, fileKey, project);
-    const std::string hold = holdPath(corner.string(), fileKey);
-    const char kind = project ? 't' : 'p';
-    if (fs::exists(target, ec)) {
-        if (holdsBytes(target.string(), bytes))
-            return discard(Result::Stored);
-        addHold(hold, "c", modifiedAt(target.string()), now);
-        return discard(Result::Taken);
-    }
-    if (readHold(hold, now).find(kind) != std::string::npos) {
-        addHold(hold, "c", modifiedAt(hold), now);
-        return discard(Result::Taken);
-    }
-
-    // The corner's other files, oldest first.
     std::vector<std::tuple<fs::file_time_type, fs::path, std::uintmax_t>> others;
     std::size_t count = 1;
     std::uintmax_t total = bytes.size();
@@ -225,43 +139,80 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
     }
     std::sort(others.begin(), others.end());
     const auto over = [&] { return count > limit.filesPerCorner || total > limit.bytesPerCorner; };
-    std::size_t holds = liveHolds(corner.string(), now);
     for (const auto& [at, path, size] : others) {
         if (!over())
             break;
         if (path.stem() == fileKey)
             continue;  // the other half of this design stays
-        // The evicted file's key stays held: no other upload takes it over.
-        const std::string otherHold = holdPath(corner.string(), path.stem().string());
-        const bool newHold = readHold(otherHold, now).empty();
-        if (newHold && holds >= limit.holdsPerCorner)
-            break;
-        if (!addHold(otherHold, path.extension() == ".tvm" ? "t" : "p",
-                     modifiedAt(path.string()), now))
-            break;
-        holds += newHold ? 1 : 0;
         fs::remove(path, ec);
         if (!ec) {
             --count;
             total -= size;
         }
     }
-    if (over())
+    if (over() || !makeRoom(bytes.size(), target.string()))
         return discard(Result::Full);
 
+    fs::create_directories(corner, ec);
+    if (ec)
+        return discard(Result::Failed);
     fs::rename(temp, target, ec);
     if (ec)
         return discard(Result::Failed);
     return Result::Stored;
 }
 
+bool StagingArea::makeRoom(std::uintmax_t bytes, const std::string& target)
+{
+    const fs::path replaced(target);
+    std::vector<std::tuple<fs::file_time_type, fs::path, std::uintmax_t>> files;
+    std::uintmax_t total = bytes;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path() == fs::path(incoming)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->path() == replaced || !it->is_regular_file(ec))
+            continue;
+        const std::uintmax_t size = it->file_size(ec);
+        if (ec)
+            continue;
+        files.emplace_back(it->last_write_time(ec), it->path(), size);
+        total += size;
+    }
+    if (total <= limit.totalBytes)
+        return true;
+    // The other half of the upload's own design stays; nothing goes when
+    // that alone leaves no room.
+    const auto ownDesign = [&replaced](const fs::path& path) {
+        return path.parent_path() == replaced.parent_path() && path.stem() == replaced.stem();
+    };
+    std::uintmax_t kept = bytes;
+    for (const auto& [at, path, size] : files)
+        kept += ownDesign(path) ? size : 0;
+    if (kept > limit.totalBytes)
+        return false;
+    // The oldest first.
+    std::sort(files.begin(), files.end());
+    for (const auto& [at, path, size] : files) {
+        if (total <= limit.totalBytes)
+            break;
+        if (ownDesign(path))
+            continue;
+        fs::remove(path, ec);
+        if (!ec)
+            total -= size;
+    }
+    return total <= limit.totalBytes;
+}
+
 bool StagingArea::has(std::int64_t uid, const std::string& address, const std::string& fileKey,
                       bool project, std::int64_t now)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const std::string hold = holdPath(cornerPath(uid, address), fileKey);
-    return isLive(filePath(uid, address, fileKey, project), now)
-           && readHold(hold, now).find('c') == std::string::npos;
+    return isLive(filePath(uid, address, fileKey, project), now);
 }
 
 bool StagingArea::take(std::int64_t uid, const std::string& address, const std::string& fileKey,
@@ -269,16 +220,11 @@ bool StagingArea::take(std::int64_t uid, const std::string& address, const std::
 {
     std::lock_guard<std::mutex> lock(mutex);
     const std::string path = filePath(uid, address, fileKey, project);
-    const std::string hold = holdPath(cornerPath(uid, address), fileKey);
-    if (!isLive(path, now) || readHold(hold, now).find('c') != std::string::npos)
+    if (!isLive(path, now))
         return false;
     std::error_code ec;
     fs::rename(path, target, ec);
-    if (ec)
-        return false;
-    if (project)
-        fs::remove(hold, ec);  // published: the key is free again
-    return true;
+    return !ec;
 }
 
 void StagingArea::sweep(std::int64_t now)
@@ -315,23 +261,15 @@ void StagingArea::sweepUser(const std::string& userFolder, std::int64_t now)
             stale.push_back(entry.path());
     }
     for (const fs::path& corner : corners) {
-        const fs::path held = corner / kHeldFolder;
         for (const auto& entry : fs::directory_iterator(corner, ec)) {
-            if (entry.path() == held && entry.is_directory(ec)) {
-                for (const auto& mark : fs::directory_iterator(held, ec)) {
-                    if (mark.is_directory(ec) || !isLive(mark.path().string(), now))
-                        stale.push_back(mark.path());
-                }
-            } else if (entry.is_directory(ec) || !isLive(entry.path().string(), now)) {
+            if (entry.is_directory(ec) || !isLive(entry.path().string(), now))
                 stale.push_back(entry.path());
-            }
         }
     }
     for (const fs::path& p : stale)
         fs::remove_all(p, ec);
     for (const fs::path& corner : corners) {
-        fs::remove(corner / kHeldFolder, ec);  // only when empty
-        fs::remove(corner, ec);  // likewise
+        fs::remove(corner, ec);  // only when empty
     }
     fs::remove(userFolder, ec);  // likewise
 }

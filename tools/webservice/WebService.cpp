@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -598,18 +599,68 @@ void WebService::handleModelInfo(const httplib::Request& req, httplib::Response&
     replyJson(res, reply);
 }
 
+std::string WebService::bearerToken(const std::string& authorization)
+{
+    const std::string value = trimmed(authorization);
+    const std::string scheme = "bearer ";
+    if (value.size() <= scheme.size())
+        return {};
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(value[i])) != scheme[i])
+            return {};
+    }
+    return trimmed(value.substr(scheme.size()));
+}
+
+std::string WebService::accountOf(const std::string& header) const
+{
+    const std::string field = "authorization:";
+    for (std::size_t at = header.find("\r\n"); at != std::string::npos;) {
+        const std::size_t begin = at + 2;
+        const std::size_t end = header.find("\r\n", begin);
+        const std::string line = header.substr(begin, end == std::string::npos ? end : end - begin);
+        at = end;
+        if (line.size() < field.size()
+            || !std::equal(field.begin(), field.end(), line.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               }))
+            continue;
+        const std::string token = bearerToken(line.substr(field.size()));
+        if (token.empty() || token.size() > 128)
+            return {};
+        const auto user = liveTokens.user(PasswordHash::digest(token), now());
+        return user ? std::to_string(*user) : std::string();
+    }
+    return {};
+}
+
+std::optional<std::int64_t> WebService::uploader(const httplib::Request& req)
+{
+    const std::string token = bearerToken(req.get_header_value("Authorization"));
+    if (token.empty() || token.size() > 128)
+        return std::nullopt;
+    return db->tokenUser(PasswordHash::digest(token), now());
+}
+
 void WebService::handleUpload(const httplib::Request& req, httplib::Response& res,
                               const std::string& uidText, const std::string& fileKey,
                               const std::string& typeText)
 {
-    // The file is the whole body and the request carries no credentials: the
-    // file only waits in the staging corner of the user id and the client's
-    // address until the design form, which does carry them, takes it into the
-    // user's models.
+    // The file is the whole body; the user's page token comes in the
+    // Authorization field, and only the user it names may stage files under
+    // that user id. The file waits in the staging corner of the user and the
+    // client's address until the design form takes it into the user's
+    // models.
     const auto uid = FormData::toInteger(uidText);
     const auto type = FormData::toInteger(typeText);
     if (!uid || !type || (*type != 0 && *type != 1) || !isSafeFileKey(fileKey)) {
         replyText(res, "0");
+        return;
+    }
+    const auto owner = uploader(req);
+    if (!owner || *owner != *uid) {
+        replyText(res, "0");
+        res.status = 403;
         return;
     }
     const bool project = *type == 1;
@@ -622,8 +673,8 @@ void WebService::handleUpload(const httplib::Request& req, httplib::Response& re
         replyText(res, "4");
         return;
     }
-    // A full corner is refused like any other upload: the client shows that
-    // the file failed.
+    // A full corner or area is refused like any other upload: the client
+    // shows that the file failed.
     const auto stored = staging.put(*uid, req.remote_addr, fileKey, project, req.body, now());
     replyText(res, stored == StagingArea::Result::Stored ? "1" : "0");
 }
@@ -764,7 +815,9 @@ void WebService::handleToken(const httplib::Request& req, httplib::Response& res
     } else {
         const std::string token = PasswordHash::randomHex(24);
         db->purgeTokens(now());
-        db->addToken(PasswordHash::digest(token), user->id, now() + kTokenSeconds);
+        const std::string digest = PasswordHash::digest(token);
+        db->addToken(digest, user->id, now() + kTokenSeconds);
+        liveTokens.remember(digest, user->id, now() + kTokenSeconds);
         reply.add("status", "1").add("token", token);
     }
     replyJson(res, reply);

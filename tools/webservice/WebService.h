@@ -2,6 +2,7 @@
 
 #include "tools/webservice/CredentialCache.h"
 #include "tools/webservice/Database.h"
+#include "tools/webservice/LiveTokens.h"
 #include "tools/webservice/RateLimiter.h"
 #include "tools/webservice/StagingArea.h"
 #include "tools/webservice/StaticFiles.h"
@@ -87,6 +88,16 @@ public:
     // form for the avatar, a form for everything else.
     static std::size_t bodyLimit(const std::string& method, const std::string& target);
 
+    // The user id, in decimal, of the page token that a request's header
+    // (its request line and fields) carries as "Authorization: Bearer
+    // <token>", when this process has handed the token out and it is still
+    // live; "" otherwise (the handlers ask the database). Never waits for
+    // the database: for GuardedServer::setAccountOf.
+    std::string accountOf(const std::string& header) const;
+    // The token of an Authorization field's value "Bearer <token>"; "" for
+    // any other value.
+    static std::string bearerToken(const std::string& authorization);
+
     // What an upload address names, in its path form
     // ("/web/upload/uid/<n>/filename/<key>/type/<t>"), its query form
     // ("/web/upload?uid=..&filename=..&type=..") or as an "index.php" route;
@@ -138,6 +149,8 @@ private:
                                            httplib::Response& res);
     // The user of a live page token.
     std::optional<std::int64_t> tokenOwner(const std::string& token);
+    // The user whose page token an upload's Authorization field carries.
+    std::optional<std::int64_t> uploader(const httplib::Request& req);
     void redirectToCentre(httplib::Response& res, const std::string& token);
 
     void removeModelFiles(std::int64_t mid, const std::string& keepStem);
@@ -156,6 +169,7 @@ private:
     RateLimiter nameFailures;
     RateLimiter addressFailures;
     CredentialCache credentials;
+    LiveTokens liveTokens;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
     std::function<void(const std::string&)> credentialListener;

@@ -140,8 +140,10 @@ int main(int argc, char** argv)
         // Replies go out as their header and body are written, not held back
         // for the acknowledgement of the previous segment (40 ms each time).
         server.set_tcp_nodelay(true);
-        service.setCredentialListener(
-            [&server](const std::string& address) { server.vouchFor(address); });
+        // Uploads that carry a user's token count to that user's share of
+        // the request budget, not to their address's.
+        server.setAccountOf(
+            [&service](const std::string& header) { return service.accountOf(header); });
         service.install(server);
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {

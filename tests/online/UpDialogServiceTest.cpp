@@ -1,0 +1,103 @@
+// The design upload against the real local web service: files staged
+// under the same design name by another user, or by a client without
+// credentials, keep nothing from being published.
+
+#include "DesignUploadSupport.h"
+#include "OnlineTestSupport.h"
+#include "support/TestPaths.h"
+#include "support/WebServiceProcess.h"
+
+#include "app/online/FormBody.h"
+#include "app/online/HttpApi.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/UpDialog.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace ZEL;
+using ZEL::Design::MyDesign::UpDialog;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The user id of a login, 0 when refused.
+int login(const QString& base, const QString& name, const QString& password)
+{
+    HttpApi http;
+    const QString reply = http.postText(ServiceAddresses::join(base, "web/login"),
+                                        FormBody(name, password).bytes());
+    return reply.startsWith(QLatin1String("1 ")) ? reply.section(' ', 1, 1).toInt() : 0;
+}
+
+}  // namespace
+
+TEST(UpDialogService, PublishesPastFilesOthersStagedUnderTheSameName)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("updialog_service"));
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + "/service",
+                              {"--demo-user", "demo", "--demo-password", "demo-pw"});
+    ASSERT_GT(service.port(), 0);
+    const QString base = service.base();
+    const int uid = login(base, "demo", "demo-pw");
+    ASSERT_GT(uid, 0);
+
+    // Another user of this machine stages junk under the key of "My vase":
+    // in the user's name it is refused, in its own it stays its own.
+    HttpApi http;
+    ASSERT_FALSE(http.postText(ServiceAddresses::join(base, "register"),
+                               FormBody("other", "other-pw").add("password2", "other-pw").bytes())
+                     .isEmpty());
+    const int other = login(base, "other", "other-pw");
+    ASSERT_GT(other, 0);
+    const QString otherToken = pageToken(base, "other", "other-pw");
+    ASSERT_FALSE(otherToken.isEmpty());
+    const QString key = UpDialog::encodedFileName(QStringLiteral("My vase"));
+    for (int kind : {0, 1}) {
+        EXPECT_EQ(uploadDesignFile(base, uid, QString(), key, kind, "junk"), "<failed>");
+        EXPECT_EQ(uploadDesignFile(base, uid, otherToken, key, kind, "junk"), "<failed>");
+        EXPECT_EQ(uploadDesignFile(base, other, otherToken, key, kind, "junk"), "1");
+    }
+
+    // Two uploads of the design, the second a new version of it.
+    const QString design = dir + "/My vase";
+    ASSERT_TRUE(writeFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
+    QString modelFile;
+    for (const QByteArray& project : {QByteArray(4000, 'a'), QByteArray(5000, 'b')}) {
+        ASSERT_TRUE(writeFile(design + ".tvm", project));
+        MessageRecorder messages;
+        UpDialog dialog;
+        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("demo-pw"), uid);
+        dialog.setWebBase(base);
+        dialog.setBasePath(design);
+        dialog.setDesignName(QStringLiteral("My vase"));
+        dialog.setFields(QStringLiteral("&cate_id=0&description=a vase"));
+        dialog.show();
+        EXPECT_TRUE(dialog.slotHttpUpload());
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("Success!"));
+
+        const QJsonObject list = http.postJson(ServiceAddresses::join(base, "web/models"),
+                                               FormBody("demo", "demo-pw").add("type", "1").bytes());
+        const QJsonArray models = list.value(QStringLiteral("lists")).toArray();
+        ASSERT_EQ(models.size(), 1);
+        EXPECT_EQ(models[0].toObject().value(QStringLiteral("name")).toString(),
+                  QStringLiteral("My vase"));
+        const QString mid = models[0].toObject().value(QStringLiteral("id")).toVariant().toString();
+        const QJsonObject info =
+            http.postJson(ServiceAddresses::join(base, "web/modelinfo/" + mid),
+                          FormBody("demo", "demo-pw").bytes());
+        modelFile = info.value(QStringLiteral("file_path")).toString();
+        QFile served(service.dataDir() + modelFile);
+        ASSERT_TRUE(served.open(QIODevice::ReadOnly)) << modelFile.toStdString();
+        EXPECT_EQ(served.readAll(), project);
+    }
+}
