@@ -147,12 +147,15 @@ void PaperCutMainWindow::showProblem(const QString& text)
     QMessageBox::warning(this, windowTitle(), text);
 }
 
-void PaperCutMainWindow::loadModel(const QString& path)
+bool PaperCutMainWindow::loadModel(const QString& path)
 {
     const ReadProblem::Kind problem = scene->loadMesh(path);
-    renderWidget->update();
-    if (problem != ReadProblem::None)
+    if (problem != ReadProblem::None) {
         showProblem(ReadProblem::message(path, problem));
+        return false;
+    }
+    renderWidget->update();
+    return true;
 }
 
 void PaperCutMainWindow::slot_open_mesh()
@@ -160,8 +163,8 @@ void PaperCutMainWindow::slot_open_mesh()
     const QString path = askMeshFile();
     if (path.isEmpty())
         return;  // the model and the sheet stay as the user arranged them
-    loadModel(path);
-    sheet->clearParts();
+    if (loadModel(path))
+        sheet->clearParts();
 }
 
 void PaperCutMainWindow::loadShape(const QString& file)

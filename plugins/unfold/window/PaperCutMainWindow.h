@@ -54,11 +54,12 @@ public:
 
 public slots:
     // Asks for a mesh file; a cancelled dialog changes nothing. The chosen
-    // file replaces the model (an unreadable one leaves it empty, with a
-    // message) and the sheet is cleared.
+    // file replaces the model and the sheet is cleared; a file that cannot
+    // be read leaves the model and the sheet as they were and is reported.
     void slot_open_mesh();
     // The basic shapes: cube, cylinder, pyramid, half cylinder, hexagonal
-    // beam, paraboloid and tube. The sheet keeps its parts.
+    // beam, paraboloid and tube. The sheet keeps its parts; a shape that
+    // cannot be read leaves the model as it was and is reported.
     void slot_load_shortcut_0();
     void slot_load_shortcut_1();
     void slot_load_shortcut_2();
@@ -93,8 +94,9 @@ protected:
 
 private:
     void loadShape(const QString& file);
-    // Loads path into the scene; reports a file that cannot be read.
-    void loadModel(const QString& path);
+    // Loads path into the scene; reports a file that cannot be read, which
+    // changes nothing. Returns whether the model was replaced.
+    bool loadModel(const QString& path);
     void buildToolBar();
     // The message naming the parts that placements print smaller than the
     // sheet, each with its scale; empty when none is.

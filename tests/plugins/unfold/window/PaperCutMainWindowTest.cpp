@@ -170,23 +170,56 @@ TEST_F(UnfoldWindow, ExpandLaysTheNetsOutAndACancelledOpenKeepsThem)
     EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
 }
 
-TEST_F(UnfoldWindow, AFileThatCannotBeReadIsReportedAndEmptiesTheView)
+// Whatever the window shows stays when a file cannot be read: the model,
+// its fold marks and the sheet. The user is told why.
+TEST_F(UnfoldWindow, AFileThatCannotBeReadIsReportedAndChangesNothing)
 {
-    ScriptedWindow window;
-    trigger(window, "shape0");
-    trigger(window, "expand");
-    window.meshAnswer = PaperTestFiles::write("broken.stl", "solid x\nfacet normal\n");
-    trigger(window, "open");
-    EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
-    EXPECT_TRUE(window.sheetView()->parts().isEmpty());
-    ASSERT_EQ(window.problems.size(), 1);
-    EXPECT_TRUE(window.problems[0].startsWith("Could not open broken.stl."))
-        << window.problems[0].toStdString();
+    const struct {
+        QString path;
+        const char* told;
+    } cases[] = {
+        {PaperTestFiles::write("broken.stl", "solid x\nfacet normal\n"),
+         "Could not open broken.stl."},
+        {PaperTestFiles::write("notes.obj", "these are my notes, not a mesh\n"),
+         "Could not open notes.obj."},
+        {PaperTestFiles::write("empty.stl", ""), "Could not open empty.stl."},
+        {QDir(TestPaths::freshDir()).filePath("gone.stl"), "Could not open gone.stl."},
+    };
+    for (const auto& c : cases) {
+        ScriptedWindow window;
+        trigger(window, "shape0");
+        trigger(window, "expand");
+        const std::vector<int> faceNets = window.modelScene().faceNets();
+        const std::vector<int> edgeClasses = window.modelScene().edgeClasses();
+        ASSERT_EQ(faceNets.size(), 12u);
+        const QList<TrianglePart*> parts = window.sheetView()->parts();
+        ASSERT_EQ(parts.size(), 1);
 
-    window.meshAnswer = PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(1, 3));
-    trigger(window, "open");
-    EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u);
-    EXPECT_EQ(window.problems.size(), 1);
+        window.meshAnswer = c.path;
+        trigger(window, "open");
+        EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u) << c.told;
+        EXPECT_EQ(window.modelScene().faceNets(), faceNets) << c.told;
+        EXPECT_EQ(window.modelScene().edgeClasses(), edgeClasses) << c.told;
+        ASSERT_EQ(window.sheetView()->parts(), parts) << c.told;
+        EXPECT_EQ(parts[0]->scene(), window.sheetView()->scene()) << c.told;
+        ASSERT_EQ(window.problems.size(), 1) << c.told;
+        EXPECT_TRUE(window.problems[0].startsWith(c.told)) << window.problems[0].toStdString();
+
+        // A basic shape that cannot be read leaves the model too.
+        window.setShapeFolder(TestPaths::freshDir());
+        trigger(window, "shape1");
+        EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u) << c.told;
+        EXPECT_EQ(window.modelScene().faceNets(), faceNets) << c.told;
+        EXPECT_EQ(window.problems.size(), 2) << c.told;
+
+        // A readable file then replaces the model and clears the sheet.
+        window.meshAnswer = PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(1, 3));
+        trigger(window, "open");
+        EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u);
+        EXPECT_TRUE(window.modelScene().faceNets().empty());
+        EXPECT_TRUE(window.sheetView()->parts().isEmpty());
+        EXPECT_EQ(window.problems.size(), 2);
+    }
 }
 
 TEST_F(UnfoldWindow, TheSheetsSelectionReachesTheScene)
