@@ -33,9 +33,14 @@ PaperModelScene::~PaperModelScene() = default;
 
 ReadProblem::Kind PaperModelScene::loadMesh(const QString& path)
 {
+    auto loaded = std::make_unique<OMesh>();
+    const ReadProblem::Kind problem = loadPaperMesh(path, *loaded);
+    if (problem != ReadProblem::None)
+        return problem;
+    model = std::move(loaded);
     faceNet.clear();
     edgeClass.clear();
-    return loadPaperMesh(path, *model);
+    return ReadProblem::None;
 }
 
 void PaperModelScene::clearMesh()

@@ -23,10 +23,10 @@ public:
     PaperModelScene();
     ~PaperModelScene() override;
 
-    // Replaces the mesh by the one read from path (see loadPaperMesh): an
-    // empty mesh when the file cannot be read. Drops the face nets and edge
-    // classes of the last unfolding; its nets stay, as the sheet may still
-    // show them. Returns why the file could not be read, or None.
+    // Replaces the mesh by the one read from path (see loadPaperMesh) and
+    // drops the face nets and edge classes of the last unfolding; its nets
+    // stay, as the sheet may still show them. A file that cannot be read
+    // changes nothing. Returns why the file could not be read, or None.
     ReadProblem::Kind loadMesh(const QString& path);
     // The model is released and replaced by a new empty mesh; the last
     // unfolding's nets stay (nothing is drawn of an empty mesh).

@@ -7,6 +7,7 @@
 #include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/sheetfile/SheetPictureFile.h"
 #include "plugins/unfold/view/RenderWidget.h"
+#include "plugins/unfold/window/SheetPrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,12 +147,15 @@ void PaperCutMainWindow::showProblem(const QString& text)
     QMessageBox::warning(this, windowTitle(), text);
 }
 
-void PaperCutMainWindow::loadModel(const QString& path)
+bool PaperCutMainWindow::loadModel(const QString& path)
 {
     const ReadProblem::Kind problem = scene->loadMesh(path);
-    renderWidget->update();
-    if (problem != ReadProblem::None)
+    if (problem != ReadProblem::None) {
         showProblem(ReadProblem::message(path, problem));
+        return false;
+    }
+    renderWidget->update();
+    return true;
 }
 
 void PaperCutMainWindow::slot_open_mesh()
@@ -159,8 +163,8 @@ void PaperCutMainWindow::slot_open_mesh()
     const QString path = askMeshFile();
     if (path.isEmpty())
         return;  // the model and the sheet stay as the user arranged them
-    loadModel(path);
-    sheet->clearParts();
+    if (loadModel(path))
+        sheet->clearParts();
 }
 
 void PaperCutMainWindow::loadShape(const QString& file)
@@ -233,14 +237,14 @@ namespace {
 // sheet units.
 constexpr double kPrintGap = 5;
 
-// Device pixels of the printer per sheet unit: the sheet's width, or its
-// height if that is the tighter, spans the printable area.
 // The printable area of the printer's page, in its device pixels.
 QRectF printableArea(const QPrinter& printer)
 {
     return printer.pageLayout().paintRectPixels(printer.resolution());
 }
 
+// Device pixels of the printer per sheet unit: the sheet's width, or its
+// height if that is the tighter, spans the printable area.
 double printScale(const QPrinter& printer)
 {
     const QRectF page = printableArea(printer);
@@ -260,19 +264,28 @@ std::vector<NetPlacement> PaperCutMainWindow::printPlacements(const QPrinter& pr
     return placePieces(bounds, QSizeF(page.width() / scale, page.height() / scale), kPrintGap);
 }
 
+QString PaperCutMainWindow::smallerPartsNotice(const std::vector<NetPlacement>& placements) const
+{
+    QStringList smaller;
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (placements[i].scale < 1.0)
+            smaller << tr("part %1 at %2 %")
+                           .arg(sheet->parts()[static_cast<int>(i)]->netIndex() + 1)
+                           .arg(placements[i].scale * 100, 0, 'g', 3);
+    }
+    if (smaller.isEmpty())
+        return QString();
+    return tr("Printed smaller than on the sheet, as too large for the page even turned: %1.\n"
+              "A larger paper or the other orientation may hold them at full size.")
+        .arg(smaller.join(QStringLiteral(", ")));
+}
+
 void PaperCutMainWindow::previewAndPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const std::vector<NetPlacement> placements = printPlacements(printer);
-    QStringList leftOut;
-    for (size_t i = 0; i < placements.size(); ++i) {
-        if (placements[i].page < 0)
-            leftOut << tr("part %1").arg(sheet->parts()[static_cast<int>(i)]->netIndex() + 1);
-    }
-    if (!leftOut.isEmpty())
-        showProblem(tr("Left out of the print, as too large for the page even turned: %1.\n"
-                       "A larger paper or the other orientation may hold them.")
-                        .arg(leftOut.join(QStringLiteral(", "))));
+    const QString notice = smallerPartsNotice(printPlacements(printer));
+    if (!notice.isEmpty())
+        showProblem(notice);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &PaperCutMainWindow::plotPic);
     preview.resize(740, 800);
@@ -281,23 +294,16 @@ void PaperCutMainWindow::previewAndPrint()
 
 void PaperCutMainWindow::plotPic(QPrinter* printer)
 {
-    const double scale = printScale(*printer);
-    const std::vector<NetPlacement> placements = printPlacements(*printer);
-    const int pages = std::max(1, pageCount(placements));
-    QPainter painter(printer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            printer->newPage();
-        for (size_t i = 0; i < placements.size(); ++i) {
-            if (placements[i].page != page)
-                continue;
-            TrianglePart* part = sheet->parts()[static_cast<int>(i)];
-            painter.setTransform(part->sceneTransform() * placements[i].transform
-                                 * QTransform::fromScale(scale, scale));
-            part->paint(&painter, nullptr, nullptr);
-        }
-    }
+    QString error;
+    if (printSheetPages(*printer, sheet->parts(), printPlacements(*printer), printScale(*printer),
+                        &error))
+        return;
+    const QString target = printer->outputFileName().isEmpty() ? printer->printerName()
+                                                               : printer->outputFileName();
+    QString text = tr("Could not print to %1.").arg(target);
+    if (!error.isEmpty())
+        text += QLatin1Char('\n') + error;
+    showProblem(text);
 }
 
 void PaperCutMainWindow::slot_save_pic()

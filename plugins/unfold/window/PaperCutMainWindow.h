@@ -44,7 +44,9 @@ public:
     void setShapeFolder(const QString& folder);
 
     // Where each of the sheet's parts (in the order of parts()) goes on the
-    // printer's pages, in sheet units; see placePieces.
+    // printer's pages, in sheet units, at the sheet's scale (its width
+    // across the page) or, for a part that fits no page so, smaller; see
+    // placePieces.
     std::vector<NetPlacement> printPlacements(const QPrinter& printer) const;
 
     static constexpr int kSheetWidth = 420;
@@ -52,11 +54,12 @@ public:
 
 public slots:
     // Asks for a mesh file; a cancelled dialog changes nothing. The chosen
-    // file replaces the model (an unreadable one leaves it empty, with a
-    // message) and the sheet is cleared.
+    // file replaces the model and the sheet is cleared; a file that cannot
+    // be read leaves the model and the sheet as they were and is reported.
     void slot_open_mesh();
     // The basic shapes: cube, cylinder, pyramid, half cylinder, hexagonal
-    // beam, paraboloid and tube. The sheet keeps its parts.
+    // beam, paraboloid and tube. The sheet keeps its parts; a shape that
+    // cannot be read leaves the model as it was and is reported.
     void slot_load_shortcut_0();
     void slot_load_shortcut_1();
     void slot_load_shortcut_2();
@@ -71,12 +74,13 @@ public slots:
     void slot_clear_Model();
     // The net the sheet has selected (-1: none) shows orange in 3D.
     void slot_change_selected_part(int i);
-    // Print preview of the sheet's parts, at the sheet's scale (its width
-    // across the page), each part whole on a page: turned by 90 degrees
-    // where that makes it fit, on as many pages as needed. Parts that fit
-    // no page even turned are named to the user before the preview and
-    // left out of the print.
+    // Print preview of the sheet's parts (see printPlacements), each part
+    // whole on a page: turned by 90 degrees where that makes it fit, on as
+    // many pages as needed. Parts printed smaller than the sheet's scale are
+    // named to the user, each with its scale, before the preview.
     void previewAndPrint();
+    // Paints the sheet's parts onto the printer's pages as printPlacements
+    // places them; a printer that cannot be written to is reported.
     void plotPic(QPrinter* printer);
     // Saves the sheet as a JPG, PNG, BMP, SVG or GIF picture (see
     // saveSheetPicture); a failed write is reported.
@@ -90,9 +94,13 @@ protected:
 
 private:
     void loadShape(const QString& file);
-    // Loads path into the scene; reports a file that cannot be read.
-    void loadModel(const QString& path);
+    // Loads path into the scene; reports a file that cannot be read, which
+    // changes nothing. Returns whether the model was replaced.
+    bool loadModel(const QString& path);
     void buildToolBar();
+    // The message naming the parts that placements print smaller than the
+    // sheet, each with its scale; empty when none is.
+    QString smallerPartsNotice(const std::vector<NetPlacement>& placements) const;
 
     // First, so that every dialog the window opens has it.
     QtDialogLanguage qtLanguage;

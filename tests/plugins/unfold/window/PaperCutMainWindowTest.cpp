@@ -5,6 +5,7 @@
 #include "plugins/unfold/sheet/NetPlacement.h"
 #include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/window/PaperCutMainWindow.h"
+#include "support/FullDiskWrite.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 #include <QToolBar>
@@ -168,23 +170,56 @@ TEST_F(UnfoldWindow, ExpandLaysTheNetsOutAndACancelledOpenKeepsThem)
     EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
 }
 
-TEST_F(UnfoldWindow, AFileThatCannotBeReadIsReportedAndEmptiesTheView)
+// Whatever the window shows stays when a file cannot be read: the model,
+// its fold marks and the sheet. The user is told why.
+TEST_F(UnfoldWindow, AFileThatCannotBeReadIsReportedAndChangesNothing)
 {
-    ScriptedWindow window;
-    trigger(window, "shape0");
-    trigger(window, "expand");
-    window.meshAnswer = PaperTestFiles::write("broken.stl", "solid x\nfacet normal\n");
-    trigger(window, "open");
-    EXPECT_EQ(window.modelScene().mesh().n_faces(), 0u);
-    EXPECT_TRUE(window.sheetView()->parts().isEmpty());
-    ASSERT_EQ(window.problems.size(), 1);
-    EXPECT_TRUE(window.problems[0].startsWith("Could not open broken.stl."))
-        << window.problems[0].toStdString();
+    const struct {
+        QString path;
+        const char* told;
+    } cases[] = {
+        {PaperTestFiles::write("broken.stl", "solid x\nfacet normal\n"),
+         "Could not open broken.stl."},
+        {PaperTestFiles::write("notes.obj", "these are my notes, not a mesh\n"),
+         "Could not open notes.obj."},
+        {PaperTestFiles::write("empty.stl", ""), "Could not open empty.stl."},
+        {QDir(TestPaths::freshDir()).filePath("gone.stl"), "Could not open gone.stl."},
+    };
+    for (const auto& c : cases) {
+        ScriptedWindow window;
+        trigger(window, "shape0");
+        trigger(window, "expand");
+        const std::vector<int> faceNets = window.modelScene().faceNets();
+        const std::vector<int> edgeClasses = window.modelScene().edgeClasses();
+        ASSERT_EQ(faceNets.size(), 12u);
+        const QList<TrianglePart*> parts = window.sheetView()->parts();
+        ASSERT_EQ(parts.size(), 1);
 
-    window.meshAnswer = PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(1, 3));
-    trigger(window, "open");
-    EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u);
-    EXPECT_EQ(window.problems.size(), 1);
+        window.meshAnswer = c.path;
+        trigger(window, "open");
+        EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u) << c.told;
+        EXPECT_EQ(window.modelScene().faceNets(), faceNets) << c.told;
+        EXPECT_EQ(window.modelScene().edgeClasses(), edgeClasses) << c.told;
+        ASSERT_EQ(window.sheetView()->parts(), parts) << c.told;
+        EXPECT_EQ(parts[0]->scene(), window.sheetView()->scene()) << c.told;
+        ASSERT_EQ(window.problems.size(), 1) << c.told;
+        EXPECT_TRUE(window.problems[0].startsWith(c.told)) << window.problems[0].toStdString();
+
+        // A basic shape that cannot be read leaves the model too.
+        window.setShapeFolder(TestPaths::freshDir());
+        trigger(window, "shape1");
+        EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u) << c.told;
+        EXPECT_EQ(window.modelScene().faceNets(), faceNets) << c.told;
+        EXPECT_EQ(window.problems.size(), 2) << c.told;
+
+        // A readable file then replaces the model and clears the sheet.
+        window.meshAnswer = PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(1, 3));
+        trigger(window, "open");
+        EXPECT_EQ(window.modelScene().mesh().n_faces(), 12u);
+        EXPECT_TRUE(window.modelScene().faceNets().empty());
+        EXPECT_TRUE(window.sheetView()->parts().isEmpty());
+        EXPECT_EQ(window.problems.size(), 2);
+    }
 }
 
 TEST_F(UnfoldWindow, TheSheetsSelectionReachesTheScene)
@@ -268,12 +303,46 @@ int pdfPages(const QString& pdf)
     return file.readAll().count("/Type /Page\n");
 }
 
+std::unique_ptr<QPrinter> pdfPrinter(QPageSize::PageSizeId paper,
+                                      QPageLayout::Orientation orientation, const QString& pdf)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setPageSize(QPageSize(paper));
+    p->setPageOrientation(orientation);
+    p->setOutputFileName(pdf);
+    return p;
+}
+
+// The printer's printable area in sheet units: the sheet's width spans it,
+// or its height where that is the tighter.
+QRectF pageInSheetUnits(const QPrinter& printer)
+{
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = std::min(page.width() / 420, page.height() / 594);
+    return QRectF(0, 0, page.width() / scale, page.height() / scale);
+}
+
+// The size of the PDF file the window prints with no part on the sheet.
+qint64 blankPdfSize(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
+    const QString pdf = QDir(TestPaths::freshDir()).filePath("blank.pdf");
+    ScriptedWindow().plotPic(pdfPrinter(paper, orientation, pdf).get());
+    return QFileInfo(pdf).size();
+}
+
+// How the window names a part printed at a scale.
+QString smallerPart(int number, const NetPlacement& placement)
+{
+    return QStringLiteral("part %1 at %2 %").arg(number).arg(placement.scale * 100, 0, 'g', 3);
+}
+
 }  // namespace
 
-// A cube's net is a column of faces taller than the sheet. At the sheet's
-// scale it fits no portrait page, even turned: it is named to the user,
-// and the page still prints. A landscape page takes it turned, whole
-// inside the printable area.
+// A 20 mm cube's net is a column of faces taller than the sheet. At the
+// sheet's scale it fits no portrait page, even turned: it prints smaller,
+// whole inside the printable area, and the page is not blank. A landscape
+// page takes it turned at the sheet's scale.
 TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
 {
     ScriptedWindow window;
@@ -285,47 +354,43 @@ TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
     const QRectF onSheet = net->sceneBoundingRect();
     ASSERT_GT(onSheet.height(), PaperCutMainWindow::kSheetHeight);
 
-    auto printer = [](QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
-                      const QString& pdf) {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setPageSize(QPageSize(paper));
-        p->setPageOrientation(orientation);
-        p->setOutputFileName(pdf);
-        return p;
-    };
     for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::Letter}) {
         const QString pdf = QDir(TestPaths::freshDir()).filePath("sheet.pdf");
-        const auto portrait = printer(paper, QPageLayout::Portrait, pdf);
+        const auto portrait = pdfPrinter(paper, QPageLayout::Portrait, pdf);
         const std::vector<NetPlacement> placed = window.printPlacements(*portrait);
         ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].page, -1) << paper;
+        EXPECT_EQ(placed[0].page, 0) << paper;
+        EXPECT_LT(placed[0].scale, 1.0) << paper;
+        EXPECT_GT(placed[0].scale, 0.9) << paper;
+        const QRectF small = placed[0].transform.mapRect(onSheet);
+        EXPECT_TRUE(pageInSheetUnits(*portrait).contains(small)) << paper;
+        EXPECT_NEAR(small.width() * small.height(),
+                    onSheet.width() * onSheet.height() * placed[0].scale * placed[0].scale, 1e-6);
         window.plotPic(portrait.get());
         EXPECT_EQ(pdfPages(pdf), 1) << paper;
+        EXPECT_GT(QFileInfo(pdf).size(), blankPdfSize(paper, QPageLayout::Portrait) + 200)
+            << paper;
 
-        const auto landscape = printer(paper, QPageLayout::Landscape, pdf);
+        const auto landscape = pdfPrinter(paper, QPageLayout::Landscape, pdf);
         const std::vector<NetPlacement> turned = window.printPlacements(*landscape);
         ASSERT_EQ(turned.size(), 1u);
         EXPECT_EQ(turned[0].page, 0) << paper;
         EXPECT_TRUE(turned[0].turned) << paper;
-        // The page in sheet units: the sheet's width spans the page, or
-        // its height where that is the tighter.
-        const QRectF page = landscape->pageLayout().paintRectPixels(landscape->resolution());
-        const double scale = std::min(page.width() / 420, page.height() / 594);
+        EXPECT_EQ(turned[0].scale, 1.0) << paper;
         const QRectF printed = turned[0].transform.mapRect(onSheet);
-        EXPECT_TRUE(QRectF(0, 0, page.width() / scale, page.height() / scale).contains(printed))
-            << paper;
+        EXPECT_TRUE(pageInSheetUnits(*landscape).contains(printed)) << paper;
         EXPECT_NEAR(printed.width(), onSheet.height(), 1e-6);
         EXPECT_NEAR(printed.height(), onSheet.width(), 1e-6);
         window.plotPic(landscape.get());
         EXPECT_EQ(pdfPages(pdf), 1) << paper;
     }
+    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
 
     // Five such nets: as many pages as they need, each net whole.
     std::vector<NetRecord*> nets(5, window.modelScene().nets()[0]);
     window.sheetView()->loadParts(nets);
     const QString pdf = QDir(TestPaths::freshDir()).filePath("five.pdf");
-    const auto landscape = printer(QPageSize::A4, QPageLayout::Landscape, pdf);
+    const auto landscape = pdfPrinter(QPageSize::A4, QPageLayout::Landscape, pdf);
     const std::vector<NetPlacement> placed = window.printPlacements(*landscape);
     ASSERT_EQ(placed.size(), 5u);
     for (const NetPlacement& p : placed)
@@ -337,12 +402,38 @@ TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
     EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
 }
 
-TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsNamedBeforePrinting)
+// The built-in cube's net fits the page at the sheet's scale: it prints at
+// full size, as it is, in the page's top left corner inside the margin.
+TEST_F(UnfoldWindow, TheBuiltInCubePrintsAtTheSheetsScale)
 {
     ScriptedWindow window;
     trigger(window, "shape0");
     trigger(window, "expand");
-    window.sheetView()->loadParts({window.modelScene().nets()[0], window.modelScene().nets()[0]});
+    ASSERT_EQ(window.sheetView()->parts().size(), 1);
+    const QRectF onSheet = window.sheetView()->parts()[0]->sceneBoundingRect();
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        const auto printer = pdfPrinter(paper, QPageLayout::Portrait,
+                                        QDir(TestPaths::freshDir()).filePath("cube.pdf"));
+        const std::vector<NetPlacement> placed = window.printPlacements(*printer);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].page, 0);
+        EXPECT_FALSE(placed[0].turned);
+        EXPECT_EQ(placed[0].scale, 1.0);
+        EXPECT_EQ(placed[0].transform,
+                  QTransform::fromTranslate(5 - onSheet.left(), 5 - onSheet.top()));
+    }
+}
+
+// A part too large for any page prints smaller; before the preview the user
+// is told which part and at what scale, and the other parts keep the
+// sheet's scale.
+TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsPrintedSmallerAndNamed)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    window.sheetView()->loadParts({window.modelScene().nets()[0], window.modelScene().nets()[0],
+                                   window.modelScene().nets()[0]});
     scalePart(window.sheetView()->parts()[1], 10);
     // The preview as the user sees it: closed as soon as it shows.
     QStringList shown;
@@ -358,15 +449,89 @@ TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsNamedBeforePrinting)
     watch.start();
     window.previewAndPrint();
     EXPECT_EQ(shown, QStringList {"QPrintPreviewDialog"});
-    ASSERT_EQ(window.problems.size(), 1);
-    EXPECT_TRUE(window.problems[0].contains("part 2")) << window.problems[0].toStdString();
-    EXPECT_FALSE(window.problems[0].contains("part 1")) << window.problems[0].toStdString();
 
     QPrinter printer(QPrinter::HighResolution);
     const std::vector<NetPlacement> placed = window.printPlacements(printer);
-    ASSERT_EQ(placed.size(), 2u);
-    EXPECT_EQ(placed[0].page, 0);
-    EXPECT_EQ(placed[1].page, -1);
+    ASSERT_EQ(placed.size(), 3u);
+    for (const NetPlacement& p : placed)
+        EXPECT_GE(p.page, 0);
+    EXPECT_EQ(placed[0].scale, 1.0);
+    EXPECT_GT(placed[1].scale, 0.05);
+    EXPECT_LT(placed[1].scale, 0.15);
+    EXPECT_EQ(placed[2].scale, 1.0);
+    ASSERT_EQ(window.problems.size(), 1);
+    const QString told = window.problems[0];
+    EXPECT_TRUE(told.contains(smallerPart(2, placed[1]))) << told.toStdString();
+    EXPECT_FALSE(told.contains("part 1")) << told.toStdString();
+    EXPECT_FALSE(told.contains("part 3")) << told.toStdString();
+}
+
+// A print to a PDF file is written whole or not at all: a folder that is
+// missing or a disk that fills up is reported, naming the file, and an
+// earlier file of that name stays as it was.
+TEST_F(UnfoldWindow, APrintToAFileIsWholeOrReported)
+{
+    ScriptedWindow window;
+    trigger(window, "shape0");
+    trigger(window, "expand");
+    const QString missing = QDir(TestPaths::freshDir()).filePath("missing/folder/sheet.pdf");
+    window.plotPic(pdfPrinter(QPageSize::A4, QPageLayout::Portrait, missing).get());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    ASSERT_EQ(window.problems.size(), 1);
+    EXPECT_TRUE(window.problems[0].startsWith(QStringLiteral("Could not print to %1.\n").arg(missing)))
+        << window.problems[0].toStdString();
+
+    const QString folder = TestPaths::freshDir();
+    const QString pdf = QDir(folder).filePath("sheet.pdf");
+    const auto printer = pdfPrinter(QPageSize::A4, QPageLayout::Portrait, pdf);
+    const auto print = [&](QString* message) {
+        window.problems.clear();
+        window.plotPic(printer.get());
+        *message = window.problems.join(QLatin1Char('\n'));
+        return window.problems.isEmpty();
+    };
+    const FullDiskWrite::Result whole = FullDiskWrite::run(RLIM_INFINITY, print);
+    ASSERT_EQ(whole.outcome, FullDiskWrite::ReportedSuccess) << whole.message.toStdString();
+    const qint64 size = QFileInfo(pdf).size();
+    EXPECT_EQ(FullDiskWrite::bytesOf(pdf).left(5), "%PDF-");
+    EXPECT_EQ(pdfPages(pdf), 1);
+
+    const QByteArray earlier = QByteArray("an earlier print\n").repeated(30);
+    ASSERT_TRUE(FullDiskWrite::plant(pdf, earlier));
+    for (const rlim_t room : {rlim_t(0), rlim_t(size / 2), rlim_t(size - 1)}) {
+        SCOPED_TRACE(::testing::Message() << "room for " << room << " of " << size << " bytes");
+        const FullDiskWrite::Result r = FullDiskWrite::run(room, print);
+        EXPECT_EQ(r.outcome, FullDiskWrite::ReportedFailure);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("Could not print to %1.\n").arg(pdf)))
+            << r.message.toStdString();
+        EXPECT_TRUE(FullDiskWrite::holds(pdf, earlier));
+        EXPECT_EQ(FullDiskWrite::namesIn(folder), QStringList {"sheet.pdf"});
+    }
+}
+
+// The preview of a printer set to a PDF file draws the pages and writes no
+// file: only printing writes it.
+TEST_F(UnfoldWindow, ThePreviewOfAPrintToAFileWritesNoFile)
+{
+    ScriptedWindow window;
+    window.meshAnswer = PaperTestFiles::write("cube.stl", PaperTestFiles::boxStl(0, 20));
+    trigger(window, "open");
+    trigger(window, "expand");
+    window.sheetView()->loadParts(std::vector<NetRecord*>(5, window.modelScene().nets()[0]));
+    const QString pdf = QDir(TestPaths::freshDir()).filePath("sheet.pdf");
+    const auto printer = pdfPrinter(QPageSize::A4, QPageLayout::Landscape, pdf);
+    QPrintPreviewWidget preview(printer.get());
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &window,
+                     &PaperCutMainWindow::plotPic);
+    preview.updatePreview();
+    EXPECT_EQ(preview.pageCount(), pageCount(window.printPlacements(*printer)));
+    EXPECT_GT(preview.pageCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
+
+    preview.print();
+    EXPECT_EQ(pdfPages(pdf), preview.pageCount());
+    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
 }
 
 // The window's texts come in Chinese when the host installed the plug-in's

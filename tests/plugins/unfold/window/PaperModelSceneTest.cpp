@@ -38,7 +38,7 @@ TEST(PaperModelScene, LoadsMeshesCentredWithALargestExtentOfAHundred)
     }
 }
 
-TEST(PaperModelScene, UnreadableOrSizelessFilesLeaveAnEmptyMesh)
+TEST(PaperModelScene, UnreadableOrSizelessFilesLeaveTheModelAsItWas)
 {
     QByteArray hugeOff = "OFF\n100000000 100000000 0\n0 0 0\n";
     QByteArray samePoint = "solid p\n";
@@ -63,11 +63,23 @@ TEST(PaperModelScene, UnreadableOrSizelessFilesLeaveAnEmptyMesh)
     };
     for (const auto& c : cases) {
         PaperModelScene scene;
-        ASSERT_EQ(scene.loadMesh(PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(0, 1))),
-                  ReadProblem::None);
         EXPECT_EQ(scene.loadMesh(c.path), c.expected) << c.path.toStdString();
         EXPECT_EQ(scene.mesh().n_vertices(), 0u) << c.path.toStdString();
-        EXPECT_EQ(scene.mesh().n_faces(), 0u) << c.path.toStdString();
+
+        ASSERT_EQ(scene.loadMesh(PaperTestFiles::write("box.stl", PaperTestFiles::boxStl(0, 1))),
+                  ReadProblem::None);
+        scene.unfold();
+        const std::vector<int> faceNets = scene.faceNets();
+        const std::vector<int> edgeClasses = scene.edgeClasses();
+        ASSERT_EQ(faceNets.size(), 12u);
+        const std::vector<NetRecord*> nets = scene.nets();
+        EXPECT_EQ(scene.loadMesh(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(scene.mesh().n_vertices(), 8u) << c.path.toStdString();
+        EXPECT_EQ(scene.mesh().n_faces(), 12u) << c.path.toStdString();
+        EXPECT_NEAR(PaperTestFiles::boxOf(scene.mesh()).extent, 100.0, 1e-9);
+        EXPECT_EQ(scene.faceNets(), faceNets) << c.path.toStdString();
+        EXPECT_EQ(scene.edgeClasses(), edgeClasses) << c.path.toStdString();
+        EXPECT_EQ(scene.nets(), nets) << c.path.toStdString();
     }
 }
 
