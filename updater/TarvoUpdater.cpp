@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,6 +28,10 @@
 #include <QTemporaryDir>
 
 #include <climits>
+
+// The updater's lines ("tarvo.updater"): a failure's reason as info, off
+// by default, since the window shows it; warnings on.
+Q_LOGGING_CATEGORY(lcUpdater, "tarvo.updater", QtWarningMsg)
 
 namespace {
 
@@ -196,7 +201,7 @@ bool TarvoUpdater::httpDownload()
     }
     archiveFile->setFileName(archivePath);
     if (!archiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug() << "OpenFileFailed";
+        qCDebug(lcUpdater) << "archive not opened:" << archiveFile->errorString();
         fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(archivePath)));
         return false;
     }
@@ -299,7 +304,7 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
         return;
     }
     if (!problem.isEmpty()) {
-        qDebug() << "updater: download failed:" << problem;
+        qCDebug(lcUpdater) << "download failed:" << problem;
         fail(tr("The download failed: %1.").arg(problem));
         return;
     }
@@ -462,7 +467,7 @@ void TarvoUpdater::unpackFinished(int exitCode)
     QFile::remove(archivePath);
     const QString mainProgram = config.mainProgram();
     if (!QProcess::startDetached(mainProgram, {}, config.appDir))
-        qWarning().noquote() << "updater: cannot start" << mainProgram;
+        qCWarning(lcUpdater).noquote() << "cannot start" << mainProgram;
     emit updateFinished(true, QString());
     close();
 }
@@ -471,7 +476,9 @@ void TarvoUpdater::unpackFinished(int exitCode)
 
 void TarvoUpdater::fail(const QString& reason)
 {
-    qWarning().noquote() << "updater:" << reason;
+    // The reason is shown in the window; the terminal has it only when
+    // asked for (QT_LOGGING_RULES="tarvo.updater.info=true").
+    qCInfo(lcUpdater).noquote() << reason;
     if (unpackProcess->state() != QProcess::NotRunning) {
         closing = true;  // its finished signal belongs to this failure
         unpackProcess->kill();
