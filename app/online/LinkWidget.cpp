@@ -253,8 +253,8 @@ bool LinkWidget::saveDesign(const QString& name, int pictureIndex, const QString
     QFile::rename(tempDir() + QStringLiteral("/tempPic%1.png").arg(index),
                   base + QStringLiteral(".png"));
     const bool pictured = QFileInfo(base + QStringLiteral(".png")).isFile();
-    const bool recorded = DesignFiles::writeRecord(
-        base, QDateTime::currentSecsSinceEpoch(), brief, customTags, tagFlags);
+    const bool recorded = DesignFiles::writeRecord(base, QDateTime::currentSecsSinceEpoch(), brief,
+                                                   customTags, tagFlags);
     if (pictured)
         slot_create_mydesign_group();
     for (LinkButton* b : buttons) {

@@ -111,8 +111,8 @@ QList<KeptValue> keptValues(const QList<SettingRowWidget*>& rows)
         const Setting* s = row->setting;
         if (!s)
             continue;
-        kept.append({row->setting, s->getBool(), s->getInt(), s->getFloat(), s->getIndex(),
-                     s->getColor()});
+        kept.append(
+            {row->setting, s->getBool(), s->getInt(), s->getFloat(), s->getIndex(), s->getColor()});
     }
     return kept;
 }

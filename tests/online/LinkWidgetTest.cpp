@@ -632,8 +632,8 @@ TEST(LinkWidget, FailedSaveOrRenameKeepsTheFormOpenWithWhatWasTyped)
     bool formShown = false;
     QTimer refuse;
     QObject::connect(&refuse, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<ZEL::Design::MyDesign::NameDialog*>(
-                QApplication::activeModalWidget())) {
+        if (auto* dialog
+            = qobject_cast<ZEL::Design::MyDesign::NameDialog*>(QApplication::activeModalWidget())) {
             formShown = true;
             dialog->reject();
         }

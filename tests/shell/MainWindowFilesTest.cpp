@@ -679,9 +679,8 @@ TEST_F(MainWindowFilesTest, TheFirstModelUrlOfADropCountsAndOnlyExactSuffixes)
     ASSERT_TRUE(QFile::copy(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")), cube));
 
     // Several files: only the first opens.
-    EXPECT_TRUE(dragAndDrop(window.get(),
-                            {QUrl::fromLocalFile(one), QUrl::fromLocalFile(cube)})
-                    .dropped);
+    EXPECT_TRUE(
+        dragAndDrop(window.get(), {QUrl::fromLocalFile(one), QUrl::fromLocalFile(cube)}).dropped);
     ASSERT_EQ(importedModels().size(), 1);
     EXPECT_EQ(importedModels().first()->faceCount(), 1);
     manager()->mouseRelease(0, 0, 0, 0);

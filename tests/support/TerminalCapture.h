@@ -51,7 +51,8 @@ public:
         std::fflush(stderr);
         std::cerr.flush();
         QFile written(file_.fileName());
-        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        const QByteArray bytes
+            = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
         return QString::fromLocal8Bit(bytes) + messages();
     }
 

@@ -136,8 +136,8 @@ TEST_F(ReliefDialog, RefusedFilesSayWhy)
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         cut = f.readAll().left(60);  // a PNG header and then nothing
     }
-    const QString damaged = QStringLiteral(
-        "Could not open %1.\nThe file is damaged, cut short or not a picture.");
+    const QString damaged
+        = QStringLiteral("Could not open %1.\nThe file is damaged, cut short or not a picture.");
     const struct {
         const char* what;
         QString path;

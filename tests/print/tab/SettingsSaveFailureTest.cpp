@@ -156,9 +156,8 @@ TEST_F(SettingsSaveFailure, SupportRunStopsWhenItsParametersCannotBeWritten)
         messages.shown.clear();
         EXPECT_FALSE(way.start());
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_TRUE(messages.lastText().startsWith(
-            "The support settings could not be written to " + QDir::toNativeSeparators(parameters)
-            + ":\n"))
+        EXPECT_TRUE(messages.lastText().startsWith("The support settings could not be written to "
+                                                   + QDir::toNativeSeparators(parameters) + ":\n"))
             << messages.lastText().toStdString();
         EXPECT_FALSE(tab.supportThread->isRunning());
         EXPECT_TRUE(models.writes.isEmpty());
