@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,6 +29,10 @@
 #include <QTemporaryDir>
 
 #include <climits>
+
+// The updater's lines ("tarvo.updater"): a failure's reason as info, off
+// by default, since the window shows it; warnings on.
+Q_LOGGING_CATEGORY(lcUpdater, "tarvo.updater", QtWarningMsg)
 
 namespace {
 
@@ -208,7 +213,7 @@ bool TarvoUpdater::httpDownload()
         return false;
     }
     if (!archive.create(config.updatesDir)) {
-        qDebug() << "OpenFileFailed";
+        qCDebug(lcUpdater) << "archive not opened in" << updatesDir;
         fail(tr("The archive cannot be written to %1.").arg(updatesDir));
         return false;
     }
@@ -341,7 +346,7 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
         return;
     }
     if (!problem.isEmpty()) {
-        qDebug() << "updater: download failed:" << problem;
+        qCDebug(lcUpdater) << "download failed:" << problem;
         fail(tr("The download failed: %1.").arg(problem));
         return;
     }
@@ -515,7 +520,7 @@ void TarvoUpdater::unpackFinished(int exitCode)
     updatesLock.reset();
     const QString mainProgram = config.mainProgram();
     if (!QProcess::startDetached(mainProgram, {}, config.appDir))
-        qWarning().noquote() << "updater: cannot start" << mainProgram;
+        qCWarning(lcUpdater).noquote() << "cannot start" << mainProgram;
     emit updateFinished(true, QString());
     close();
 }
@@ -524,7 +529,9 @@ void TarvoUpdater::unpackFinished(int exitCode)
 
 void TarvoUpdater::fail(const QString& reason)
 {
-    qWarning().noquote() << "updater:" << reason;
+    // The reason is shown in the window; the terminal has it only when
+    // asked for (QT_LOGGING_RULES="tarvo.updater.info=true").
+    qCInfo(lcUpdater).noquote() << reason;
     if (unpackProcess->state() != QProcess::NotRunning) {
         closing = true;  // its finished signal belongs to this failure
         unpackProcess->kill();

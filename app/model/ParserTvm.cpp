@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <vector>
@@ -488,7 +487,7 @@ bool ParserTvm::write(const QString& path, const QList<Model3D*>& models)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        std::cout << "file open failed..." << std::endl;
+        qCDebug(lcModel) << "project not written:" << path << file.errorString();
         return false;
     }
     ChunkWriter w(file);
@@ -554,11 +553,12 @@ bool ParserTvm::write(const QString& path, const QList<Model3D*>& models)
 
     // The earlier project stays unless every byte of this one is written.
     if (!w.flush()) {
-        std::cout << "file write failed..." << std::endl;
+        qCDebug(lcModel) << "project not written:" << path << file.errorString();
         return false;  // the unfinished file goes with the QSaveFile
     }
-    if (!WholeFile::commit(file)) {
-        std::cout << "file write failed..." << std::endl;
+    QString error;
+    if (!WholeFile::commit(file, &error)) {
+        qCDebug(lcModel) << "project not written:" << path << error;
         return false;
     }
     return true;

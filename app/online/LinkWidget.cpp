@@ -213,16 +213,28 @@ void LinkWidget::slot_show_save_dialog()
         return;
     }
     removeTempPictures();
-    QDir().mkpath(tempDir());
-    scene->saveThumbnails(tempDir());
+    // The design's picture is one of these: without them it would be saved
+    // where the list cannot show it.
+    if (!QDir().mkpath(tempDir()) || !scene->saveThumbnails(tempDir())) {
+        removeTempPictures();
+        showMessage(QStringLiteral("TARVO"),
+                    tr("The pictures of the design could not be written to %1.")
+                        .arg(QDir::toNativeSeparators(tempDir())));
+        return;
+    }
     {
         MyDesign::NameDialog dialog(nullptr, folder, true);
         connect(&dialog, &MyDesign::NameDialog::signal_input_name, this,
                 &LinkWidget::slot_get_name);
-        if (dialog.exec() == QDialog::Accepted
-            && !saveDesign(currentName, dialog.pictureIndex(), dialog.brief(),
-                           dialog.customTags(), dialog.tagFlags()))
+        // A failed save leaves the form open with what the user entered.
+        dialog.setCommit([this](const MyDesign::NameDialog& d) {
+            if (saveDesign(d.acceptedName(), d.pictureIndex(), d.brief(), d.customTags(),
+                           d.tagFlags()))
+                return true;
             showMessage(QStringLiteral("TARVO"), tr("The design could not be saved."));
+            return false;
+        });
+        dialog.exec();
     }
     removeTempPictures();
     arrange();
@@ -233,19 +245,23 @@ bool LinkWidget::saveDesign(const QString& name, int pictureIndex, const QString
 {
     currentName = name;
     const QString base = folder + QLatin1Char('/') + name;
+    // Nothing of a design whose project could not be written.
+    if (!scene || !scene->saveProject(base + QStringLiteral(".tvm")))
+        return false;
     const int index = pictureIndex >= 0 && pictureIndex < 3 ? pictureIndex : 0;
     // An existing picture stays: QFile::rename never replaces a file.
     QFile::rename(tempDir() + QStringLiteral("/tempPic%1.png").arg(index),
                   base + QStringLiteral(".png"));
-    const bool saved = scene && scene->saveProject(base + QStringLiteral(".tvm"));
-    slot_create_mydesign_group();
+    const bool pictured = QFileInfo(base + QStringLiteral(".png")).isFile();
+    const bool recorded = DesignFiles::writeRecord(base, QDateTime::currentSecsSinceEpoch(), brief,
+                                                   customTags, tagFlags);
+    if (pictured)
+        slot_create_mydesign_group();
     for (LinkButton* b : buttons) {
         if (b->designName() == name)
             b->setBrief(brief);
     }
-    const bool recorded = DesignFiles::writeRecord(
-        base, QDateTime::currentSecsSinceEpoch(), brief, customTags, tagFlags);
-    return saved && recorded;
+    return pictured && recorded;
 }
 
 void LinkWidget::slot_create_mydesign_group()
@@ -339,11 +355,14 @@ void LinkWidget::slot_modify_name(QString g_filename, int button_id)
     const LinkButton* button = buttons.at(button_id);
     if (button->hasBrief())
         dialog.setBrief(button->brief());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!renameDesign(button_id, dialog.acceptedName(), dialog.brief(), dialog.customTags(),
-                      dialog.tagFlags()))
+    // A failed rename leaves the form open with what the user entered.
+    dialog.setCommit([this, button_id](const MyDesign::NameDialog& d) {
+        if (renameDesign(button_id, d.acceptedName(), d.brief(), d.customTags(), d.tagFlags()))
+            return true;
         showMessage(QStringLiteral("TARVO"), tr("The design could not be renamed."));
+        return false;
+    });
+    dialog.exec();
 }
 
 void LinkWidget::slot_upload_to_cloud(QString g_filename, int button_id)

@@ -295,6 +295,8 @@ void NameDialog::slot_input_name()
     for (const QPushButton* b : tagButtons)
         flags.append(b->isChecked() ? 1 : 0);
     nameAccepted = name;
+    if (commit && !commit(*this))
+        return;
     emit signal_input_name(name);
     accept();
 }

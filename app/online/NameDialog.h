@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +45,13 @@ public:
     // Why name cannot be used; empty when it can.
     QString nameProblem(const QString& name) const;
 
+    // Runs when the user confirms a usable name, with the dialog's values
+    // in place (acceptedName(), pictureIndex(), brief(), tags); the dialog
+    // closes as accepted only when it returns true. On false it has told
+    // the user why, and the dialog stays open with everything as typed.
+    using Commit = std::function<bool(const NameDialog& dialog)>;
+    void setCommit(Commit commit) { this->commit = std::move(commit); }
+
 signals:
     void signal_input_name(QString name);
     void signal_add_tag(QString name);
@@ -65,6 +74,7 @@ private:
     void openCustomDialog();
 
     QLineEdit* nameEdit = nullptr;
+    Commit commit;
     QString nameAccepted;
     QString path;
     QTextEdit* briefEdit = nullptr;

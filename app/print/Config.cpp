@@ -305,7 +305,7 @@ bool Config::loadFromFile(const QString& path)
     return true;
 }
 
-bool Config::saveToFile(const QString& path)
+bool Config::saveToFile(const QString& path, QString* error)
 {
     // The new text goes to a temporary file beside the old one, which is
     // replaced only when everything was written: a full disk or a crash
@@ -316,7 +316,7 @@ bool Config::saveToFile(const QString& path)
     for (const Setting* s : qAsConst(s_settingList))
         out << s->key << '=' << valueText(s) << '\n';
     out.flush();
-    return ZEL::WholeFile::save(path, text);
+    return ZEL::WholeFile::save(path, text, error);
 }
 
 namespace {
@@ -334,13 +334,13 @@ QByteArray supportConfigText()
 
 }  // namespace
 
-void Config::saveSupportConfig()
+bool Config::saveSupportConfig()
 {
-    ZEL::WholeFile::save(QStringLiteral("support/configs.txt"), supportConfigText());
+    return ZEL::WholeFile::save(QStringLiteral("support/configs.txt"), supportConfigText());
 }
 
-bool Config::saveSupportConfig(const QString& path)
+bool Config::saveSupportConfig(const QString& path, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return ZEL::WholeFile::save(path, supportConfigText());
+    return ZEL::WholeFile::save(path, supportConfigText(), error);
 }

@@ -123,14 +123,17 @@ public:
     static bool loadFromFile(const QString& path);
     // Writes every registered setting as key=value lines, in registration
     // order. The file is replaced whole or not at all: on any failure the
-    // previous file stays as it was. Returns false on failure.
-    static bool saveToFile(const QString& path);
+    // previous file stays as it was. Returns false on failure, with the
+    // reason (the system's text) in error when given.
+    static bool saveToFile(const QString& path, QString* error = nullptr);
     // Writes "support/configs.txt" (relative to the working directory) for
-    // the support generator. Silently does nothing when it cannot be opened.
-    static void saveSupportConfig();
+    // the support generator; the "support" folder must exist. Returns false
+    // when the file cannot be written (the earlier one stays).
+    static bool saveSupportConfig();
     // The same parameters written to path, its folder created when
-    // missing. Returns false when the file cannot be written.
-    static bool saveSupportConfig(const QString& path);
+    // missing. Returns false when the file cannot be written, with the
+    // reason in error when given.
+    static bool saveSupportConfig(const QString& path, QString* error = nullptr);
 
     // Moves an int or float setting's value into its range.
     static void clampToRange(Setting* setting);

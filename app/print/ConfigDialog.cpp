@@ -6,6 +6,7 @@
 #include "common/messages/MessageSink.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -80,6 +81,40 @@ void fitTabText(QPushButton* tab)
             return;
         }
     }
+}
+
+// A setting's value before OK stored the editors' values. Each typed
+// setter acts only on a setting of its own type, so restoring calls them
+// all.
+struct KeptValue {
+    Setting* setting;
+    bool flag;
+    int number;
+    float real;
+    int index;
+    QColor colour;
+
+    void restore() const
+    {
+        setting->setBool(flag);
+        setting->setInt(number);
+        setting->setFloat(real);
+        setting->setIndex(index);
+        setting->setColor(colour);
+    }
+};
+
+QList<KeptValue> keptValues(const QList<SettingRowWidget*>& rows)
+{
+    QList<KeptValue> kept;
+    for (const SettingRowWidget* row : rows) {
+        const Setting* s = row->setting;
+        if (!s)
+            continue;
+        kept.append(
+            {row->setting, s->getBool(), s->getInt(), s->getFloat(), s->getIndex(), s->getColor()});
+    }
+    return kept;
 }
 
 }  // namespace
@@ -200,12 +235,26 @@ bool ConfigDialog::OnOkButtonClick()
                                     300, 200);
         return false;
     }
+    // The values take effect only once they are in the settings file: a
+    // save that fails puts the earlier values back, says why and leaves the
+    // dialog open with the editors as the user left them.
+    const QList<KeptValue> kept = keptValues(rows);
     for (SettingRowWidget* row : qAsConst(rows))
         row->store();
+    Config::instance();
+    const QString path = gcodeDir + Config::settingsFileName();
+    QString error;
+    if (!Config::saveToFile(path, &error)) {
+        for (const KeptValue& value : kept)
+            value.restore();
+        ZEL::MessageSink::show(windowTitle(),
+                               tr("The settings could not be saved to %1:\n%2")
+                                   .arg(QDir::toNativeSeparators(path), error),
+                               300, 200);
+        return false;
+    }
     hide();
     emit okButtonClicked();
-    Config::instance();
-    Config::saveToFile(gcodeDir + Config::settingsFileName());
     return true;
 }
 

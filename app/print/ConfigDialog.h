@@ -13,8 +13,10 @@ class SettingRowWidget;
 // "advanced", "expert", "support"): one page per category with a tab button
 // each (none for "machine"), one row per setting. Edits stay in the editors
 // until OK, which refuses values outside a setting's range (and says
-// which), stores every row and saves the settings file; Cancel puts the
-// current values back; Default puts the defaults into the editors.
+// which), stores every row and saves the settings file. A save that fails
+// is reported with its reason and stores nothing: the dialog stays open
+// with the editors as they were. Cancel puts the current values back;
+// Default puts the defaults into the editors.
 //
 // The dialog is frameless with a fixed size: 270 wide for "machine", 500
 // for "expert", 400 otherwise, and 40 per row of its longest page plus 100
@@ -41,8 +43,9 @@ signals:
 
 public slots:
     void onOptionButtonClick();
-    // Stores and saves; false (nothing stored, dialog stays) when a value is
-    // out of range.
+    // Stores and saves, then hides the dialog and emits okButtonClicked;
+    // false (nothing stored, dialog stays) when a value is out of range or
+    // the settings file cannot be written.
     bool OnOkButtonClick();
     void OnCancelButtonClick();
     void OnDefualButtonClick();

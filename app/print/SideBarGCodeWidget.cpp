@@ -528,13 +528,20 @@ bool SideBarGCodeWidget::slotGenerateSupport()
     support->inputPath = ZEL::Support::defaultInputPath();
     support->outputPath = ZEL::Support::defaultOutputPath();
     QDir().mkpath(ZEL::Support::scratchDir());
+    // No run with parameters other than the ones the user set.
+    const QString parameters = ZEL::Support::scratchDir() + QStringLiteral("configs.txt");
+    QString error;
+    if (!Config::saveSupportConfig(parameters, &error)) {
+        message(tr("The support settings could not be written to %1:\n%2")
+                    .arg(QDir::toNativeSeparators(parameters), error));
+        return false;
+    }
     QFile::remove(support->inputPath);
     PrintModelSource::ModelWriter writer = models->takeModels(true);
     if (!writer && !models->writeModels(support->inputPath, true)) {
         message(tr("The selected models could not be written for the support generator."));
         return false;
     }
-    Config::saveSupportConfig(ZEL::Support::scratchDir() + QStringLiteral("configs.txt"));
     supportDialog->show();
     supportThread->startRun(writer);
     return true;

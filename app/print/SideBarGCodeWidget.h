@@ -110,7 +110,9 @@ public slots:
     // when the choice is cancelled.
     void slotOpenGCodeFile();
     void slotDeleteGcodeDialog(int i);
-    // Starts a support run for the selected models; false when none started.
+    // Starts a support run for the selected models; false when none started
+    // (nothing selected, or the support settings or the models could not be
+    // written: the run never goes ahead with other settings than the user's).
     bool slotGenerateSupport();
 
 protected:

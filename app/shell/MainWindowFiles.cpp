@@ -13,8 +13,8 @@
 #include "app/shell/FileDialogs.h"
 #include "app/shell/PresetsWidget.h"
 #include "app/shell/QMessageDialog.h"
-#include "app/shell/ShellLog.h"
 #include "app/view/ModelScene.h"
+#include "common/messages/MessagesLog.h"
 #include "common/view/RenderWidget.h"
 #include "common/widgets3d/CubeWidget.h"
 
@@ -22,7 +22,6 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -276,7 +275,7 @@ void MainWindow::slotSaveSelected()
 
 void MainWindow::reportFileProblem(const QString& message)
 {
-    qWarning().noquote() << message;
+    logShownMessage(tr("Hint"), message);
     if (QMessageDialog* old = findChild<QMessageDialog*>(kFileProblemName)) {
         old->setObjectName(QString());  // deleted later; the name goes to the new box
         old->close();
@@ -329,10 +328,10 @@ void MainWindow::autoSave(bool t)
         if (result.written)
             autoSavedState = state;
         if (!result.ok) {
-            qWarning() << "auto-save:" << result.error;
             // One report at a time: a timer-driven failure must not pile
             // up windows while the user is away.
             if (!findChild<QMessageDialog*>(kAutoSaveReportName)) {
+                logShownMessage(tr("Hint"), result.error);
                 auto* box = new QMessageDialog(1, 0, tr("Hint"), result.error, 300, 150,
                                                kHintIcon);
                 box->setObjectName(kAutoSaveReportName);
@@ -454,10 +453,10 @@ void MainWindow::slotShowHelp(bool)
         return;
     // No browser took the page: the user gets its address instead.
     const QString address = page.toString();
-    qCWarning(lcShell) << "no web browser opened the help page" << address;
-    QMessageDialog box(1, 0, tr("Help"),
-                       tr("No web browser could open the help. Its address is:") + QLatin1Char('\n')
-                           + address);
+    const QString text
+        = tr("No web browser could open the help. Its address is:") + QLatin1Char('\n') + address;
+    logShownMessage(tr("Help"), text);
+    QMessageDialog box(1, 0, tr("Help"), text);
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.setObjectName(QStringLiteral("NoBrowser"));
     box.messageLabel()->setText(

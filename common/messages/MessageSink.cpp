@@ -1,5 +1,7 @@
 #include "MessageSink.h"
 
+#include "common/messages/MessagesLog.h"
+
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -44,6 +46,7 @@ void MessageSink::setHandler(Handler h)
 void MessageSink::show(const QString& title, const QString& text, int width, int height,
                        const QString& iconPath)
 {
+    logShownMessage(title, text);
     if (handler())
         handler()(title, text, width, height, iconPath);
     else
@@ -57,6 +60,7 @@ void MessageSink::setAsker(Asker a)
 
 bool MessageSink::ask(const QString& title, const QString& text)
 {
+    logShownMessage(title, text);
     if (asker())
         return asker()(title, text);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);

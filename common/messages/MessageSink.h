@@ -9,7 +9,9 @@ namespace ZEL {
 // How the online dialogs and the print tab (with its settings dialogs and
 // G-code panel) show a message. By default a plain modal message box; the
 // application shell installs the program's themed one, and tests install a
-// recorder. One handler serves every caller.
+// recorder. One handler serves every caller. Each message and question is
+// also written to the log category tarvo.messages (see MessagesLog), which
+// is off by default: the terminal stays quiet.
 class MessageSink {
 public:
     using Handler = std::function<void(const QString& title, const QString& text, int width,

@@ -1,12 +1,12 @@
 #include "plugins/cagebox/PolycubePlugin.h"
 
+#include "plugins/cagebox/core/CageLog.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/dialog/CageModelingWidget.h"
 
 #include <QMessageBox>
 
 #include <exception>
-#include <iostream>
 
 namespace ZEL {
 namespace Trelsim {
@@ -17,7 +17,7 @@ constexpr int PolycubeId = 4;
 
 void reportFailure(const std::exception* e)
 {
-    std::cout << "PolyCube: " << (e ? e->what() : "unknown failure") << std::endl;
+    qCDebug(cageLog) << "cage design failed:" << (e ? e->what() : "unknown failure");
     QMessageBox::warning(nullptr, PolycubePlugin::tr("PolyCube"),
                          PolycubePlugin::tr("The cage design could not be made."));
 }

@@ -991,6 +991,12 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>这些数值无法使用：
 %1</translation>
     </message>
+    <message>
+        <source>The settings could not be saved to %1:
+%2</source>
+        <translation>设置未能保存到 %1：
+%2</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackDialog</name>
@@ -1462,6 +1468,12 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>The slicing was stopped.</source>
         <translation>切片已停止。</translation>
     </message>
+    <message>
+        <source>The support settings could not be written to %1:
+%2</source>
+        <translation>支撑设置未能写入 %1：
+%2</translation>
+    </message>
 </context>
 <context>
     <name>SlicingDialog</name>
@@ -1742,6 +1754,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>The design could not be renamed.</source>
         <translation>设计未能重命名。</translation>
+    </message>
+    <message>
+        <source>The pictures of the design could not be written to %1.</source>
+        <translation>设计的图片未能写入 %1。</translation>
     </message>
 </context>
 <context>

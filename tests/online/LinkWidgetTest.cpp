@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ZEL::Design::LinkButton;
 using ZEL::Design::LinkWidget;
 namespace DesignFiles = ZEL::Design::DesignFiles;
@@ -91,15 +93,22 @@ LinkButton* buttonNamed(LinkWidget& list, const QString& name)
 class FakeScene : public ZEL::Design::DesignScene {
 public:
     int models = 1;
+    // The pictures, or the project file, cannot be written (a full disk).
+    bool failThumbnails = false;
+    bool failProject = false;
     int visibleModelCount() const override { return models; }
     bool saveThumbnails(const QString& dir) override
     {
+        if (failThumbnails)
+            return false;
         for (int i = 0; i < 3; ++i)
             writePicture(dir + QStringLiteral("/tempPic%1.png").arg(i));
         return true;
     }
     bool saveProject(const QString& path) override
     {
+        if (failProject)
+            return false;
         writeFile(path, "saved scene");
         return true;
     }
@@ -542,4 +551,99 @@ TEST(LinkWidget, DeleteQuestionGoesThroughTheMessageSink)
     EXPECT_FALSE(QFile::exists(folder + "/t1.tvm"));
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked.value(0).contains("t1")) << asked.value(0).toStdString();
+}
+
+// A save or rename that fails says so and leaves the form open with the
+// name and brief as typed; confirming again once it can succeed closes it.
+TEST(LinkWidget, FailedSaveOrRenameKeepsTheFormOpenWithWhatWasTyped)
+{
+    const QString folder = TestPaths::freshDir("kept");
+    makeDesign(folder, "a");
+    writeFile(folder + "/c.json", "record c");  // "c" is taken, though no project has it
+    FakeScene scene;
+    LinkWidget list(&scene, nullptr, folder);
+    MessageRecorder messages;
+
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        QString failingName;
+        std::function<void()> mend;  // what makes the second try work
+        QString goodName;
+        QString message;
+    } cases[] = {
+        {"new design whose project cannot be written",
+         [&] {
+             scene.failProject = true;
+             list.slot_show_save_dialog();
+         },
+         "vase", [&] { scene.failProject = false; }, "vase", "The design could not be saved."},
+        {"rename onto a name another design's file has",
+         [&] { list.slot_modify_name(folder + "/a", buttonNamed(list, "a")->id()); }, "c", [] {},
+         "d", "The design could not be renamed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        int step = 0;
+        bool openAfterFailure = false;
+        QString keptName, keptBrief;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<ZEL::Design::MyDesign::NameDialog*>(
+                QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (step == 0) {
+                dialog->setNameText(c.failingName);
+                dialog->setBrief("typed brief");
+                dialog->slot_input_name();
+                openAfterFailure = dialog->isVisible();
+                keptName = dialog->acceptedName();
+                keptBrief = dialog->brief();
+                EXPECT_FALSE(QFile::exists(folder + '/' + c.failingName + ".tvm"));
+                EXPECT_FALSE(QFile::exists(folder + '/' + c.failingName + ".png"));
+                c.mend();
+                dialog->setNameText(c.goodName);
+            } else {
+                poll.stop();
+                dialog->slot_input_name();
+            }
+            ++step;
+        });
+        poll.start(0);
+        c.open();
+        poll.stop();
+        EXPECT_EQ(step, 2);
+        EXPECT_TRUE(openAfterFailure);
+        EXPECT_EQ(keptName, c.failingName);
+        EXPECT_EQ(keptBrief, QStringLiteral("typed brief"));
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_TRUE(QFile::exists(folder + '/' + c.goodName + ".tvm"));
+        EXPECT_TRUE(QFile::exists(folder + '/' + c.goodName + ".png"));
+        EXPECT_EQ(recordedBrief(folder + '/' + c.goodName), QStringLiteral("typed brief"));
+    }
+
+    // Without its pictures no design is offered for saving at all.
+    messages.shown.clear();
+    scene.failThumbnails = true;
+    const int before = list.designButtons().size();
+    bool formShown = false;
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [&] {
+        if (auto* dialog
+            = qobject_cast<ZEL::Design::MyDesign::NameDialog*>(QApplication::activeModalWidget())) {
+            formShown = true;
+            dialog->reject();
+        }
+    });
+    refuse.start(0);
+    list.slot_show_save_dialog();
+    refuse.stop();
+    EXPECT_FALSE(formShown);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("The pictures of the design could not be written"))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(list.designButtons().size(), before);
 }

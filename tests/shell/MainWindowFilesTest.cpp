@@ -1,6 +1,8 @@
 #include "app/shell/MainWindow.h"
 
 #include "ShellTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
 #include "app/editing/ModelImporter.h"
@@ -13,7 +15,9 @@
 #include "app/shell/OptionsDialog.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/SceneSetup.h"
+#include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
+#include "common/messages/MessageSink.h"
 #include "common/meshfile/ReadProblem.h"
 #include "common/view/Camera.h"
 #include "common/view/RenderWidget.h"
@@ -576,6 +580,94 @@ TEST_F(MainWindowFilesTest, FilesThatCannotBeOpenedAreReportedWithTheirReason)
     EXPECT_TRUE(text.contains(ReadProblem::text(ReadProblem::PartlyRead))) << text.toStdString();
 }
 
+// A box's text reaches the terminal only through the log category
+// tarvo.messages, which is off by default: the window's own reports (a file
+// that cannot be opened, a failed auto-save) and the themed boxes and
+// questions that the libraries below the shell show.
+TEST_F(MainWindowFilesTest, BoxTextsReachTheTerminalOnlyThroughTheMessagesCategory)
+{
+    const QString empty = work + QStringLiteral("/empty.stl");
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    QDir().mkpath(ringDir);
+    addModel();
+    installThemedMessageSink();
+    // Each shows its box, takes the text and closes it again.
+    auto closeNamed = [this](const QString& name) {
+        QCoreApplication::processEvents();
+        QMessageDialog* box = window->findChild<QMessageDialog*>(name);
+        if (!box || !box->isVisible())
+            return QString();
+        const QString text = box->messageLabel()->text();
+        box->close();
+        runDeferredDeletes();
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::function<QString()> show;
+    } boxes[] = {
+        {"file that cannot be opened",
+         [&] {
+             manager()->slotOpenFile(empty, Qt::white, 0);
+             return closeNamed(QStringLiteral("FileProblem"));
+         }},
+        {"failed auto-save",
+         [&] {
+             // Folders where this minute's and the next minutes' files
+             // belong make the project writer fail.
+             QStringList blockers;
+             const QDateTime now = QDateTime::currentDateTime();
+             for (int m = 0; m < 3; ++m) {
+                 blockers << ringDir + AutoSaveRing::fileName(1, now.addSecs(60 * m));
+                 QDir().mkpath(blockers.last());
+             }
+             window->autoSave();
+             for (const QString& b : blockers)
+                 QDir(b).removeRecursively();
+             return closeNamed(QStringLiteral("AutoSaveFailed"));
+         }},
+        {"themed message",
+         [] {
+             const QString text = QStringLiteral("The settings could not be saved.");
+             QString shown;
+             whenShown(text, [&shown](QMessageDialog* box) {
+                 shown = box->messageLabel()->text();
+                 box->buttons.first()->click();
+             });
+             MessageSink::show(QStringLiteral("Hint"), text);
+             runDeferredDeletes();
+             return shown;
+         }},
+        {"themed question",
+         [] {
+             const QString text = QStringLiteral("Delete the design and its files?");
+             QString shown;
+             whenShown(text, [&shown](QMessageDialog* box) {
+                 shown = box->messageLabel()->text();
+                 box->buttons.first()->click();
+             });
+             MessageSink::ask(QStringLiteral("TARVO"), text);
+             runDeferredDeletes();
+             return shown;
+         }},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.what);
+        {
+            const TerminalCapture terminal;
+            const QString text = box.show();
+            ASSERT_FALSE(text.isEmpty()) << "no box shown";
+            EXPECT_FALSE(terminal.text().contains(text.section(QLatin1Char('\n'), 0, 0)))
+                << terminal.text().toStdString();
+        }
+        const LogCapture log("tarvo.messages.info=true");
+        const QString text = box.show();
+        EXPECT_TRUE(QString::fromStdString(log.text()).contains(text)) << log.text();
+    }
+    MessageSink::setHandler(nullptr);
+    MessageSink::setAsker(nullptr);
+}
+
 TEST_F(MainWindowFilesTest, TheFirstModelUrlOfADropCountsAndOnlyExactSuffixes)
 {
     const QString one = work + QStringLiteral("/one.stl");
@@ -587,9 +679,8 @@ TEST_F(MainWindowFilesTest, TheFirstModelUrlOfADropCountsAndOnlyExactSuffixes)
     ASSERT_TRUE(QFile::copy(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")), cube));
 
     // Several files: only the first opens.
-    EXPECT_TRUE(dragAndDrop(window.get(),
-                            {QUrl::fromLocalFile(one), QUrl::fromLocalFile(cube)})
-                    .dropped);
+    EXPECT_TRUE(
+        dragAndDrop(window.get(), {QUrl::fromLocalFile(one), QUrl::fromLocalFile(cube)}).dropped);
     ASSERT_EQ(importedModels().size(), 1);
     EXPECT_EQ(importedModels().first()->faceCount(), 1);
     manager()->mouseRelease(0, 0, 0, 0);

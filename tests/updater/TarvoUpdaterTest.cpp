@@ -3,6 +3,7 @@
 
 #include "FakeUpdateServer.h"
 #include "UpdateFixture.h"
+#include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
 #include "updater/ArchiveSignature.h"
@@ -201,11 +202,15 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
         c.setup(s);
         const auto before = snapshot(s.config.appDir);
 
+        const TerminalCapture terminal;
         TarvoUpdater u(QStringLiteral("1.2.3"), s.config);
         ASSERT_TRUE(settle(u)) << c.name;
         EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << c.name;
         EXPECT_TRUE(u.statusText().contains(QLatin1String(c.status)))
             << c.name << ": " << u.statusText().toStdString();
+        // The window says it; the terminal does not.
+        EXPECT_FALSE(terminal.text().contains(QLatin1String(c.status)))
+            << c.name << ": " << terminal.text().toStdString();
         EXPECT_EQ(u.buttonText(), QStringLiteral("start")) << c.name;
         EXPECT_TRUE(u.isIdle()) << c.name;
         EXPECT_EQ(snapshot(s.config.appDir), before) << c.name;

@@ -33,7 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <iostream>
 #include <memory>
 
 namespace ZEL {
@@ -399,10 +398,8 @@ void ToolBarWidget::slotExport()
     if (chosen.isEmpty())
         return;
     QString error;
-    if (!ObjText::save(chosen, *manager->surface, error)) {
-        std::cerr << "write error" << std::endl;
+    if (!ObjText::save(chosen, *manager->surface, error))
         showMessage(error);
-    }
 }
 
 void ToolBarWidget::slotButtonClick(int id, bool checked)

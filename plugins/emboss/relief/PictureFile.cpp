@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QList>
 
 #include <cstring>
 #include <limits>
@@ -63,10 +64,19 @@ PictureFile PictureFile::read(const QString& path, qint64 pixelBudget)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     // The content names the format; the suffix only when the content does
-    // not tell (as for TGA).
+    // not tell (as for TGA). A file named as a format that starts with a
+    // signature (PNG, JPEG, BMP, GIF) but does not start with it is no
+    // picture: its decoder is not even asked, as it would only print its
+    // complaint on the terminal.
     QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format.isEmpty())
+    if (format.isEmpty()) {
         format = QFileInfo(path).suffix().toLower().toLatin1();
+        static const QList<QByteArray> withSignature = {"png", "jpg", "jpeg", "bmp", "gif"};
+        if (withSignature.contains(format)) {
+            result.problem = ReadProblem::Damaged;
+            return result;
+        }
+    }
     QImageReader reader(&buffer, format);
     result.statedSize = reader.size();
     const QSize size = result.statedSize;

@@ -2,6 +2,7 @@
 
 #include "plugins/emboss/relief/PictureFile.h"
 #include "support/NonRegularFiles.h"
+#include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST(PictureFile, ReadsPicturesAndRefusesWhatIsNoneWithTheReason)
         EXPECT_EQ(read.picture.isNull(), c.problem != ReadProblem::None);
         if (c.problem == ReadProblem::None)
             EXPECT_EQ(read.picture.size(), QSize(5, 3));
+    }
+}
+
+// Text under a picture's name is refused by its first bytes: no decoder
+// gets to print its complaint on the terminal.
+TEST(PictureFile, TextUnderAPicturesNameIsRefusedWithoutATerminalLine)
+{
+    for (const char* name : {"notes.png", "notes.jpg", "notes.jpeg", "notes.bmp", "notes.gif"}) {
+        SCOPED_TRACE(name);
+        const QString path = fileWith(QString::fromLatin1(name), "not a picture at all\n");
+        const TerminalCapture terminal;
+        EXPECT_EQ(PictureFile::read(path).problem, ReadProblem::Damaged);
+        EXPECT_EQ(terminal.text().toStdString(), "");
     }
 }
 
