@@ -1,7 +1,5 @@
 // The program's handler and asker reach the plug-ins, which hold their own
-// copy of MessageSink, by the relay's name and method names. A copy is
-// played here by an object of the same name and methods under the
-// application.
+// copy of MessageSink, by the relay's name and method names.
 
 #include "common/messages/MessageRelay.h"
 #include "common/messages/MessageSink.h"
@@ -9,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLibrary>
+#include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -47,36 +49,43 @@ public:
 
 }  // namespace
 
-// Given a handler and an asker, this copy serves other copies through its
-// relay under the application.
-TEST(MessageRelay, CarriesMessagesAndQuestionsToTheHandlerAndAsker)
+// A library built as the plug-ins are, with its own copy of the sink, shows
+// and asks through the program's handler and asker. A plain box it shows
+// instead is closed at once, and noted.
+TEST(MessageRelay, ALibraryWithItsOwnCopyReachesTheProgramsHandlerAndAsker)
 {
     MessageRecorder recorder;
     QStringList asked;
     MessageSink::setAsker([&](const QString& title, const QString& text) {
         asked << title + "|" + text;
-        return false;
+        return true;
     });
-    QObject* relay = QCoreApplication::instance()->findChild<QObject*>(
-        QLatin1String(MessageRelay::objectNameOfRelay), Qt::FindDirectChildrenOnly);
-    ASSERT_TRUE(relay);
-    ASSERT_TRUE(QMetaObject::invokeMethod(relay, "show", Qt::DirectConnection,
-                                          Q_ARG(QString, "Save Mesh"), Q_ARG(QString, "Saved."),
-                                          Q_ARG(int, 300), Q_ARG(int, 150),
-                                          Q_ARG(QString, MessageSink::informationIcon())));
+    QStringList plainBoxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            plainBoxes << box->text();
+            box->reject();
+        }
+    });
+    closer.start(10);
+
+    QLibrary library(QStringLiteral(TARVO_RELAY_PLUGIN));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    auto speak = reinterpret_cast<bool (*)()>(library.resolve("tarvoRelayPluginSpeak"));
+    ASSERT_TRUE(speak);
+    EXPECT_TRUE(speak());
+    MessageSink::setAsker({});
+
+    EXPECT_TRUE(plainBoxes.isEmpty()) << plainBoxes.join('|').toStdString();
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "Save Mesh");
-    EXPECT_EQ(recorder.shown[0].text, "Saved.");
+    EXPECT_EQ(recorder.shown[0].text, "Saved by a plug-in.");
     EXPECT_EQ(recorder.shown[0].icon, MessageSink::informationIcon());
-    bool yes = true;
-    ASSERT_TRUE(QMetaObject::invokeMethod(relay, "ask", Qt::DirectConnection,
-                                          Q_RETURN_ARG(bool, yes), Q_ARG(QString, "Save"),
-                                          Q_ARG(QString, "Replace?")));
-    EXPECT_FALSE(yes);
-    EXPECT_EQ(asked, QStringList{"Save|Replace?"});
-    MessageSink::setAsker({});
+    EXPECT_EQ(asked, QStringList{"New Project|Start anew?"});
 }
 
+// Another copy's relay is played by an object of the same name and methods.
 // Without a handler or asker of its own, a copy shows and asks through
 // another copy's relay; with its own, its own serve.
 TEST(MessageRelay, ACopyWithoutAHandlerReachesAnotherCopysRelay)
