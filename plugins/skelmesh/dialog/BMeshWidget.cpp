@@ -264,22 +264,23 @@ QString BMeshWidget::tooDetailedMessage()
               "or make them larger.");
 }
 
-QString BMeshWidget::failureMessage(const SurfaceResult& result)
+SurfaceResult BMeshWidget::buildSurface(const QString& title)
 {
-    return result.status == SurfaceResult::OutOfMemory
-               ? tr("There is not enough memory to build the surface of this skeleton.")
-           : result.status == SurfaceResult::TooDetailed ? tooDetailedMessage()
-                                                         : tr("The skeleton gives no surface to build.");
+    const SurfaceResult result = manager->generateMesh();
+    progressDialog->hide();
+    if (!result.ok())
+        showMessage(title, result.status == SurfaceResult::OutOfMemory
+                               ? tr("There is not enough memory to build the surface of this skeleton.")
+                           : result.status == SurfaceResult::TooDetailed
+                               ? tooDetailedMessage()
+                               : tr("The skeleton gives no surface to build."));
+    return result;
 }
 
 void BMeshWidget::slotSaveMesh()
 {
-    const SurfaceResult result = manager->generateMesh();
-    progressDialog->hide();
-    if (!result.ok()) {
-        showMessage(tr("Save Mesh"), failureMessage(result));
+    if (!buildSurface(tr("Save Mesh")).ok())
         return;
-    }
     const QString name = chooseMeshFile(saveFolder);
     if (name.isEmpty())
         return;
@@ -302,12 +303,9 @@ void BMeshWidget::slotSaveMesh()
 
 void BMeshWidget::slot_ok()
 {
-    const SurfaceResult result = manager->generateMesh();
-    progressDialog->hide();
-    if (!result.ok()) {
-        showMessage(tr("BMesh"), failureMessage(result));
+    const SurfaceResult result = buildSurface(tr("BMesh"));
+    if (!result.ok())
         return;
-    }
     if (result.cellEnlarged)
         showMessage(tr("BMesh"), tr("The skeleton is large: the surface was built with a coarser grid (cell %1) "
                                     "to stay within memory.")

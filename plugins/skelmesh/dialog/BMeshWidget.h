@@ -88,8 +88,9 @@ private:
     void buildButtons();
     void buildLayout();
     void clearGeneratedMesh();
-    // Why the surface could not be built, for the user.
-    static QString failureMessage(const SurfaceResult& result);
+    // Builds the surface into the scene node; when that fails, tells the
+    // user why under title.
+    SurfaceResult buildSurface(const QString& title);
 
     GUI::MainRenderWidget* renderWidget = nullptr;
     std::shared_ptr<SceneGraph::SkeletonBallsNode> node;
