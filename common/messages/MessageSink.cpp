@@ -51,10 +51,9 @@ void MessageSink::show(const QString& title, const QString& text, int width, int
     if (!handler()) {
         QObject* relay = MessageRelay::foreign();
         if (relay
-            && QMetaObject::invokeMethod(relay, "show", Qt::DirectConnection,
-                                         Q_ARG(QString, title), Q_ARG(QString, text),
-                                         Q_ARG(int, width), Q_ARG(int, height),
-                                         Q_ARG(QString, iconPath)))
+            && QMetaObject::invokeMethod(relay, "show", Qt::DirectConnection, Q_ARG(QString, title),
+                                         Q_ARG(QString, text), Q_ARG(int, width),
+                                         Q_ARG(int, height), Q_ARG(QString, iconPath)))
             return;
     }
     showHere(title, text, width, height, iconPath);

@@ -160,12 +160,12 @@ TEST(HugePageHeap, StartedThroughTheLoaderStartsWithoutARestart)
         const ProbeRun run = runProbe(nullptr, c.arguments, loader);
         ASSERT_TRUE(run.ok) << run.lines.join('\n').toStdString();
         ASSERT_GE(run.lines.size(), 4);
-        EXPECT_EQ(run.lines.mid(0, 4).join('\n').toStdString(),
-                  QStringList({QStringLiteral("restarted=0"), QStringLiteral("tunables=(unset)"),
-                               QStringLiteral("started with=(unset)"),
-                               QStringLiteral("mark=(unset)")})
-                      .join('\n')
-                      .toStdString());
+        EXPECT_EQ(
+            run.lines.mid(0, 4).join('\n').toStdString(),
+            QStringList({QStringLiteral("restarted=0"), QStringLiteral("tunables=(unset)"),
+                         QStringLiteral("started with=(unset)"), QStringLiteral("mark=(unset)")})
+                .join('\n')
+                .toStdString());
         QStringList argumentLines;
         for (const QString& argument : c.arguments)
             argumentLines << QStringLiteral("arg=[%1]").arg(argument);

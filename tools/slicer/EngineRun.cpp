@@ -191,6 +191,14 @@ unsigned long long wholeNumberFromEnvironment(const char* name)
     return *end == '\0' && errno == 0 ? v : 0;
 }
 
+// The adapter's exit status for the engine's wait status: the engine's
+// own, 128 + n when a signal n ended it.
+int exitStatusFor(int status)
+{
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                               : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
 std::string fail(const std::function<void(const std::string&)>& emit, const std::string& why)
 {
     emit("CuraEngine: " + why);
@@ -367,8 +375,8 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
     // while it is silent, every 50 ms; past either bound it is stopped, and
     // what it still has to say is not waited for.
     const unsigned long long boundBytes = engine.memoryMb << 20;
-    const auto deadline = std::chrono::steady_clock::now()
-                          + std::chrono::seconds(engine.timeLimitSeconds);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::seconds(engine.timeLimitSeconds);
     bool overBound = false;
     bool overTime = false;
     for (;;) {
@@ -423,15 +431,13 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
         fail(emit, "slicer engine stopped: still running after its time bound of "
                        + std::to_string(engine.timeLimitSeconds)
                        + " s (TARVO_SLICER_TIME_LIMIT_S sets it)");
-        return WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                   : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        return exitStatusFor(status);
     }
     if (failed && (overBound || memoryMessage || peakBytes >= boundBytes / 4 * 3)) {
         cleanUp();
         fail(emit, "slicer engine stopped: out of memory (over its bound of "
                        + std::to_string(engine.memoryMb) + " MiB; TARVO_SLICER_MEMORY_MB sets it)");
-        return WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                   : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        return exitStatusFor(status);
     }
 
     if (WIFSIGNALED(status)) {

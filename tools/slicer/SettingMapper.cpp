@@ -136,8 +136,8 @@ bool checkLimit(const std::string& name, double v, double bed, std::string& erro
                   + " for " + limit.off + ", or ";
         error = "setting \"" + name + "\" is " + engineNumber(v)
                 + ", outside what a printer can do (" + off
-                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest)
-                + " to " + engineNumber(highest) + " " + limit.unit
+                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest) + " to "
+                + engineNumber(highest) + " " + limit.unit
                 + (limit.highest == kBed ? ", the size of the bed" : "") + ")";
         return false;
     }

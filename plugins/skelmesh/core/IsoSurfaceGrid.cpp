@@ -122,7 +122,9 @@ double IsoSurfaceGrid::estimatedTriangles() const
     for (int a = 0; a < 3; ++a)
         n[a] = (cellCount[a] + step - 1) / step;
     std::vector<unsigned char> filled(size_t(n[0]) * n[1] * n[2], 0);
-    auto at = [&](int i, int j, int k) -> unsigned char& { return filled[i + size_t(n[0]) * (j + size_t(n[1]) * k)]; };
+    auto at = [&](int i, int j, int k) -> unsigned char& {
+        return filled[i + size_t(n[0]) * (j + size_t(n[1]) * k)];
+    };
     auto cellOf = [&](int axis, double x) {
         return int(std::clamp(std::floor((x - origin[axis]) / h), 0.0, double(n[axis] - 1)));
     };

@@ -89,7 +89,8 @@ BMeshWidget::BMeshWidget(QWidget* parent) : QDialog(parent)
     connect(manager.get(), &OperationManager::signalViewChanged, this, &BMeshWidget::slotViewChanged);
     connect(manager.get(), &OperationManager::signalCheckOperationState, this,
             &BMeshWidget::slotCheckOperationState);
-    connect(manager.get(), &OperationManager::signalSaveMeshRequested, this, &BMeshWidget::slotSaveMesh);
+    connect(manager.get(), &OperationManager::signalSaveMeshRequested, this,
+            &BMeshWidget::slotSaveMesh);
     renderWidget->setFixedSize(scaled(996), scaled(620));
 
     progressDialog = new QProgressDialog(this);
@@ -268,12 +269,12 @@ SurfaceResult BMeshWidget::buildSurface(const QString& title)
 {
     const SurfaceResult result = manager->generateMesh();
     progressDialog->hide();
-    if (!result.ok())
-        showMessage(title, result.status == SurfaceResult::OutOfMemory
-                               ? tr("There is not enough memory to build the surface of this skeleton.")
-                           : result.status == SurfaceResult::TooDetailed
-                               ? tooDetailedMessage()
-                               : tr("The skeleton gives no surface to build."));
+    if (result.status == SurfaceResult::OutOfMemory)
+        showMessage(title, tr("There is not enough memory to build the surface of this skeleton."));
+    else if (result.status == SurfaceResult::TooDetailed)
+        showMessage(title, tooDetailedMessage());
+    else if (!result.ok())
+        showMessage(title, tr("The skeleton gives no surface to build."));
     return result;
 }
 

@@ -34,8 +34,8 @@ public:
     Q_INVOKABLE void show(const QString& title, const QString& text, int width, int height,
                           const QString& iconPath)
     {
-        shown << title + "|" + text + "|" + QString::number(width) + "x"
-                     + QString::number(height) + "|" + iconPath;
+        shown << title + "|" + text + "|" + QString::number(width) + "x" + QString::number(height)
+                     + "|" + iconPath;
     }
     Q_INVOKABLE bool ask(const QString& title, const QString& text)
     {
@@ -82,7 +82,7 @@ TEST(MessageRelay, ALibraryWithItsOwnCopyReachesTheProgramsHandlerAndAsker)
     EXPECT_EQ(recorder.shown[0].title, "Save Mesh");
     EXPECT_EQ(recorder.shown[0].text, "Saved by a plug-in.");
     EXPECT_EQ(recorder.shown[0].icon, MessageSink::informationIcon());
-    EXPECT_EQ(asked, QStringList{"New Project|Start anew?"});
+    EXPECT_EQ(asked, QStringList {"New Project|Start anew?"});
 }
 
 // Another copy's relay is played by an object of the same name and methods.
@@ -94,8 +94,8 @@ TEST(MessageRelay, ACopyWithoutAHandlerReachesAnotherCopysRelay)
     MessageSink::inform(QStringLiteral("Save Mesh"), QStringLiteral("Saved."));
     EXPECT_TRUE(MessageSink::ask(QStringLiteral("New Project"), QStringLiteral("Start anew?")));
     EXPECT_EQ(other->shown,
-              QStringList{"Save Mesh|Saved.|300x150|" + MessageSink::informationIcon()});
-    EXPECT_EQ(other->asked, QStringList{"New Project|Start anew?"});
+              QStringList {"Save Mesh|Saved.|300x150|" + MessageSink::informationIcon()});
+    EXPECT_EQ(other->asked, QStringList {"New Project|Start anew?"});
 
     {
         MessageRecorder recorder;

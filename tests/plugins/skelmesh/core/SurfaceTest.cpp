@@ -337,7 +337,8 @@ TEST(IsoSurfaceGrid, TriangleEstimateFollowsTheRealCount)
         // Grids of more than two million samples: the estimate's coarse
         // cells are several grid cells wide.
         {"a large ball", [](SkeletonBalls& s) { s.addNode(Vec3(0, 0, 0), 1.5); }},
-        {"a large limb", [](SkeletonBalls& s) {
+        {"a large limb",
+         [](SkeletonBalls& s) {
              makeChain(s, 12, 0.15);
              for (auto& node : s.nodes) {
                  node->position *= 8.0;

@@ -15,8 +15,8 @@
 #include "support/TestPaths.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -284,8 +284,9 @@ TEST(BMeshDialog, SaveMeshWritesTheSurfaceAndSaysHowItWent)
     answer = dir + "/again.obj";
     QTest::keyClick(dialog.view(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QFile::exists(answer));
-    EXPECT_EQ(folders, QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                    dir}));
+    EXPECT_EQ(
+        folders,
+        QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), dir}));
     EXPECT_EQ(recorder.shown.size(), 2);
 
     // A write that fails is told, with where and why.
