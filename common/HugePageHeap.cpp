@@ -1,6 +1,7 @@
 #include "common/HugePageHeap.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <gnu/libc-version.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 #define TARVO_HUGE_PAGE_HEAP 1
 #endif
@@ -44,6 +46,30 @@ std::string ownExecutable()
         return std::string();
     path[length] = '\0';
     return ::access(path, X_OK) == 0 ? std::string(path) : std::string();
+}
+
+// The file the main program was loaded from: the one mapped where its
+// program headers are. Started through the dynamic loader
+// ("ld-linux-x86-64.so.2 [options] PROGRAM"), the process runs the loader's
+// file, and this is PROGRAM. Empty when it cannot be told.
+std::string mainProgramFile()
+{
+    const unsigned long headers = ::getauxval(AT_PHDR);
+    if (headers == 0)
+        return std::string();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        // start-end perms offset device inode, then the path, if any.
+        unsigned long start = 0;
+        unsigned long end = 0;
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathAt) < 2)
+            continue;
+        if (headers >= start && headers < end)
+            return pathAt > 0 ? line.substr(static_cast<std::size_t>(pathAt)) : std::string();
+    }
+    return std::string();
 }
 
 // GLIBC_TUNABLES as the mark says the user had it.
@@ -111,9 +137,11 @@ void HugePageHeap::restartWithHugePages(char** argv)
     if (wanted.empty())
         return;
     // The executable by its own name, not through /proc/self/exe: the
-    // process is listed under the name of the file it runs.
+    // process is listed under the name of the file it runs. That file must
+    // be the program itself: run again, a loader that started the program
+    // would take the program's arguments for its own.
     const std::string self = ownExecutable();
-    if (self.empty())
+    if (self.empty() || self != mainProgramFile())
         return;
     const std::string mark = current ? std::string("=") + current : std::string("-");
     if (::setenv(kRestartMark, mark.c_str(), 1) == 0 && ::setenv(kTunables, wanted.c_str(), 1) == 0)

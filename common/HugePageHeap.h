@@ -20,11 +20,14 @@ public:
     // available() and the process did not start with that tunable, runs the
     // program again in this process (same executable, arguments, process id
     // and working folder) with it added to GLIBC_TUNABLES, so this call does
-    // not return then. In the
-    // restarted process it returns at once, with GLIBC_TUNABLES back as the
-    // user had it, so that programs started from here start as they would
-    // have. A tunable of the user's for glibc.malloc.hugetlb stands; a
-    // restart that fails leaves the program running as it was started.
+    // not return then. In the restarted process it returns at once, with
+    // GLIBC_TUNABLES back as the user had it, so that programs started from
+    // here start as they would have. A tunable of the user's for
+    // glibc.malloc.hugetlb stands. There is no restart where the process
+    // cannot run the program itself again: where the file it runs is not the
+    // program's (started through the dynamic loader, as a bundle with its
+    // own libraries is) or cannot be told; a restart that fails, too, leaves
+    // the program running as it was started.
     static void restartWithHugePages(char** argv);
 
     // True in a process that restartWithHugePages() restarted.

@@ -1,6 +1,7 @@
 #include "MessageSink.h"
 
 #include "common/messages/MessagesLog.h"
+#include "MessageRelay.h"
 
 #include <QMessageBox>
 #include <QPixmap>
@@ -41,10 +42,26 @@ void showDefault(const QString& title, const QString& text, int width, int heigh
 void MessageSink::setHandler(Handler h)
 {
     handler() = std::move(h);
+    if (handler())
+        MessageRelay::ensureOwn();
 }
 
 void MessageSink::show(const QString& title, const QString& text, int width, int height,
                        const QString& iconPath)
+{
+    if (!handler()) {
+        QObject* relay = MessageRelay::foreign();
+        if (relay
+            && QMetaObject::invokeMethod(relay, "show", Qt::DirectConnection, Q_ARG(QString, title),
+                                         Q_ARG(QString, text), Q_ARG(int, width),
+                                         Q_ARG(int, height), Q_ARG(QString, iconPath)))
+            return;
+    }
+    showHere(title, text, width, height, iconPath);
+}
+
+void MessageSink::showHere(const QString& title, const QString& text, int width, int height,
+                           const QString& iconPath)
 {
     logShownMessage(title, text);
     if (handler())
@@ -56,9 +73,25 @@ void MessageSink::show(const QString& title, const QString& text, int width, int
 void MessageSink::setAsker(Asker a)
 {
     asker() = std::move(a);
+    if (asker())
+        MessageRelay::ensureOwn();
 }
 
 bool MessageSink::ask(const QString& title, const QString& text)
+{
+    if (!asker()) {
+        bool yes = false;
+        if (QObject* relay = MessageRelay::foreign()) {
+            if (QMetaObject::invokeMethod(relay, "ask", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, yes), Q_ARG(QString, title),
+                                          Q_ARG(QString, text)))
+                return yes;
+        }
+    }
+    return askHere(title, text);
+}
+
+bool MessageSink::askHere(const QString& title, const QString& text)
 {
     logShownMessage(title, text);
     if (asker())

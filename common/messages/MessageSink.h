@@ -6,12 +6,15 @@
 
 namespace ZEL {
 
-// How the online dialogs and the print tab (with its settings dialogs and
-// G-code panel) show a message. By default a plain modal message box; the
-// application shell installs the program's themed one, and tests install a
-// recorder. One handler serves every caller. Each message and question is
-// also written to the log category tarvo.messages (see MessagesLog), which
-// is off by default: the terminal stays quiet.
+// How the online dialogs, the print tab (with its settings dialogs and G-code
+// panel), the save dialog and the plug-ins show a message. By default a
+// plain modal message box; the application shell installs the program's
+// themed one, and tests install a recorder. One handler serves every
+// caller, the plug-ins too: a plug-in library holds its own copy of this
+// class, which without a handler or asker of its own reaches the program's
+// through MessageRelay. Each message and question is also written, once,
+// by the copy that shows it, to the log category tarvo.messages (see
+// MessagesLog), which is off by default: the terminal stays quiet.
 class MessageSink {
 public:
     using Handler = std::function<void(const QString& title, const QString& text, int width,
@@ -40,6 +43,14 @@ public:
     using Asker = std::function<bool(const QString& title, const QString& text)>;
     static void setAsker(Asker asker);
     static bool ask(const QString& title, const QString& text);
+
+private:
+    friend class MessageRelay;
+    // show() and ask() with this copy's own handler and asker, or the plain
+    // boxes: never through another copy's relay.
+    static void showHere(const QString& title, const QString& text, int width, int height,
+                         const QString& iconPath);
+    static bool askHere(const QString& title, const QString& text);
 };
 
 }  // namespace ZEL

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ZEL {
 
@@ -32,6 +33,11 @@ QString SaveDialog::confirmedName(const QString& typed, const QString& selectedF
     if (!MessageSink::ask(QCoreApplication::translate("ZEL::SaveDialog", "Save"), question))
         return QString();
     return name;
+}
+
+QString SaveDialog::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 }  // namespace ZEL

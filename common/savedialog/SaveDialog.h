@@ -25,6 +25,10 @@ public:
     // whether to replace it; "no" gives an empty string. An empty typed
     // name stays empty.
     static QString confirmedName(const QString& typed, const QString& selectedFilter);
+
+    // The folder a save dialog starts in when its caller has no folder of
+    // its own yet: the user's documents.
+    static QString defaultFolder();
 };
 
 }  // namespace ZEL

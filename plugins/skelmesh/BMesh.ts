@@ -96,10 +96,6 @@
         <translation>此骨架无法生成表面。</translation>
     </message>
     <message>
-        <source>The skeleton&apos;s edges are too long for the size of its balls: its surface would take too long to build. Bring the balls closer together or make them larger.</source>
-        <translation type="vanished">骨架的边相对于球的大小过长：生成其表面耗时过久。请将球移近或把球放大。</translation>
-    </message>
-    <message>
         <source>The skeleton is large: the surface was built with a coarser grid (cell %1) to stay within memory.</source>
         <translation>骨架较大：为节省内存，表面使用了较粗的网格（单元 %1）生成。</translation>
     </message>
@@ -110,6 +106,22 @@
     <message>
         <source>The skeleton has too many balls, or edges too long for the size of its balls: its surface would take too long to build. Use fewer balls, bring them closer together or make them larger.</source>
         <translation>骨架的球太多，或边相对于球的大小过长：生成其表面耗时过久。请减少球的数量、将球移近或把球放大。</translation>
+    </message>
+    <message>
+        <source>Save Mesh</source>
+        <translation>保存网格</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>错误！</translation>
+    </message>
+    <message>
+        <source>The mesh could not be saved to %1: %2</source>
+        <translation>无法将网格保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Succesful!</source>
+        <translation>成功！</translation>
     </message>
 </context>
 <context>
@@ -161,26 +173,6 @@
     <message>
         <source>Symmetry:Off</source>
         <translation>对称:关</translation>
-    </message>
-    <message>
-        <source>Save Mesh</source>
-        <translation>保存网格</translation>
-    </message>
-    <message>
-        <source>Please Generate Mesh First!</source>
-        <translation>请先生成网格！</translation>
-    </message>
-    <message>
-        <source>Succesful!</source>
-        <translation>成功！</translation>
-    </message>
-    <message>
-        <source>Error!</source>
-        <translation>错误！</translation>
-    </message>
-    <message>
-        <source>The mesh could not be saved to %1: %2</source>
-        <translation>无法将网格保存到 %1：%2</translation>
     </message>
 </context>
 <context>

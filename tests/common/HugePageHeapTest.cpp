@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <elf.h>
+
+#include <cstring>
 
 using ZEL::HugePageHeap;
 
@@ -37,8 +43,10 @@ struct ProbeRun {
 };
 
 // The probe started with GLIBC_TUNABLES as given (null: unset) and the
-// arguments; its output lines.
-ProbeRun runProbe(const char* tunables, const QStringList& arguments)
+// arguments, through the program `through` when one is given (the probe's
+// path then goes first among the arguments); its output lines.
+ProbeRun runProbe(const char* tunables, const QStringList& arguments,
+                  const QString& through = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("GLIBC_TUNABLES"));
@@ -47,13 +55,47 @@ ProbeRun runProbe(const char* tunables, const QStringList& arguments)
         env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(tunables));
     QProcess probe;
     probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(TARVO_HUGEPAGE_PROBE_EXE), arguments);
+    if (through.isEmpty())
+        probe.start(QStringLiteral(TARVO_HUGEPAGE_PROBE_EXE), arguments);
+    else
+        probe.start(through, QStringList(QStringLiteral(TARVO_HUGEPAGE_PROBE_EXE)) + arguments);
     ProbeRun run;
     run.ok = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
              && probe.exitCode() == 0;
     run.lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n');
     run.lines.removeAll(QString());
     return run;
+}
+
+// The dynamic loader the probe names (its PT_INTERP), else the usual one;
+// empty when there is none.
+QString probeLoader()
+{
+    QFile file(QStringLiteral(TARVO_HUGEPAGE_PROBE_EXE));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        Elf64_Ehdr header;
+        if (bytes.size() >= int(sizeof header) && bytes.startsWith(ELFMAG)
+            && bytes[EI_CLASS] == ELFCLASS64) {
+            std::memcpy(&header, bytes.constData(), sizeof header);
+            for (int i = 0; i < header.e_phnum; ++i) {
+                const qint64 at = qint64(header.e_phoff) + qint64(i) * header.e_phentsize;
+                Elf64_Phdr program;
+                if (at + qint64(sizeof program) > bytes.size())
+                    break;
+                std::memcpy(&program, bytes.constData() + at, sizeof program);
+                if (program.p_type == PT_INTERP && program.p_filesz > 1
+                    && qint64(program.p_offset + program.p_filesz) <= bytes.size()) {
+                    const QString path = QString::fromLocal8Bit(
+                        bytes.mid(int(program.p_offset), int(program.p_filesz) - 1));
+                    if (QFileInfo(path).isExecutable())
+                        return path;
+                }
+            }
+        }
+    }
+    const QString usual = QStringLiteral("/lib64/ld-linux-x86-64.so.2");
+    return QFileInfo(usual).isExecutable() ? usual : QString();
 }
 
 }  // namespace
@@ -94,5 +136,39 @@ TEST(HugePageHeap, RestartsOnceWithTheTunableAndHidesIt)
         };
         expected += argumentLines;
         EXPECT_EQ(run.lines.join('\n').toStdString(), expected.join('\n').toStdString());
+    }
+}
+
+// Started through the dynamic loader, as a bundle that ships its own
+// libraries starts the program, the process runs the loader: run again, the
+// loader would take the program's arguments for its own. The program then
+// starts as it was started, without a restart, its arguments as given.
+TEST(HugePageHeap, StartedThroughTheLoaderStartsWithoutARestart)
+{
+    const QString loader = probeLoader();
+    if (loader.isEmpty())
+        GTEST_SKIP() << "no dynamic loader to start the probe with";
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } cases[] = {
+        {"no argument", {}},
+        {"an argument", {QStringLiteral("model file.stl")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProbeRun run = runProbe(nullptr, c.arguments, loader);
+        ASSERT_TRUE(run.ok) << run.lines.join('\n').toStdString();
+        ASSERT_GE(run.lines.size(), 4);
+        EXPECT_EQ(
+            run.lines.mid(0, 4).join('\n').toStdString(),
+            QStringList({QStringLiteral("restarted=0"), QStringLiteral("tunables=(unset)"),
+                         QStringLiteral("started with=(unset)"), QStringLiteral("mark=(unset)")})
+                .join('\n')
+                .toStdString());
+        QStringList argumentLines;
+        for (const QString& argument : c.arguments)
+            argumentLines << QStringLiteral("arg=[%1]").arg(argument);
+        EXPECT_EQ(run.lines.mid(5), argumentLines);
     }
 }

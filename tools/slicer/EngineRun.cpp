@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <fstream>
 #include <vector>
 
@@ -176,6 +178,27 @@ unsigned long long residentBytes(pid_t pid)
     return got == 2 ? resident * (unsigned long long)sysconf(_SC_PAGESIZE) : 0;
 }
 
+// The whole number in environment variable name; 0 when it is unset or not
+// a whole number.
+unsigned long long wholeNumberFromEnvironment(const char* name)
+{
+    const char* text = std::getenv(name);
+    if (!text || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    return *end == '\0' && errno == 0 ? v : 0;
+}
+
+// The adapter's exit status for the engine's wait status: the engine's
+// own, 128 + n when a signal n ended it.
+int exitStatusFor(int status)
+{
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                               : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
 std::string fail(const std::function<void(const std::string&)>& emit, const std::string& why)
 {
     emit("CuraEngine: " + why);
@@ -197,13 +220,14 @@ EngineLocation EngineLocation::fromEnvironment()
         location.program = p;
     if (const char* d = std::getenv("TARVO_SLICER_DEFINITIONS"); d && *d)
         location.definitions = d;
-    if (const char* m = std::getenv("TARVO_SLICER_MEMORY_MB"); m && *m) {
-        char* end = nullptr;
-        const unsigned long long mb = std::strtoull(m, &end, 10);
-        // Up to a pebibyte, so the bytes fit in 64 bits.
-        if (*end == '\0' && m[0] != '-' && mb > 0 && mb <= (1ull << 30))
-            location.memoryMb = mb;
-    }
+    // Up to a pebibyte, so the bytes fit in 64 bits.
+    if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_MEMORY_MB");
+        mb > 0 && mb <= (1ull << 30))
+        location.memoryMb = mb;
+    // Up to a year, far beyond any run.
+    if (const unsigned long long s = wholeNumberFromEnvironment("TARVO_SLICER_TIME_LIMIT_S");
+        s > 0 && s <= 366ull * 24 * 3600)
+        location.timeLimitSeconds = s;
     return location;
 }
 
@@ -347,14 +371,24 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             memoryMessage = memoryMessage || saysOutOfMemory(line);
         }
     };
-    // The engine's memory is looked at whenever it writes and, while it is
-    // silent, every 50 ms; past the bound it is stopped.
+    // The engine's memory and time are looked at whenever it writes and,
+    // while it is silent, every 50 ms; past either bound it is stopped, and
+    // what it still has to say is not waited for.
     const unsigned long long boundBytes = engine.memoryMb << 20;
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::seconds(engine.timeLimitSeconds);
     bool overBound = false;
+    bool overTime = false;
     for (;;) {
-        if (!overBound && residentBytes(pid) > boundBytes) {
+        if (residentBytes(pid) > boundBytes) {
             overBound = true;
             kill(pid, SIGKILL);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            overTime = true;
+            kill(pid, SIGKILL);
+            break;
         }
         struct pollfd ready = {pipeFds[0], POLLIN, 0};
         const int polled = poll(&ready, 1, 50);
@@ -392,12 +426,18 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
     // most of the bound in use (ru_maxrss is in KiB).
     const bool failed = WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     const unsigned long long peakBytes = (unsigned long long)(usage.ru_maxrss) << 10;
+    if (overTime) {
+        cleanUp();
+        fail(emit, "slicer engine stopped: still running after its time bound of "
+                       + std::to_string(engine.timeLimitSeconds)
+                       + " s (TARVO_SLICER_TIME_LIMIT_S sets it)");
+        return exitStatusFor(status);
+    }
     if (failed && (overBound || memoryMessage || peakBytes >= boundBytes / 4 * 3)) {
         cleanUp();
         fail(emit, "slicer engine stopped: out of memory (over its bound of "
                        + std::to_string(engine.memoryMb) + " MiB; TARVO_SLICER_MEMORY_MB sets it)");
-        return WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                   : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        return exitStatusFor(status);
     }
 
     if (WIFSIGNALED(status)) {

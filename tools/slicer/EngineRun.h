@@ -9,11 +9,13 @@
 
 namespace ZEL::Slicer {
 
-// Where the engine and its printer definitions are, and how much memory it
-// may take. The defaults are the Debian engine, the definitions the install
-// script places and defaultMemoryMb(); the environment variables
-// TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS and TARVO_SLICER_MEMORY_MB
-// (a whole number of MiB; anything else keeps the default) override them.
+// Where the engine and its printer definitions are, and how much memory and
+// time it may take. The defaults are the Debian engine, the definitions the
+// install script places, defaultMemoryMb() and defaultTimeLimitSeconds; the
+// environment variables TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS,
+// TARVO_SLICER_MEMORY_MB (a whole number of MiB) and TARVO_SLICER_TIME_LIMIT_S
+// (a whole number of seconds) override them; a number that is not whole and
+// above 0 keeps the default.
 struct EngineLocation {
     std::string program;
     std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
@@ -23,7 +25,14 @@ struct EngineLocation {
     // the machine. (Not its address space: the engine reserves far more
     // address space than it ever touches.)
     unsigned long long memoryMb = defaultMemoryMb();
+    // The engine's running time is bounded to this (wall clock while the
+    // machine is awake): past it the adapter stops the engine. The settings
+    // the adapter takes slice any model a printer can build in minutes, so
+    // the default of four hours only stops a run that would never end.
+    unsigned long long timeLimitSeconds = defaultTimeLimitSeconds;
     static EngineLocation fromEnvironment();
+
+    static constexpr unsigned long long defaultTimeLimitSeconds = 4 * 3600;
 
     // 4096 MiB, or more on machines with many processors (1024 MiB and
     // 128 MiB per processor, for the engine's thread per processor).
@@ -40,15 +49,17 @@ void takeMachineHeightFromEnvironment(LegacyCommandLine& command);
 
 // One slicing: checks the inputs (readable STL holding every triangle it
 // states, finite coordinates, no larger than the printer's bed and, when
-// given, its height), maps the settings, runs the engine (bounded in memory)
-// with its
-// output going to a temporary file beside the requested one, sends the
-// translated progress lines to `emit` as they come, and renames the result
-// into place only when the engine succeeded and its G-code has at least one
-// layer (a run that gives no layer is a failure, with the likely reason). Returns the exit status
-// for the adapter: the engine's own, 1 for a failure found here, 128 + n when the engine died of
-// signal n. An engine that failed at its memory bound is reported as out of memory. On failure `emit` has received one line starting with "CuraEngine: " that says why, and
-// no file is left under the output name or beside it.
+// given, its height), maps the settings, runs the engine (bounded in memory
+// and time) with its output going to a temporary file beside the requested
+// one, sends the translated progress lines to `emit` as they come, and
+// renames the result into place only when the engine succeeded and its
+// G-code has at least one layer (a run that gives no layer is a failure,
+// with the likely reason). Returns the exit status for the adapter: the
+// engine's own, 1 for a failure found here, 128 + n when the engine died of
+// signal n. An engine that failed at its memory bound is reported as out of
+// memory, one stopped at its time bound as stopped by that bound. On failure
+// `emit` has received one line starting with "CuraEngine: " that says why,
+// and no file is left under the output name or beside it.
 int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
                const std::function<void(const std::string&)>& emit);
 

@@ -23,13 +23,18 @@ namespace {
 // What a printer can do, in the legacy units: a value outside is refused
 // before the engine runs, which would otherwise write it into the G-code
 // (a feed rate of F0 or F-3000), crash on it, or run for hours on a skirt a
-// kilometre out. The bounds are wide enough for every value the print tab's
-// settings can produce; settings not listed take any finite number.
+// kilometre out, layers a micrometre thin or lines a micrometre apart. The
+// bounds are wide enough for every value the print tab's settings can
+// produce for a real printer; settings not listed take any finite number.
 constexpr double kBed = -1;  // as highest: the larger side of the bed
+constexpr double kMinSpeed = 1;  // mm/s: slower, a move stands still in the G-code
 constexpr double kMaxSpeed = 1000;  // mm/s
+constexpr double kMinLayer = 10;  // micrometres, a tenth of the finest nozzle
+constexpr double kMinLine = 50;  // micrometres, half the finest nozzle: widths and spacings
 constexpr double kMaxLayer = 10000;  // micrometres, for heights and widths
 constexpr double kMaxLines = 300;  // walls, skirt or brim lines, raft layers
 constexpr double kMaxLayers = 100000;  // skin layers (10000 means "all solid")
+constexpr double kMaxPrinter = 2e6;  // micrometres: 2 m, the largest bed side or height
 
 enum class From {
     AtLeast,  // lowest itself is allowed
@@ -41,12 +46,17 @@ struct Limit {
     double lowest;
     double highest;  // or kBed
     const char* unit;
+    // Values from offFrom to 0 switch the setting off or hand it to another
+    // one (a speed of 0 is the print speed, a line distance of -1 no lines);
+    // nullptr when there is no such value.
+    const char* off = nullptr;
+    double offFrom = 0;
 };
 constexpr Limit limits[] = {
     // Layers and lines.
-    {"layerThickness", From::AtLeast, 1, kMaxLayer, "micrometres"},
-    {"initialLayerThickness", From::AtLeast, 1, kMaxLayer, "micrometres"},
-    {"extrusionWidth", From::AtLeast, 1, kMaxLayer, "micrometres"},
+    {"layerThickness", From::AtLeast, kMinLayer, kMaxLayer, "micrometres"},
+    {"initialLayerThickness", From::AtLeast, kMinLayer, kMaxLayer, "micrometres"},
+    {"extrusionWidth", From::AtLeast, kMinLine, kMaxLayer, "micrometres"},
     {"filamentDiameter", From::AtLeast, 1, kMaxLayer, "micrometres"},
     {"filamentFlow", From::Above, 0, 1000, "%"},
     {"infillOverlap", From::AtLeast, -100, 100, "%"},
@@ -57,40 +67,40 @@ constexpr Limit limits[] = {
     {"initialSpeedupLayers", From::AtLeast, 0, kMaxLayers, "layers"},
     {"skirtLineCount", From::AtLeast, 0, kMaxLines, "lines"},
     {"raftSurfaceLayers", From::AtLeast, 0, kMaxLines, "layers"},
-    // Speeds; 0 for the three wall and infill speeds means the print speed.
-    {"printSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
-    {"infillSpeed", From::AtLeast, 0, kMaxSpeed, "mm/s"},
-    {"inset0Speed", From::AtLeast, 0, kMaxSpeed, "mm/s"},
-    {"insetXSpeed", From::AtLeast, 0, kMaxSpeed, "mm/s"},
-    {"moveSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
-    {"initialLayerSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
-    {"retractionSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
-    {"minimalFeedrate", From::AtLeast, 0, kMaxSpeed, "mm/s"},  // 0: no lower limit
-    {"raftBaseSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
-    {"raftSurfaceSpeed", From::Above, 0, kMaxSpeed, "mm/s"},
+    // Speeds.
+    {"printSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s"},
+    {"infillSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s", "the print speed"},
+    {"inset0Speed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s", "the print speed"},
+    {"insetXSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s", "the print speed"},
+    {"moveSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s"},
+    {"initialLayerSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s"},
+    {"retractionSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s"},
+    {"minimalFeedrate", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s", "no lower limit"},
+    {"raftBaseSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s"},
+    {"raftSurfaceSpeed", From::AtLeast, kMinSpeed, kMaxSpeed, "mm/s"},
     {"fanSpeedMin", From::AtLeast, 0, 100, "%"},
     {"fanSpeedMax", From::AtLeast, 0, 100, "%"},
     {"raftFanSpeed", From::AtLeast, 0, 100, "%"},
     {"minimalLayerTime", From::AtLeast, 0, 3600, "seconds"},
-    // Distances on the bed; -1 is "none" for the infill and support lines.
-    {"sparseInfillLineDistance", From::AtLeast, -1, kBed, "micrometres"},
-    {"supportLineDistance", From::AtLeast, -1, kBed, "micrometres"},
+    // Distances on the bed.
+    {"sparseInfillLineDistance", From::AtLeast, kMinLine, kBed, "micrometres", "no infill", -1},
+    {"supportLineDistance", From::AtLeast, kMinLine, kBed, "micrometres", "no support lines", -1},
     {"supportXYDistance", From::AtLeast, 0, kBed, "micrometres"},
     {"supportZDistance", From::AtLeast, 0, kBed, "micrometres"},
     {"skirtDistance", From::AtLeast, 0, kBed, "micrometres"},
     {"skirtMinLength", From::AtLeast, 0, 1e7, "micrometres"},
     {"retractionMinimalDistance", From::AtLeast, 0, kBed, "micrometres"},
     {"raftMargin", From::AtLeast, 0, kBed, "micrometres"},
-    {"raftLineSpacing", From::AtLeast, 0, kBed, "micrometres"},
-    {"raftInterfaceLineSpacing", From::AtLeast, 0, kBed, "micrometres"},
-    {"raftSurfaceLineSpacing", From::AtLeast, 0, kBed, "micrometres"},
+    {"raftLineSpacing", From::AtLeast, kMinLine, kBed, "micrometres", "no raft"},
+    {"raftInterfaceLineSpacing", From::AtLeast, kMinLine, kBed, "micrometres", "no raft"},
+    {"raftSurfaceLineSpacing", From::AtLeast, kMinLine, kBed, "micrometres", "no raft"},
     // Raft layers and lines (0 without a raft).
-    {"raftBaseThickness", From::AtLeast, 0, kMaxLayer, "micrometres"},
-    {"raftInterfaceThickness", From::AtLeast, 0, kMaxLayer, "micrometres"},
-    {"raftSurfaceThickness", From::AtLeast, 0, kMaxLayer, "micrometres"},
-    {"raftBaseLinewidth", From::AtLeast, 0, kMaxLayer, "micrometres"},
-    {"raftInterfaceLinewidth", From::AtLeast, 0, kMaxLayer, "micrometres"},
-    {"raftSurfaceLinewidth", From::AtLeast, 0, kMaxLayer, "micrometres"},
+    {"raftBaseThickness", From::AtLeast, kMinLayer, kMaxLayer, "micrometres", "no raft"},
+    {"raftInterfaceThickness", From::AtLeast, kMinLayer, kMaxLayer, "micrometres", "no raft"},
+    {"raftSurfaceThickness", From::AtLeast, kMinLayer, kMaxLayer, "micrometres", "no raft"},
+    {"raftBaseLinewidth", From::AtLeast, kMinLine, kMaxLayer, "micrometres", "no raft"},
+    {"raftInterfaceLinewidth", From::AtLeast, kMinLine, kMaxLayer, "micrometres", "no raft"},
+    {"raftSurfaceLinewidth", From::AtLeast, kMinLine, kMaxLayer, "micrometres", "no raft"},
     {"raftAirGapLayer0", From::AtLeast, 0, kMaxLayer, "micrometres"},
     {"raftAirGap", From::AtLeast, 0, kMaxLayer, "micrometres"},
     // Filament moves and the head.
@@ -101,10 +111,10 @@ constexpr Limit limits[] = {
     {"multiVolumeOverlap", From::AtLeast, -kMaxLayer, kMaxLayer, "micrometres"},
     {"objectSink", From::AtLeast, 0, 1e7, "micrometres"},
     {"supportAngle", From::AtLeast, -1, 90, "degrees"},
-    // The printer.
-    {"posx", From::AtLeast, 1, 1e7, "micrometres"},
-    {"posy", From::AtLeast, 1, 1e7, "micrometres"},
-    {"machineHeight", From::AtLeast, 1, 2e7, "micrometres"},
+    // The printer: posx and posy are half the bed.
+    {"posx", From::AtLeast, 1, kMaxPrinter / 2, "micrometres"},
+    {"posy", From::AtLeast, 1, kMaxPrinter / 2, "micrometres"},
+    {"machineHeight", From::AtLeast, 1, kMaxPrinter, "micrometres"},
 };
 
 // Whether v is within the limit of setting name, with bed the larger side
@@ -118,10 +128,16 @@ bool checkLimit(const std::string& name, double v, double bed, std::string& erro
         const bool low = limit.from == From::Above ? v > limit.lowest : v >= limit.lowest;
         if (low && v <= highest)
             return true;
+        if (limit.off && v >= limit.offFrom && v <= 0)
+            return true;
+        std::string off;
+        if (limit.off)
+            off = (limit.offFrom < 0 ? engineNumber(limit.offFrom) + " to 0" : std::string("0"))
+                  + " for " + limit.off + ", or ";
         error = "setting \"" + name + "\" is " + engineNumber(v)
-                + ", outside what a printer can do ("
-                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest)
-                + " to " + engineNumber(highest) + " " + limit.unit
+                + ", outside what a printer can do (" + off
+                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest) + " to "
+                + engineNumber(highest) + " " + limit.unit
                 + (limit.highest == kBed ? ", the size of the bed" : "") + ")";
         return false;
     }

@@ -78,7 +78,7 @@ bool IsoSurfaceGrid::plan(const std::vector<Vec3>& ballCentres, const std::vecto
     return false;
 }
 
-bool IsoSurfaceGrid::setUp(SkeletonBalls& skeleton, size_t budgetBytes)
+bool IsoSurfaceGrid::prepare(SkeletonBalls& skeleton, size_t budgetBytes)
 {
     centres.clear();
     radii.clear();
@@ -94,9 +94,76 @@ bool IsoSurfaceGrid::setUp(SkeletonBalls& skeleton, size_t budgetBytes)
         centres.push_back(ball->position);
         radii.push_back(ball->radius);
     }
+    return true;
+}
+
+void IsoSurfaceGrid::sample()
+{
     qCDebug(skeletonSurfaceLog, "setData_default");
     sampleBySplatting(centres, radii, true);
+}
+
+bool IsoSurfaceGrid::setUp(SkeletonBalls& skeleton, size_t budgetBytes)
+{
+    if (!prepare(skeleton, budgetBytes))
+        return false;
+    sample();
     return true;
+}
+
+double IsoSurfaceGrid::estimatedTriangles() const
+{
+    constexpr double coarseCells = 2.0e6;
+    if (cellCount[0] <= 0 || cellCount[1] <= 0 || cellCount[2] <= 0)
+        return 0.0;
+    const int step = std::max(1, int(std::ceil(std::cbrt(double(sampleCount()) / coarseCells))));
+    const double h = step * cellSize;
+    int n[3];
+    for (int a = 0; a < 3; ++a)
+        n[a] = (cellCount[a] + step - 1) / step;
+    std::vector<unsigned char> filled(size_t(n[0]) * n[1] * n[2], 0);
+    auto at = [&](int i, int j, int k) -> unsigned char& {
+        return filled[i + size_t(n[0]) * (j + size_t(n[1]) * k)];
+    };
+    auto cellOf = [&](int axis, double x) {
+        return int(std::clamp(std::floor((x - origin[axis]) / h), 0.0, double(n[axis] - 1)));
+    };
+    // Where a lone ball's field, (1 - d^2 / R^2)^2, falls to the iso level.
+    const double isoRadius = radiusScale * std::sqrt(1.0 - std::sqrt(isoLevel));
+    for (size_t b = 0; b < centres.size(); ++b) {
+        const Vec3& c = centres[b];
+        const double r = isoRadius * radii[b];
+        at(cellOf(0, c[0]), cellOf(1, c[1]), cellOf(2, c[2])) = 1;
+        if (!(r > 0.0))
+            continue;
+        int from[3], to[3];
+        for (int a = 0; a < 3; ++a) {
+            from[a] = cellOf(a, c[a] - r);
+            to[a] = cellOf(a, c[a] + r);
+        }
+        for (int k = from[2]; k <= to[2]; ++k) {
+            const double dz = origin[2] + (k + 0.5) * h - c[2];
+            for (int j = from[1]; j <= to[1]; ++j) {
+                const double dy = origin[1] + (j + 0.5) * h - c[1];
+                for (int i = from[0]; i <= to[0]; ++i) {
+                    const double dx = origin[0] + (i + 0.5) * h - c[0];
+                    if (dx * dx + dy * dy + dz * dz <= r * r)
+                        at(i, j, k) = 1;
+                }
+            }
+        }
+    }
+    double openFaces = 0.0;
+    for (int k = 0; k < n[2]; ++k)
+        for (int j = 0; j < n[1]; ++j)
+            for (int i = 0; i < n[0]; ++i) {
+                if (!at(i, j, k))
+                    continue;
+                openFaces += (i == 0 || !at(i - 1, j, k)) + (i + 1 == n[0] || !at(i + 1, j, k))
+                             + (j == 0 || !at(i, j - 1, k)) + (j + 1 == n[1] || !at(i, j + 1, k))
+                             + (k == 0 || !at(i, j, k - 1)) + (k + 1 == n[2] || !at(i, j, k + 1));
+            }
+    return 2.0 * openFaces * double(step) * double(step);
 }
 
 double IsoSurfaceGrid::fieldValue(const Vec3& p, const std::vector<Vec3>& ballCentres,

@@ -33,12 +33,35 @@ public:
     bool plan(const std::vector<Vec3>& centres, const std::vector<double>& radii,
               size_t budgetBytes = defaultBudgetBytes);
 
-    // Whole set-up for a skeleton: plan from the nodes (printing
-    // "slotGenerateMesh01:nx ny nz"), rebuild the inner balls, then sample
-    // every ball by splatting, reporting progress through the current
-    // ProgressTool. False when the plan fails. std::bad_alloc passes
-    // through.
+    // The balls of a skeleton on their grid, not sampled yet: plan from the
+    // nodes (printing "slotGenerateMesh01:nx ny nz"), rebuild the inner
+    // balls and list every ball in centres / radii. False when the plan
+    // fails.
+    bool prepare(SkeletonBalls& skeleton, size_t budgetBytes = defaultBudgetBytes);
+    // Samples the prepared balls by splatting (printing "setData_default"
+    // first), reporting progress through the current ProgressTool.
+    // std::bad_alloc passes through.
+    void sample();
+    // Whole set-up for a skeleton: prepare, then sample. False when the
+    // plan fails.
     bool setUp(SkeletonBalls& skeleton, size_t budgetBytes = defaultBudgetBytes);
+
+    // The surfaces' triangles bound the work and memory of a build (about
+    // 200 bytes each on the way to the mesh): a skeleton whose balls would
+    // give more than this on their grid is refused before sampling. Drawn
+    // figures give a few hundred thousand; 9,999 balls in rows across 500
+    // units gave 18 million in 4.4 GB.
+    static constexpr double maxTriangles = 4.0e6;
+    // About how many triangles extractMesh gives for the prepared balls
+    // (centres / radii) on the planned grid, found without sampling: each
+    // ball fills the cells of a coarse grid (at most about two million
+    // cells, each one or more grid cells wide) that lie within the radius
+    // where its field alone reaches the iso level, and the cell of its
+    // centre; the surface crosses about as many grid cells as fit on the
+    // filled cells' open faces, and gives two triangles in each. Close to
+    // the real count for shapes wider than a coarse cell, above it for
+    // finer ones.
+    double estimatedTriangles() const;
 
     // The field at p for the balls, minus isoLevel.
     static double fieldValue(const Vec3& p, const std::vector<Vec3>& centres, const std::vector<double>& radii);

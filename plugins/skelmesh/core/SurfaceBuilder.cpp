@@ -57,10 +57,15 @@ SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t 
     }
     try {
         IsoSurfaceGrid grid;
-        if (!grid.setUp(skeleton, budgetBytes)) {
+        if (!grid.prepare(skeleton, budgetBytes)) {
             result.status = SurfaceResult::EmptySkeleton;
             return result;
         }
+        if (!(grid.estimatedTriangles() <= IsoSurfaceGrid::maxTriangles)) {
+            result.status = SurfaceResult::TooDetailed;
+            return result;
+        }
+        grid.sample();
         result.cellSize = grid.cellSize;
         result.cellEnlarged = grid.cellEnlarged();
         for (int a = 0; a < 3; ++a)

@@ -12,7 +12,8 @@ class SkeletonBalls;
 struct SurfaceResult {
     // TooDetailed: more balls, nodes and inner balls together, than
     // SkeletonBalls::maxBalls (too many nodes, or edges too long for their
-    // balls); nothing was built.
+    // balls), or balls that would give more than
+    // IsoSurfaceGrid::maxTriangles; nothing was built.
     enum Status { Ok, EmptySkeleton, OutOfMemory, EmptySurface, TooDetailed };
     Status status = EmptySkeleton;
     // The cell used and the samples per axis.
@@ -31,7 +32,8 @@ struct SurfaceResult {
 // vertex normals. The mesh is cleared first; after a failure it stays
 // empty. Allocation failures are caught and reported as OutOfMemory; a
 // skeleton beyond the ball limit is refused as TooDetailed before any
-// work.
+// work, one whose surface would have too many triangles before its field
+// is sampled.
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes);
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh);
 

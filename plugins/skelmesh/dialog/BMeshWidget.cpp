@@ -1,7 +1,12 @@
 #include "plugins/skelmesh/dialog/BMeshWidget.h"
 
 #include "common/UiGlobals.h"
+#include "common/meshfile/MeshFileWriter.h"
+#include "common/meshfile/QuietOpenMeshLog.h"
+#include "common/messages/MessageSink.h"
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/skelmesh/core/ProgressTool.h"
+#include "plugins/skelmesh/core/SurfaceBuilder.h"
 #include "plugins/skelmesh/dialog/MainRenderWidget.h"
 #include "plugins/skelmesh/editing/OperationManager.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
@@ -9,6 +14,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -66,6 +73,11 @@ BMeshWidget::BMeshWidget(QWidget* parent) : QDialog(parent)
     showMessage = [this](const QString& title, const QString& text) {
         QMessageBox::information(this, title, text);
     };
+    chooseMeshFile = [this](const QString& folder) {
+        return SaveDialog::getSaveFileName(this, tr("Save Mesh"), folder,
+                                           QStringLiteral("obj file (*.obj)"));
+    };
+    saveFolder = SaveDialog::defaultFolder();
     node = std::make_shared<SceneGraph::SkeletonBallsNode>();
     manager = std::make_shared<OperationManager>(node.get());
     paintBackground(this, QColor(190, 220, 255, 255));
@@ -77,6 +89,8 @@ BMeshWidget::BMeshWidget(QWidget* parent) : QDialog(parent)
     connect(manager.get(), &OperationManager::signalViewChanged, this, &BMeshWidget::slotViewChanged);
     connect(manager.get(), &OperationManager::signalCheckOperationState, this,
             &BMeshWidget::slotCheckOperationState);
+    connect(manager.get(), &OperationManager::signalSaveMeshRequested, this,
+            &BMeshWidget::slotSaveMesh);
     renderWidget->setFixedSize(scaled(996), scaled(620));
 
     progressDialog = new QProgressDialog(this);
@@ -117,7 +131,7 @@ void BMeshWidget::buildButtons()
     symmetryButton->setCheckable(true);
     symmetryButton->setChecked(true);
     connect(newButton, &QToolButton::clicked, this, &BMeshWidget::slotNewProject);
-    connect(saveButton, &QToolButton::clicked, manager.get(), &OperationManager::slotSaveMesh);
+    connect(saveButton, &QToolButton::clicked, this, &BMeshWidget::slotSaveMesh);
     connect(undoButton, &QToolButton::clicked, this, &BMeshWidget::slotUndo);
     connect(replayButton, &QToolButton::clicked, this, &BMeshWidget::slotReplay);
     connect(manager.get(), &OperationManager::signalSymmetryStateChanged, symmetryButton, &QToolButton::setChecked);
@@ -251,20 +265,48 @@ QString BMeshWidget::tooDetailedMessage()
               "or make them larger.");
 }
 
-void BMeshWidget::slot_ok()
+SurfaceResult BMeshWidget::buildSurface(const QString& title)
 {
     const SurfaceResult result = manager->generateMesh();
     progressDialog->hide();
-    if (!result.ok()) {
-        const QString why
-            = result.status == SurfaceResult::OutOfMemory
-                  ? tr("There is not enough memory to build the surface of this skeleton.")
-              : result.status == SurfaceResult::TooDetailed
-                  ? tooDetailedMessage()
-                  : tr("The skeleton gives no surface to build.");
-        showMessage(tr("BMesh"), why);
+    if (result.status == SurfaceResult::OutOfMemory)
+        showMessage(title, tr("There is not enough memory to build the surface of this skeleton."));
+    else if (result.status == SurfaceResult::TooDetailed)
+        showMessage(title, tooDetailedMessage());
+    else if (!result.ok())
+        showMessage(title, tr("The skeleton gives no surface to build."));
+    return result;
+}
+
+void BMeshWidget::slotSaveMesh()
+{
+    if (!buildSurface(tr("Save Mesh")).ok())
+        return;
+    const QString name = chooseMeshFile(saveFolder);
+    if (name.isEmpty())
+        return;
+    bool ok = false;
+    QString reason;
+    {
+        // The box below tells the user; OpenMesh's own report stays quiet.
+        const QuietOpenMeshLog quiet;
+        ok = MeshFileWriter::write(name, *node->mesh, false, &reason);
+    }
+    if (!ok) {
+        showMessage(tr("Save Mesh"), tr("Error!") + QLatin1Char('\n')
+                                         + tr("The mesh could not be saved to %1: %2")
+                                               .arg(QDir::toNativeSeparators(name), reason));
         return;
     }
+    saveFolder = QFileInfo(name).absolutePath();
+    MessageSink::inform(tr("Save Mesh"), tr("Succesful!"));
+}
+
+void BMeshWidget::slot_ok()
+{
+    const SurfaceResult result = buildSurface(tr("BMesh"));
+    if (!result.ok())
+        return;
     if (result.cellEnlarged)
         showMessage(tr("BMesh"), tr("The skeleton is large: the surface was built with a coarser grid (cell %1) "
                                     "to stay within memory.")

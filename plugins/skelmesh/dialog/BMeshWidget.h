@@ -22,12 +22,17 @@ class MainRenderWidget;
 namespace BMesh {
 
 class OperationManager;
+struct SurfaceResult;
 
 // The skeleton dialog: tool bar (New, SaveMesh, Undo, Replay, Symmetry and
 // the four operations), the 3D view, OK and Cancel. OK generates the mesh
-// into the scene node and closes; when generation fails (out of memory,
-// edges too long for their balls, nothing to polygonise) the dialog says so and stays open with the
-// skeleton. Cancel and the window's close button leave no mesh.
+// into the scene node and closes; when generation fails (out of memory, a
+// skeleton too detailed, nothing to polygonise) the dialog says so and
+// stays open with the skeleton. Cancel and the window's close button leave
+// no mesh. SaveMesh (and Ctrl+S) generates the mesh and writes it as OBJ
+// where the user says, starting in the user's documents and then where the
+// last save went; success shows the program's message box (MessageSink),
+// a failure showMessage.
 class BMeshWidget : public QDialog {
     Q_OBJECT
 public:
@@ -43,12 +48,16 @@ public:
     const QList<QToolButton*>& confirmationButtons() const { return confirmButtons; }
 
     // What the user is told about a skeleton with more balls, nodes and
-    // inner balls together, than a surface can be built from.
+    // inner balls together, than a surface can be built from, or whose
+    // surface would have too many triangles.
     static QString tooDetailedMessage();
 
     // How the dialog tells the user something (a message box unless
     // replaced, e.g. by tests).
     std::function<void(const QString& title, const QString& text)> showMessage;
+    // Asks where to save the mesh, starting in folder; empty when the user
+    // cancelled (the save dialog unless replaced, e.g. by tests).
+    std::function<QString(const QString& folder)> chooseMeshFile;
 
 public slots:
     void slotOperationChanged(int op_type);
@@ -60,6 +69,7 @@ public slots:
     void slotReplay();
     void slotUndo();
     void slotNewProject();
+    void slotSaveMesh();
     void slot_ok();
     void slot_cancel();
     void slotInitProgress(int maxSize, std::string progressName);
@@ -78,6 +88,9 @@ private:
     void buildButtons();
     void buildLayout();
     void clearGeneratedMesh();
+    // Builds the surface into the scene node; when that fails, tells the
+    // user why under title.
+    SurfaceResult buildSurface(const QString& title);
 
     GUI::MainRenderWidget* renderWidget = nullptr;
     std::shared_ptr<SceneGraph::SkeletonBallsNode> node;
@@ -88,6 +101,7 @@ private:
     QList<QToolButton*> confirmButtons;
     QButtonGroup* operationGroup = nullptr;
     bool accepted = false;
+    QString saveFolder;  // where the next mesh save starts
 };
 
 }  // namespace BMesh

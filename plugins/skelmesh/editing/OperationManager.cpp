@@ -1,8 +1,5 @@
 #include "plugins/skelmesh/editing/OperationManager.h"
 
-#include "common/meshfile/MeshFileWriter.h"
-#include "common/meshfile/QuietOpenMeshLog.h"
-#include "common/savedialog/SaveDialog.h"
 #include "plugins/scenegraph/Camera.h"
 #include "plugins/scenegraph/TrackBallManipulator.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
@@ -12,11 +9,6 @@
 #include "plugins/skelmesh/editing/OperationScale.h"
 #include "plugins/skelmesh/editing/OperationSymmetryRoot.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
-
-#include <OpenMesh/Core/IO/MeshIO.hh>
-
-#include <QDir>
-#include <QMessageBox>
 
 #include <cmath>
 
@@ -160,7 +152,7 @@ void OperationManager::keyReleased(int key, int modifiers)
     }
     case Qt::Key_S:
         if (control)
-            slotSaveMesh();
+            emit signalSaveMeshRequested();
         else
             setSymmetry(!symmetryOn);
         break;
@@ -401,33 +393,6 @@ void OperationManager::slotGenerateMesh()
 void OperationManager::slotTextChanged()
 {
     emit signalSetRenderText(renderText());
-}
-
-void OperationManager::slotSaveMesh()
-{
-    generateMesh();
-    if (node->mesh->n_faces() == 0) {
-        QMessageBox::information(nullptr, tr("Save Mesh"), tr("Please Generate Mesh First!"));
-        return;
-    }
-    const QString name = SaveDialog::getSaveFileName(
-        nullptr, tr("Save Mesh"), QStringLiteral("../../"), QStringLiteral("obj file (*.obj)"));
-    if (name.isEmpty())
-        return;
-    bool ok = false;
-    QString reason;
-    {
-        // The box below tells the user; OpenMesh's own report stays quiet.
-        const QuietOpenMeshLog quiet;
-        ok = MeshFileWriter::write(name, *node->mesh, false, &reason);
-    }
-    if (ok)
-        QMessageBox::information(nullptr, tr("Save Mesh"), tr("Succesful!"));
-    else
-        QMessageBox::warning(nullptr, tr("Save Mesh"),
-                             tr("Error!") + QLatin1Char('\n')
-                                 + tr("The mesh could not be saved to %1: %2")
-                                       .arg(QDir::toNativeSeparators(name), reason));
 }
 
 void OperationManager::slotDrawingStateChanged(bool t)

@@ -21,7 +21,8 @@ class SkeletonBalls;
 // Controller of the skeleton dialog: the edit history (records, oldest
 // first), the installed mouse operation, the symmetry switch, the standard
 // views, the status text, the keyboard shortcuts, undo by replaying the
-// history, the step-by-step replay, and mesh generation and saving.
+// history, the step-by-step replay, and mesh generation (saving is the
+// dialog's: Ctrl+S asks for it with signalSaveMeshRequested).
 //
 // History base: undo and replay start from the base skeleton, which is the
 // single first ball after construction and newProject(), and the loaded
@@ -87,9 +88,10 @@ signals:
     void signalSetRenderText(QString text);
     void signalViewChanged(int viewtype);
     void signalCheckOperationState(bool enable, int type);
+    // Ctrl+S while editable: the dialog saves the mesh.
+    void signalSaveMeshRequested();
 
 public slots:
-    void slotSaveMesh();
     void slotTextChanged();
     void slotGenerateMesh();
     void slotDrawingStateChanged(bool t);

@@ -116,7 +116,7 @@ TEST(SlicerSettingMap, MapsUnitsAndGroups)
         {{{"posx", "80000"}}, "center_object", "true"},
         // The largest values the print tab sends are taken.
         {{{"downSkinCount", "10000"}}, "top_bottom_thickness", "1000"},
-        {{{"layerThickness", "1"}}, "layer_height", "0.001"},
+        {{{"layerThickness", "10"}}, "layer_height", "0.01"},
         {{{"endCode", ";"}}, "machine_end_gcode", ""},
     };
     for (const Case& c : cases) {
@@ -155,7 +155,10 @@ TEST(SlicerSettingMap, RefusesWhatItCannotMap)
 }
 
 // Each bound takes its edge and refuses what lies just beyond; "none" and
-// "as the print speed" values of the print tab stay accepted.
+// "as the print speed" values of the print tab stay accepted. Speeds too
+// slow to move, layers and line spacings far below any nozzle and a bed far
+// beyond any printer are refused: the engine would write F0 moves or run
+// without end on them.
 TEST(SlicerSettingMap, BoundsTakeTheirEdgeAndRefuseBeyond)
 {
     struct Case {
@@ -165,14 +168,32 @@ TEST(SlicerSettingMap, BoundsTakeTheirEdgeAndRefuseBeyond)
     };
     const Case cases[] = {
         {"printSpeed", "1000", "1000.5"},
-        {"printSpeed", "0.01", "0"},
+        {"printSpeed", "1", "0.99"},
+        {"printSpeed", "1", "1e-300"},
+        {"printSpeed", "1", "0"},
+        {"moveSpeed", "1", "1e-300"},
+        {"initialLayerSpeed", "1", "0.5"},
+        {"retractionSpeed", "1", "1e-300"},
         {"infillSpeed", "0", "-0.01"},
-        {"moveSpeed", "0.5", "0"},
+        {"infillSpeed", "1", "0.5"},
+        {"inset0Speed", "0", "1e-300"},
         {"minimalFeedrate", "0", "-1"},
+        {"minimalFeedrate", "1", "0.5"},
+        {"raftBaseSpeed", "1", "1e-300"},
         {"filamentFlow", "1000", "1001"},
         {"filamentFlow", "1", "0"},
         {"extrusionWidth", "10000", "10001"},
-        {"layerThickness", "1", "0.5"},
+        {"extrusionWidth", "50", "49"},
+        {"layerThickness", "10", "9.5"},
+        {"layerThickness", "10", "1"},
+        {"initialLayerThickness", "10", "1"},
+        {"sparseInfillLineDistance", "50", "1"},
+        {"sparseInfillLineDistance", "0", "49"},
+        {"supportLineDistance", "50", "1"},
+        {"raftLineSpacing", "50", "1"},
+        {"raftSurfaceLineSpacing", "0", "1"},
+        {"raftBaseThickness", "10", "1"},
+        {"raftInterfaceLinewidth", "0", "1"},
         {"insetCount", "300", "301"},
         {"skirtLineCount", "300", "301"},
         {"downSkinCount", "10000", "1e6"},
@@ -184,6 +205,10 @@ TEST(SlicerSettingMap, BoundsTakeTheirEdgeAndRefuseBeyond)
         {"skirtDistance", "205000", "205001"},
         {"raftMargin", "0", "1e9"},
         {"machineHeight", "250000", "0"},
+        // The largest printer is 2 m on every side.
+        {"posx", "1e6", "1e7"},
+        {"posy", "1e6", "1000001"},
+        {"machineHeight", "2e6", "2.1e6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.accepted + " / " + c.refused);
@@ -200,6 +225,9 @@ TEST(SlicerSettingMap, BoundsTakeTheirEdgeAndRefuseBeyond)
         << error;
     EXPECT_FALSE(mapSettings({{"posx", "50000"}, {"posy", "50000"}, {"skirtDistance", "100001"}},
                              out, error));
+    // A refusal names what the value may be, its "off" value included.
+    EXPECT_FALSE(mapSettings({{"infillSpeed", "0.5"}}, out, error));
+    EXPECT_NE(error.find("0 for the print speed, or 1 to 1000 mm/s"), std::string::npos) << error;
 }
 
 TEST(SlicerProgress, EngineLinesBecomeLegacyLinesInOrder)

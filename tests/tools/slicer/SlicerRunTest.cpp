@@ -7,6 +7,7 @@
 #include "app/print/Setting.h"
 #include "tests/support/StlBoxes.h"
 #include "tests/support/TestPaths.h"
+#include "tools/slicer/SettingMapper.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,9 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
     // A cube 20 km wide, and one 20 mm cube on a 10 mm printer.
     const QString huge = dir + "/huge.stl";
     ASSERT_TRUE(TestStl::writeBox(huge.toStdString(), -1e7f, -1e7f, 0, 1e7f, 1e7f, 20));
+    // A slab 15 m wide.
+    const QString slab = dir + "/slab.stl";
+    ASSERT_TRUE(TestStl::writeBox(slab.toStdString(), -7500, -7500, 0, 7500, 7500, 2));
 
     struct Case {
         const char* what;
@@ -386,6 +390,17 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         {"negative print speed", {"printSpeed=-50"}, input, output, "printSpeed"},
         {"zero print speed", {"printSpeed=0"}, input, output, "printSpeed"},
         {"print speed of 2 m/s", {"printSpeed=2000"}, input, output, "printSpeed"},
+        // Speeds too slow to move, layers and lines far below any nozzle
+        // and a bed far beyond any printer: the engine wrote F0 moves or
+        // ran without end on them.
+        {"print speed of 1e-300 mm/s", {"printSpeed=1e-300"}, input, output, "printSpeed"},
+        {"travel speed of 1e-300 mm/s", {"moveSpeed=1e-300"}, input, output, "moveSpeed"},
+        {"infill and layers a micrometre apart",
+         {"sparseInfillLineDistance=1", "layerThickness=1", "initialLayerThickness=1"}, input,
+         output, "sparseInfillLineDistance"},
+        {"layers a micrometre thin", {"layerThickness=1", "initialLayerThickness=1"}, input, output,
+         "layerThickness"},
+        {"a bed 20 m wide", {"posx=1e7", "posy=1e7"}, slab, output, "posx"},
         {"zero travel speed", {"moveSpeed=0"}, input, output, "moveSpeed"},
         {"negative infill speed", {"infillSpeed=-1"}, input, output, "infillSpeed"},
         {"zero first layer speed", {"initialLayerSpeed=0"}, input, output, "initialLayerSpeed"},
@@ -431,6 +446,7 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         left.removeAll("overstated.stl");
         left.removeAll("not a folder");
         left.removeAll("huge.stl");
+        left.removeAll("slab.stl");
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
@@ -531,6 +547,86 @@ TEST_F(SlicerRun, StartAndEndCodeReachTheEngineUnchanged)
     ASSERT_GT(at, 0);
     EXPECT_EQ(args.at(at - 1), "-s");
     EXPECT_LT(at, args.indexOf("-e0"));
+}
+
+// An engine still running at its time bound is stopped by it, and the run is
+// reported as stopped there.
+TEST_F(SlicerRun, AnEngineStoppedByItsTimeBoundIsReportedAsSuch)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString engine = TestPaths::freshDir("engines") + "/endless";
+    {
+        QFile f(engine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho 'Starting slice...' >&2\nexec sleep 600\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVO_SLICER_ENGINE", engine);
+    env.insert("TARVO_SLICER_TIME_LIMIT_S", "1");
+    const AdapterRun r = run({"-v", "-p", "-o", output, input}, env);
+    EXPECT_EQ(r.exitCode, 128 + 9);
+    const QStringList said = r.lines.filter(QRegularExpression("^CuraEngine: "));
+    ASSERT_EQ(said.size(), 1) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(said.first().contains("time bound of 1 s")) << said.first().toStdString();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+// The print tab's settings at the edges of what a real printer does stay
+// within the adapter's bounds, and the finest of them slice.
+TEST_F(SlicerRun, ThePrintTabsSettingsAtTheirEdgesPassTheBounds)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        {"defaults", {}},
+        {"finest", {{"layer_height", 0.01f}, {"bottom_thickness", 0.01f}, {"nozzle_size", 0.1f},
+                    {"wall_thickness", 0.1f}, {"fill_density", 100}, {"support", 1},
+                    {"support_fill_rate", 100}}},
+        {"sparsest", {{"fill_density", 1}, {"support", 2}, {"support_fill_rate", 1}}},
+        {"slowest", {{"print_speed", 1}, {"travel_speed", 1}, {"bottom_layer_speed", 1},
+                     {"retraction_speed", 1}, {"infill_speed", 1}, {"inset0_speed", 1},
+                     {"insetx_speed", 1}, {"cool_min_feedrate", 0}}},
+        {"fastest", {{"print_speed", 1000}, {"travel_speed", 1000}, {"infill_speed", 1000},
+                     {"retraction_speed", 1000}}},
+        {"raft", {{"platform_adhesion", 2}}},
+        {"brim", {{"platform_adhesion", 1}, {"brim_line_count", 100}}},
+        {"largest bed", {{"machine_width", 2000}, {"machine_depth", 2000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete Config::instance();
+        Config::instance();
+        Config::initSettings();
+        for (const auto& [key, value] : c.settings) {
+            Setting* setting = Config::getSetting(QString::fromLatin1(key));
+            ASSERT_TRUE(setting) << key;
+            if (setting->type == Setting::StringList)
+                setting->setIndex(int(value));
+            else if (setting->type == Setting::Int)
+                setting->setInt(int(value));
+            else
+                setting->setFloat(value);
+        }
+        ZEL::Slicer::SettingList legacy;
+        for (const QString& argument : Config::slicerArguments()) {
+            const QString pair = argument.mid(3);  // after "-s "
+            const int eq = pair.indexOf('=');
+            legacy.emplace_back(pair.left(eq).toStdString(), pair.mid(eq + 1).toStdString());
+        }
+        ZEL::Slicer::EngineSettings mapped;
+        std::string error;
+        EXPECT_TRUE(ZEL::Slicer::mapSettings(legacy, mapped, error)) << error;
+        if (std::string(c.what) == "finest") {
+            ASSERT_TRUE(TestStl::writeBox(input.toStdString(), -2, -2, 0, 2, 2, 1));
+            const AdapterRun r = run(legacyArguments(Config::slicerArguments(), output, input));
+            EXPECT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+            EXPECT_EQ(layerCountOf(read(output)), 100);
+        }
+    }
 }
 
 // An engine that grows past its memory bound is stopped by it, and the run

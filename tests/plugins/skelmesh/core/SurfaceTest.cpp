@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -295,4 +296,96 @@ TEST(SkeletonSurface, ManyBallsWithoutEdgesAreRefusedBeforeAnyWork)
     s.addEdge(s.nodes[0].get(), s.nodes[1].get());
     EXPECT_EQ(s.innerBallCount(), 2.0);
     EXPECT_FALSE(s.withinBallLimit());
+}
+
+namespace {
+
+// Balls of one radius in rows along x, the rows `gap` apart along y, each
+// ball `gap` from the next: `count` balls, `perRow` to a row, no edges.
+void makeRows(SkeletonBalls& s, int count, int perRow, double radius, double gap)
+{
+    for (int i = 0; i < count; ++i)
+        s.addNode(Vec3(gap * (i % perRow), gap * (i / perRow), 0.0), radius);
+    s.refresh();
+}
+
+}  // namespace
+
+// The triangle estimate, made without sampling, follows the count the
+// polygoniser gives: never far below it (a surface past the bound would get
+// through) and not far above it (an honest skeleton would be refused).
+TEST(IsoSurfaceGrid, TriangleEstimateFollowsTheRealCount)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SkeletonBalls&)> make;
+    };
+    const Case cases[] = {
+        {"one ball", [](SkeletonBalls& s) { s.addNode(Vec3(0, 0, 0), 0.5); }},
+        {"a tiny ball", [](SkeletonBalls& s) { s.addNode(Vec3(0, 0, 0), 0.03); }},
+        {"a drawn limb", [](SkeletonBalls& s) { makeChain(s, 12, 0.15); }},
+        {"a long thin edge",
+         [](SkeletonBalls& s) {
+             s.addEdge(s.addNode(Vec3(0, 0, 0), 0.05), s.addNode(Vec3(3, 1, 0.5), 0.05));
+         }},
+        {"a cone",
+         [](SkeletonBalls& s) {
+             s.addEdge(s.addNode(Vec3(0, 0, 0), 0.4), s.addNode(Vec3(0, 2, 0), 0.1));
+         }},
+        {"rows of balls", [](SkeletonBalls& s) { makeRows(s, 200, 40, 0.3, 0.5); }},
+        {"balls apart", [](SkeletonBalls& s) { makeRows(s, 100, 10, 0.1, 0.6); }},
+        // Grids of more than two million samples: the estimate's coarse
+        // cells are several grid cells wide.
+        {"a large ball", [](SkeletonBalls& s) { s.addNode(Vec3(0, 0, 0), 1.5); }},
+        {"a large limb",
+         [](SkeletonBalls& s) {
+             makeChain(s, 12, 0.15);
+             for (auto& node : s.nodes) {
+                 node->position *= 8.0;
+                 node->radius *= 8.0;
+             }
+         }},
+        {"small balls far apart", [](SkeletonBalls& s) { makeRows(s, 400, 20, 0.05, 0.3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonBalls s;
+        c.make(s);
+        s.refresh();
+        IsoSurfaceGrid grid;
+        ASSERT_TRUE(grid.setUp(s));
+        const double estimate = grid.estimatedTriangles();
+        std::vector<double> xs, ys, zs;
+        std::vector<int> indices;
+        int triangles = 0;
+        grid.extractMesh(xs, ys, zs, triangles, indices);
+        ASSERT_GT(triangles, 0);
+        EXPECT_GE(estimate, 0.9 * triangles);
+        EXPECT_LE(estimate, 1.5 * triangles);
+    }
+}
+
+// 9,999 balls in rows across 500 units pass the ball bound, but their
+// surface would have some 18 million triangles: refused before the field is
+// sampled, with the grid planned and nothing else built.
+TEST(SkeletonSurface, SurfacesOfTooManyTrianglesAreRefusedBeforeSampling)
+{
+    SkeletonBalls s;
+    makeRows(s, 9999, 1000, 0.3, 0.5);
+    ASSERT_TRUE(s.withinBallLimit());
+    OMesh mesh;
+    mesh.add_vertex(Vec3(1, 2, 3));
+    LogCapture capture(kSurfaceDebug);
+    const SurfaceResult result = buildSkeletonSurface(s, mesh);
+    const std::string out = capture.text();
+    EXPECT_EQ(result.status, SurfaceResult::TooDetailed);
+    EXPECT_EQ(mesh.n_vertices(), 0u);
+    EXPECT_NE(out.find("slotGenerateMesh01"), std::string::npos) << out;
+    EXPECT_EQ(out.find("setData_default"), std::string::npos) << out;
+
+    // The same rows, shorter, build.
+    SkeletonBalls shorter;
+    makeRows(shorter, 100, 20, 0.3, 0.5);
+    EXPECT_EQ(buildSkeletonSurface(shorter, mesh).status, SurfaceResult::Ok);
+    EXPECT_GT(mesh.n_faces(), 0u);
 }

@@ -10,12 +10,18 @@
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
 #include "support/GLRequired.h"
 #include "support/LogCapture.h"
+#include "support/MessageRecorder.h"
 #include "support/OffscreenGL.h"
+#include "support/TestPaths.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QPluginLoader>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -57,6 +63,26 @@ void drawSkeleton(BMeshWidget& dialog)
     Node* head = m.addNode(root, Vec3(0.0, 0.0, 0.3), 0.12, false);
     m.addRecord({false, 0, head->id, -1, OperationRecord::Add, head->position, 0.12});
     m.skeleton().refresh();
+}
+
+// Once the next modal message box shows, notes its title and answers it
+// with `answer`; gives up after two seconds without one.
+void answerNextBox(const std::function<void(QMessageBox&)>& answer, QString* title)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer, title] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && ++*tries < 200)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (box) {
+            *title = box->windowTitle();
+            answer(*box);
+        }
+    });
+    poll->start(10);
 }
 
 }  // namespace
@@ -180,6 +206,106 @@ TEST(BMeshDialog, OkBuildsTheMeshCancelAndCloseLeaveNone)
         EXPECT_EQ(dialog.sceneNode().mesh->n_faces(), 0u);
         EXPECT_EQ(messages, QStringList{BMeshWidget::tooDetailedMessage()});
     }
+}
+
+// The New button asks first: Yes starts a new project with the single first
+// ball and no history; No, and closing the question, keep the skeleton.
+TEST(BMeshDialog, NewProjectStartsAnewOnlyOnYes)
+{
+    SKIP_WITHOUT_GL();
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox&)> answer;
+        bool startsAnew;
+    };
+    const Case cases[] = {
+        {"yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, true},
+        {"no", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, false},
+        {"escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BMeshWidget dialog;
+        dialog.show();
+        drawSkeleton(dialog);
+        const QStringList drawn = SkeletonRecords::write(*dialog.sceneNode().skeleton);
+        ASSERT_EQ(dialog.sceneNode().skeleton->nodes.size(), 4u);
+        QString asked;
+        answerNextBox(c.answer, &asked);
+        QAbstractButton* newButton = dialog.toolButtons().at(1);
+        ASSERT_EQ(newButton->text(), "New");
+        newButton->click();
+        EXPECT_EQ(asked, "New Project");
+        if (c.startsAnew) {
+            EXPECT_EQ(dialog.sceneNode().skeleton->nodes.size(), 1u);
+            EXPECT_TRUE(dialog.operationManager().history().isEmpty());
+        } else {
+            EXPECT_EQ(SkeletonRecords::write(*dialog.sceneNode().skeleton), drawn);
+            EXPECT_EQ(dialog.operationManager().history().size(), 2);
+        }
+    }
+}
+
+// SaveMesh writes the surface where the user says, starting in the user's
+// documents and then where the last save went; success shows the program's
+// box, a failed write or a skeleton that gives no surface the dialog's own
+// message, and nothing is saved then.
+TEST(BMeshDialog, SaveMeshWritesTheSurfaceAndSaysHowItWent)
+{
+    SKIP_WITHOUT_GL();
+    MessageRecorder recorder;
+    BMeshWidget dialog;
+    QStringList problems;
+    dialog.showMessage = [&](const QString&, const QString& text) { problems << text; };
+    QStringList folders;
+    QString answer;
+    dialog.chooseMeshFile = [&](const QString& folder) {
+        folders << folder;
+        return answer;
+    };
+    dialog.show();
+    drawSkeleton(dialog);
+    const QString dir = TestPaths::freshDir("skelmesh-save");
+
+    answer = dir + "/figure.obj";
+    dialog.toolButtons().at(2)->click();
+    QFile saved(answer);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray obj = saved.readAll();
+    EXPECT_TRUE(obj.contains("\nv ") || obj.startsWith("v "));
+    EXPECT_TRUE(obj.contains("\nf "));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_EQ(recorder.shown[0].title, "Save Mesh");
+    EXPECT_EQ(recorder.shown[0].text, "Succesful!");
+    EXPECT_EQ(recorder.shown[0].icon, MessageSink::informationIcon());
+
+    // Ctrl+S saves the same way, starting where the last save went.
+    answer = dir + "/again.obj";
+    QTest::keyClick(dialog.view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(answer));
+    EXPECT_EQ(
+        folders,
+        QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), dir}));
+    EXPECT_EQ(recorder.shown.size(), 2);
+
+    // A write that fails is told, with where and why.
+    answer = dir + "/missing/figure.obj";
+    dialog.toolButtons().at(2)->click();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("could not be saved")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains("missing")) << problems[0].toStdString();
+    EXPECT_EQ(recorder.shown.size(), 2);
+
+    // A skeleton too detailed to build: why, and no file asked for.
+    folders.clear();
+    dialog.sceneNode().skeleton->nodes[1]->position = Vec3(1e7, 0, 0);
+    dialog.sceneNode().skeleton->refresh();
+    dialog.toolButtons().at(2)->click();
+    EXPECT_TRUE(folders.isEmpty());
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[1], BMeshWidget::tooDetailedMessage());
+    EXPECT_EQ(recorder.shown.size(), 2);
 }
 
 TEST(BMeshDialog, ScreenshotOfADrawnSkeleton)
