@@ -15,7 +15,7 @@ QString SaveDialog::getSaveFileName(QWidget* parent, const QString& caption, con
                                     const QString& filter, QString* selectedFilter)
 {
     QString chosen;
-    const QString typed = QFileDialog::getSaveFileName(parent, caption, dir, filter, &chosen);
+    const QString typed = QFileDialog::getSaveFileName(parent, caption, startFolder(dir), filter, &chosen);
     if (selectedFilter)
         *selectedFilter = chosen;
     return confirmedName(typed, chosen);
@@ -38,6 +38,16 @@ QString SaveDialog::confirmedName(const QString& typed, const QString& selectedF
 QString SaveDialog::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString SaveDialog::startFolder(const QString& dir)
+{
+    if (!dir.isEmpty() && QDir::isAbsolutePath(dir))
+        return dir;
+    const QString proposed = QFileInfo(dir).fileName();
+    if (proposed.isEmpty() || proposed == QLatin1String(".") || proposed == QLatin1String(".."))
+        return defaultFolder();
+    return QDir(defaultFolder()).filePath(proposed);
 }
 
 }  // namespace ZEL

@@ -14,8 +14,8 @@ namespace ZEL {
 class SaveDialog {
 public:
     // QFileDialog::getSaveFileName, then confirmedName(). Empty when the
-    // user cancelled either. selectedFilter, when given, receives the
-    // filter chosen.
+    // user cancelled either. The dialog starts at startFolder(dir).
+    // selectedFilter, when given, receives the filter chosen.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter, QString* selectedFilter = nullptr);
 
@@ -29,6 +29,12 @@ public:
     // The folder a save dialog starts in when its caller has no folder of
     // its own yet: the user's documents.
     static QString defaultFolder();
+
+    // Where a save dialog asked with dir starts: dir itself when it is
+    // absolute; otherwise (empty, or relative, which would name a place in
+    // whatever folder the program was started from) the user's documents,
+    // keeping a file name that dir proposes.
+    static QString startFolder(const QString& dir);
 };
 
 }  // namespace ZEL

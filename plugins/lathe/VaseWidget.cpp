@@ -305,8 +305,8 @@ void VaseWidget::slotBackToRender() {}
 
 void VaseWidget::slotSaveModel()
 {
-    const QString path = SaveDialog::getSaveFileName(this, QStringLiteral("file"),
-                                                     QStringLiteral("../"), QStringLiteral("(*.stl)"));
+    const QString path = SaveDialog::getSaveFileName(this, QStringLiteral("file"), QString(),
+                                                     QStringLiteral("(*.stl)"));
     if (path.isEmpty() || working->n_faces() == 0)
         return;
     const QuietOpenMeshLog quiet;

@@ -68,3 +68,22 @@ TEST(SaveDialogTest, AddedSuffixNeverReplacesAFileUnasked)
     EXPECT_EQ(SaveDialog::confirmedName(QString(), stl), QString());  // cancelled dialog
     EXPECT_TRUE(asker.asked.isEmpty());
 }
+
+TEST(SaveDialogTest, ADialogWithoutAFolderOfItsOwnStartsInTheDocuments)
+{
+    const QString documents = SaveDialog::defaultFolder();
+    ASSERT_FALSE(documents.isEmpty());
+    const struct {
+        const char* dir;
+        QString start;
+    } cases[] = {
+        {"", documents},
+        {"../", documents},
+        {".", documents},
+        {"models/vase.stl", documents + QStringLiteral("/vase.stl")},
+        {"/srv/designs", QStringLiteral("/srv/designs")},
+        {"/srv/designs/cup.stl", QStringLiteral("/srv/designs/cup.stl")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveDialog::startFolder(QString::fromUtf8(c.dir)), c.start) << c.dir;
+}
