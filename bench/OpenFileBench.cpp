@@ -18,7 +18,9 @@
 //
 //   open_file_bench --make FILE TRIANGLES [shuffled]
 //   open_file_bench --fresh RUNS FILE     one process per run and case,
-//                                         interleaved
+//                                         interleaved in alternating order,
+//                                         each after the same settling
+//                                         process (support/FreshRuns.h)
 //   open_file_bench --warm RUNS FILE      both cases RUNS times in this one
 //                                         process, interleaved
 //   open_file_bench --rest FILE           one open, then a minute's worth of
@@ -55,6 +57,7 @@
 #include "support/TorusStl.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -64,6 +67,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -266,6 +270,9 @@ void printTable(const char* title, const std::vector<Timing>& open,
                 FreshRuns::minimum(openMs) / FreshRuns::minimum(readMs),
                 FreshRuns::median(openMs) / FreshRuns::median(readMs),
                 open.empty() ? 0 : open.front().frames);
+    std::printf("CPU time open / read: min %.2f, median %.2f\n",
+                FreshRuns::minimum(openCpu) / FreshRuns::minimum(readCpu),
+                FreshRuns::median(openCpu) / FreshRuns::median(readCpu));
     printLoad();
 }
 
@@ -281,22 +288,36 @@ int freshChild(const char* kind, const QString& path)
     return 0;
 }
 
+// What the settling child before every measured one touches and frees: at
+// least what an open takes at its peak (the mesh, its buffers and the
+// rasteriser's bins: about 8 times the size of a binary STL file), and no
+// less than 256 MB.
+long settleMegabytes(const QString& path)
+{
+    return std::max(256L, long(QFileInfo(path).size() * 10 >> 20));
+}
+
 int freshParent(int runs, const QString& path)
 {
     std::vector<Timing> open, read;
+    const long settle = settleMegabytes(path);
     printLoad();
     for (int r = 0; r < runs; ++r)
-        for (const char* kind : {"open", "read"}) {
-            const std::vector<double> v = FreshRuns::runSelf(
-                {QStringLiteral("--fresh-child"), QString::fromLatin1(kind), path});
+        for (int side = 0; side < 2; ++side) {
+            // Alternate which side goes first.
+            const bool isOpen = (side + r) % 2 == 0;
+            const char* kind = isOpen ? "open" : "read";
+            const std::vector<double> v = FreshRuns::runSettled(
+                {QStringLiteral("--fresh-child"), QString::fromLatin1(kind), path}, settle);
             if (v.size() != 3) {
                 std::fprintf(stderr, "%s failed\n", kind);
                 return 1;
             }
-            Timing t {v[0], v[1], static_cast<int>(v[2])};
-            (std::strcmp(kind, "open") == 0 ? open : read).push_back(t);
+            (isOpen ? open : read).push_back(Timing {v[0], v[1], static_cast<int>(v[2])});
         }
     printTable("fresh processes", open, read);
+    std::printf("each process after the same settling run (%ld MB), sides in alternating "
+                "order\n", settle);
     return 0;
 }
 
@@ -354,6 +375,8 @@ int warm(int runs, const QString& path)
 
 int main(int argc, char** argv)
 {
+    if (const int settled = FreshRuns::settleDispatch(argc, argv); settled >= 0)
+        return settled;
     // As the program starts; the file read of the reference runs in such a
     // process too.
     ZEL::HugePageHeap::restartWithHugePages(argv);

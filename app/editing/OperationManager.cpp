@@ -588,6 +588,8 @@ void OperationManager::slotOpenFile(QString filename, QColor color, int from)
         slotMoveLayDown();
     }
     publishSelection();
+    if (state == ImportPlacement)
+        followPointer();
 }
 
 void OperationManager::slotOpenFile(QString filename, QColor color)
@@ -630,6 +632,13 @@ void OperationManager::slotAddMesh(std::shared_ptr<OMesh> mesh,
     importer->load();
     state = ImportPlacement;
     publishSelection();
+}
+
+void OperationManager::followPointer()
+{
+    int x = 0, y = 0;
+    if (scene && scene->pointerInView(x, y))
+        mouseMove(x, y);
 }
 
 void OperationManager::moveImporter(int x, int y)

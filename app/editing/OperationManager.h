@@ -277,7 +277,11 @@ public slots:
     // an import placement is under way.
     void clearMemory();
 
-    // Files and imports.
+    // Files and imports. slotOpenFile reads a mesh or project file into
+    // new models. from 0: they follow the pointer until a release places
+    // them, shown at once where the pointer stands over the view (else from
+    // its first move over the view on); from 1: they are laid down at once
+    // where the file has them.
     void slotOpenFile(QString filename, QColor color, int from);
     void slotOpenFile(QString filename, QColor color);
     void slot_load_file(QString filename, QColor color);
@@ -349,6 +353,10 @@ private:
     static void drawDashedLine(const Vec3& a, const Vec3& b, double dash);
     void hookProjectReader(bool install);
     void startImport(const std::shared_ptr<ModelImporter>& newImporter);
+    // The placement's move to where the pointer stands over the view, for
+    // models that come without a move of the pointer (nothing when it is
+    // not over the view).
+    void followPointer();
     // Emits signalFileProblem when the importer's load read nothing from
     // the file, or only part of it.
     void reportReadProblem(const QString& filename);

@@ -17,6 +17,7 @@
 #include "common/widgets3d/SceneGLWidgets.h"
 #include "common/widgets3d/SceneWidgetHooks.h"
 
+#include <QCursor>
 #include <QDebug>
 #include <QGLShaderProgram>
 #include <QWidget>
@@ -463,6 +464,18 @@ void ModelScene::mouseMove(int x, int y)
     if (editor)
         editor->mouseMove(x, y);
     Scene::mouseMove(x, y);
+}
+
+bool ModelScene::pointerInView(int& x, int& y) const
+{
+    if (!renderWidget || !renderWidget->isVisible())
+        return false;
+    const QPoint p = renderWidget->mapFromGlobal(QCursor::pos());
+    if (!renderWidget->rect().contains(p))
+        return false;
+    x = p.x();
+    y = renderWidget->height() - p.y();
+    return true;
 }
 
 void ModelScene::mousePress(int x, int y, int button, int modifiers)

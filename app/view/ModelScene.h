@@ -181,6 +181,12 @@ public:
     void mousePress(int x, int y, int button, int modifiers) override;
     void mouseRelease(int x, int y, int button, int modifiers) override;
     void keyRelease(int* key, int modifiers) override;
+    // Where the pointer stands over the view (setRenderWidget) now, in the
+    // window coordinates the input operations take (y from the bottom), as
+    // the view would hand it to mouseMove. False, and x and y untouched,
+    // without a view, while it is hidden, or with the pointer elsewhere.
+    // For changes that follow the pointer but come without a move of it.
+    bool pointerInView(int& x, int& y) const;
 
     // --- fields ---
 
