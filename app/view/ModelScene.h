@@ -161,19 +161,23 @@ public:
     QList<Model3D*> modelsInRect(int x0, int y0, int x1, int y1) const;
 
     // Writes "tempPic0.png", "tempPic1.png" and "tempPic2.png" into dir:
-    // the models alone on a transparent background, framed from the current
-    // direction and turned by -45 and +45 degrees about Z, at the view size.
-    // Makes the view's context current and draws into a framebuffer of its
-    // own; camera and display flags are restored, the models are left
-    // deselected. True when all three pictures were written. GL.
+    // the visible models alone on a transparent background, framed from the
+    // current direction and turned by -45 and +45 degrees about Z, drawn at
+    // the view size and cut to a square around the models
+    // (ThumbnailFrame); without visible models three empty pictures of the
+    // view's size. Makes the view's context current and draws into a
+    // framebuffer of its own; camera and display flags are restored, the
+    // models are left deselected. True when all three pictures were
+    // written. GL.
     bool saveThumbnails(const QString& dir);
     // Frames all visible models as the focus does, around the origin.
     void frameModelsForThumbnail();
     // The models with their materials on a transparent background. GL.
     void renderThumbnailPass();
-    // Saves the pixels of the camera's viewport in the bound framebuffer as
-    // an image (format from the suffix); true when written. GL.
-    bool saveViewImage(const QString& path);
+    // Saves the pixels of the camera's viewport in the bound framebuffer,
+    // cut to the drawn models (ThumbnailFrame), as a PNG; true when
+    // written. GL.
+    bool saveThumbnailImage(const QString& path);
 
     // --- input ---
 

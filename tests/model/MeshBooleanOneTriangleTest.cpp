@@ -1,5 +1,7 @@
 #include "app/model/MeshBoolean.h"
 
+#include "BooleanTestMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,18 +38,24 @@ const std::vector<Vec3> corners {Vec3(-2, -1, 0.5), Vec3(3, -1, 0.5), Vec3(0, 4,
 
 // A boolean whose result is exactly one triangle returns that triangle, not
 // an empty mesh: a lone triangle united with, or minus, a mesh without
-// faces, and the mesh built from that one polygon.
+// faces; minus a cube standing over its front side, which the trees clip
+// it against and which leaves nothing of its own; and the mesh built from
+// that one polygon.
 TEST(MeshBoolean, AResultOfExactlyOneTriangleIsThatTriangle)
 {
     using Operation = std::shared_ptr<OMesh> (MeshBoolean::*)(OMesh*, const QList<OMesh*>&,
                                                                 double, double);
+    const OMesh nothing;
+    const std::shared_ptr<OMesh> over = BooleanTestMeshes::cube(Vec3(0, 0, 20));
     struct Case {
         const char* name;
         Operation op;
+        const OMesh* other;
     };
     const Case cases[] = {
-        {"united with nothing", &MeshBoolean::unite},
-        {"minus nothing", &MeshBoolean::subtraction},
+        {"united with nothing", &MeshBoolean::unite, &nothing},
+        {"minus nothing", &MeshBoolean::subtraction, &nothing},
+        {"minus a cube over it", &MeshBoolean::subtraction, over.get()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,9 +64,9 @@ TEST(MeshBoolean, AResultOfExactlyOneTriangleIsThatTriangle)
         for (const Vec3& p : corners)
             v.push_back(triangle.add_vertex(p));
         triangle.add_face(v);
-        OMesh nothing;
+        OMesh other = *c.other;
         MeshBoolean engine;
-        EXPECT_TRUE(isTheTriangle((engine.*c.op)(&triangle, {&nothing}, 0.0, 100.0)));
+        EXPECT_TRUE(isTheTriangle((engine.*c.op)(&triangle, {&other}, 0.0, 100.0)));
         EXPECT_EQ(triangle.n_faces(), 1u);  // the input is left alone
     }
     MeshBoolean engine;

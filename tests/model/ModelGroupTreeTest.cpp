@@ -115,6 +115,41 @@ TEST(ModelGroupTree, DecodeRebuildsTheEncodedTree)
     EXPECT_EQ(m5->rootGroup(), newRoot);
 }
 
+// A saved tree may name a model the document no longer has. Wherever it
+// stands in its group, the group still opens and closes where the code
+// says, and every other model keeps its level: the example tree (root 7
+// holding group 3 with models 5 and 6, then model 9) with each model
+// missing in turn.
+TEST(ModelGroupTree, DecodeKeepsTheLevelsAroundAMissingModel)
+{
+    for (const int missing : {5, 6, 9}) {
+        SCOPED_TRACE(missing);
+        QList<char> letters;
+        for (const char c : QByteArray("TGLGLMRMRM"))
+            letters.append(c);
+        QList<int> ints{7, 3, 5, 6, 9};
+
+        Forest f;
+        QMap<int, Model3D*> present;
+        for (const int id : {5, 6, 9})
+            if (id != missing)
+                present.insert(id, f.model(id));
+        ModelGroupTree::decode(f.nodes, letters, ints, present);
+
+        ASSERT_EQ(f.nodes.size(), 2);
+        ModelGroupTree* root = f.nodes.at(0);
+        ModelGroupTree* group = f.nodes.at(1);
+        EXPECT_EQ(group->parent, root);
+        QList<Model3D*> inGroup;
+        for (const int id : {5, 6})
+            if (id != missing)
+                inGroup.append(present.value(id));
+        EXPECT_EQ(group->models(), inGroup);
+        EXPECT_EQ(root->models(),
+                  missing == 9 ? QList<Model3D*>{} : QList<Model3D*>{present.value(9)});
+    }
+}
+
 TEST(ModelGroupTree, DecodePlacesNewIdsAboveExistingOnes)
 {
     Forest f;

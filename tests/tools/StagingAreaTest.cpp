@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ZEL::Web::StagingArea;
@@ -187,21 +189,31 @@ TEST_F(StagingAreaTest, TheTotalBoundEvictsTheOldestFilesFirst)
 
 // Uploads of one key at the same moment each write their own temporary
 // file: the one staged is one of them, whole, and nothing is left behind.
+// The writers wait for each other and start together, so that their
+// writes overlap even where the threads would otherwise run one after
+// another (a loaded machine); with a temporary name shared by the key,
+// one upload would rename the others' half-written bytes into place.
 TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
 {
     StagingArea::Limits limits;
     StagingArea wide((root / "wide").string(), limits);
     constexpr int kWriters = 8;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
         const std::string key = "same" + std::to_string(round);
         std::vector<std::string> bytes;
         for (int i = 0; i < kWriters; ++i)
             bytes.push_back(std::string(std::size_t(2 + i) * 1024 * 1024, char('a' + i)));
         std::vector<StagingArea::Result> results(kWriters);
+        std::atomic<int> ready{0};
         std::vector<std::thread> writers;
         for (int i = 0; i < kWriters; ++i)
-            writers.emplace_back(
-                [&, i] { results[i] = wide.put(1, "127.0.0.1", key, true, bytes[i], now); });
+            writers.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < kWriters)
+                    std::this_thread::yield();
+                results[i] = wide.put(1, "127.0.0.1", key, true, bytes[i], now);
+            });
         for (auto& w : writers)
             w.join();
         for (int i = 0; i < kWriters; ++i)
@@ -222,7 +234,11 @@ TEST_F(StagingAreaTest, OldUploadsAreNeverTakenAndAreSweptAway)
     std::ofstream(root / "staging" / "5" / "vase.tvm") << "old";
     fs::create_directories(file(5, "127.0.0.1", ".held"));
     std::ofstream(file(5, "127.0.0.1", ".held/vase")) << "t";
-    const std::int64_t later = now + 600;
+    // Ten minutes after the file was written (the clock may have ticked
+    // since the test took its time).
+    struct stat info {};
+    ASSERT_EQ(::stat(file(5, "127.0.0.1", "vase.tvm").c_str(), &info), 0);
+    const std::int64_t later = static_cast<std::int64_t>(info.st_mtime) + 600;
     EXPECT_TRUE(area->has(5, "127.0.0.1", "vase", true, now));
     EXPECT_FALSE(area->has(5, "127.0.0.1", "vase", true, later));
     EXPECT_EQ(taken(5, "127.0.0.1", "vase", true, later), "<none>");

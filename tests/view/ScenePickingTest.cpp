@@ -24,6 +24,7 @@
 #include <QGLFramebufferObject>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ZEL;
@@ -99,6 +100,31 @@ protected:
     const Vec3 onStanding{0, -10, 10};
     const Vec3 onFloating{40, -10, 30};
 };
+
+// The opaque red and green pixels of a picture and the rectangle of all its
+// drawn (not fully transparent) pixels.
+struct PictureInk {
+    int red = 0;
+    int green = 0;
+    QRect drawn;
+};
+
+PictureInk inkOf(const QImage& picture)
+{
+    PictureInk ink;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() > 0)
+                ink.drawn |= QRect(x, y, 1, 1);
+            if (c.alpha() < 255)
+                continue;
+            ink.red += c.red() > 2 * c.green() && c.red() > 60;
+            ink.green += c.green() > 2 * c.red() && c.green() > 60;
+        }
+    }
+    return ink;
+}
 
 }  // namespace
 
@@ -280,25 +306,16 @@ TEST_F(ScenePicking, ThumbnailsAreThreeTransparentPicturesOfTheModels)
         const QString path = dir + QStringLiteral("/tempPic%1.png").arg(i);
         ASSERT_TRUE(QFileInfo::exists(path));
         pictures[i] = QImage(path);
-        ASSERT_EQ(pictures[i].size(), QSize(kWidth, kHeight));
+        const QSize size = pictures[i].size();
+        ASSERT_EQ(size.width(), size.height());
         EXPECT_TRUE(pictures[i].hasAlphaChannel());
         // Nothing but the models: a transparent background with a red and
         // a green model on it.
         EXPECT_EQ(pictures[i].pixelColor(0, 0).alpha(), 0);
-        EXPECT_EQ(pictures[i].pixelColor(kWidth - 1, kHeight - 1).alpha(), 0);
-        int red = 0;
-        int green = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const QColor c = pictures[i].pixelColor(x, y);
-                if (c.alpha() < 255)
-                    continue;
-                red += c.red() > 2 * c.green() && c.red() > 60;
-                green += c.green() > 2 * c.red() && c.green() > 60;
-            }
-        }
-        EXPECT_GT(red, 500);
-        EXPECT_GT(green, 500);
+        EXPECT_EQ(pictures[i].pixelColor(size.width() - 1, size.height() - 1).alpha(), 0);
+        const PictureInk ink = inkOf(pictures[i]);
+        EXPECT_GT(ink.red, 500);
+        EXPECT_GT(ink.green, 500);
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
@@ -318,6 +335,57 @@ TEST_F(ScenePicking, ThumbnailsAreThreeTransparentPicturesOfTheModels)
     EXPECT_FALSE(standing->isSelected());
     EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(sharedGL().targetId()));
     EXPECT_EQ(sharedGL().grabTarget(), before);
+}
+
+// The thumbnails frame the visible models: square pictures that the drawn
+// models fill from side to side (less a small margin) along their longer
+// extent, whatever the view's shape, the camera's distance and direction,
+// and with a deleted model (hidden, kept for undo) neither drawn nor
+// framed.
+TEST_F(ScenePicking, ThumbnailsFrameTheVisibleModels)
+{
+    const struct {
+        const char* name;
+        QSize view;
+        double zoom;
+        double tilt;
+        bool floatingDeleted;
+    } cases[] = {
+        {"both cubes in the start view", QSize(kWidth, kHeight), 1.0, 0.0, false},
+        {"the red cube in a wide view, the green one deleted", QSize(900, 300), 1.0, 0.0, true},
+        {"both cubes from far off and from above", QSize(kWidth, kHeight), 3.0, 0.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(c.view.width(), c.view.height());
+        scene->camera->home();
+        ASSERT_TRUE(scene->camera->zoom(c.zoom));
+        render();
+        scene->camera->tilt(c.tilt);
+        floating->setVisible(!c.floatingDeleted);
+        floating->setPickExcluded(c.floatingDeleted);
+        render();
+
+        const QString dir = TestPaths::freshDir(QStringLiteral("framed"));
+        ASSERT_TRUE(scene->saveThumbnails(dir));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QImage picture(dir + QStringLiteral("/tempPic%1.png").arg(i));
+            ASSERT_FALSE(picture.isNull());
+            ASSERT_EQ(picture.width(), picture.height());
+            const PictureInk ink = inkOf(picture);
+            ASSERT_FALSE(ink.drawn.isEmpty());
+            const int longer = std::max(ink.drawn.width(), ink.drawn.height());
+            EXPECT_GE(longer, picture.width() * 85 / 100)
+                << ink.drawn.width() << " x " << ink.drawn.height() << " drawn in "
+                << picture.width() << " x " << picture.height();
+            EXPECT_GT(ink.red, 100);
+            if (c.floatingDeleted)
+                EXPECT_EQ(ink.green, 0);
+            else
+                EXPECT_GT(ink.green, 100);
+        }
+    }
 }
 
 TEST_F(ScenePicking, ThumbnailsDrawWithTheViewsOwnContext)
@@ -348,7 +416,7 @@ TEST_F(ScenePicking, ThumbnailsDrawWithTheViewsOwnContext)
     const QString dir = TestPaths::freshDir(QStringLiteral("viewthumbs"));
     EXPECT_TRUE(scene->saveThumbnails(dir));
     const QImage picture(dir + QStringLiteral("/tempPic0.png"));
-    ASSERT_EQ(picture.size(), QSize(scene->width, scene->height));
+    ASSERT_FALSE(picture.isNull());
     int opaque = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)

@@ -139,12 +139,16 @@ TEST(SilhouetteRingGL, WidensTheMarksByTheRingWidthsInEveryFramebuffer)
     REQUIRE_GL(sharedGL());
     sharedGL().makeCurrent();
     // Plain, a gap of five pixels, selected; a mark without a ring against
-    // the plain one; a plain mark in the view's corner; a plain mark
-    // outside the region.
+    // the plain one; a plain mark over one without a ring (a ringed model in
+    // front of a pick-excluded one), their lower edges in line, so that the
+    // pixels marked by both border the ring; a plain mark in the view's
+    // corner; a plain mark outside the region.
     const std::vector<Mark> marks = {
         {SilhouetteRing::Plain, QRect(20, 20, 20, 20)},
         {SilhouetteRing::Selected, QRect(45, 20, 20, 20)},
         {SilhouetteRing::NoRing, QRect(16, 24, 4, 12)},
+        {SilhouetteRing::NoRing, QRect(20, 50, 24, 12)},
+        {SilhouetteRing::Plain, QRect(30, 50, 20, 8)},
         {SilhouetteRing::Plain, QRect(0, 72, 6, 8)},
         {SilhouetteRing::Plain, QRect(100, 50, 4, 4)},
     };

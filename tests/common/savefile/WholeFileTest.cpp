@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace ZEL;
 
@@ -87,6 +92,40 @@ TEST(WholeFileTest, CommitOfAStreamSeesTheLastBufferedWriteFail)
     EXPECT_EQ(r.outcome, FullDiskWrite::ReportedFailure);
     EXPECT_TRUE(FullDiskWrite::holds(path, earlier));
     EXPECT_EQ(FullDiskWrite::namesIn(dir), QStringList{QStringLiteral("settings.ini")});
+}
+
+// Two saves of one file at the same moment each write a temporary file of
+// their own: the file ends with the whole content of one of them, never a
+// mix or a part, and no temporary file is left.
+TEST(WholeFileTest, TwoSavesOfOneFileAtOnceLeaveOneWholeContent)
+{
+    const QString dir = TestPaths::freshDir();
+    const QString path = dir + QStringLiteral("/project.tvm");
+    const QByteArray contents[2] = {filled(3 << 20, 'a'), filled(5 << 20, 'b')};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // Both writers wait until the other runs, then start together.
+        std::atomic<int> ready{0};
+        bool saved[2] = {false, false};
+        std::vector<std::thread> writers;
+        for (int i = 0; i < 2; ++i)
+            writers.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                saved[i] = WholeFile::save(path, contents[i]);
+            });
+        for (std::thread& w : writers)
+            w.join();
+        EXPECT_TRUE(saved[0]);
+        EXPECT_TRUE(saved[1]);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        EXPECT_TRUE(now == contents[0] || now == contents[1])
+            << now.size() << " bytes, neither save's content";
+        EXPECT_EQ(FullDiskWrite::namesIn(dir), QStringList{QStringLiteral("project.tvm")});
+    }
 }
 
 TEST(WholeFileTest, SaveIntoAMissingFolderFailsWithReason)

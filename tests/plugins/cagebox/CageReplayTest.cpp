@@ -70,3 +70,41 @@ TEST(CageReplay, SplitSmoothDeleteAndMergeRecordsTakeEffectOnReplay)
     for (auto v : d.node->cage->fv_range(QMesh::FaceHandle(0)))
         EXPECT_EQ(d.node->cage->vertexSmooth(v.idx()), 0);
 }
+
+// An edge or vertex made sharp is replayed with the smart flag it was made
+// with: smart also pins the element's ends (or the vertex's edges) and the
+// faces around it, plain only the element itself.
+TEST(CageReplay, SmoothingReplaysWithItsSmartFlag)
+{
+    const struct {
+        const char* record;
+        int sharpVertices;
+        int sharpEdges;
+        int sharpFaces;
+    } cases[] = {
+        {"m 0 2 0 0", 0, 1, 0},
+        {"m 1 2 0 0", 2, 1, 2},
+        {"m 0 4 0 0", 1, 0, 0},
+        {"m 1 4 0 0", 1, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        CageDesign d;
+        d.manager.readDesignRecords({"1 1 20", c.record});
+        ASSERT_EQ(d.manager.unfitRecords, 0);
+        const QMesh& cage = *d.node->cage;
+        int vertices = 0;
+        for (auto v : cage.vertices())
+            vertices += cage.vertexSmooth(v.idx()) == 0;
+        int edges = 0;
+        for (auto e : cage.edges())
+            edges += cage.edgeSmooth(cage.halfedge_handle(e, 0).idx()) == 0;
+        int faces = 0;
+        for (auto f : cage.faces())
+            faces += cage.faceSmooth(f.idx()) == 0;
+        EXPECT_EQ(vertices, c.sharpVertices);
+        EXPECT_EQ(edges, c.sharpEdges);
+        EXPECT_EQ(faces, c.sharpFaces);
+        EXPECT_EQ(d.written()[1], QString(c.record));
+    }
+}
