@@ -380,8 +380,9 @@ TEST(WebServiceGuards, TheOpenFileLimitIsRaisedAtStart)
 }
 
 // Wrong passwords for one user name, or from one address, are checked only
-// a few times; past that nothing is checked (the right password neither)
-// and the reply says when to try again. Other names and addresses go on.
+// a few times; past that a guess is not checked and the reply says when to
+// try again. A right password the service knows is never held up, however
+// many guesses others sent from its own address or at its own name.
 TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
 {
     ServerProcess server;
@@ -409,23 +410,28 @@ TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
         t.join();
     EXPECT_EQ(accepted.load(), 200);
 
+    const auto held = [&](Peer& peer, const std::string& name) {
+        auto r = peer.post("/web/login", formBody({{"username", name}, {"password", "guess"}}));
+        return r && r->body == "0" && std::atoll(r->get_header_value("Retry-After").c_str()) > 0;
+    };
+    // One name guessed from one address, then from another.
     Peer guesser(server.port(), "127.0.0.7");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(guesser.login("victim", "guess" + std::to_string(i)), 0) << i;
-    auto r = guesser.post("/web/login", formBody({{"username", "victim"}, {"password", "victim-pw"}}));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->body, "0");
-    EXPECT_GT(std::atoll(r->get_header_value("Retry-After").c_str()), 0);
+    EXPECT_TRUE(held(guesser, "victim"));
     Peer elsewhere(server.port(), "127.0.0.8");
-    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), 0);
+    EXPECT_TRUE(held(elsewhere, "victim"));
+    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), victim);
+    EXPECT_EQ(registrar.login("victim", "victim-pw"), victim);
     EXPECT_EQ(elsewhere.login("bystander", "by-pw"), bystander);
 
     // One address guessing many names: five times the allowance of a name.
-    Peer sprayer(server.port(), "127.0.0.9");
+    // The owners at that very address still sign in.
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(sprayer.login("name" + std::to_string(i), "guess"), 0) << i;
-    EXPECT_EQ(sprayer.login("bystander", "by-pw"), 0);
-    EXPECT_EQ(Peer(server.port(), "127.0.0.10").login("bystander", "by-pw"), bystander);
+        EXPECT_EQ(registrar.login("name" + std::to_string(i), "guess"), 0) << i;
+    EXPECT_TRUE(held(registrar, "name15"));
+    EXPECT_EQ(registrar.login("bystander", "by-pw"), bystander);
+    EXPECT_EQ(registrar.login("victim", "victim-pw"), victim);
     EXPECT_EQ(server.stop(), 0);
 }
 

@@ -144,9 +144,7 @@ WebService::WebService(const std::string& dir, const Options& options)
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
       registrations(options.registrationBurst, options.registrationSeconds),
-      nameFailures(options.loginBurst, options.loginSeconds),
-      addressFailures(options.loginBurst * 5, std::max<std::int64_t>(1, options.loginSeconds / 6)),
-      credentials(options.credentialSeconds)
+      logins(options.loginBurst, options.loginSeconds, options.credentialSeconds)
 {
     if (!PasswordHash::initialise())
         throw std::runtime_error("the crypto library cannot start");
@@ -236,8 +234,11 @@ std::string WebService::createUser(const std::string& name, const std::string& p
     const std::string hash = PasswordHash::make(password, client);
     if (hash.empty())
         return "The service is busy; please try again.";
-    if (db->addUser(name, hash, nick, now()) == 0)
+    const std::int64_t id = db->addUser(name, hash, nick, now());
+    if (id == 0)
         return "This user name is taken.";
+    // The new account's first sign-in needs no second slow check.
+    logins.remember({id, hash}, password, now());
     return {};
 }
 
@@ -267,44 +268,22 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form,
 {
     const std::string name = form.value("username");
     const std::string password = form.value("password");
-    if (name.empty() || password.empty() || password.size() > 1024)
+    // A name no account can have is not looked at (nor kept by a brake).
+    if (!isValidUserName(name) || password.empty() || password.size() > 1024)
         return std::nullopt;
-    // A name or address whose failures must wait is not checked at all.
-    // Otherwise a slow check takes a turn of both first (so that guesses
-    // sent at once are counted at once), given back when the password was
-    // right; a password the cache knows costs no turn.
     const std::string& address = req.remote_addr;
-    const std::int64_t at = now();
-    const auto refuse = [&res](std::int64_t wait) {
-        res.set_header("Retry-After", std::to_string(wait));
+    const auto user = db->userByName(name);
+    std::optional<LoginBrake::Account> account;
+    if (user)
+        account = LoginBrake::Account{user->id, user->passwordHash};
+    const LoginBrake::Verdict verdict =
+        logins.check(name, address, account ? &*account : nullptr, password, now(), [&] {
+            return PasswordHash::verify(user ? user->passwordHash : dummyHash, password, address);
+        });
+    if (verdict.wait > 0)
+        res.set_header("Retry-After", std::to_string(verdict.wait));
+    if (!verdict.accepted)
         return std::nullopt;
-    };
-    if (const std::int64_t wait =
-            std::max(nameFailures.wait(name, at), addressFailures.wait(address, at)))
-        return refuse(wait);
-    auto user = db->userByName(name);
-    if (user && credentials.matches(user->id, user->passwordHash, password, at)) {
-        if (credentialListener)
-            credentialListener(address);
-        return user;
-    }
-    std::int64_t wait = nameFailures.take(name, at);
-    if (wait == 0) {
-        wait = addressFailures.take(address, at);
-        if (wait > 0)
-            nameFailures.giveBack(name);
-    }
-    if (wait > 0)
-        return refuse(wait);
-    if (!user) {
-        PasswordHash::verify(dummyHash, password, address);
-        return std::nullopt;
-    }
-    if (!PasswordHash::verify(user->passwordHash, password, address))
-        return std::nullopt;
-    credentials.remember(user->id, user->passwordHash, password, at);
-    nameFailures.giveBack(name);
-    addressFailures.giveBack(address);
     if (credentialListener)
         credentialListener(address);
     return user;

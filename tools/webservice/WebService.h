@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/webservice/CredentialCache.h"
 #include "tools/webservice/Database.h"
+#include "tools/webservice/LoginBrake.h"
 #include "tools/webservice/RateLimiter.h"
 #include "tools/webservice/StagingArea.h"
 #include "tools/webservice/StaticFiles.h"
@@ -51,9 +51,10 @@ public:
         // more every registrationSeconds.
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
-        // Failed logins of one user name: this many at once, then one more
-        // every loginSeconds; of one client address five times as many, one
-        // more every sixth of that time.
+        // Failed logins of one user name (from one client address, and
+        // from addresses it has not signed in from): this many at once, then
+        // one more every loginSeconds; of one client address five times as
+        // many, one more every sixth of that time (see LoginBrake).
         int loginBurst = 10;
         std::int64_t loginSeconds = 6;
         // How long an accepted password is taken again without the slow
@@ -131,9 +132,9 @@ private:
 
     // The form of a POST body; nothing (and a 413 reply) when it is too big.
     std::optional<FormData> readForm(const httplib::Request& req, httplib::Response& res);
-    // The user whose name and password the form carries. Failed checks are
-    // limited by user name and by client address; past those, nothing is
-    // checked and res gets a Retry-After header.
+    // The user whose name and password the form carries. Which checks run
+    // is LoginBrake's rule; when a brake holds, nothing is checked and res
+    // gets a Retry-After header.
     std::optional<UserRecord> authenticate(const FormData& form, const httplib::Request& req,
                                            httplib::Response& res);
     // The user of a live page token.
@@ -153,9 +154,7 @@ private:
     StaticFiles updateFiles;
     StagingArea staging;
     RateLimiter registrations;
-    RateLimiter nameFailures;
-    RateLimiter addressFailures;
-    CredentialCache credentials;
+    LoginBrake logins;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
     std::function<void(const std::string&)> credentialListener;
