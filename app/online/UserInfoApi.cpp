@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ZEL {
 
 namespace {
@@ -63,6 +65,7 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     loginName = userName;
     loginPassword = password;
     uid = 0;
+    loginWaitSeconds = 0;
     if (userName.isEmpty() || password.isEmpty())
         return 0;
 
@@ -78,8 +81,10 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
         if (!text.isEmpty() && pieces.first().toInt(nullptr, 10) > 0) {
             accepted = pieces;
             acceptedBy = base;
+            loginWaitSeconds = 0;
             break;
         }
+        loginWaitSeconds = std::max(loginWaitSeconds, http->retryAfter());
     }
     qCDebug(lcOnline) << "success url" << acceptedBy;
 

@@ -24,6 +24,10 @@ public:
     // of the accepting reply (above 0) and puts the second into uid; 0 and
     // uid 0 when neither accepts. Empty name or password: 0 without asking.
     int login(const QString& userName, const QString& password, int& uid);
+    // After a login that neither server accepted: the longest wait, in
+    // seconds, that a server asked for before the login is tried again (it
+    // checked nothing then); 0 when the login was simply refused.
+    int loginWait() const { return loginWaitSeconds; }
 
     // Posts feedback with the logged-in user's credentials and returns the
     // service's status (0 when there was no usable answer); with status -3
@@ -58,6 +62,7 @@ private:
     int pointTotal = 0;
     int registrationTime = 0;
     int modelTotal = 0;
+    int loginWaitSeconds = 0;
     bool iconChanged = false;
     HttpApi* http = nullptr;
     QString iconFolderPath;

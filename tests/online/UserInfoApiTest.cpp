@@ -109,6 +109,35 @@ TEST_F(AccountFixture, LoginReplyForms)
     }
 }
 
+// The wait a refused login reports: the longest either server asked for,
+// none once one of them accepts.
+TEST_F(AccountFixture, LoginWaitIsTheLongestAskedFor)
+{
+    const auto answer = [](const QByteArray& text, const QByteArray& retryAfter) {
+        ScriptedReply reply = ScriptedReply::text(text);
+        if (!retryAfter.isEmpty())
+            reply.addHeader("Retry-After", retryAfter);
+        return reply;
+    };
+    const struct {
+        const char* what;
+        QByteArray accountText, accountWait, webText, webWait;
+        int result, wait;
+    } cases[] = {
+        {"both ask to wait", "0", "30", "0", "5", 0, 30},
+        {"the web server asks", "0", "", "0", "12", 0, 12},
+        {"plain refusals", "0", "", "0", "", 0, 0},
+        {"the web server accepts", "0", "30", "1 42", "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        account.enqueue(answer(c.accountText, c.accountWait));
+        web.enqueue(answer(c.webText, c.webWait));
+        int uid = -1;
+        EXPECT_EQ(api->login("alice", "secret1", uid), c.result) << c.what;
+        EXPECT_EQ(api->loginWait(), c.wait) << c.what;
+    }
+}
+
 TEST_F(AccountFixture, LoginWithoutServersOrPassword)
 {
     int uid = -1;
