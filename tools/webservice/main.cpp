@@ -9,7 +9,8 @@
 // address may register N accounts at once (default 60) and one more every S
 // seconds (default 10). Failed logins of one user name: N at once (default
 // 10), then one more every S seconds (default 6); of one client address five
-// times as many, one more every S/6 seconds.
+// times as many, one more every S/6 seconds. A name's failures from an
+// address it signed in from hold only that name there (see LoginBrake).
 
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/StorageFull.h"
@@ -128,7 +129,9 @@ int main(int argc, char** argv)
         ZEL::Web::WebService service(dataDir, options);
         if (!demoUser.empty() && !service.hasUser(demoUser)) {
             const std::string error = service.createUser(demoUser, demoPassword, demoUser);
-            if (!error.empty()) {
+            // Another service started on the same data folder at the same
+            // moment may have made it in between: the account is there.
+            if (!error.empty() && !service.hasUser(demoUser)) {
                 std::cerr << "tarvo-webservice: demo account not created: " << error << "\n";
                 return 1;
             }
