@@ -47,7 +47,7 @@ bool noRoomFor(const char* file)
     const std::string message = what + sqlite3_errmsg(db);
     const bool full = (rc & 0xff) == SQLITE_FULL
                       || ((rc & 0xff) == SQLITE_IOERR
-                          && (error == ENOSPC || error == EFBIG || error == EDQUOT
+                          && (StorageFull::isFullError(error)
                               || noRoomFor(sqlite3_db_filename(db, "main"))));
     if (full)
         throw StorageFull(message);

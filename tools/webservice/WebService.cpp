@@ -9,10 +9,14 @@
 
 #include <httplib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -103,28 +107,40 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
+// Puts bytes at target through a temporary file beside it, whole or not at
+// all. False when that failed; throws StorageFull when it failed for lack of
+// room.
 bool writeFileAtomically(const fs::path& target, const std::string& bytes)
 {
     const fs::path temp = target.string() + ".part-" + PasswordHash::randomHex(6);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        std::size_t done = 0;
+        while (error == 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                error = n == 0 ? EIO : errno;
         }
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
     }
     std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
+    if (error == 0) {
+        fs::rename(temp, target, ec);
+        if (!ec)
+            return true;
+        error = ec.value();
     }
-    return true;
+    if (fd >= 0)
+        fs::remove(temp, ec);
+    if (StorageFull::isFullError(error))
+        throw StorageFull("cannot write " + target.string() + ": " + std::strerror(error));
+    return false;
 }
 
 }  // namespace
