@@ -24,9 +24,10 @@ public:
     // of the accepting reply (above 0) and puts the second into uid; 0 and
     // uid 0 when neither accepts. Empty name or password: 0 without asking.
     int login(const QString& userName, const QString& password, int& uid);
-    // After a login that neither server accepted: the longest wait, in
-    // seconds, that a server asked for before the login is tried again (it
-    // checked nothing then); 0 when the login was simply refused.
+    // After a login that neither server accepted: when every server that
+    // answered asked to wait (so none checked the password), the seconds
+    // until the sooner of them checks again; 0 when a server refused the
+    // password itself, or none asked to wait.
     int loginWait() const { return loginWaitSeconds; }
 
     // Posts feedback with the logged-in user's credentials and returns the
