@@ -38,7 +38,8 @@ namespace ZEL::Web {
 // So a right password that is not cached waits only for failures of its own
 // name from its own address, or, on the name's first sign-in from an
 // address, for brakes that guessing has filled. A new account's password is
-// cached when it is made (remember()), so its first sign-in is free.
+// cached when it is made, and a demo account's when the service starts
+// (remember()), so their first sign-in is free.
 //
 // The name brake allows `burst` failures and one more every `seconds`, as
 // does the name-and-address brake; the address brake five times as many,

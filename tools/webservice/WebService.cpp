@@ -263,6 +263,22 @@ bool WebService::hasUser(const std::string& name)
     return db->userByName(name).has_value();
 }
 
+std::string WebService::provideUser(const std::string& name, const std::string& password)
+{
+    auto user = db->userByName(name);
+    if (!user) {
+        const std::string error = createUser(name, password, name);
+        user = db->userByName(name);
+        if (!user)
+            return error;
+        if (error.empty())
+            return {};  // made here: its password is taken already
+    }
+    if (PasswordHash::verify(user->passwordHash, password))
+        logins.remember({user->id, user->passwordHash}, password, now());
+    return {};
+}
+
 std::optional<FormData> WebService::readForm(const httplib::Request& req, httplib::Response& res)
 {
     if (req.body.size() > kMaxFormBytes) {

@@ -74,6 +74,13 @@ public:
     std::string createUser(const std::string& name, const std::string& password,
                            const std::string& nickname, const std::string& client = {});
     bool hasUser(const std::string& name);
+    // The account of a name given when the service starts (a demo account):
+    // made unless it is there (another service starting on the same data
+    // folder may make it at the same moment), and its password, when it is
+    // the account's, taken as checked, so that its first sign-in costs no
+    // slow check that guessing could hold up. Returns an empty text, else
+    // why the account could not be made.
+    std::string provideUser(const std::string& name, const std::string& password);
 
     // Called with the client address of every request whose credentials
     // were accepted (from the handlers' threads). Set before serving.

@@ -127,11 +127,9 @@ int main(int argc, char** argv)
 
     try {
         ZEL::Web::WebService service(dataDir, options);
-        if (!demoUser.empty() && !service.hasUser(demoUser)) {
-            const std::string error = service.createUser(demoUser, demoPassword, demoUser);
-            // Another service started on the same data folder at the same
-            // moment may have made it in between: the account is there.
-            if (!error.empty() && !service.hasUser(demoUser)) {
+        if (!demoUser.empty()) {
+            const std::string error = service.provideUser(demoUser, demoPassword);
+            if (!error.empty()) {
                 std::cerr << "tarvo-webservice: demo account not created: " << error << "\n";
                 return 1;
             }
