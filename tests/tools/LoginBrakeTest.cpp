@@ -231,3 +231,30 @@ TEST(LoginBrake, RightPasswordsUseUpNothing)
     }
     EXPECT_EQ(checks, 12 * kBurst);
 }
+
+// Which sign-ins are worth keeping beyond the process, and a brake of a
+// later run that is handed them back: the address counts as the owner's
+// there at once.
+TEST(LoginBrake, KeptSignInsCarryOverToTheNextRun)
+{
+    Service s;
+    const std::int64_t day = LoginBrake::kKeepSeconds;
+    const auto keep = [&](const std::string& address, std::int64_t now) {
+        const auto v = s.signIn(kOwner, address, kPassword, now);
+        EXPECT_TRUE(v.accepted) << address << " at " << now;
+        return v.keep;
+    };
+    EXPECT_TRUE(keep(kHome, 0));             // the first from there
+    EXPECT_FALSE(keep(kHome, 10));           // known and kept lately
+    EXPECT_TRUE(keep("127.0.0.2", 20));      // another place
+    EXPECT_FALSE(keep(kHome, day - 1));      // not cached, still kept lately
+    EXPECT_TRUE(keep(kHome, day));           // kept a day ago
+    EXPECT_FALSE(keep(kHome, day + 100));
+
+    Service next;
+    next.brake.know(kOwner, kHome, 0);
+    for (int i = 0; i < kBurst + 1; ++i)
+        next.signIn(kOwner, "127.0.6." + std::to_string(i), "wrong", 50);
+    EXPECT_GT(next.signIn(kOwner, "127.0.0.3", kPassword, 50).wait, 0);  // not kept
+    EXPECT_TRUE(next.ownerSignsIn(kHome, 50));
+}

@@ -16,10 +16,8 @@ LoginBrake::Verdict LoginBrake::check(const std::string& name, const std::string
                                       const Account* account, const std::string& password,
                                       std::int64_t now, const std::function<bool()>& slowCheck)
 {
-    if (account && credentials.matches(account->id, account->passwordHash, password, now)) {
-        noteSignIn(name, address, now);
-        return {true, 0};
-    }
+    if (account && credentials.matches(account->id, account->passwordHash, password, now))
+        return {true, 0, noteSignIn(name, address, now)};
 
     // An address never has a blank, so the pair's key is unambiguous.
     std::vector<std::pair<RateLimiter*, std::string>> brakes = {
@@ -51,13 +49,17 @@ LoginBrake::Verdict LoginBrake::check(const std::string& name, const std::string
     for (const auto& brake : brakes)
         brake.first->giveBack(brake.second);
     credentials.remember(account->id, account->passwordHash, password, now);
-    noteSignIn(name, address, now);
-    return {true, 0};
+    return {true, 0, noteSignIn(name, address, now)};
 }
 
 void LoginBrake::remember(const Account& account, const std::string& password, std::int64_t now)
 {
     credentials.remember(account.id, account.passwordHash, password, now);
+}
+
+void LoginBrake::know(const std::string& name, const std::string& address, std::int64_t at)
+{
+    noteSignIn(name, address, at);
 }
 
 bool LoginBrake::isKnown(const std::string& name, const std::string& address, std::int64_t now)
@@ -66,13 +68,13 @@ bool LoginBrake::isKnown(const std::string& name, const std::string& address, st
     const auto it = known.find(name);
     if (it == known.end())
         return false;
-    const auto& list = it->second.addresses;
-    return std::any_of(list.begin(), list.end(), [&](const auto& a) {
-        return a.first == address && now >= a.second && now - a.second < kKnownSeconds;
+    const auto& places = it->second.places;
+    return std::any_of(places.begin(), places.end(), [&](const Place& p) {
+        return p.address == address && now >= p.last && now - p.last < kKnownSeconds;
     });
 }
 
-void LoginBrake::noteSignIn(const std::string& name, const std::string& address,
+bool LoginBrake::noteSignIn(const std::string& name, const std::string& address,
                             std::int64_t now)
 {
     std::lock_guard<std::mutex> lock(knownMutex);
@@ -91,20 +93,24 @@ void LoginBrake::noteSignIn(const std::string& name, const std::string& address,
         it = known.emplace(name, KnownName()).first;
     }
     KnownName& entry = it->second;
-    entry.last = now;
-    auto& list = entry.addresses;
-    const auto same = std::find_if(list.begin(), list.end(),
-                                   [&](const auto& a) { return a.first == address; });
-    if (same != list.end()) {
-        same->second = now;
-        return;
+    entry.last = std::max(entry.last, now);
+    auto& places = entry.places;
+    const auto same = std::find_if(places.begin(), places.end(),
+                                   [&](const Place& p) { return p.address == address; });
+    if (same != places.end()) {
+        same->last = std::max(same->last, now);
+        if (now - same->kept < kKeepSeconds)
+            return false;
+        same->kept = now;
+        return true;
     }
-    if (list.size() >= kKnownAddressesPerName) {
-        list.erase(std::min_element(list.begin(), list.end(), [](const auto& a, const auto& b) {
-            return a.second < b.second;
+    if (places.size() >= kKnownAddressesPerName) {
+        places.erase(std::min_element(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return a.last < b.last;
         }));
     }
-    list.emplace_back(address, now);
+    places.push_back({address, now, now});
+    return true;
 }
 
 }  // namespace ZEL::Web

@@ -29,9 +29,10 @@ namespace ZEL::Web {
 //    sharing their address and guessing exactly this name.
 //  - the name (one account guessed from many addresses) and the address (one
 //    address guessing many names): only while the name has not signed in
-//    from this address within kKnownSeconds. An address the name signed in
-//    from is its owner's, and guesses from elsewhere or at other names do
-//    not hold the owner up there.
+//    from this address within kKnownSeconds (the caller keeps sign-ins for
+//    later runs: Verdict::keep, know()). An address the name signed in from
+//    is its owner's, and guesses from elsewhere or at other names do not
+//    hold the owner up there.
 // Past a brake nothing is checked and the caller is told how many seconds
 // to wait (until every brake that held it has a turn again).
 //
@@ -53,6 +54,9 @@ public:
     // remembered (those that signed in longest ago go first).
     static constexpr std::size_t kKnownAddressesPerName = 8;
     static constexpr std::size_t kKnownNames = 10000;
+    // A sign-in is worth keeping beyond this process when its address is
+    // new for the name or was last kept this long ago.
+    static constexpr std::int64_t kKeepSeconds = 24 * 3600;
 
     LoginBrake(int burst, std::int64_t seconds, std::int64_t credentialSeconds);
 
@@ -65,6 +69,9 @@ public:
     struct Verdict {
         bool accepted = false;
         std::int64_t wait = 0;  // above 0: a brake held, nothing was checked
+        // Accepted, and worth keeping (see kKeepSeconds): the caller stores
+        // it and hands it back through know() when the service starts again.
+        bool keep = false;
     };
 
     // Checks password for name asked from address at now. account is the
@@ -79,15 +86,24 @@ public:
 
     // Notes that password is account's, as when the account was just made.
     void remember(const Account& account, const std::string& password, std::int64_t now);
+    // Notes that name signed in from address at `at` (a sign-in kept from an
+    // earlier run).
+    void know(const std::string& name, const std::string& address, std::int64_t at);
 
 private:
+    struct Place {
+        std::string address;
+        std::int64_t last = 0;  // the latest sign-in
+        std::int64_t kept = 0;  // the latest one worth keeping
+    };
     struct KnownName {
-        std::vector<std::pair<std::string, std::int64_t>> addresses;  // address, last sign-in
+        std::vector<Place> places;
         std::int64_t last = 0;
     };
 
     bool isKnown(const std::string& name, const std::string& address, std::int64_t now);
-    void noteSignIn(const std::string& name, const std::string& address, std::int64_t now);
+    // Notes a sign-in; true when it is worth keeping.
+    bool noteSignIn(const std::string& name, const std::string& address, std::int64_t now);
 
     RateLimiter nameAtAddress;
     RateLimiter names;

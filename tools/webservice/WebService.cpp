@@ -172,6 +172,8 @@ WebService::WebService(const std::string& dir, const Options& options)
             throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
     }
     db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
+    for (const Database::SignIn& s : db->signIns())
+        logins.know(s.userName, s.address, s.time);
     removeLeftovers();
     staging.sweep(now());
     dummyHash = PasswordHash::make(PasswordHash::randomHex(16));
@@ -316,6 +318,14 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form,
         res.set_header("Retry-After", std::to_string(verdict.wait));
     if (!verdict.accepted)
         return std::nullopt;
+    if (verdict.keep) {
+        // For the next run; a folder too full to keep it refuses no sign-in.
+        try {
+            db->noteSignIn(user->id, address, now());
+        } catch (const std::exception& e) {
+            std::cerr << "tarvo-webservice: a sign-in was not kept: " << e.what() << std::endl;
+        }
+    }
     if (credentialListener)
         credentialListener(address);
     return user;
