@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +25,18 @@ namespace {
 int httpStatus(const QNetworkReply* r)
 {
     return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// A reply's Retry-After in seconds (the date form counts as none), at most a
+// day.
+int retryAfterOf(const QNetworkReply* r)
+{
+    const QByteArray value = r->rawHeader("Retry-After").trimmed();
+    bool ok = false;
+    const qlonglong seconds = value.toLongLong(&ok, 10);
+    if (!ok || seconds <= 0)
+        return 0;
+    return int(std::min<qlonglong>(seconds, 24 * 3600));
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -80,6 +93,7 @@ QString HttpApi::resumeName(const QString& url)
 bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
 {
     out.clear();
+    retryAfterSeconds = 0;
     const QUrl target(url, QUrl::TolerantMode);
     if (waiting) {
         qCWarning(lcOnline) << "HttpApi: a request is already waiting; refused" << target.path();
@@ -122,6 +136,7 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
     bool ok = false;
     if (r->isFinished()) {
         const int status = httpStatus(r);
+        retryAfterSeconds = retryAfterOf(r);
         if (r->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             out = r->readAll();
             ok = true;

@@ -39,6 +39,11 @@ public:
     // The reply as a JSON object; anything else gives an empty object.
     QJsonObject postJson(const QString& url, const QByteArray& body);
 
+    // The seconds the last POST's reply asked its client to wait before
+    // asking again (its Retry-After in seconds, whatever its status; at most
+    // a day), 0 when it gave none or no reply came.
+    int retryAfter() const { return retryAfterSeconds; }
+
     // Time limit of every POST, in milliseconds.
     void setPostTimeout(int ms) { postTimeoutMs = ms; }
     int postTimeout() const { return postTimeoutMs; }
@@ -104,6 +109,7 @@ private:
     // failure, no data): what was stored cannot be resumed.
     int failure = 0;
     int postTimeoutMs = DefaultPostTimeoutMs;
+    int retryAfterSeconds = 0;
     bool waiting = false;
 };
 

@@ -306,6 +306,12 @@ void LoginDlg::slotLogin()
         if (pluginLoader)
             pluginLoader();
         emit signalFinishLogin();
+    } else if (const int wait = accountApi->loginWait()) {
+        // The service checked nothing: the password may well be right, so it
+        // stays for the next try.
+        MessageSink::show(tr("Warning"),
+                          tr("Too many login attempts. Please try again in %1 s.").arg(wait), 220,
+                          160, QStringLiteral(":/toolbar/fix"));
     } else {
         MessageSink::show(tr("Warning"), tr("name or passward is Wrong!"), 220, 160,
                           QStringLiteral(":/toolbar/fix"));

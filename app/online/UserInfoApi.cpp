@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ZEL {
 
 namespace {
@@ -63,12 +65,17 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     loginName = userName;
     loginPassword = password;
     uid = 0;
+    loginWaitSeconds = 0;
     if (userName.isEmpty() || password.isEmpty())
         return 0;
 
     const QByteArray body = FormBody(userName, password).bytes();
     QStringList accepted;
     QString acceptedBy;
+    // A server that checked the password and refused it settles that it is
+    // wrong; only when every answer asked to wait is the user told to.
+    bool checkedAndRefused = false;
+    int soonest = 0;
     for (const QString& base : {serviceAddresses.account, serviceAddresses.web}) {
         const QString text
             = http->postText(ServiceAddresses::join(base, ServicePaths::Login), body)
@@ -80,8 +87,15 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
             acceptedBy = base;
             break;
         }
+        const int wait = http->retryAfter();
+        if (wait > 0)
+            soonest = soonest > 0 ? std::min(soonest, wait) : wait;
+        else if (!text.isEmpty())
+            checkedAndRefused = true;
     }
     qCDebug(lcOnline) << "success url" << acceptedBy;
+    if (accepted.isEmpty() && !checkedAndRefused)
+        loginWaitSeconds = soonest;
 
     const int result = accepted.size() > 0 ? accepted.at(0).toInt(nullptr, 10) : 0;
     uid = accepted.size() > 1 ? accepted.at(1).toInt(nullptr, 10) : 0;

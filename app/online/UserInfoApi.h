@@ -24,6 +24,11 @@ public:
     // of the accepting reply (above 0) and puts the second into uid; 0 and
     // uid 0 when neither accepts. Empty name or password: 0 without asking.
     int login(const QString& userName, const QString& password, int& uid);
+    // After a login that neither server accepted: when every server that
+    // answered asked to wait (so none checked the password), the seconds
+    // until the sooner of them checks again; 0 when a server refused the
+    // password itself, or none asked to wait.
+    int loginWait() const { return loginWaitSeconds; }
 
     // Posts feedback with the logged-in user's credentials and returns the
     // service's status (0 when there was no usable answer); with status -3
@@ -58,6 +63,7 @@ private:
     int pointTotal = 0;
     int registrationTime = 0;
     int modelTotal = 0;
+    int loginWaitSeconds = 0;
     bool iconChanged = false;
     HttpApi* http = nullptr;
     QString iconFolderPath;

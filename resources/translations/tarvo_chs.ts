@@ -1917,6 +1917,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>警告</translation>
     </message>
     <message>
+        <source>Too many login attempts. Please try again in %1 s.</source>
+        <translation>登录尝试次数过多，请在 %1 秒后重试。</translation>
+    </message>
+    <message>
         <source>name or passward is Wrong!</source>
         <translation>用户名或密码错误！</translation>
     </message>

@@ -150,6 +150,39 @@ TEST(HttpApi, FailedRepliesGiveEmptyBody)
     EXPECT_TRUE(http.postJson(QStringLiteral("http://127.0.0.1:%1/x").arg(port), "a=1").isEmpty());
 }
 
+// Retry-After is read in seconds from any reply, a refusal's too; its date
+// form and nonsense count as none, and a later reply without one clears it.
+TEST(HttpApi, RetryAfterOfTheLastReply)
+{
+    const struct {
+        QByteArray header;  // empty: none sent
+        int status;
+        int seconds;
+    } cases[] = {
+        {"42", 200, 42},
+        {" 7 ", 200, 7},
+        {"30", 429, 30},
+        {"30", 503, 30},
+        {"999999999", 200, 24 * 3600},
+        {"0", 200, 0},
+        {"-5", 200, 0},
+        {"soon", 200, 0},
+        {"Wed, 21 Oct 2015 07:28:00 GMT", 200, 0},
+        {"", 200, 0},
+    };
+    ScriptedHttpServer server;
+    HttpApi http;
+    for (const auto& c : cases) {
+        ScriptedReply reply = ScriptedReply::text("0", c.status);
+        if (!c.header.isEmpty())
+            reply.addHeader("Retry-After", c.header);
+        server.enqueue(reply);
+        QByteArray out;
+        EXPECT_EQ(http.post(server.base() + "/index.php", "a=1", out), c.status == 200);
+        EXPECT_EQ(http.retryAfter(), c.seconds) << c.header.constData() << " " << c.status;
+    }
+}
+
 TEST(HttpApi, StalledPostEndsAtTimeLimitAndClientStaysUsable)
 {
     ScriptedHttpServer server;

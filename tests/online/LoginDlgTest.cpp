@@ -238,6 +238,42 @@ TEST_F(DialogFixture, WrongLoginWarnsClearsPasswordKeepsName)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// A service that asks to wait has checked nothing: the dialog says when to
+// try again (not that the password is wrong) and keeps the password for
+// that try.
+TEST_F(DialogFixture, AWaitAnswerSaysWhenToTryAgainAndKeepsThePassword)
+{
+    open();
+    QSignalSpy finished(dialog.get(), &LoginDlg::signalFinishLogin);
+    server.setHandler([](const RecordedRequest&) {
+        ScriptedReply reply = ScriptedReply::text("0");
+        reply.addHeader("Retry-After", "42");
+        return reply;
+    });
+    nameBox->setEditText("alice");
+    passwordEdit->setText("right-pw");
+    loginButton->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Too many login attempts. Please try again in 42 s."));
+    EXPECT_EQ(nameBox->currentText(), QStringLiteral("alice"));
+    EXPECT_EQ(passwordEdit->text(), QStringLiteral("right-pw"));
+    EXPECT_TRUE(formEnabled());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(dialog->userId, 0);
+
+    // The next try, once the service checks again, signs in with it; a
+    // later plain refusal is told as before.
+    server.setHandler([](const RecordedRequest&) { return ScriptedReply::text("1 42"); });
+    loginButton->click();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog->userId, 42);
+    login("alice", "wrong-pw", false);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("name or passward is Wrong!"));
+}
+
 TEST_F(DialogFixture, StalledServerEndsAtTimeLimit)
 {
     open();

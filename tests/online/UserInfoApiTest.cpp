@@ -109,6 +109,40 @@ TEST_F(AccountFixture, LoginReplyForms)
     }
 }
 
+// The wait a refused login reports: none when a server checked the
+// password and refused it, else the sooner of the waits asked for.
+TEST_F(AccountFixture, LoginWaitOnlyWhenNoServerCheckedThePassword)
+{
+    const auto answer = [](const QByteArray& text, const QByteArray& retryAfter) {
+        // No text: an error page of a busy server.
+        ScriptedReply reply = text.isEmpty() ? ScriptedReply::text("busy", 503)
+                                             : ScriptedReply::text(text);
+        if (!retryAfter.isEmpty())
+            reply.addHeader("Retry-After", retryAfter);
+        return reply;
+    };
+    const struct {
+        const char* what;
+        QByteArray accountText, accountWait, webText, webWait;
+        int result, wait;
+    } cases[] = {
+        {"both ask to wait", "0", "30", "0", "5", 0, 5},
+        {"the account server checked", "0", "", "0", "12", 0, 0},
+        {"the web server checked", "0", "12", "0", "", 0, 0},
+        {"a busy server and a wait", "", "", "0", "12", 0, 12},
+        {"a busy server's wait", "", "20", "0", "40", 0, 20},
+        {"plain refusals", "0", "", "0", "", 0, 0},
+        {"the web server accepts", "0", "30", "1 42", "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        account.enqueue(answer(c.accountText, c.accountWait));
+        web.enqueue(answer(c.webText, c.webWait));
+        int uid = -1;
+        EXPECT_EQ(api->login("alice", "secret1", uid), c.result) << c.what;
+        EXPECT_EQ(api->loginWait(), c.wait) << c.what;
+    }
+}
+
 TEST_F(AccountFixture, LoginWithoutServersOrPassword)
 {
     int uid = -1;

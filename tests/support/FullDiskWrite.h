@@ -17,6 +17,8 @@
 //   });
 //   EXPECT_EQ(r.outcome, FullDiskWrite::ReportedFailure);
 
+#include "support/ScopedFileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -182,34 +184,7 @@ inline QString expectWholeOrNothing(const QString& path, const Writer& write)
 }
 
 // For a writer that needs this process's own event loop (a download fed by
-// a server in the same test): for the scope, no file of this process may
-// grow past limitBytes and SIGXFSZ is ignored, so writes past it fail as on
-// a full disk. The soft limit goes back up at the end of the scope. Keep
-// the scope to the write: gtest's own files are bounded too.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t limitBytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &kept);
-        keptHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit bounded = kept;
-        bounded.rlim_cur = limitBytes;
-        applied = ::setrlimit(RLIMIT_FSIZE, &bounded) == 0;
-    }
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &kept);
-        std::signal(SIGXFSZ, keptHandler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-    bool isApplied() const { return applied; }
-
-private:
-    rlimit kept{};
-    void (*keptHandler)(int) = SIG_DFL;
-    bool applied = false;
-};
+// a server in the same test): see ScopedFileSizeLimit.
+using ScopedFileSizeLimit = ::ScopedFileSizeLimit;
 
 }  // namespace FullDiskWrite

@@ -31,12 +31,21 @@ bool ServerProcess::start(const std::vector<std::string>& extraArgs,
     std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-websvc-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return false;
-    dir = pattern;
     if (prepare)
-        prepare(dir);
+        prepare(pattern);
+    const bool started = startIn(pattern, extraArgs);
+    ownsDir = true;
+    return started;
+}
 
+bool ServerProcess::startIn(const std::string& dataDir, const std::vector<std::string>& extraArgs)
+{
+    dir = dataDir;
+    ownsDir = false;
+    // Not inherited by a service another thread starts meanwhile, which
+    // would keep this one's output open after it ended.
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
 
     std::vector<std::string> args = {TARVO_WEBSERVICE_EXE, "--port", "0", "--data", dir};
@@ -51,7 +60,7 @@ bool ServerProcess::start(const std::vector<std::string>& extraArgs,
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    errorFile = dir + ".stderr";
+    errorFile = dir + ".stderr-" + std::to_string(::getpid()) + "-" + std::to_string(fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     const int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -112,11 +121,11 @@ int ServerProcess::stop()
         close(outFd);
         outFd = -1;
     }
-    if (!dir.empty()) {
+    if (!dir.empty() && ownsDir) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-        dir.clear();
     }
+    dir.clear();
     return result;
 }
 

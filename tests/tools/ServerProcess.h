@@ -21,8 +21,11 @@ public:
     // service starts (to leave files there as an earlier run would).
     bool start(const std::vector<std::string>& extraArgs,
                const std::function<void(const std::string& dataDir)>& prepare = {});
+    // The same on dataDir, a folder the caller owns and removes (stop()
+    // leaves it), so that several services can share one.
+    bool startIn(const std::string& dataDir, const std::vector<std::string>& extraArgs);
     // Ends the service with SIGTERM and returns its exit status (-1 when it
-    // had to be killed), then removes the data folder.
+    // had to be killed), then removes the data folder start() made.
     int stop();
 
     int port() const { return listenPort; }
@@ -38,6 +41,7 @@ private:
     int listenPort = 0;
     int outFd = -1;
     std::string dir;
+    bool ownsDir = false;
     std::string errorFile;
     std::string line;
 };

@@ -243,8 +243,9 @@ TEST(WebServiceGuards, TheOpenFileLimitIsRaisedAtStart)
 }
 
 // Wrong passwords for one user name, or from one address, are checked only
-// a few times; past that nothing is checked (the right password neither)
-// and the reply says when to try again. Other names and addresses go on.
+// a few times; past that a guess is not checked and the reply says when to
+// try again. A right password the service knows is never held up, however
+// many guesses others sent from its own address or at its own name.
 TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
 {
     ServerProcess server;
@@ -272,91 +273,29 @@ TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
         t.join();
     EXPECT_EQ(accepted.load(), 200);
 
+    const auto held = [&](Peer& peer, const std::string& name) {
+        auto r = peer.post("/web/login", formBody({{"username", name}, {"password", "guess"}}));
+        return r && r->body == "0" && std::atoll(r->get_header_value("Retry-After").c_str()) > 0;
+    };
+    // One name guessed from one address, then from another.
     Peer guesser(server.port(), "127.0.0.7");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(guesser.login("victim", "guess" + std::to_string(i)), 0) << i;
-    auto r = guesser.post("/web/login", formBody({{"username", "victim"}, {"password", "victim-pw"}}));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->body, "0");
-    EXPECT_GT(std::atoll(r->get_header_value("Retry-After").c_str()), 0);
+    EXPECT_TRUE(held(guesser, "victim"));
     Peer elsewhere(server.port(), "127.0.0.8");
-    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), 0);
+    EXPECT_TRUE(held(elsewhere, "victim"));
+    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), victim);
+    EXPECT_EQ(registrar.login("victim", "victim-pw"), victim);
     EXPECT_EQ(elsewhere.login("bystander", "by-pw"), bystander);
 
     // One address guessing many names: five times the allowance of a name.
-    Peer sprayer(server.port(), "127.0.0.9");
+    // The owners at that very address still sign in.
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(sprayer.login("name" + std::to_string(i), "guess"), 0) << i;
-    EXPECT_EQ(sprayer.login("bystander", "by-pw"), 0);
-    EXPECT_EQ(Peer(server.port(), "127.0.0.10").login("bystander", "by-pw"), bystander);
+        EXPECT_EQ(registrar.login("name" + std::to_string(i), "guess"), 0) << i;
+    EXPECT_TRUE(held(registrar, "name15"));
+    EXPECT_EQ(registrar.login("bystander", "by-pw"), bystander);
+    EXPECT_EQ(registrar.login("victim", "victim-pw"), victim);
     EXPECT_EQ(server.stop(), 0);
-}
-
-// While it lives, files this process and its children write may not grow
-// past `bytes`, and a write past that fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &oldAction);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        ::sigaction(SIGXFSZ, &oldAction, nullptr);
-    }
-
-private:
-    rlimit old {};
-    struct sigaction oldAction {};
-};
-
-// A data folder that cannot grow: registration and the token request say
-// that the server is out of space, and the error reaches standard error.
-TEST(WebServiceGuards, AFullDataFolderIsToldAsSuch)
-{
-    ServerProcess server;
-    std::unique_ptr<FileSizeLimit> limit;
-    // The database is made before the service starts, and the service may
-    // not grow any file past its size.
-    ASSERT_TRUE(server.start({"--register-burst", "1000"}, [&](const std::string& dir) {
-        const std::string path = dir + "/tarvo.db";
-        { ZEL::Web::Database db(path); }
-        limit = std::make_unique<FileSizeLimit>(rlim_t(fs::file_size(path)));
-    })) << server.firstLine();
-    limit.reset();
-    Peer client(server.port(), "127.0.0.1");
-    int status = 200;
-    std::string page;
-    for (int i = 0; i < 200 && status == 200; ++i) {
-        auto r = client.post("/register", formBody({{"username", "filler" + std::to_string(i)},
-                                                    {"nickname", std::string(60, 'n')},
-                                                    {"password", "pw"},
-                                                    {"password2", "pw"}}));
-        ASSERT_TRUE(r) << i;
-        status = r->status;
-        page = r->body;
-    }
-    EXPECT_EQ(status, 507);
-    EXPECT_NE(page.find("the server is out of space"), std::string::npos) << page;
-
-    std::string token;
-    for (int i = 0; i < 500; ++i) {
-        token = client.postText("/index.php?s=/Home/Ucenter/getToken/",
-                                formBody({{"username", "filler0"}, {"password", "pw"}}));
-        if (token.find("\"token\"") == std::string::npos)
-            break;
-    }
-    EXPECT_EQ(token, "the server is out of space");
-    EXPECT_EQ(server.stop(), 0);
-    EXPECT_NE(server.errorOutput().find("out of space"), std::string::npos)
-        << server.errorOutput();
 }
 
 TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)

@@ -47,7 +47,7 @@ bool noRoomFor(const char* file)
     const std::string message = what + sqlite3_errmsg(db);
     const bool full = (rc & 0xff) == SQLITE_FULL
                       || ((rc & 0xff) == SQLITE_IOERR
-                          && (error == ENOSPC || error == EFBIG || error == EDQUOT
+                          && (StorageFull::isFullError(error)
                               || noRoomFor(sqlite3_db_filename(db, "main"))));
     if (full)
         throw StorageFull(message);
@@ -155,6 +155,12 @@ CREATE TABLE IF NOT EXISTS tokens (
     digest TEXT PRIMARY KEY,
     user INTEGER NOT NULL REFERENCES users(id),
     expires INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sign_ins (
+    user INTEGER NOT NULL REFERENCES users(id),
+    address TEXT NOT NULL,
+    time INTEGER NOT NULL,
+    PRIMARY KEY (user, address)
 );
 CREATE TABLE IF NOT EXISTS feedback (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -444,6 +450,29 @@ void Database::addFeedback(const FeedbackRecord& f)
                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     st.bind(1, f.user).bind(2, f.time).bind(3, f.title).bind(4, f.type).bind(5, f.contact);
     st.bind(6, f.content).run();
+}
+
+void Database::noteSignIn(std::int64_t user, const std::string& address, std::int64_t time)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    Statement note(db, "INSERT OR REPLACE INTO sign_ins (user, address, time) VALUES (?1, ?2, ?3)");
+    note.bind(1, user).bind(2, address).bind(3, time).run();
+    Statement trim(db,
+                   "DELETE FROM sign_ins WHERE user = ?1 AND address NOT IN (SELECT address FROM "
+                   "sign_ins WHERE user = ?1 ORDER BY time DESC LIMIT ?2)");
+    trim.bind(1, user).bind(2, std::int64_t(kSignInsPerUser)).run();
+}
+
+std::vector<Database::SignIn> Database::signIns()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    Statement st(db,
+                 "SELECT users.name, sign_ins.address, sign_ins.time FROM sign_ins JOIN users ON "
+                 "users.id = sign_ins.user ORDER BY sign_ins.time");
+    std::vector<SignIn> out;
+    while (st.step())
+        out.push_back({st.text(0), st.text(1), st.integer(2)});
+    return out;
 }
 
 }  // namespace ZEL::Web

@@ -79,6 +79,18 @@ public:
 
     void addFeedback(const FeedbackRecord& record);
 
+    // Where users signed in from: the latest kSignInsPerUser addresses of
+    // each user, with the time of the last sign-in there.
+    static constexpr int kSignInsPerUser = 8;
+    struct SignIn {
+        std::string userName;
+        std::string address;
+        std::int64_t time = 0;
+    };
+    void noteSignIn(std::int64_t user, const std::string& address, std::int64_t time);
+    // Every kept sign-in, the oldest first.
+    std::vector<SignIn> signIns();
+
     // One transaction: what is done between begin() and commit() is stored
     // whole or (after rollback() or a crash) not at all.
     void begin();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,13 @@ public:
 
     // What a client is told.
     static constexpr const char* kMessage = "the server is out of space";
+
+    // True for a system error (errno) that says a file could not grow: the
+    // disk, the user's quota or the process's file size limit is full.
+    static bool isFullError(int error)
+    {
+        return error == ENOSPC || error == EFBIG || error == EDQUOT;
+    }
 };
 
 }  // namespace ZEL::Web

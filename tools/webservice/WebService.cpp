@@ -9,11 +9,15 @@
 
 #include <httplib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -104,28 +108,40 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
+// Puts bytes at target through a temporary file beside it, whole or not at
+// all. False when that failed; throws StorageFull when it failed for lack of
+// room.
 bool writeFileAtomically(const fs::path& target, const std::string& bytes)
 {
     const fs::path temp = target.string() + ".part-" + PasswordHash::randomHex(6);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        std::size_t done = 0;
+        while (error == 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                error = n == 0 ? EIO : errno;
         }
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
     }
     std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
+    if (error == 0) {
+        fs::rename(temp, target, ec);
+        if (!ec)
+            return true;
+        error = ec.value();
     }
-    return true;
+    if (fd >= 0)
+        fs::remove(temp, ec);
+    if (StorageFull::isFullError(error))
+        throw StorageFull("cannot write " + target.string() + ": " + std::strerror(error));
+    return false;
 }
 
 }  // namespace
@@ -145,9 +161,7 @@ WebService::WebService(const std::string& dir, const Options& options)
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
       registrations(options.registrationBurst, options.registrationSeconds),
-      nameFailures(options.loginBurst, options.loginSeconds),
-      addressFailures(options.loginBurst * 5, std::max<std::int64_t>(1, options.loginSeconds / 6)),
-      credentials(options.credentialSeconds)
+      logins(options.loginBurst, options.loginSeconds, options.credentialSeconds)
 {
     if (!PasswordHash::initialise())
         throw std::runtime_error("the crypto library cannot start");
@@ -159,6 +173,8 @@ WebService::WebService(const std::string& dir, const Options& options)
             throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
     }
     db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
+    for (const Database::SignIn& s : db->signIns())
+        logins.know(s.userName, s.address, s.time);
     removeLeftovers();
     staging.sweep(now());
     dummyHash = PasswordHash::make(PasswordHash::randomHex(16));
@@ -237,14 +253,33 @@ std::string WebService::createUser(const std::string& name, const std::string& p
     const std::string hash = PasswordHash::make(password, client);
     if (hash.empty())
         return "The service is busy; please try again.";
-    if (db->addUser(name, hash, nick, now()) == 0)
+    const std::int64_t id = db->addUser(name, hash, nick, now());
+    if (id == 0)
         return "This user name is taken.";
+    // The new account's first sign-in needs no second slow check.
+    logins.remember({id, hash}, password, now());
     return {};
 }
 
 bool WebService::hasUser(const std::string& name)
 {
     return db->userByName(name).has_value();
+}
+
+std::string WebService::provideUser(const std::string& name, const std::string& password)
+{
+    auto user = db->userByName(name);
+    if (!user) {
+        const std::string error = createUser(name, password, name);
+        user = db->userByName(name);
+        if (!user)
+            return error;
+        if (error.empty())
+            return {};  // made here: its password is taken already
+    }
+    if (PasswordHash::verify(user->passwordHash, password))
+        logins.remember({user->id, user->passwordHash}, password, now());
+    return {};
 }
 
 std::optional<FormData> WebService::readForm(const httplib::Request& req, httplib::Response& res)
@@ -257,57 +292,36 @@ std::optional<FormData> WebService::readForm(const httplib::Request& req, httpli
     return FormData::parse(req.body);
 }
 
-void WebService::setCredentialListener(std::function<void(const std::string&)> listener)
-{
-    credentialListener = std::move(listener);
-}
-
 std::optional<UserRecord> WebService::authenticate(const FormData& form,
                                                   const httplib::Request& req,
                                                   httplib::Response& res)
 {
     const std::string name = form.value("username");
     const std::string password = form.value("password");
-    if (name.empty() || password.empty() || password.size() > 1024)
+    // A name no account can have is not looked at (nor kept by a brake).
+    if (!isValidUserName(name) || password.empty() || password.size() > 1024)
         return std::nullopt;
-    // A name or address whose failures must wait is not checked at all.
-    // Otherwise a slow check takes a turn of both first (so that guesses
-    // sent at once are counted at once), given back when the password was
-    // right; a password the cache knows costs no turn.
     const std::string& address = req.remote_addr;
-    const std::int64_t at = now();
-    const auto refuse = [&res](std::int64_t wait) {
-        res.set_header("Retry-After", std::to_string(wait));
+    const auto user = db->userByName(name);
+    std::optional<LoginBrake::Account> account;
+    if (user)
+        account = LoginBrake::Account{user->id, user->passwordHash};
+    const LoginBrake::Verdict verdict =
+        logins.check(name, address, account ? &*account : nullptr, password, now(), [&] {
+            return PasswordHash::verify(user ? user->passwordHash : dummyHash, password, address);
+        });
+    if (verdict.wait > 0)
+        res.set_header("Retry-After", std::to_string(verdict.wait));
+    if (!verdict.accepted)
         return std::nullopt;
-    };
-    if (const std::int64_t wait =
-            std::max(nameFailures.wait(name, at), addressFailures.wait(address, at)))
-        return refuse(wait);
-    auto user = db->userByName(name);
-    if (user && credentials.matches(user->id, user->passwordHash, password, at)) {
-        if (credentialListener)
-            credentialListener(address);
-        return user;
+    if (verdict.keep) {
+        // For the next run; a folder too full to keep it refuses no sign-in.
+        try {
+            db->noteSignIn(user->id, address, now());
+        } catch (const std::exception& e) {
+            std::cerr << "tarvo-webservice: a sign-in was not kept: " << e.what() << std::endl;
+        }
     }
-    std::int64_t wait = nameFailures.take(name, at);
-    if (wait == 0) {
-        wait = addressFailures.take(address, at);
-        if (wait > 0)
-            nameFailures.giveBack(name);
-    }
-    if (wait > 0)
-        return refuse(wait);
-    if (!user) {
-        PasswordHash::verify(dummyHash, password, address);
-        return std::nullopt;
-    }
-    if (!PasswordHash::verify(user->passwordHash, password, address))
-        return std::nullopt;
-    credentials.remember(user->id, user->passwordHash, password, at);
-    nameFailures.giveBack(name);
-    addressFailures.giveBack(address);
-    if (credentialListener)
-        credentialListener(address);
     return user;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/webservice/CredentialCache.h"
 #include "tools/webservice/Database.h"
 #include "tools/webservice/LiveTokens.h"
+#include "tools/webservice/LoginBrake.h"
 #include "tools/webservice/RateLimiter.h"
 #include "tools/webservice/StagingArea.h"
 #include "tools/webservice/StaticFiles.h"
@@ -52,9 +52,10 @@ public:
         // more every registrationSeconds.
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
-        // Failed logins of one user name: this many at once, then one more
-        // every loginSeconds; of one client address five times as many, one
-        // more every sixth of that time.
+        // Failed logins of one user name (from one client address, and
+        // from addresses it has not signed in from): this many at once, then
+        // one more every loginSeconds; of one client address five times as
+        // many, one more every sixth of that time (see LoginBrake).
         int loginBurst = 10;
         std::int64_t loginSeconds = 6;
         // How long an accepted password is taken again without the slow
@@ -74,10 +75,13 @@ public:
     std::string createUser(const std::string& name, const std::string& password,
                            const std::string& nickname, const std::string& client = {});
     bool hasUser(const std::string& name);
-
-    // Called with the client address of every request whose credentials
-    // were accepted (from the handlers' threads). Set before serving.
-    void setCredentialListener(std::function<void(const std::string& address)> listener);
+    // The account of a name given when the service starts (a demo account):
+    // made unless it is there (another service starting on the same data
+    // folder may make it at the same moment), and its password, when it is
+    // the account's, taken as checked, so that its first sign-in costs no
+    // slow check that guessing could hold up. Returns an empty text, else
+    // why the account could not be made.
+    std::string provideUser(const std::string& name, const std::string& password);
 
     // Registers every address of the service on server. Each POST body is
     // bounded by bodyLimit as it is read.
@@ -142,9 +146,9 @@ private:
 
     // The form of a POST body; nothing (and a 413 reply) when it is too big.
     std::optional<FormData> readForm(const httplib::Request& req, httplib::Response& res);
-    // The user whose name and password the form carries. Failed checks are
-    // limited by user name and by client address; past those, nothing is
-    // checked and res gets a Retry-After header.
+    // The user whose name and password the form carries. Which checks run
+    // is LoginBrake's rule; when a brake holds, nothing is checked and res
+    // gets a Retry-After header.
     std::optional<UserRecord> authenticate(const FormData& form, const httplib::Request& req,
                                            httplib::Response& res);
     // The user of a live page token.
@@ -166,13 +170,10 @@ private:
     StaticFiles updateFiles;
     StagingArea staging;
     RateLimiter registrations;
-    RateLimiter nameFailures;
-    RateLimiter addressFailures;
-    CredentialCache credentials;
     LiveTokens liveTokens;
+    LoginBrake logins;
     std::string dummyHash;  // checked for unknown names so they cost the same time
     std::mutex commitMutex;
-    std::function<void(const std::string&)> credentialListener;
 };
 
 }  // namespace ZEL::Web

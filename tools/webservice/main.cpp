@@ -9,7 +9,8 @@
 // address may register N accounts at once (default 60) and one more every S
 // seconds (default 10). Failed logins of one user name: N at once (default
 // 10), then one more every S seconds (default 6); of one client address five
-// times as many, one more every S/6 seconds.
+// times as many, one more every S/6 seconds. A name's failures from an
+// address it signed in from hold only that name there (see LoginBrake).
 
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/StorageFull.h"
@@ -126,8 +127,8 @@ int main(int argc, char** argv)
 
     try {
         ZEL::Web::WebService service(dataDir, options);
-        if (!demoUser.empty() && !service.hasUser(demoUser)) {
-            const std::string error = service.createUser(demoUser, demoPassword, demoUser);
+        if (!demoUser.empty()) {
+            const std::string error = service.provideUser(demoUser, demoPassword);
             if (!error.empty()) {
                 std::cerr << "tarvo-webservice: demo account not created: " << error << "\n";
                 return 1;
