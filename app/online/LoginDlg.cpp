@@ -327,16 +327,27 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
     if (keyringAvailable()) {
         // Passwords that a file of an earlier version kept move to the keyring
         // before the file is written without them.
+        // A keyring that refuses a password is told: that user will be
+        // asked for it at the next sign-in.
+        QStringList notKept;
         for (int i = 0; i < users.names().size(); ++i) {
             const QString& other = users.names().at(i);
             const QString legacy = RememberedUsers::recordedPassword(users.storedPasswords().at(i));
-            if (other != name && !legacy.isEmpty() && !passwordStore->load(other))
-                passwordStore->save(other, legacy);
+            if (other != name && !legacy.isEmpty() && !passwordStore->load(other)
+                && !passwordStore->save(other, legacy))
+                notKept << other;
         }
-        if (rememberable && recordPasswordBox->isChecked())
-            passwordStore->save(name, password);
-        else
+        if (rememberable && recordPasswordBox->isChecked()) {
+            if (!passwordStore->save(name, password))
+                notKept.prepend(name);
+        } else {
             passwordStore->remove(name);
+        }
+        if (!notKept.isEmpty())
+            MessageSink::show(tr("Warning"),
+                              tr("The keyring did not take the password of %1; it will be asked "
+                                 "for at the next sign-in.")
+                                  .arg(notKept.join(QStringLiteral(", "))));
     }
     if (!users.remember(name, RememberedUsers::notRecorded()))
         qCDebug(lcOnline) << "a user name with a blank is not remembered";

@@ -387,6 +387,24 @@ TEST_F(DialogFixture, ChoosingUserFillsRecordedPassword)
     EXPECT_EQ(namesInFile(path), QStringList({"dave", "carol", "tiny", "erin"}));
 }
 
+TEST_F(DialogFixture, AKeyringThatRefusesAPasswordIsTold)
+{
+    const QString path = RememberedUsers::defaultFilePath();
+    writeLegacyFile(path, {{"erin", "old-secret"}});
+    store->refusesSaves = true;
+    open();
+    login("dave", "dave-pw");
+    EXPECT_EQ(dialog->userId, 42);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().contains("dave, erin")) << messages.lastText().toStdString();
+    EXPECT_EQ(namesInFile(path), QStringList({"dave", "erin"}));
+
+    // Unchecked, dave's password is not asked of the keyring, nor named.
+    messages.shown.clear();
+    login("dave", "dave-pw", true, false);
+    EXPECT_FALSE(messages.lastText().contains("dave"));
+}
+
 TEST_F(DialogFixture, WithoutKeyringOnlyNamesAreRemembered)
 {
     store->available = false;

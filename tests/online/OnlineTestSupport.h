@@ -18,12 +18,13 @@ class MemoryPasswordStore : public ZEL::PasswordStore
 {
 public:
     bool available = true;
+    bool refusesSaves = false;  // a keyring that is there but takes nothing
     QMap<QString, QString> passwords;
 
     bool isAvailable() override { return available; }
     bool save(const QString& user, const QString& password) override
     {
-        if (!available)
+        if (!available || refusesSaves)
             return false;
         passwords[user] = password;
         return true;
