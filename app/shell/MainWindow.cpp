@@ -160,10 +160,8 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     sideBar->addTab(warehouseTab, tr(" WareHouse"));
     // A downloaded model or a local design joins the scene as an interactive
     // import.
-    if (manager)
-        connect(warehouse, &WarehouseToolBox::openModel, manager, [manager](const QString& path) {
-            manager->slotOpenFile(path, QColor(160, 160, 160, 255), 0);
-        });
+    connect(warehouse, &WarehouseToolBox::openModel, this,
+            [this](const QString& path) { openForPlacement(path, QColor(160, 160, 160, 255)); });
     printModels = std::make_unique<ShellPrintModels>(scene);
     printTab = new SideBarGCodeWidget(printModels.get(), sideBar);
     sideBar->addTab(printTab, tr("3DPrint"));

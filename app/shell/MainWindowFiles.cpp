@@ -185,8 +185,7 @@ void MainWindow::slotOpenFileDialog()
         FileDialogs::getOpenFileName(nullptr, tr("Import Model..."), openDir, kImportFilter);
     if (path.isEmpty())
         return;
-    if (manager)
-        manager->slotOpenFile(path, kWhite, 0);
+    openForPlacement(path, kWhite);
     openDir = QFileInfo(path).absolutePath();
 }
 
@@ -364,20 +363,9 @@ void MainWindow::updateAutoSaveMenu()
         action->setProperty("path", entry.path);
         // Each entry opens its own file, also when two files share a slot.
         const QString path = entry.path;
-        connect(action, &QAction::triggered, this, [this, path] {
-            OperationManager* manager = operationManager();
-            if (!manager)
-                return;
-            manager->slotOpenFile(path, kWhite, 0);
-            // The restored models show at once, where they were saved; like
-            // any import they follow the pointer once it is over the view
-            // and a click places them. The menu is not the view, so the
-            // view is asked to repaint.
-            if (manager->importer)
-                manager->importer->showModels();
-            if (renderWidget)
-                renderWidget->update();
-        });
+        // The restored models show where they were saved.
+        connect(action, &QAction::triggered, this,
+                [this, path] { openForPlacement(path, kWhite); });
     }
 }
 
@@ -439,8 +427,19 @@ void MainWindow::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     // Further files of the drop are ignored.
-    if (OperationManager* manager = operationManager())
-        manager->slotOpenFile(path, kDroppedColor, 0);
+    openForPlacement(path, kDroppedColor);
+}
+
+void MainWindow::openForPlacement(const QString& path, const QColor& color)
+{
+    OperationManager* manager = operationManager();
+    if (!manager)
+        return;
+    manager->slotOpenFile(path, color, 0);
+    if (manager->importer)
+        manager->importer->showModels();
+    if (renderWidget)
+        renderWidget->update();
 }
 
 // --- help and about ---

@@ -16,6 +16,7 @@
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/SceneSetup.h"
 #include "app/shell/ThemedMessageSink.h"
+#include "app/shell/WarehouseToolBox.h"
 #include "app/view/ModelScene.h"
 #include "common/messages/MessageSink.h"
 #include "common/meshfile/ReadProblem.h"
@@ -406,38 +407,6 @@ public:
     }
 };
 
-TEST_F(MainWindowFilesTest, RestoredAutoSaveShowsInTheViewAtOnce)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
-    QDir().mkpath(ringDir);
-    projectWith(2, ringDir + QStringLiteral("1_2019_05_20_11_45.tvm"));
-    window->resize(1100, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->slotShowFileMenu();
-    ASSERT_EQ(window->autoSaveEntries()->actions().size(), 1);
-
-    PaintCounter counter;
-    window->view()->installEventFilter(&counter);
-    QCoreApplication::processEvents();
-    counter.paints = 0;
-
-    // No pointer move over the view: the menu entry alone.
-    window->autoSaveEntries()->actions().first()->trigger();
-    const QList<Model3D*> restored = importedModels();
-    ASSERT_EQ(restored.size(), 2);
-    for (Model3D* m : restored)
-        EXPECT_TRUE(m->isVisible());
-    EXPECT_EQ(manager()->state, OperationManager::ImportPlacement);
-    for (int i = 0; i < 50 && counter.paints == 0; ++i)
-        QTest::qWait(10);
-    EXPECT_GT(counter.paints, 0) << "the view was not repainted";
-    window->view()->removeEventFilter(&counter);
-}
-
-// --- drag and drop ---
-
 struct DropOutcome {
     bool entered = false;
     bool dropped = false;
@@ -463,6 +432,64 @@ DropOutcome dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool asUriList
     }
     return out;
 }
+
+// Every way a file comes in leaves the pointer off the view: the models
+// show at once all the same, waiting to be placed.
+TEST_F(MainWindowFilesTest, OpenedFilesShowInTheViewAtOnce)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
+    QDir().mkpath(ringDir);
+    const QString restored = projectWith(2, ringDir + QStringLiteral("1_2019_05_20_11_45.tvm"));
+    const QString cube = work + QStringLiteral("/cube.stl");
+    ASSERT_TRUE(QFile::copy(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")), cube));
+    window->resize(1100, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* warehouse = window->findChild<WarehouseToolBox*>();
+    ASSERT_NE(warehouse, nullptr);
+
+    struct Way {
+        const char* name;
+        int models;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"import dialog", 1,
+         [&] {
+             openAnswer = cube;
+             window->slotOpenFileDialog();
+         }},
+        {"drop", 1, [&] { dragAndDrop(window.get(), {QUrl::fromLocalFile(cube)}); }},
+        {"warehouse", 1, [&] { emit warehouse->openModel(cube); }},
+        {"restore menu", 2,
+         [&] {
+             window->slotShowFileMenu();
+             ASSERT_EQ(window->autoSaveEntries()->actions().size(), 1);
+             window->autoSaveEntries()->actions().first()->trigger();
+         }},
+    };
+    for (const Way& way : ways) {
+        PaintCounter counter;
+        window->view()->installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+
+        way.open();
+        const QList<Model3D*> opened = importedModels();
+        ASSERT_EQ(opened.size(), way.models) << way.name;
+        for (Model3D* m : opened)
+            EXPECT_TRUE(m->isVisible()) << way.name;
+        EXPECT_EQ(manager()->state, OperationManager::ImportPlacement) << way.name;
+        for (int i = 0; i < 50 && counter.paints == 0; ++i)
+            QTest::qWait(10);
+        EXPECT_GT(counter.paints, 0) << way.name << ": the view was not repainted";
+        window->view()->removeEventFilter(&counter);
+        manager()->mouseRelease(0, 0, 0, 0);
+    }
+}
+
+// --- drag and drop ---
 
 const char kOneTriangleStl[] =
     "solid one\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"

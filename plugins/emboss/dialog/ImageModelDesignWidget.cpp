@@ -58,8 +58,6 @@ ImageModelDesignWidget::ImageModelDesignWidget(QWidget* parent)
     : QDialog(parent), model(std::make_shared<BiPlaneModel>(uiScale()))
 {
     initEmbossResources();
-    setStyleSheet(QStringLiteral("QLineEdit{min-width:85px;max-width:85px;}"
-                                 "QComboBox{ min-width: 85px; max-width:85px;}"));
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -76,7 +74,13 @@ ImageModelDesignWidget::ImageModelDesignWidget(QWidget* parent)
     imageGrid->addWidget(preview, 1, 0);
     grid->addWidget(imageBox, 0, 0, 2, 1);
 
+    // The value fields and choices are 85 pixels wide. The width is set on
+    // their boxes only: set on the dialog it would reach the picture file
+    // dialog, a child of this one, and squeeze its fields.
+    const QString fieldWidth = QStringLiteral("QLineEdit{min-width:85px;max-width:85px;}"
+                                              "QComboBox{min-width:85px;max-width:85px;}");
     auto* modelBox = new QGroupBox(tr("Model"), this);
+    modelBox->setStyleSheet(fieldWidth);
     auto* modelGrid = new QGridLayout(modelBox);
     modelGrid->setColumnStretch(0, 1);
     modelGrid->setColumnStretch(1, 1);
@@ -99,6 +103,7 @@ ImageModelDesignWidget::ImageModelDesignWidget(QWidget* parent)
     baseLine->setText(millimetreText(kDefaultBase / unit));
 
     auto* configBox = new QGroupBox(tr("Config"), this);
+    configBox->setStyleSheet(fieldWidth);
     auto* configGrid = new QGridLayout(configBox);
     configGrid->setColumnStretch(0, 1);
     configGrid->setColumnStretch(1, 1);

@@ -15,6 +15,8 @@ namespace ZEL {
 
 namespace {
 
+const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 quint32 bigEndian32(const unsigned char* p)
 {
     return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
@@ -26,8 +28,7 @@ quint32 bigEndian32(const unsigned char* p)
 // name it.
 QSize pngHeaderSize(const unsigned char* data, std::size_t size)
 {
-    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 24 || std::memcmp(data, signature, sizeof signature) != 0
+    if (size < 24 || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0
         || std::memcmp(data + 12, "IHDR", 4) != 0)
         return QSize();
     const quint32 width = bigEndian32(data + 16);
@@ -36,6 +37,26 @@ QSize pngHeaderSize(const unsigned char* data, std::size_t size)
     if (width == 0 || height == 0 || width > most || height > most)
         return QSize();
     return QSize(int(width), int(height));
+}
+
+// Whether a file that starts as a PNG is cut short: its chunks (length,
+// type, data, checksum) do not all lie whole in the file up to the closing
+// IEND chunk. The PNG decoder prints its complaint about such a file on
+// the terminal itself, past any message handler, so it is not asked.
+bool pngCutShort(const unsigned char* data, std::size_t size)
+{
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0)
+        return false;
+    std::size_t at = sizeof kPngSignature;
+    while (size - at >= 12) {
+        const std::size_t length = bigEndian32(data + at);
+        if (length > size - at - 12)
+            return true;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return false;
+        at += 12 + length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,6 +97,10 @@ PictureFile PictureFile::read(const QString& path, qint64 pixelBudget)
             result.problem = ReadProblem::Damaged;
             return result;
         }
+    }
+    if (pngCutShort(file.data(), file.size())) {
+        result.problem = ReadProblem::Damaged;
+        return result;
     }
     QImageReader reader(&buffer, format);
     result.statedSize = reader.size();

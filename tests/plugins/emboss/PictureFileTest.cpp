@@ -80,6 +80,41 @@ TEST(PictureFile, TextUnderAPicturesNameIsRefusedWithoutATerminalLine)
     }
 }
 
+// A PNG cut short anywhere after its header (a download broken off) is
+// refused as damaged, and the decoder, which would print its complaint on
+// the terminal, is not asked; the whole file still reads.
+TEST(PictureFile, PngCutShortIsRefusedWithoutATerminalLine)
+{
+    const QString whole = ReliefFixtures::savePicture(ReliefFixtures::picture(
+        64, 64, [](int x, int y) { return QColor(x * 4, y * 4, (x * y) % 256); }));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 100);
+
+    struct Case {
+        const char* what;
+        int keep;
+        ReadProblem::Kind problem;
+    };
+    const Case cases[] = {
+        {"header chunk only", 33, ReadProblem::Damaged},
+        {"within the pixel data", bytes.size() / 2, ReadProblem::Damaged},
+        {"closing chunk cut", bytes.size() - 1, ReadProblem::Damaged},
+        {"closing chunk missing", bytes.size() - 12, ReadProblem::Damaged},
+        {"whole", bytes.size(), ReadProblem::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = fileWith(QStringLiteral("cut.png"), bytes.left(c.keep));
+        const TerminalCapture terminal;
+        const PictureFile read = PictureFile::read(path);
+        EXPECT_EQ(read.problem, c.problem);
+        EXPECT_EQ(read.picture.isNull(), c.problem != ReadProblem::None);
+        EXPECT_EQ(terminal.text().toStdString(), "");
+    }
+}
+
 // A pipe without a writer, an endless device or a folder is refused before
 // a byte is read, instead of blocking or filling memory.
 TEST(PictureFile, OnlyRegularFilesAreRead)

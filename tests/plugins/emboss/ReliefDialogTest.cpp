@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -337,4 +338,28 @@ TEST_F(ReliefDialog, PreviewFillsItsSideWithTheLargerPictureSide)
     dialog->loadImageFile(pictureOf(40, 20));
     EXPECT_EQ(dialog->canvas()->pictureRect(), QRect(0, 0, 300, 150));
     EXPECT_EQ(dialog->canvas()->width(), 300);
+}
+
+// The value fields are 85 pixels wide; the picture file dialog, a child of
+// the relief dialog, keeps its own widths (it showed its folder as "/...e").
+TEST_F(ReliefDialog, FieldWidthsStayWithinTheDialogsOwnBoxes)
+{
+    for (QWidget* field : {static_cast<QWidget*>(dialog->widthEdit()),
+                           static_cast<QWidget*>(dialog->findChild<QComboBox*>("baseModel"))}) {
+        ASSERT_NE(field, nullptr);
+        field->ensurePolished();
+        EXPECT_LT(field->maximumWidth(), 100) << field->objectName().toStdString();
+    }
+
+    QFileDialog files(dialog.get());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    int checked = 0;
+    for (QWidget* w : files.findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        w->ensurePolished();
+        EXPECT_EQ(w->maximumWidth(), QWIDGETSIZE_MAX) << w->objectName().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
