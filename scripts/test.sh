@@ -9,5 +9,8 @@ bash scripts/build.sh -DTARVO_BUILD_BENCH=ON
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
 
 cd "$BUILD_DIR"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: by default the X server resets whenever its last client leaves
+# and drops the connections being set up at that moment, which made a test
+# process starting just then find no display (no OpenGL context).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -3,7 +3,10 @@
 // Before Qt starts, HOME and the XDG folders are pointed at a temporary
 // folder, so the user's Documents folder (QStandardPaths) never touches a
 // real home. Widgets run on the offscreen platform unless the caller chose
-// another one.
+// another one. Under an X display one connection to it stays open while the
+// tests run (see DisplayHold.h).
+
+#include "support/DisplayHold.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    holdDisplay();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tarvo-test-XXXXXX"));
     if (!home.isValid())
         return 2;

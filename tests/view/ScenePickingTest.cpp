@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QVBoxLayout>
 #include <QGLFramebufferObject>
@@ -400,11 +399,7 @@ TEST_F(ScenePicking, ThumbnailsDrawWithTheViewsOwnContext)
     layout->addWidget(view);
     window.resize(kWidth, kHeight);
     window.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (standing->needsRebuild && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (standing->needsRebuild || !view->isValid()) {
+    if (!waitFor([&] { return !standing->needsRebuild; }) || !view->isValid()) {
         view->makeCurrent();
         scene.reset();
         SKIP_OR_FAIL_WITHOUT_GL("the view got no OpenGL context");

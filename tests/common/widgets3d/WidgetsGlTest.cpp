@@ -402,7 +402,7 @@ TEST_F(WidgetsGlTest, ButtonsTurnZoomAndFocusTheView)
     const int paints = scene->paints;
     clickButton(11);
     EXPECT_TRUE(scene->buttons->focusTimer->isActive());
-    ASSERT_TRUE(waitFor([&] { return !scene->buttons->focusTimer->isActive(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !scene->buttons->focusTimer->isActive(); }));
     ASSERT_EQ(steps.size(), 20u);
     EXPECT_NEAR(steps.front(), 0.95, 1e-6);
     EXPECT_EQ(steps.back(), 0.0);

@@ -3,6 +3,7 @@
 
 #include "common/view/RenderWidget.h"
 
+#include "support/DisplayHold.h"
 #include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
@@ -21,46 +22,15 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 namespace {
-
-// Whether DISPLAY names a display of this machine (":N" or ":N.S") whose X
-// server takes a connection. Qt's xcb platform ends the process when it
-// cannot connect, also while the build lists the tests.
-bool localXServerAnswers()
-{
-    const QByteArray display = qgetenv("DISPLAY");
-    if (!display.startsWith(':'))
-        return false;
-    bool ok = false;
-    const int number = display.mid(1).split('.').front().toInt(&ok);
-    if (!ok)
-        return false;
-    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= static_cast<int>(sizeof(address.sun_path)))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool answers
-        = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return answers;
-}
 
 // This executable puts its windows on the X display's screen when there is
 // one (set before the test main makes the application, which otherwise
-// chooses the offscreen platform).
+// chooses the offscreen platform). Qt's xcb platform ends the process when
+// it cannot connect, also while the build lists the tests.
 [[maybe_unused]] const bool onScreenAsked = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
                                             && localXServerAnswers()
                                             && qputenv("QT_QPA_PLATFORM", "xcb");
