@@ -124,11 +124,9 @@ ArchiveSignature::Result ArchiveSignature::verifyFile(const QString& filePath,
                                                       const QByteArray& signatureFile,
                                                       const QString& keyPath, QString* version)
 {
-    bool invalid = false;
-    const QByteArray key = readPublicKey(keyPath, &invalid);
-    if (key.isEmpty())
-        return invalid ? Result::KeyInvalid : Result::KeyMissing;
-    return verifyFileWithKey(filePath, signatureFile, key, version);
+    QFile file(filePath);
+    file.open(QIODevice::ReadOnly);  // a file that does not open reads as FileUnreadable
+    return verifyDevice(file, signatureFile, keyPath, version);
 }
 
 ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& filePath,
