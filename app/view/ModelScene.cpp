@@ -5,6 +5,7 @@
 #include "app/model/Model3D.h"
 #include "app/model/ParserTvm.h"
 #include "app/model/Parsers.h"
+#include "app/view/LitModelProgram.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
 #include "app/view/SceneEditor.h"
@@ -80,6 +81,7 @@ ModelScene::~ModelScene()
     silhouetteRing.reset();
     shadowCoverShader.reset();
     shadowCoverFbo.reset();
+    litModels.reset();
     selectionShader.reset();
     pickFbo.reset();
     shadowFbo.reset();
@@ -547,6 +549,7 @@ void ModelScene::draw()
     glClearStencil(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_COLOR_MATERIAL);
+    litModelProgram().bind();
 
     for (Model3D* m : models) {
         if (m->isHole())
@@ -555,6 +558,7 @@ void ModelScene::draw()
         SilhouetteRing::mark(ringKind(*m));
         drawModelBody(*m);
     }
+    litModelProgram().release();
 
     glDisable(GL_CULL_FACE);
     SilhouetteRing::endMarking();
@@ -572,12 +576,14 @@ void ModelScene::draw()
     glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
     ModelMaterial::applyHole();
+    litModelProgram().bind();
     for (Model3D* m : models) {
         if (!m->isHole())
             continue;
         SilhouetteRing::mark(ringKind(*m));
         drawModelBody(*m);
     }
+    litModelProgram().release();
     glDisable(GL_CULL_FACE);
     SilhouetteRing::endMarking();
 
@@ -597,6 +603,13 @@ void ModelScene::draw()
         renderCopyPreview();
 
     glDisable(GL_MULTISAMPLE);
+}
+
+LitModelProgram& ModelScene::litModelProgram()
+{
+    if (!litModels)
+        litModels = std::make_unique<LitModelProgram>();
+    return *litModels;
 }
 
 void ModelScene::drawModelBody(Model3D& model)

@@ -21,6 +21,7 @@ class QGLShaderProgram;
 namespace ZEL {
 
 class GLShader;
+class LitModelProgram;
 class MainWindow;
 class SilhouetteRing;
 class StaticLayer;
@@ -312,6 +313,9 @@ private:
     // faces still go into the stencil buffer (and nowhere else), so that
     // the outline pass finds the model's silhouette as it does for faces.
     void drawModelBody(Model3D& model);
+    // The program that lights the solid and hole passes, made at the first
+    // call (context current).
+    LitModelProgram& litModelProgram();
     // The outline as shells: every listed model drawn once more, pushed
     // outwards across the line of sight, where the stencil is 0.
     void drawOutlineShells(const QList<Model3D*>& models);
@@ -356,6 +360,8 @@ private:
     std::shared_ptr<QGLFramebufferObject> shadowCoverFbo;
     std::shared_ptr<GLShader> shadowCoverShader;
     bool shadowCoverReady = false;
+    // The lighting of the solid and hole passes (made with the first frame).
+    std::unique_ptr<LitModelProgram> litModels;
     // shadowDigest() of the shadow picture, valid once it was drawn.
     std::uint64_t shadowKey = 0;
     bool shadowDrawn = false;

@@ -6,6 +6,7 @@
 
 #include "app/model/Model3D.h"
 #include "app/view/FramebufferGuard.h"
+#include "app/view/LitModelProgram.h"
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
 #include "app/view/ModelScene.h"
@@ -118,6 +119,7 @@ void ModelScene::renderThumbnailPass()
     const QList<Model3D*> models = allModels();
     glDisable(GL_CULL_FACE);
     glDisable(GL_COLOR_MATERIAL);
+    litModelProgram().bind();
     for (Model3D* m : models) {
         if (m->isHole())
             continue;
@@ -134,6 +136,7 @@ void ModelScene::renderThumbnailPass()
         if (m->isHole())
             ModelDrawer::draw(*m, renderType);
     }
+    litModelProgram().release();
 
     glDisable(GL_CULL_FACE);
     camera->popMatrix();
