@@ -10,13 +10,17 @@
 // event that the scene reports as a possible change, as the view widget
 // does, and then on its timer ticks until the scene reports nothing left to
 // draw (buffers built and uploaded, shadow picture, selection outline). The
-// frames are drawn into an offscreen framebuffer of the program's view size;
-// the empty scene has been painted once before, as in a program that is up.
+// frames are drawn into an offscreen framebuffer of the program's view size
+// and multisampling (or --samples N); the empty scene has been painted once
+// before, as in a program that is up.
 //
 // Needs an X display (xvfb-run) for the GL part; without one the open is
 // timed headless, up to the first paint.
 //
 //   open_file_bench --make FILE TRIANGLES [shuffled]
+//   open_file_bench [--samples N] MODE ...   frames drawn with N samples a
+//                                         pixel; by default as many as the
+//                                         program's view has
 //   open_file_bench --fresh RUNS FILE     one process per run and case,
 //                                         interleaved in alternating order,
 //                                         each after the same settling
@@ -27,9 +31,9 @@
 //                                         the view's timer ticks: how many
 //                                         repaint, what a tick costs
 //
-// OPEN_FILE_BENCH_STEPS=1 in the environment has each open print the time
-// of its steps (import, each input with the frame after it, each tick) on
-// the error output.
+// OPEN_FILE_BENCH_STEPS=1 in the environment has each open print the wall
+// and CPU time of its steps (import, each input with the frame after it,
+// each tick) on the error output.
 //
 // Every process of the bench starts as the program does, with the heap on
 // huge pages where the system has them (common/HugePageHeap.h), the read
@@ -50,6 +54,7 @@
 #include "common/HugePageHeap.h"
 #include "common/OMesh.h"
 #include "common/view/GlewSupport.h"
+#include "common/view/RenderWidget.h"
 #include "common/widgets3d/GlutSupport.h"
 
 #include "support/FreshRuns.h"
@@ -85,6 +90,8 @@ constexpr int kHeight = 700;
 constexpr int kMaxTicks = 20;
 
 OffscreenTarget* target = nullptr;
+// Samples a pixel of the frames (--samples).
+int samples = ZEL::RenderWidget::kSamples;
 
 double msSince(std::chrono::steady_clock::time_point t0)
 {
@@ -108,21 +115,24 @@ bool readFile(const QString& path)
     return ZEL::ParserOpenMeshIO::readMesh(path, mesh) && mesh.n_faces() > 0;
 }
 
-// With OPEN_FILE_BENCH_STEPS set, the time of each step of an open on the
-// error output.
+// With OPEN_FILE_BENCH_STEPS set, the wall and CPU time of each step of an
+// open on the error output.
 class Steps {
 public:
     void done(const char* what)
     {
         if (!show)
             return;
-        std::fprintf(stderr, "  %-16s %8.1f ms\n", what, msSince(t0));
+        const double cpu = cpuMs();
+        std::fprintf(stderr, "  %-16s %8.1f ms %8.1f ms CPU\n", what, msSince(t0), cpu - cpu0);
         t0 = std::chrono::steady_clock::now();
+        cpu0 = cpu;
     }
 
 private:
     bool show = !qEnvironmentVariableIsEmpty("OPEN_FILE_BENCH_STEPS");
     std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    double cpu0 = cpuMs();
 };
 
 // The program with an empty scene, painted once, ready for an open.
@@ -266,10 +276,11 @@ void printTable(const char* title, const std::vector<Timing>& open,
     std::printf("%-24s %10.1f %10.1f %10.1f %10.1f\n", "file read (reference)",
                 FreshRuns::minimum(readMs), FreshRuns::median(readMs),
                 FreshRuns::minimum(readCpu), FreshRuns::median(readCpu));
-    std::printf("open / read: min %.2f, median %.2f; frames painted per open %d\n",
+    std::printf("open / read: min %.2f, median %.2f; frames painted per open %d, %d samples "
+                "a pixel\n",
                 FreshRuns::minimum(openMs) / FreshRuns::minimum(readMs),
                 FreshRuns::median(openMs) / FreshRuns::median(readMs),
-                open.empty() ? 0 : open.front().frames);
+                open.empty() ? 0 : open.front().frames, samples);
     std::printf("CPU time open / read: min %.2f, median %.2f\n",
                 FreshRuns::minimum(openCpu) / FreshRuns::minimum(readCpu),
                 FreshRuns::median(openCpu) / FreshRuns::median(readCpu));
@@ -308,7 +319,9 @@ int freshParent(int runs, const QString& path)
             const bool isOpen = (side + r) % 2 == 0;
             const char* kind = isOpen ? "open" : "read";
             const std::vector<double> v = FreshRuns::runSettled(
-                {QStringLiteral("--fresh-child"), QString::fromLatin1(kind), path}, settle);
+                {QStringLiteral("--samples"), QString::number(samples),
+                 QStringLiteral("--fresh-child"), QString::fromLatin1(kind), path},
+                settle);
             if (v.size() != 3) {
                 std::fprintf(stderr, "%s failed\n", kind);
                 return 1;
@@ -386,9 +399,16 @@ int main(int argc, char** argv)
     if (const int made = TorusStl::makeFromArguments(argc, argv); made >= 0)
         return made;
     Config::initSettings();
+    char* self = argv[0];
+    if (argc >= 3 && std::strcmp(argv[1], "--samples") == 0) {
+        samples = std::max(0, std::atoi(argv[2]));
+        argc -= 2;
+        argv += 2;
+        argv[0] = self;
+    }
     // The context is left to the process exit: it must not outlive the
     // application object in an orderly teardown.
-    target = new OffscreenTarget(kWidth, kHeight);
+    target = new OffscreenTarget(kWidth, kHeight, samples);
     if (target->ok && !ZEL::ensureGlut())
         target->ok = false;
     if (argc == 4 && std::strcmp(argv[1], "--fresh-child") == 0)
@@ -400,8 +420,8 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--warm") == 0)
         return warm(std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]));
     std::fprintf(stderr,
-                 "usage: %s --make FILE TRIANGLES [shuffled] | --fresh RUNS FILE | "
-                 "--warm RUNS FILE | --rest FILE\n",
-                 argv[0]);
+                 "usage: %s --make FILE TRIANGLES [shuffled] | [--samples N] --fresh RUNS FILE | "
+                 "[--samples N] --warm RUNS FILE | [--samples N] --rest FILE\n",
+                 self);
     return 1;
 }

@@ -27,7 +27,7 @@ QGLFormat multisampleFormat()
 {
     QGLFormat format;
     format.setSampleBuffers(true);
-    format.setSamples(4);
+    format.setSamples(RenderWidget::kSamples);
     return format;
 }
 

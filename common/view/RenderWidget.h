@@ -40,6 +40,9 @@ class RenderWidget : public QGLWidget {
     Q_OBJECT
 
 public:
+    // Samples a pixel of the view's multisampled framebuffer.
+    static constexpr int kSamples = 4;
+
     // The scene is not owned and must outlive the widget. The parent is not
     // used: the owner places the widget in its layout.
     RenderWidget(Scene* scene, QWidget* parent = nullptr);
