@@ -131,6 +131,8 @@ public:
     // Box of what the buffers hold, in the mesh's own coordinates; empty
     // without buffers.
     AABB bufferBounds;
+    // ModelBufferData::outwardShells of what the buffers hold.
+    bool bufferShellsOutward = false;
     bool needsRebuild = true;
     bool recentre = false;
 

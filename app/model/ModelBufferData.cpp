@@ -1,7 +1,10 @@
 #include "app/model/ModelBufferData.h"
 
 #include "app/model/FeatureEdges.h"
+#include "app/model/OutwardShells.h"
 #include "common/ParallelRanges.h"
+
+#include <future>
 
 namespace ZEL {
 
@@ -31,13 +34,15 @@ inline Vec3 faceNormalOf(const OMesh& mesh, size_t f)
 
 // The feature-edge walk: crease normals into creaseOut where it is set
 // (over the face normals fillCorners left there), the rest of the data
-// (edges, bounds) given back.
+// (edges, bounds, the shells' check, which runs beside the walk) given back.
 ModelBufferData walkEdges(const OMesh& mesh, float* creaseOut)
 {
     ModelBufferData d;
     const size_t nf = mesh.n_faces();
     if (nf == 0)
         return d;
+    std::future<bool> outward =
+        std::async(std::launch::async, [&mesh] { return OutwardShells::check(mesh); });
     for (const OMesh::VertexHandle v : mesh.vertices())
         d.bounds.extendPoint(mesh.point(v));
 
@@ -59,6 +64,7 @@ ModelBufferData walkEdges(const OMesh& mesh, float* creaseOut)
         e = put3(e, mesh.point(mesh.from_vertex_handle(h)));
         e = put3(e, mesh.point(mesh.to_vertex_handle(h)));
     }
+    d.outwardShells = outward.get();
     return d;
 }
 

@@ -31,6 +31,9 @@ struct ModelBufferData {
     int edgeCount = 0;
     // Box of the mesh's vertices: it holds every corner of the arrays.
     AABB bounds;
+    // OutwardShells::check of the mesh: seen from outside, the triangles
+    // that face away from the eye never show.
+    bool outwardShells = false;
 
     // Number of triangle corners (3 per face).
     int cornerCount() const { return static_cast<int>(positions.size() / 3); }
@@ -53,15 +56,15 @@ struct ModelBufferData {
         float* texCoords = nullptr;
     };
     // Writes the same per-corner values as build() into the arrays of out
-    // that are set and gives back the rest: the edge array, edgeCount and
-    // bounds, with the per-corner vectors left empty. Ranges of faces are
+    // that are set and gives back the rest: the edge array, edgeCount,
+    // bounds and outwardShells, with the per-corner vectors left empty. Ranges of faces are
     // written on a few threads (parallelRanges), each face's corners by one.
     static ModelBufferData buildInto(const OMesh& mesh, const CornerArrays& out);
 
     // buildInto() in two parts that only read the mesh, so they may run at
     // the same time on different threads: fillCorners() writes the
     // per-corner arrays of out that are set, and buildEdges() gives back
-    // the edge array, edgeCount and bounds. Together they give what
+    // the edge array, edgeCount, bounds and outwardShells. Together they give what
     // buildInto() gives, except for crease normals: fillCorners() leaves
     // the face normals there, which only buildInto()'s walk refines.
     static void fillCorners(const OMesh& mesh, const CornerArrays& out);

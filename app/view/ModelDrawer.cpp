@@ -196,15 +196,90 @@ void deleteBuffer(unsigned int& name)
     }
 }
 
+// Which way the triangles face that cannot be seen in this draw
+// (GL_BACK or GL_FRONT in the terms of glCullFace), or 0 when every
+// triangle may show (see ModelDrawer::Faces). The model-view matrix in
+// force includes the model's transform.
+GLenum hiddenFacing(const Model3D& model)
+{
+    if (!model.bufferShellsOutward || model.bufferBounds.empty)
+        return 0;
+    GLint polygonModes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    if (polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
+        return 0;
+    MatrixF projection;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    const MatrixF& modelView = model.modelView;
+    // Every corner of the box strictly beyond the near plane: -w < z.
+    const AABB& box = model.bufferBounds;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[4] = {static_cast<float>((corner & 1 ? box.max : box.min).raw(0)),
+                            static_cast<float>((corner & 2 ? box.max : box.min).raw(1)),
+                            static_cast<float>((corner & 4 ? box.max : box.min).raw(2)), 1.0f};
+        float eye[4] = {0, 0, 0, 0};
+        float clip[4] = {0, 0, 0, 0};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                eye[r] += modelView.data()[4 * c + r] * p[c];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                clip[r] += projection.data()[4 * c + r] * eye[c];
+        if (!(clip[3] > 0.0f) || !(clip[2] + clip[3] > 1e-6f * clip[3]))
+            return 0;
+    }
+    // Outward triangles run counter-clockwise seen from outside; a mirroring
+    // transform, or clockwise front faces, turns that round.
+    const float* m = modelView.data();
+    const float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2])
+                      + m[8] * (m[1] * m[6] - m[5] * m[2]);
+    GLint frontFace = GL_CCW;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    return (det > 0.0f) == (frontFace == GL_CCW) ? GL_BACK : GL_FRONT;
+}
+
+// Culls the given facing (none for 0) while it lives, then puts face
+// culling back as it found it.
+class HiddenFaces {
+public:
+    explicit HiddenFaces(GLenum facing) : facing(facing)
+    {
+        if (facing == 0)
+            return;
+        wasOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+        glGetIntegerv(GL_CULL_FACE_MODE, &oldMode);
+        glEnable(GL_CULL_FACE);
+        glCullFace(facing);
+    }
+    ~HiddenFaces()
+    {
+        if (facing == 0)
+            return;
+        glCullFace(static_cast<GLenum>(oldMode));
+        if (!wasOn)
+            glDisable(GL_CULL_FACE);
+    }
+    HiddenFaces(const HiddenFaces&) = delete;
+    HiddenFaces& operator=(const HiddenFaces&) = delete;
+
+private:
+    GLenum facing;
+    bool wasOn = false;
+    GLint oldMode = GL_BACK;
+};
+
 }  // namespace
 
-void ModelDrawer::draw(Model3D& model, int mode)
+void ModelDrawer::draw(Model3D& model, int mode, Faces faces)
 {
     if (!model.visible)
         return;
     glPushMatrix();
     applyTransform(model);
     glGetFloatv(GL_MODELVIEW_MATRIX, model.modelView.data());
+    if (model.needsRebuild && faces == Faces::SeenOnly)
+        buildBuffers(model);  // what the buffers hold decides
+    const HiddenFaces hidden(faces == Faces::SeenOnly ? hiddenFacing(model) : 0);
     switch (mode) {
     case Crease:
     case Flat:
@@ -262,6 +337,7 @@ void ModelDrawer::buildBuffers(Model3D& model)
     model.texCoordBuffer = names[TexCoords];
     model.edgeCount = data.edgeCount;
     model.bufferBounds = data.bounds;
+    model.bufferShellsOutward = data.outwardShells;
     model.edgeBuffer = upload(data.edges);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -280,6 +356,7 @@ void ModelDrawer::deleteBuffers(Model3D& model)
     deleteBuffer(model.creaseNormalBuffer);
     deleteBuffer(model.smoothNormalBuffer);
     model.bufferBounds = AABB();
+    model.bufferShellsOutward = false;
 }
 
 void ModelDrawer::drawBuffers(Model3D& model, int mode)

@@ -21,9 +21,20 @@ public:
     // nothing.
     enum Mode { Crease = 0, Flat = 1, Shaded = 2 };
 
+    // Which triangles a draw sends to the rasteriser. SeenOnly leaves out
+    // those facing away from the eye where they cannot show: the buffers
+    // hold outward shells (ModelBufferData::outwardShells), the model's box
+    // lies wholly beyond the near plane of the projection in force (so the
+    // eye is outside the model and no plane cuts it open), and polygons are
+    // filled; the picture, depth and stencil come out as with All (up to
+    // which of two equally near triangles on an outline wins a sample).
+    // Otherwise every triangle is drawn, as with All.
+    enum class Faces { All, SeenOnly };
+
     // Draws a visible model in the given mode under its transform and keeps
-    // the model-view matrix in force in model.modelView.
-    static void draw(Model3D& model, int mode);
+    // the model-view matrix in force in model.modelView. Face culling is
+    // left as it was found.
+    static void draw(Model3D& model, int mode, Faces faces = Faces::All);
     // Draws the feature edges of a visible model whose edges are shown.
     static void drawEdges(Model3D& model);
 

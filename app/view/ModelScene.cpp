@@ -615,7 +615,7 @@ LitModelProgram& ModelScene::litModelProgram()
 void ModelScene::drawModelBody(Model3D& model)
 {
     if (renderType != PointRender) {
-        ModelDrawer::draw(model, renderType);
+        ModelDrawer::draw(model, renderType, ModelDrawer::Faces::SeenOnly);
         return;
     }
     constexpr float kPointSize = 3.0f;

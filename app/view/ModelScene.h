@@ -309,9 +309,11 @@ private:
     void refreshCamera();
 
     // One model of the solid, hole and preview passes as renderType asks;
-    // the colours and materials are the caller's. In point rendering the
-    // faces still go into the stencil buffer (and nowhere else), so that
-    // the outline pass finds the model's silhouette as it does for faces.
+    // the colours and materials are the caller's. Faces are drawn without
+    // the triangles that cannot be seen (ModelDrawer::Faces::SeenOnly). In
+    // point rendering the faces still go into the stencil buffer (and
+    // nowhere else), so that the outline pass finds the model's silhouette
+    // as it does for faces.
     void drawModelBody(Model3D& model);
     // The program that lights the solid and hole passes, made at the first
     // call (context current).

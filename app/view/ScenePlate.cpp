@@ -81,7 +81,7 @@ void ModelScene::drawShadowMap()
         glLoadIdentity();
 
         for (Model3D* m : allModels())
-            ModelDrawer::draw(*m, renderType);
+            ModelDrawer::draw(*m, renderType, ModelDrawer::Faces::SeenOnly);
 
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();

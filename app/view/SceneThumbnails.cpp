@@ -124,7 +124,7 @@ void ModelScene::renderThumbnailPass()
         if (m->isHole())
             continue;
         ModelMaterial::solid(m->getColor(), m->isSelected()).apply();
-        ModelDrawer::draw(*m, renderType);
+        ModelDrawer::draw(*m, renderType, ModelDrawer::Faces::SeenOnly);
     }
 
     glEnable(GL_CULL_FACE);

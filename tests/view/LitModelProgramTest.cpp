@@ -13,6 +13,8 @@
 #include "common/view/Camera.h"
 
 #include "support/GLSceneFixture.h"
+#include "support/JoinedMeshes.h"
+#include "support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +36,8 @@ constexpr int kHeight = 180;
 // shows the back faces.
 std::shared_ptr<OMesh> bowl()
 {
-    const std::shared_ptr<OMesh> sphere = BasicShapes::sphere(24, 12.0);
-    auto out = std::make_shared<OMesh>();
-    std::vector<OMesh::VertexHandle> map(sphere->n_vertices());
-    for (const auto v : sphere->vertices())
-        map[v.idx()] = out->add_vertex(sphere->point(v));
-    for (const auto f : sphere->faces()) {
-        std::vector<OMesh::VertexHandle> corners;
-        double top = -1e9;
-        for (const auto v : sphere->fv_range(f)) {
-            corners.push_back(map[v.idx()]);
-            top = std::max(top, static_cast<double>(sphere->point(v)[2]));
-        }
-        if (top < 1.0)
-            out->add_face(corners);
-    }
-    out->update_normals();
-    return out;
+    return TestMeshes::join({{BasicShapes::sphere(24, 12.0), Vec3()}},
+                            [](const Vec3& centre) { return centre.raw(2) < 0.0; });
 }
 
 // Models of every kind the passes light: a plain and a selected solid, one
@@ -125,28 +112,6 @@ protected:
     Model3D* hole = nullptr;
 };
 
-struct Difference {
-    int pixels = 0;   // pixels that differ at all
-    int largest = 0;  // largest difference of a channel
-};
-
-Difference compare(const QImage& a, const QImage& b)
-{
-    Difference d;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                       std::abs(qBlue(p) - qBlue(q))});
-            if (most > 0)
-                ++d.pixels;
-            d.largest = std::max(d.largest, most);
-        }
-    }
-    return d;
-}
-
 // How many pixels show something other than the background.
 int covered(const QImage& image)
 {
@@ -166,15 +131,15 @@ TEST_F(LitModelProgramTest, DrawsTheFixedPipelinePictureFromAboveAndBelow)
         const char* name;
         Vec3 eye;
     };
+    // From above the cone of light 1 takes the models in, from below not.
     const View views[] = {{"above", Vec3(-25, -55, 55)}, {"below", Vec3(35, 40, -45)}};
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
         scene->camera->eye = view.eye;
         const QImage fixed = draw(false);
         const QImage program = draw(true);
-        fixed.save(QStringLiteral("/tmp/lt/dbg_%1.png").arg(view.name));
         ASSERT_GT(covered(fixed), kWidth * kHeight / 8) << "the models fill the view";
-        const Difference d = compare(fixed, program);
+        const TestPictures::Difference d = TestPictures::compare(fixed, program);
         EXPECT_EQ(d.pixels, 0) << "largest channel difference " << d.largest;
         if (d.pixels != 0) {
             fixed.save(QStringLiteral("lit_fixed_%1.png").arg(view.name));

@@ -14,6 +14,7 @@
 #include "common/view/Camera.h"
 
 #include "support/GLSceneFixture.h"
+#include "support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ constexpr int kHeight = 240;
 // Pixels in which two pictures differ (all of them for two sizes).
 int differingPixels(const QImage& a, const QImage& b)
 {
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
+    return TestPictures::compare(a, b).pixels;
 }
 
 // A cube standing on the bed, one floating above it (with a shadow under
