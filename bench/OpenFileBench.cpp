@@ -11,7 +11,7 @@
 // does, and then on its timer ticks until the scene reports nothing left to
 // draw (buffers built and uploaded, shadow picture, selection outline). The
 // frames are drawn into an offscreen framebuffer of the program's view size
-// and multisampling (or --samples N); the empty scene has been painted once
+// and multisampling (or --samples N); the empty scene has been painted
 // before, as in a program that is up.
 //
 // Needs an X display (xvfb-run) for the GL part; without one the open is
@@ -135,7 +135,9 @@ private:
     double cpu0 = cpuMs();
 };
 
-// The program with an empty scene, painted once, ready for an open.
+// The program with an empty scene, ready for an open: painted twice, as a
+// program that is up has painted its view (the first frame at a new size is
+// drawn in place; the next makes the kept picture of the background).
 class Program {
 public:
     Program()
@@ -149,6 +151,7 @@ public:
             scene->resizeGL(kWidth, kHeight);
         }
         scene->renderMode = 1;
+        paint();
         paint();
     }
 

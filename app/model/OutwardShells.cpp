@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace ZEL {
 
@@ -17,13 +16,10 @@ namespace {
 // threads never link the same root), and finding halves the path.
 class FaceSets {
 public:
-    explicit FaceSets(std::size_t n) : parent(new std::atomic<std::uint32_t>[n])
-    {
-        parallelRanges(n, [this](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                parent[i].store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
-        });
-    }
+    // Every face must be made a set of its own (single) before joining.
+    explicit FaceSets(std::size_t n) : parent(new std::atomic<std::uint32_t>[n]) {}
+
+    void single(std::uint32_t f) { parent[f].store(f, std::memory_order_relaxed); }
 
     std::uint32_t find(std::uint32_t f)
     {
@@ -71,9 +67,11 @@ bool OutwardShells::check(const OMesh& mesh)
     // its first triangle, which leaves a hole), none deleted.
     const Vec3 origin = mesh.point(OMesh::VertexHandle(0));
     std::unique_ptr<double[]> term(new double[nf]);
+    FaceSets parts(nf);
     std::atomic<bool> triangles {true};
     parallelRanges(nf, [&](std::size_t begin, std::size_t end) {
         for (std::size_t f = begin; f < end; ++f) {
+            parts.single(static_cast<std::uint32_t>(f));
             const OMesh::FaceHandle fh(static_cast<int>(f));
             const OMesh::HalfedgeHandle h0 = mesh.halfedge_handle(fh);
             const OMesh::HalfedgeHandle h1 = mesh.next_halfedge_handle(h0);
@@ -93,7 +91,6 @@ bool OutwardShells::check(const OMesh& mesh)
 
     // Faces joined across every edge; an edge with a side without a face
     // leaves the surface open.
-    FaceSets parts(nf);
     std::atomic<bool> closed {true};
     parallelRanges(mesh.n_edges(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t e = begin; e < end; ++e) {
@@ -110,17 +107,16 @@ bool OutwardShells::check(const OMesh& mesh)
     if (!closed)
         return false;
 
-    // Each part's volume, summed at its root.
-    std::unique_ptr<std::uint32_t[]> root(new std::uint32_t[nf]);
-    parallelRanges(nf, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t f = begin; f < end; ++f)
-            root[f] = parts.find(static_cast<std::uint32_t>(f));
-    });
-    std::vector<double> volume(nf, 0.0);
-    for (std::size_t f = 0; f < nf; ++f)
-        volume[root[f]] += term[f];
+    // Each part's volume, summed in place at its root: the smallest face
+    // of the part (roots are linked under smaller ones), so every face's
+    // share goes to a place already past.
     for (std::size_t f = 0; f < nf; ++f) {
-        if (root[f] == f && !(volume[f] > 0.0))
+        const std::uint32_t r = parts.find(static_cast<std::uint32_t>(f));
+        if (r != f)
+            term[r] += term[f];
+    }
+    for (std::size_t f = 0; f < nf; ++f) {
+        if (parts.find(static_cast<std::uint32_t>(f)) == f && !(term[f] > 0.0))
             return false;
     }
     return true;
