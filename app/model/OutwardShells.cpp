@@ -13,7 +13,9 @@ namespace {
 
 // Union-find over the faces that several threads may join at once: a root
 // is only ever linked under a smaller index (by compare-and-swap, so two
-// threads never link the same root), and finding halves the path.
+// threads never link the same root), and finding halves the path. A face's
+// ancestors stay its ancestors, so a shortcut written from a value another
+// thread has since moved past is still right, only shorter by less.
 class FaceSets {
 public:
     // Every face must be made a set of its own (single) before joining.
@@ -24,12 +26,12 @@ public:
     std::uint32_t find(std::uint32_t f)
     {
         for (;;) {
-            std::uint32_t p = parent[f].load();
+            const std::uint32_t p = parent[f].load(std::memory_order_relaxed);
             if (p == f)
                 return f;
-            const std::uint32_t up = parent[p].load();
+            const std::uint32_t up = parent[p].load(std::memory_order_relaxed);
             if (up != p)
-                parent[f].compare_exchange_weak(p, up);
+                parent[f].store(up, std::memory_order_relaxed);
             f = up;
         }
     }
@@ -44,7 +46,7 @@ public:
             if (a < b)
                 std::swap(a, b);
             std::uint32_t root = a;
-            if (parent[a].compare_exchange_strong(root, b))
+            if (parent[a].compare_exchange_strong(root, b, std::memory_order_acq_rel))
                 return;
         }
     }
