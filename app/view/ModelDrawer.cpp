@@ -210,32 +210,24 @@ GLenum hiddenFacing(const Model3D& model)
         return 0;
     MatrixF projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
-    const MatrixF& modelView = model.modelView;
+    const MatrixF toClip = projection * model.modelView;
     // Every corner of the box strictly beyond the near plane: -w < z.
     const AABB& box = model.bufferBounds;
     for (int corner = 0; corner < 8; ++corner) {
-        const float p[4] = {static_cast<float>((corner & 1 ? box.max : box.min).raw(0)),
-                            static_cast<float>((corner & 2 ? box.max : box.min).raw(1)),
-                            static_cast<float>((corner & 4 ? box.max : box.min).raw(2)), 1.0f};
-        float eye[4] = {0, 0, 0, 0};
-        float clip[4] = {0, 0, 0, 0};
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                eye[r] += modelView.data()[4 * c + r] * p[c];
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                clip[r] += projection.data()[4 * c + r] * eye[c];
-        if (!(clip[3] > 0.0f) || !(clip[2] + clip[3] > 1e-6f * clip[3]))
+        const Vec4 clip = toClip.transform(Vec4((corner & 1 ? box.max : box.min).raw(0),
+                                                (corner & 2 ? box.max : box.min).raw(1),
+                                                (corner & 4 ? box.max : box.min).raw(2), 1.0));
+        if (!(clip.raw(3) > 0.0) || !(clip.raw(2) + clip.raw(3) > 1e-6 * clip.raw(3)))
             return 0;
     }
     // Outward triangles run counter-clockwise seen from outside; a mirroring
     // transform, or clockwise front faces, turns that round.
-    const float* m = modelView.data();
-    const float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2])
-                      + m[8] * (m[1] * m[6] - m[5] * m[2]);
+    const MatrixF& m = model.modelView;
+    const double det = dot(m.rotateVector(Vec3(1, 0, 0)),
+                           cross(m.rotateVector(Vec3(0, 1, 0)), m.rotateVector(Vec3(0, 0, 1))));
     GLint frontFace = GL_CCW;
     glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    return (det > 0.0f) == (frontFace == GL_CCW) ? GL_BACK : GL_FRONT;
+    return (det > 0.0) == (frontFace == GL_CCW) ? GL_BACK : GL_FRONT;
 }
 
 // Culls the given facing (none for 0) while it lives, then puts face

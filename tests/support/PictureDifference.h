@@ -1,6 +1,7 @@
 #pragma once
 
-// How far two pictures of the same size differ.
+// How far two pictures of the same size differ, and how much of a picture
+// shows something other than its background.
 
 #include <QImage>
 
@@ -34,6 +35,18 @@ inline Difference compare(const QImage& a, const QImage& b)
         }
     }
     return d;
+}
+
+// Pixels unlike the top-left one (the background, in a picture whose
+// corner nothing covers).
+inline int shownPixels(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != background ? 1 : 0;
+    return n;
 }
 
 }  // namespace TestPictures

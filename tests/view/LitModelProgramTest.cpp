@@ -112,17 +112,6 @@ protected:
     Model3D* hole = nullptr;
 };
 
-// How many pixels show something other than the background.
-int covered(const QImage& image)
-{
-    const QRgb background = image.pixel(0, 0);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) != background ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 TEST_F(LitModelProgramTest, DrawsTheFixedPipelinePictureFromAboveAndBelow)
@@ -138,7 +127,7 @@ TEST_F(LitModelProgramTest, DrawsTheFixedPipelinePictureFromAboveAndBelow)
         scene->camera->eye = view.eye;
         const QImage fixed = draw(false);
         const QImage program = draw(true);
-        ASSERT_GT(covered(fixed), kWidth * kHeight / 8) << "the models fill the view";
+        ASSERT_GT(TestPictures::shownPixels(fixed), kWidth * kHeight / 8) << "the models fill the view";
         const TestPictures::Difference d = TestPictures::compare(fixed, program);
         EXPECT_EQ(d.pixels, 0) << "largest channel difference " << d.largest;
         if (d.pixels != 0) {

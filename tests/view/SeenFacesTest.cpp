@@ -99,16 +99,12 @@ protected:
         const QImage all = draw(model, Faces::All, true, extraState);
         const QImage seen = draw(model, Faces::SeenOnly, true, extraState);
         const QRgb background = all.pixel(0, 0);
-        int shown = 0;
-        int recoloured = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const bool inAll = all.pixel(x, y) != background;
-                ASSERT_EQ(inAll, seen.pixel(x, y) != background) << x << "," << y;
-                shown += inAll ? 1 : 0;
-                recoloured += all.pixel(x, y) != seen.pixel(x, y) ? 1 : 0;
-            }
-        }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(all.pixel(x, y) != background, seen.pixel(x, y) != background)
+                    << x << "," << y;
+        const int shown = TestPictures::shownPixels(all);
+        const int recoloured = TestPictures::compare(all, seen).pixels;
         EXPECT_GT(shown, kWidth * kHeight / 20) << "the model is in sight";
         EXPECT_LE(recoloured, shown / 200) << "of " << shown;
     }
