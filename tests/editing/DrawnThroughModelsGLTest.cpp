@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include "EditingGLFixture.h"
+
 #include "app/editing/AlignBoundingBox.h"
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerElement.h"
@@ -14,8 +16,6 @@
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
-
-#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +37,16 @@ constexpr int kHeight = 480;
 // A selected 20 mm cube standing on the bed at the origin, seen from the
 // front and above (the camera's home direction, closer); no plate, no
 // feature edges.
-class DrawnThroughModelsGL : public GLSceneFixture {
+class DrawnThroughModelsGL : public EditingGLFixture {
 protected:
-    DrawnThroughModelsGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    DrawnThroughModelsGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
 
     void SetUp() override
     {
-        GLSceneFixture::SetUp();
+        EditingGLFixture::SetUp();
         if (IsSkipped())
             return;
-        attachManager(std::make_shared<OperationManager>(scene.get()));
-        scene->showWorkPlane = false;
-        scene->showFeatureEdge = false;
+        leaveOutPlateAndEdges();
         startView();
         cube = scene->createModel(MeshGenerate::cube(1));
         cube->translation = Vec3(0, 0, 10);

@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include "EditingGLFixture.h"
+
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerElement.h"
 #include "app/editing/TransformerInfo.h"
@@ -15,8 +17,6 @@
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
-
-#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,16 +61,15 @@ std::vector<Vec3> mapped(const std::vector<Vec3>& points, F f)
     return out;
 }
 
-class HandleDragGL : public GLSceneFixture {
+class HandleDragGL : public EditingGLFixture {
 protected:
-    HandleDragGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    HandleDragGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
 
     void SetUp() override
     {
-        GLSceneFixture::SetUp();
+        EditingGLFixture::SetUp();
         if (IsSkipped())
             return;
-        attachManager(std::make_shared<OperationManager>(scene.get()));
         // A 20 mm cube standing on the bed around the z axis.
         cube = scene->createModel(MeshGenerate::cube(2));
         cube->translation = Vec3(0, 0, 10);

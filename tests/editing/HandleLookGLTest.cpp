@@ -4,14 +4,14 @@
 
 #include <GL/glew.h>
 
+#include "EditingGLFixture.h"
+
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerElement.h"
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
-
-#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +28,18 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-class HandleLookGL : public GLSceneFixture {
+class HandleLookGL : public EditingGLFixture {
 protected:
-    HandleLookGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    HandleLookGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
 
     void SetUp() override
     {
-        GLSceneFixture::SetUp();
+        EditingGLFixture::SetUp();
         if (IsSkipped())
             return;
-        attachManager(std::make_shared<OperationManager>(scene.get()));
         // Only the models and their handles: no plate, no feature edges
         // (and without the plate the handles must still show).
-        scene->showWorkPlane = false;
-        scene->showFeatureEdge = false;
+        leaveOutPlateAndEdges();
         startView();
     }
 

@@ -6,12 +6,13 @@
 
 #include <GL/glew.h>
 
+#include "EditingGLFixture.h"
+
 #include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 
-#include "support/GLSceneFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +46,15 @@ void PrintTo(const PointerCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class OpenAtPointerGL : public GLSceneFixture, public ::testing::WithParamInterface<PointerCase> {
+class OpenAtPointerGL : public EditingGLFixture, public ::testing::WithParamInterface<PointerCase> {
 protected:
-    OpenAtPointerGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    OpenAtPointerGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
 
     void SetUp() override
     {
-        GLSceneFixture::SetUp();
+        EditingGLFixture::SetUp();
         if (IsSkipped())
             return;
-        attachManager(std::make_shared<OperationManager>(scene.get()));
         scene->renderMode = 1;
         startView();
         // The view the scene finds the pointer over: a plain widget of the
@@ -70,7 +70,7 @@ protected:
         if (scene)
             scene->setRenderWidget(nullptr);
         view.reset();
-        GLSceneFixture::TearDown();
+        EditingGLFixture::TearDown();
     }
 
     // Pixels that differ between two frames in the square of side 2r + 1

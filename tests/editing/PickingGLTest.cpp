@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include "EditingGLFixture.h"
+
 #include "app/editing/BitmapText.h"
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerElement.h"
@@ -12,8 +14,6 @@
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
-
-#include "support/GLSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +54,15 @@ int litPixels(const QImage& image, QRgb background)
     return n;
 }
 
-class ManagerGL : public GLSceneFixture {
+class ManagerGL : public EditingGLFixture {
 protected:
-    ManagerGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    ManagerGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
 
     void SetUp() override
     {
-        GLSceneFixture::SetUp();
+        EditingGLFixture::SetUp();
         if (IsSkipped())
             return;
-        attachManager(std::make_shared<OperationManager>(scene.get()));
         left = addCube(Vec3(0, 0, 10));
         right = addCube(Vec3(60, 0, 10));
         startView();
@@ -78,7 +77,7 @@ protected:
         return m;
     }
 
-    QImage frame() { return GLSceneFixture::frame(OffscreenGL::Alpha::AsDrawn); }
+    QImage frame() { return EditingGLFixture::frame(OffscreenGL::Alpha::AsDrawn); }
 
     // Window position (y from the bottom) of a world point in the last
     // frame.

@@ -4,11 +4,12 @@
 
 #include <GL/glew.h>
 
+#include "EditingGLFixture.h"
+
 #include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/view/ModelScene.h"
 
-#include "support/GLSceneFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,15 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-class PressRepaintGL : public GLSceneFixture {
+class PressRepaintGL : public EditingGLFixture {
 protected:
-    PressRepaintGL() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    PressRepaintGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
 
     void SetUp() override
     {
-        GLSceneFixture::SetUp();
+        EditingGLFixture::SetUp();
         if (IsSkipped())
             return;
-        attachManager(std::make_shared<OperationManager>(scene.get()));
         scene->renderMode = 1;
         startView();
     }
