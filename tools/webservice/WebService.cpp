@@ -1,24 +1,15 @@
 #include "tools/webservice/WebService.h"
 
 #include "tools/webservice/FormData.h"
-#include "tools/webservice/HtmlPages.h"
-#include "tools/webservice/JsonObject.h"
 #include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/ServiceReply.h"
 #include "tools/webservice/ServiceRoute.h"
-#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -29,45 +20,8 @@ namespace ZEL::Web {
 
 namespace {
 
-const char kText[] = "text/plain; charset=utf-8";
-const char kJson[] = "application/json; charset=utf-8";
-const char kHtml[] = "text/html; charset=utf-8";
-
 // The registration page's address in the route form.
 const char kRegisterArticle[] = "17";
-
-std::int64_t now()
-{
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
-void replyText(httplib::Response& res, const std::string& text)
-{
-    res.status = 200;
-    res.set_content(text, kText);
-}
-
-void replyJson(httplib::Response& res, const JsonObject& object)
-{
-    res.status = 200;
-    res.set_content(object.text(), kJson);
-}
-
-void replyHtml(httplib::Response& res, int status, const std::string& html)
-{
-    res.status = status;
-    res.set_content(html, kHtml);
-}
-
-std::string trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const std::size_t a = text.find_first_not_of(blanks);
-    if (a == std::string::npos)
-        return {};
-    const std::size_t b = text.find_last_not_of(blanks);
-    return text.substr(a, b - a + 1);
-}
 
 bool isValidUtf8(const std::string& text)
 {
@@ -108,41 +62,6 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
-// Puts bytes at target through a temporary file beside it, whole or not at
-// all. False when that failed; throws StorageFull when it failed for lack of
-// room.
-bool writeFileAtomically(const fs::path& target, const std::string& bytes)
-{
-    const fs::path temp = target.string() + ".part-" + PasswordHash::randomHex(6);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        std::size_t done = 0;
-        while (error == 0 && done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else if (n == 0 || errno != EINTR)
-                error = n == 0 ? EIO : errno;
-        }
-        if (error == 0 && ::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-    }
-    std::error_code ec;
-    if (error == 0) {
-        fs::rename(temp, target, ec);
-        if (!ec)
-            return true;
-        error = ec.value();
-    }
-    if (fd >= 0)
-        fs::remove(temp, ec);
-    if (StorageFull::isFullError(error))
-        throw StorageFull("cannot write " + target.string() + ": " + std::strerror(error));
-    return false;
-}
 
 }  // namespace
 
@@ -176,7 +95,7 @@ WebService::WebService(const std::string& dir, const Options& options)
     for (const Database::SignIn& s : db->signIns())
         logins.know(s.userName, s.address, s.time);
     removeLeftovers();
-    staging.sweep(now());
+    staging.sweep(ServiceReply::now());
     dummyHash = PasswordHash::make(PasswordHash::randomHex(16));
 }
 
@@ -238,99 +157,17 @@ bool WebService::isSafeFileKey(const std::string& key)
 
 // ---------------------------------------------------------------- accounts
 
-std::string WebService::createUser(const std::string& name, const std::string& password,
-                                   const std::string& nickname, const std::string& client)
-{
-    if (!isValidUserName(name))
-        return "The user name must be 1 to 64 characters without blanks.";
-    if (password.empty() || password.size() > 128)
-        return "The password must be 1 to 128 characters.";
-    const std::string nick = trimmed(nickname).empty() ? name : trimmed(nickname);
-    if (!isCleanText(nick, 64, false))
-        return "The nickname must be at most 64 characters.";
-    if (db->userByName(name))
-        return "This user name is taken.";
-    const std::string hash = PasswordHash::make(password, client);
-    if (hash.empty())
-        return "The service is busy; please try again.";
-    const std::int64_t id = db->addUser(name, hash, nick, now());
-    if (id == 0)
-        return "This user name is taken.";
-    // The new account's first sign-in needs no second slow check.
-    logins.remember({id, hash}, password, now());
-    return {};
-}
-
-bool WebService::hasUser(const std::string& name)
-{
-    return db->userByName(name).has_value();
-}
-
-std::string WebService::provideUser(const std::string& name, const std::string& password)
-{
-    auto user = db->userByName(name);
-    if (!user) {
-        const std::string error = createUser(name, password, name);
-        user = db->userByName(name);
-        if (!user)
-            return error;
-        if (error.empty())
-            return {};  // made here: its password is taken already
-    }
-    if (PasswordHash::verify(user->passwordHash, password))
-        logins.remember({user->id, user->passwordHash}, password, now());
-    return {};
-}
 
 std::optional<FormData> WebService::readForm(const httplib::Request& req, httplib::Response& res)
 {
     if (req.body.size() > kMaxFormBytes) {
         res.status = 413;
-        res.set_content("request too large", kText);
+        res.set_content("request too large", ServiceReply::kText);
         return std::nullopt;
     }
     return FormData::parse(req.body);
 }
 
-std::optional<UserRecord> WebService::authenticate(const FormData& form,
-                                                  const httplib::Request& req,
-                                                  httplib::Response& res)
-{
-    const std::string name = form.value("username");
-    const std::string password = form.value("password");
-    // A name no account can have is not looked at (nor kept by a brake).
-    if (!isValidUserName(name) || password.empty() || password.size() > 1024)
-        return std::nullopt;
-    const std::string& address = req.remote_addr;
-    const auto user = db->userByName(name);
-    std::optional<LoginBrake::Account> account;
-    if (user)
-        account = LoginBrake::Account{user->id, user->passwordHash};
-    const LoginBrake::Verdict verdict =
-        logins.check(name, address, account ? &*account : nullptr, password, now(), [&] {
-            return PasswordHash::verify(user ? user->passwordHash : dummyHash, password, address);
-        });
-    if (verdict.wait > 0)
-        res.set_header("Retry-After", std::to_string(verdict.wait));
-    if (!verdict.accepted)
-        return std::nullopt;
-    if (verdict.keep) {
-        // For the next run; a folder too full to keep it refuses no sign-in.
-        try {
-            db->noteSignIn(user->id, address, now());
-        } catch (const std::exception& e) {
-            std::cerr << "tarvo-webservice: a sign-in was not kept: " << e.what() << std::endl;
-        }
-    }
-    return user;
-}
-
-std::optional<std::int64_t> WebService::tokenOwner(const std::string& token)
-{
-    if (token.empty() || token.size() > 128)
-        return std::nullopt;
-    return db->tokenUser(PasswordHash::digest(token), now());
-}
 
 // ---------------------------------------------------------------- routing
 
@@ -519,103 +356,21 @@ void WebService::dispatchIndex(const httplib::Request& req, httplib::Response& r
             if (a == p) {
                 res.status = 405;
                 res.set_header("Allow", "POST");
-                res.set_content("method not allowed", kText);
+                res.set_content("method not allowed", ServiceReply::kText);
                 return;
             }
         }
     }
     res.status = 404;
-    res.set_content("not found", kText);
+    res.set_content("not found", ServiceReply::kText);
 }
 
 // ---------------------------------------------------------------- requests
 
-void WebService::handleLogin(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    replyText(res, user ? "1 " + std::to_string(user->id) : "0");
-}
-
-void WebService::handleUserInfo(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    JsonObject reply;
-    if (!user) {
-        reply.add("status", "0");
-    } else {
-        reply.add("status", "1")
-            .add("nickname", user->nickname)
-            .add("cover_path", user->coverPath)
-            .add("points", user->points)
-            .add("reg_time", user->regTime);
-    }
-    replyJson(res, reply);
-}
-
-void WebService::handleModelList(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    const auto type = form->integer("type");
-    JsonObject reply;
-    if (!user || !type || (*type != 0 && *type != 1)) {
-        reply.add("status", "0").add("lists", std::vector<JsonObject>());
-        replyJson(res, reply);
-        return;
-    }
-    const auto models = *type == 1 ? db->uploads(user->id) : db->favourites(user->id);
-    std::vector<JsonObject> lists;
-    for (const auto& m : models) {
-        JsonObject item;
-        item.add("id", m.id).add("name", m.name);
-        lists.push_back(item);
-    }
-    reply.add("status", "1").add("lists", lists);
-    replyJson(res, reply);
-}
-
-void WebService::handleModelInfo(const httplib::Request& req, httplib::Response& res,
-                                 const std::string& midFromPath)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    const auto mid = FormData::toInteger(midFromPath.empty() ? form->value("mid") : midFromPath);
-    auto model = user && mid ? db->model(*mid) : std::nullopt;
-    // A model's information is its owner's and its favourers' only.
-    if (model && model->owner != user->id) {
-        const auto favourites = db->favourites(user->id);
-        const bool favoured = std::any_of(favourites.begin(), favourites.end(),
-                                          [&](const ModelRecord& m) { return m.id == model->id; });
-        if (!favoured)
-            model.reset();
-    }
-    JsonObject reply;
-    if (!model) {
-        reply.add("status", "0");
-    } else {
-        reply.add("status", "1")
-            .add("date", model->date)
-            .add("name", model->name)
-            .add("file_path", model->filePath)
-            .add("image_path", model->imagePath)
-            .add("type", model->owner == user->id ? 1 : 0);
-    }
-    replyJson(res, reply);
-}
 
 std::string WebService::bearerToken(const std::string& authorization)
 {
-    const std::string value = trimmed(authorization);
+    const std::string value = ServiceReply::trimmed(authorization);
     const std::string scheme = "bearer ";
     if (value.size() <= scheme.size())
         return {};
@@ -623,7 +378,7 @@ std::string WebService::bearerToken(const std::string& authorization)
         if (std::tolower(static_cast<unsigned char>(value[i])) != scheme[i])
             return {};
     }
-    return trimmed(value.substr(scheme.size()));
+    return ServiceReply::trimmed(value.substr(scheme.size()));
 }
 
 std::string WebService::accountOf(const std::string& header) const
@@ -642,408 +397,11 @@ std::string WebService::accountOf(const std::string& header) const
         const std::string token = bearerToken(line.substr(field.size()));
         if (token.empty() || token.size() > 128)
             return {};
-        const auto user = liveTokens.user(PasswordHash::digest(token), now());
+        const auto user = liveTokens.user(PasswordHash::digest(token), ServiceReply::now());
         return user ? std::to_string(*user) : std::string();
     }
     return {};
 }
 
-std::optional<std::int64_t> WebService::uploader(const httplib::Request& req)
-{
-    const std::string token = bearerToken(req.get_header_value("Authorization"));
-    if (token.empty() || token.size() > 128)
-        return std::nullopt;
-    return db->tokenUser(PasswordHash::digest(token), now());
-}
-
-void WebService::handleUpload(const httplib::Request& req, httplib::Response& res,
-                              const std::string& uidText, const std::string& fileKey,
-                              const std::string& typeText)
-{
-    // The file is the whole body; the user's page token comes in the
-    // Authorization field, and only the user it names may stage files under
-    // that user id. The file waits in the staging corner of the user and the
-    // client's address until the design form takes it into the user's
-    // models.
-    const auto uid = FormData::toInteger(uidText);
-    const auto type = FormData::toInteger(typeText);
-    if (!uid || !type || (*type != 0 && *type != 1) || !isSafeFileKey(fileKey)) {
-        replyText(res, "0");
-        return;
-    }
-    const auto owner = uploader(req);
-    if (!owner || *owner != *uid) {
-        replyText(res, "0");
-        res.status = 403;
-        return;
-    }
-    const bool project = *type == 1;
-    const std::size_t limit = project ? kMaxProjectBytes : kMaxPictureBytes;
-    if (req.body.empty() || req.body.size() > limit || !db->userById(*uid)) {
-        replyText(res, "0");
-        return;
-    }
-    if (!project && !db->modelByKey(*uid, fileKey) && db->modelCount(*uid) >= kModelLimit) {
-        replyText(res, "4");
-        return;
-    }
-    // A full corner or area is refused like any other upload: the client
-    // shows that the file failed.
-    const auto stored = staging.put(*uid, req.remote_addr, fileKey, project, req.body, now());
-    replyText(res, stored == StagingArea::Result::Stored ? "1" : "0");
-}
-
-void WebService::removeModelFiles(std::int64_t mid, const std::string& keepStem)
-{
-    std::error_code ec;
-    const fs::path dir = fs::path(filesDir) / "models" / std::to_string(mid);
-    if (keepStem.empty()) {
-        fs::remove_all(dir, ec);
-        return;
-    }
-    std::vector<fs::path> old;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().stem().string() != keepStem)
-            old.push_back(entry.path());
-    }
-    for (const auto& p : old)
-        fs::remove_all(p, ec);
-}
-
-void WebService::handleDesign(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    const std::string key = form->value("filename");
-    const std::string name = trimmed(form->value("name"));
-    const std::string description = form->value("description");
-    const std::int64_t cateId = form->integer("cate_id").value_or(0);
-    // A refused form says why by its status; the body stays an integer.
-    const auto refuse = [&res](int status, const char* code) {
-        replyText(res, code);
-        res.status = status;
-    };
-    if (!user) {
-        refuse(403, "0");
-        return;
-    }
-    if (!isSafeFileKey(key) || name.empty() || !isCleanText(name, 128, false) ||
-        !isCleanText(description, 4000, true)) {
-        refuse(400, "0");
-        return;
-    }
-
-    // Only what this user sent from this address may be taken.
-    const std::string& address = req.remote_addr;
-    std::lock_guard<std::mutex> lock(commitMutex);
-    std::error_code ec;
-    if (!staging.has(user->id, address, key, true, now())) {
-        refuse(400, "0");
-        return;
-    }
-
-    // Crash-safe order: the new files are put in place first, the row is
-    // written in one transaction, and the old files go only after it is
-    // committed. A crash before the commit leaves at most unused files,
-    // never a row without its file.
-    const auto existing = db->modelByKey(user->id, key);
-    if (!existing && db->modelCount(user->id) >= kModelLimit) {
-        refuse(409, "4");
-        return;
-    }
-    db->begin();
-    ModelRecord model;
-    try {
-        if (existing) {
-            model = *existing;
-        } else {
-            model.owner = user->id;
-            model.fileKey = key;
-            model.name = name;
-            model.date = now();
-            model.id = db->addModel(model);
-            if (model.id <= 0) {
-                db->rollback();
-                refuse(500, "0");
-                return;
-            }
-        }
-
-        // A fresh file name for every upload: a client resuming an
-        // interrupted download of the old file can never append the new one
-        // to it.
-        const std::string stem = PasswordHash::randomHex(8);
-        const std::string folder = "models/" + std::to_string(model.id);
-        fs::create_directories(fs::path(filesDir) / folder, ec);
-        const fs::path projectFile = fs::path(filesDir) / folder / (stem + ".tvm");
-        if (ec || !staging.take(user->id, address, key, true, projectFile.string(), now())) {
-            db->rollback();
-            refuse(500, "0");
-            return;
-        }
-        model.filePath = "/files/" + folder + "/" + stem + ".tvm";
-        const fs::path pictureFile = fs::path(filesDir) / folder / (stem + ".png");
-        if (staging.take(user->id, address, key, false, pictureFile.string(), now()))
-            model.imagePath = "/files/" + folder + "/" + stem + ".png";
-        const std::string filesPrefix = "/files/";
-        if (model.imagePath.find("/" + stem + ".") == std::string::npos && existing &&
-            existing->imagePath.compare(0, filesPrefix.size(), filesPrefix) == 0) {
-            // No new picture: the old one under the new name, as a copy, so
-            // that the committed row keeps its own until the new one is in.
-            const fs::path oldPicture =
-                fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
-            const fs::path newPicture = fs::path(filesDir) / folder / (stem + ".png");
-            fs::create_hard_link(oldPicture, newPicture, ec);
-            if (ec)
-                fs::copy_file(oldPicture, newPicture, ec);
-            model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
-        }
-
-        model.name = name;
-        model.description = description;
-        model.cateId = cateId;
-        model.date = existing ? std::max(now(), existing->date + 1) : model.date;
-        db->updateModel(model);
-        if (!existing)
-            db->addPoints(user->id, kPointsPerModel);
-        db->commit();
-        removeModelFiles(model.id, stem);
-    } catch (...) {
-        db->rollback();
-        throw;
-    }
-    replyText(res, std::to_string(model.id));
-}
-
-void WebService::handleToken(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    JsonObject reply;
-    if (!user) {
-        reply.add("status", "0");
-    } else {
-        const std::string token = PasswordHash::randomHex(24);
-        db->purgeTokens(now());
-        const std::string digest = PasswordHash::digest(token);
-        db->addToken(digest, user->id, now() + kTokenSeconds);
-        liveTokens.remember(digest, user->id, now() + kTokenSeconds);
-        reply.add("status", "1").add("token", token);
-    }
-    replyJson(res, reply);
-}
-
-void WebService::handleFeedback(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    auto refuse = [&](const std::string& message) {
-        JsonObject reply;
-        reply.add("status", "-3").add("msg", message);
-        replyJson(res, reply);
-    };
-    const auto user = authenticate(*form, req, res);
-    if (!user)
-        return refuse("name or password is wrong");
-    FeedbackRecord f;
-    f.user = user->id;
-    f.time = now();
-    f.title = form->value("title");
-    f.type = form->value("type");
-    f.contact = form->value("contact");
-    f.content = form->value("content");
-    if (trimmed(f.title).empty() || trimmed(f.content).empty())
-        return refuse("Please enter a title and a content.");
-    if (!isCleanText(f.title, 200, false) || !isCleanText(f.type, 32, false) ||
-        !isCleanText(f.contact, 200, false) || !isCleanText(f.content, 10000, true))
-        return refuse("The feedback is too long or holds characters that cannot be read.");
-    db->addFeedback(f);
-    JsonObject reply;
-    reply.add("status", "1");
-    replyJson(res, reply);
-}
-
-void WebService::handleFavourite(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const auto user = authenticate(*form, req, res);
-    const auto mid = form->integer("mid");
-    JsonObject reply;
-    if (!user || !mid || !db->model(*mid)) {
-        reply.add("status", "0");
-    } else {
-        db->setFavourite(user->id, *mid, form->integer("on").value_or(1) != 0);
-        reply.add("status", "1");
-    }
-    replyJson(res, reply);
-}
-
-// ---------------------------------------------------------------- pages
-
-void WebService::handleRegisterPage(const httplib::Request&, httplib::Response& res)
-{
-    replyHtml(res, 200, HtmlPages::registerPage("", "", ""));
-}
-
-void WebService::handleRegister(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const std::string name = form->value("username");
-    const std::string nickname = form->value("nickname");
-    // Every attempt counts, a refused one too (most cost a slow password hash).
-    const std::int64_t wait = registrations.take(req.remote_addr, now());
-    if (wait > 0) {
-        const std::int64_t minutes = (wait + 59) / 60;
-        replyHtml(res, 429,
-                  HtmlPages::registerPage("Too many registrations from this address. Please try "
-                                          "again in " +
-                                              std::to_string(minutes) +
-                                              (minutes == 1 ? " minute." : " minutes."),
-                                          name, nickname));
-        res.set_header("Retry-After", std::to_string(wait));
-        return;
-    }
-    if (form->value("password") != form->value("password2")) {
-        replyHtml(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
-        return;
-    }
-    std::string error;
-    try {
-        error = createUser(name, form->value("password"), nickname, req.remote_addr);
-    } catch (const StorageFull& e) {
-        std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
-        replyHtml(res, 507,
-                  HtmlPages::registerPage(std::string("The account was not created: ") +
-                                              StorageFull::kMessage + ". Please try again later.",
-                                          name, nickname));
-        return;
-    }
-    if (!error.empty()) {
-        replyHtml(res, 400, HtmlPages::registerPage(error, name, nickname));
-        return;
-    }
-    replyHtml(res, 200,
-              HtmlPages::messagePage("Registered", "The account " + name +
-                                                       " is ready. Log in with it in the program."));
-}
-
-void WebService::handleCentrePage(const httplib::Request&, httplib::Response& res,
-                                  const std::string& token)
-{
-    const auto uid = tokenOwner(token);
-    const auto user = uid ? db->userById(*uid) : std::nullopt;
-    if (!user) {
-        replyHtml(res, 403,
-                  HtmlPages::messagePage("Model centre",
-                                         "This link has expired. Open the model centre again "
-                                         "from the program."));
-        return;
-    }
-    HtmlPages::CentreData data;
-    data.user = *user;
-    data.uploads = db->uploads(user->id);
-    data.favourites = db->favourites(user->id);
-    for (const auto& m : db->latestModels(50)) {
-        if (m.owner != user->id)
-            data.others.push_back(m);
-    }
-    data.token = token;
-    data.modelLimit = kModelLimit;
-    replyHtml(res, 200, HtmlPages::centrePage(data));
-}
-
-void WebService::redirectToCentre(httplib::Response& res, const std::string& token)
-{
-    res.status = 303;
-    res.set_header("Location", "/center?token=" + FormData::percentEncode(token));
-}
-
-void WebService::handleCentreDelete(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const std::string token = form->value("token");
-    const auto uid = tokenOwner(token);
-    const auto mid = form->integer("mid");
-    if (!uid) {
-        replyHtml(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
-        return;
-    }
-    if (mid) {
-        std::lock_guard<std::mutex> lock(commitMutex);
-        const auto model = db->model(*mid);
-        if (model && model->owner == *uid) {
-            db->deleteModel(model->id);
-            removeModelFiles(model->id, "");
-        }
-    }
-    redirectToCentre(res, token);
-}
-
-void WebService::handleCentreFavourite(const httplib::Request& req, httplib::Response& res)
-{
-    const auto form = readForm(req, res);
-    if (!form)
-        return;
-    const std::string token = form->value("token");
-    const auto uid = tokenOwner(token);
-    const auto mid = form->integer("mid");
-    if (!uid) {
-        replyHtml(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
-        return;
-    }
-    if (mid && db->model(*mid))
-        db->setFavourite(*uid, *mid, form->integer("on").value_or(1) != 0);
-    redirectToCentre(res, token);
-}
-
-void WebService::handleCentreAvatar(const httplib::Request& req, httplib::Response& res)
-{
-    const std::string token =
-        req.has_file("token") ? req.get_file_value("token").content : std::string();
-    const auto uid = tokenOwner(token);
-    if (!uid) {
-        replyHtml(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
-        return;
-    }
-    const std::string bytes =
-        req.has_file("avatar") ? req.get_file_value("avatar").content : std::string();
-    const bool png = bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-    const bool jpeg = bytes.compare(0, 3, "\xff\xd8\xff") == 0;
-    if (bytes.size() > kMaxAvatarBytes || (!png && !jpeg)) {
-        replyHtml(res, 400,
-                  HtmlPages::messagePage("Model centre",
-                                         "The picture must be a PNG or JPEG file of at most 2 MB."));
-        return;
-    }
-    const std::string fileName =
-        std::to_string(*uid) + "_" + PasswordHash::randomHex(6) + (png ? ".png" : ".jpg");
-    const fs::path target = fs::path(filesDir) / "avatars" / fileName;
-    if (!writeFileAtomically(target, bytes)) {
-        replyHtml(res, 500, HtmlPages::messagePage("Model centre", "The picture was not saved."));
-        return;
-    }
-    const auto user = db->userById(*uid);
-    const std::string oldPrefix = "/files/avatars/";
-    if (user && user->coverPath.compare(0, oldPrefix.size(), oldPrefix) == 0) {
-        const std::string oldName = user->coverPath.substr(oldPrefix.size());
-        if (StaticFiles::isSafeRelativePath(oldName) && oldName.find('/') == std::string::npos) {
-            std::error_code ec;
-            fs::remove(fs::path(filesDir) / "avatars" / oldName, ec);
-        }
-    }
-    db->setCoverPath(*uid, oldPrefix + fileName);
-    redirectToCentre(res, token);
-}
 
 }  // namespace ZEL::Web

@@ -34,6 +34,11 @@ class ServiceRoute;
 // their design form under "staging/" (see StagingArea). The program's update, the
 // archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig", is
 // served from "updates/" under those two names only.
+//
+// The routes are served by what they are about: WebService.cpp routes the
+// requests and holds the checks they share, WebServiceAccounts.cpp accounts
+// and sign-in, WebServiceDesigns.cpp designs and staging, WebServiceCentre.cpp
+// the model centre.
 class WebService {
 public:
     // Limits on what the service accepts.

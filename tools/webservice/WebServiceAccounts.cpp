@@ -1,0 +1,231 @@
+#include "tools/webservice/WebService.h"
+
+#include "tools/webservice/FormData.h"
+#include "tools/webservice/HtmlPages.h"
+#include "tools/webservice/JsonObject.h"
+#include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/ServiceReply.h"
+#include "tools/webservice/StorageFull.h"
+
+#include <httplib.h>
+
+#include <iostream>
+
+// Accounts and sign-in: registration, the password check that every signed-in
+// request passes, user information, page tokens and feedback.
+
+namespace ZEL::Web {
+
+std::string WebService::createUser(const std::string& name, const std::string& password,
+                                   const std::string& nickname, const std::string& client)
+{
+    if (!isValidUserName(name))
+        return "The user name must be 1 to 64 characters without blanks.";
+    if (password.empty() || password.size() > 128)
+        return "The password must be 1 to 128 characters.";
+    const std::string nick = ServiceReply::trimmed(nickname).empty() ? name : ServiceReply::trimmed(nickname);
+    if (!isCleanText(nick, 64, false))
+        return "The nickname must be at most 64 characters.";
+    if (db->userByName(name))
+        return "This user name is taken.";
+    const std::string hash = PasswordHash::make(password, client);
+    if (hash.empty())
+        return "The service is busy; please try again.";
+    const std::int64_t id = db->addUser(name, hash, nick, ServiceReply::now());
+    if (id == 0)
+        return "This user name is taken.";
+    // The new account's first sign-in needs no second slow check.
+    logins.remember({id, hash}, password, ServiceReply::now());
+    return {};
+}
+
+bool WebService::hasUser(const std::string& name)
+{
+    return db->userByName(name).has_value();
+}
+
+std::string WebService::provideUser(const std::string& name, const std::string& password)
+{
+    auto user = db->userByName(name);
+    if (!user) {
+        const std::string error = createUser(name, password, name);
+        user = db->userByName(name);
+        if (!user)
+            return error;
+        if (error.empty())
+            return {};  // made here: its password is taken already
+    }
+    if (PasswordHash::verify(user->passwordHash, password))
+        logins.remember({user->id, user->passwordHash}, password, ServiceReply::now());
+    return {};
+}
+
+std::optional<UserRecord> WebService::authenticate(const FormData& form,
+                                                  const httplib::Request& req,
+                                                  httplib::Response& res)
+{
+    const std::string name = form.value("username");
+    const std::string password = form.value("password");
+    // A name no account can have is not looked at (nor kept by a brake).
+    if (!isValidUserName(name) || password.empty() || password.size() > 1024)
+        return std::nullopt;
+    const std::string& address = req.remote_addr;
+    const auto user = db->userByName(name);
+    std::optional<LoginBrake::Account> account;
+    if (user)
+        account = LoginBrake::Account{user->id, user->passwordHash};
+    const LoginBrake::Verdict verdict =
+        logins.check(name, address, account ? &*account : nullptr, password, ServiceReply::now(), [&] {
+            return PasswordHash::verify(user ? user->passwordHash : dummyHash, password, address);
+        });
+    if (verdict.wait > 0)
+        res.set_header("Retry-After", std::to_string(verdict.wait));
+    if (!verdict.accepted)
+        return std::nullopt;
+    if (verdict.keep) {
+        // For the next run; a folder too full to keep it refuses no sign-in.
+        try {
+            db->noteSignIn(user->id, address, ServiceReply::now());
+        } catch (const std::exception& e) {
+            std::cerr << "tarvo-webservice: a sign-in was not kept: " << e.what() << std::endl;
+        }
+    }
+    return user;
+}
+
+std::optional<std::int64_t> WebService::tokenOwner(const std::string& token)
+{
+    if (token.empty() || token.size() > 128)
+        return std::nullopt;
+    return db->tokenUser(PasswordHash::digest(token), ServiceReply::now());
+}
+
+void WebService::handleLogin(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form, req, res);
+    ServiceReply::text(res, user ? "1 " + std::to_string(user->id) : "0");
+}
+
+void WebService::handleUserInfo(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form, req, res);
+    JsonObject reply;
+    if (!user) {
+        reply.add("status", "0");
+    } else {
+        reply.add("status", "1")
+            .add("nickname", user->nickname)
+            .add("cover_path", user->coverPath)
+            .add("points", user->points)
+            .add("reg_time", user->regTime);
+    }
+    ServiceReply::json(res, reply);
+}
+
+void WebService::handleToken(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const auto user = authenticate(*form, req, res);
+    JsonObject reply;
+    if (!user) {
+        reply.add("status", "0");
+    } else {
+        const std::string token = PasswordHash::randomHex(24);
+        db->purgeTokens(ServiceReply::now());
+        const std::string digest = PasswordHash::digest(token);
+        db->addToken(digest, user->id, ServiceReply::now() + kTokenSeconds);
+        liveTokens.remember(digest, user->id, ServiceReply::now() + kTokenSeconds);
+        reply.add("status", "1").add("token", token);
+    }
+    ServiceReply::json(res, reply);
+}
+
+void WebService::handleFeedback(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    auto refuse = [&](const std::string& message) {
+        JsonObject reply;
+        reply.add("status", "-3").add("msg", message);
+        ServiceReply::json(res, reply);
+    };
+    const auto user = authenticate(*form, req, res);
+    if (!user)
+        return refuse("name or password is wrong");
+    FeedbackRecord f;
+    f.user = user->id;
+    f.time = ServiceReply::now();
+    f.title = form->value("title");
+    f.type = form->value("type");
+    f.contact = form->value("contact");
+    f.content = form->value("content");
+    if (ServiceReply::trimmed(f.title).empty() || ServiceReply::trimmed(f.content).empty())
+        return refuse("Please enter a title and a content.");
+    if (!isCleanText(f.title, 200, false) || !isCleanText(f.type, 32, false) ||
+        !isCleanText(f.contact, 200, false) || !isCleanText(f.content, 10000, true))
+        return refuse("The feedback is too long or holds characters that cannot be read.");
+    db->addFeedback(f);
+    JsonObject reply;
+    reply.add("status", "1");
+    ServiceReply::json(res, reply);
+}
+
+void WebService::handleRegisterPage(const httplib::Request&, httplib::Response& res)
+{
+    ServiceReply::html(res, 200, HtmlPages::registerPage("", "", ""));
+}
+
+void WebService::handleRegister(const httplib::Request& req, httplib::Response& res)
+{
+    const auto form = readForm(req, res);
+    if (!form)
+        return;
+    const std::string name = form->value("username");
+    const std::string nickname = form->value("nickname");
+    // Every attempt counts, a refused one too (most cost a slow password hash).
+    const std::int64_t wait = registrations.take(req.remote_addr, ServiceReply::now());
+    if (wait > 0) {
+        const std::int64_t minutes = (wait + 59) / 60;
+        ServiceReply::html(res, 429,
+                  HtmlPages::registerPage("Too many registrations from this address. Please try "
+                                          "again in " +
+                                              std::to_string(minutes) +
+                                              (minutes == 1 ? " minute." : " minutes."),
+                                          name, nickname));
+        res.set_header("Retry-After", std::to_string(wait));
+        return;
+    }
+    if (form->value("password") != form->value("password2")) {
+        ServiceReply::html(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
+        return;
+    }
+    std::string error;
+    try {
+        error = createUser(name, form->value("password"), nickname, req.remote_addr);
+    } catch (const StorageFull& e) {
+        std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
+        ServiceReply::html(res, 507,
+                  HtmlPages::registerPage(std::string("The account was not created: ") +
+                                              StorageFull::kMessage + ". Please try again later.",
+                                          name, nickname));
+        return;
+    }
+    if (!error.empty()) {
+        ServiceReply::html(res, 400, HtmlPages::registerPage(error, name, nickname));
+        return;
+    }
+    ServiceReply::html(res, 200,
+              HtmlPages::messagePage("Registered", "The account " + name +
+                                                       " is ready. Log in with it in the program."));
+}
+
+}  // namespace ZEL::Web
