@@ -1,8 +1,9 @@
 // Editing overlays that are drawn without the depth test, so that they show
 // where a model stands in front of them: the align guide's outline of the
-// selection, the align tool's reference box and the rotate handle's dial.
-// Each is looked for at points of it that lie behind a model (needs an X
-// display: run under xvfb-run).
+// selection, the align tool's reference box, the rotate handle's dial and
+// the rotate handles themselves (band and arrow heads). Each is looked for
+// at points of it that lie behind a model (needs an X display: run under
+// xvfb-run).
 
 #include <GL/glew.h>
 
@@ -39,7 +40,10 @@ constexpr int kHeight = 480;
 // feature edges.
 class DrawnThroughModelsGL : public EditingGLFixture {
 protected:
-    DrawnThroughModelsGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
+    explicit DrawnThroughModelsGL(QSize viewSize = QSize(kWidth, kHeight))
+        : EditingGLFixture(viewSize)
+    {
+    }
 
     void SetUp() override
     {
@@ -61,9 +65,13 @@ protected:
 
     // Whether the line of sight to p enters the cube well before it
     // reaches p (p may lie on the cube's far side).
-    bool behindCube(const Vec3& p) const
+    bool behindCube(const Vec3& p) const { return behind(*cube, p); }
+
+    // Whether the line of sight to p enters the model's box well before it
+    // reaches p.
+    bool behind(const Model3D& model, const Vec3& p) const
     {
-        const AABB box = cube->boundingBox();
+        const AABB box = model.boundingBox();
         const Vec3 from = scene->camera->eye;
         double enter = 0.0;
         double leave = 1.0;
@@ -81,7 +89,7 @@ protected:
     QPoint pixelOf(const Vec3& p) const
     {
         const Vec3 w = scene->camera->project(p);
-        return QPoint(qRound(w.raw(0)), kHeight - 1 - qRound(w.raw(1)));
+        return QPoint(qRound(w.raw(0)), size.height() - 1 - qRound(w.raw(1)));
     }
 
     Model3D* cube = nullptr;
@@ -183,6 +191,152 @@ TEST_F(DrawnThroughModelsGL, OverlaysShowWhereTheyPassBehindAModel)
             shown += changedNear(with, without, pixelOf(p)) ? 1 : 0;
         }
         EXPECT_EQ(shown, static_cast<int>(c.hidden.size()));
+    }
+}
+
+// The rotate handles with a small grey cube between them and the eye.
+// Larger than the view of the other overlays: a handle is drawn a constant
+// size on screen, and its band is only a few pixels wide even at this size.
+class RotateHandlesBehindAModelGL : public DrawnThroughModelsGL {
+protected:
+    RotateHandlesBehindAModelGL() : DrawnThroughModelsGL(QSize(1280, 960)) {}
+
+    void SetUp() override
+    {
+        DrawnThroughModelsGL::SetUp();
+        if (IsSkipped())
+            return;
+        blocker = scene->createModel(MeshGenerate::cube(1));
+        blocker->setColor(Vec4(0.8, 0.8, 0.8, 1.0));
+        blocker->setSelected(false);
+    }
+
+    TransformerRotateElement* rotateHandle(int axis) const
+    {
+        for (const auto& element : manager->elements) {
+            auto* rotate = dynamic_cast<TransformerRotateElement*>(element.get());
+            if (rotate && rotate->axis.raw(axis) > 0.5)
+                return rotate;
+        }
+        return nullptr;
+    }
+
+    // Puts the blocker a third of the way from p to the eye, four handle
+    // sizes wide.
+    void blockView(const Vec3& p, double handleSize)
+    {
+        const double edge = 20.0;  // of cube(1)
+        const double s = 4.0 * handleSize / edge;
+        blocker->scale = Vec3(s, s, s);
+        blocker->translation = p + (scene->camera->eye - p) / 3.0;
+        blocker->computeBoundingBox();
+    }
+
+    Model3D* blocker = nullptr;
+};
+
+// Where a rotate handle draws: points along the middle of its quarter band
+// and the centres of its two arrow heads; and a point beside it, across the
+// anchor. The handle opens away from the box along the two axes other than
+// its own (in their order), in units of a 3.5th of its handle size.
+struct HandlePoints {
+    std::vector<Vec3> band;
+    std::vector<Vec3> heads;
+    Vec3 beside;
+    double handleSize = 0.0;
+};
+
+HandlePoints handlePoints(TransformerRotateElement& handle)
+{
+    Vec3 a;
+    handle.center(a);
+    const Vec3 c = (handle.boxMin + handle.boxMax) / 2.0;
+    const int own = TransformerElement::dominantAxis(handle.axis);
+    std::vector<Vec3> out;
+    for (int i = 0; i < 3; ++i) {
+        if (i == own)
+            continue;
+        Vec3 e;
+        e.raw(i) = a.raw(i) > c.raw(i) ? 1.0 : -1.0;
+        out.push_back(e);
+    }
+    const Vec3& u = out[0];
+    const Vec3& v = out[1];
+    HandlePoints points;
+    points.handleSize = handle.handleSize(a);
+    const double d = points.handleSize / 3.5;
+    for (int degrees = 10; degrees <= 80; degrees += 10) {
+        const double phi = degrees * M_PI / 180.0;
+        points.band.push_back(a + (u * std::cos(phi) + v * std::sin(phi)) * (2.5 * d));
+    }
+    points.heads
+        = {a + u * (2.5 * d) - v * (2.0 * d / 3.0), a + v * (2.5 * d) - u * (2.0 * d / 3.0)};
+    points.beside = a - (u + v) * (2.0 * d);
+    return points;
+}
+
+// Whether a pixel within one of at has the colour (each channel within 70).
+bool colourNear(const QImage& image, QPoint at, const QColor& colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor p = image.pixelColor(at.x() + dx, at.y() + dy);
+            if (std::max({std::abs(p.red() - colour.red()), std::abs(p.green() - colour.green()),
+                          std::abs(p.blue() - colour.blue())})
+                < 70)
+                return true;
+        }
+    return false;
+}
+
+// The band and both arrow heads of the handles turning about y and z show
+// in their colour, black or the hover red, where a model stands in front
+// of them. (The handle turning about x is seen edge-on from here.)
+TEST_F(RotateHandlesBehindAModelGL, BandAndArrowHeadsShowThroughAModelInFront)
+{
+    const struct {
+        const char* name;
+        int axis;
+        bool hovered;
+        QColor colour;
+    } cases[] = {
+        {"about z", 2, false, Qt::black},
+        {"about z, hovered", 2, true, Qt::red},
+        {"about y", 1, false, Qt::black},
+        {"about y, hovered", 1, true, Qt::red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransformerRotateElement* handle = rotateHandle(c.axis);
+        ASSERT_NE(handle, nullptr);
+        // The dial's zero direction, as the last drag left it: away from
+        // the handle.
+        handle->referenceDirection = Vec3(1, 0, 0);
+        handle->setHovered(c.hovered);
+        frame();
+        const HandlePoints points = handlePoints(*handle);
+        Vec3 anchor;
+        handle->center(anchor);
+        blockView(anchor, points.handleSize);
+        const QImage picture = frame();
+        picture.save(QStringLiteral("editing_rotate_handle_behind_model_%1.png").arg(&c - cases));
+        handle->setHovered(false);
+        ASSERT_TRUE(behind(*blocker, points.beside));
+        ASSERT_FALSE(colourNear(picture, pixelOf(points.beside), c.colour))
+            << "the blocker shows in the handle's colour";
+
+        const struct {
+            const char* part;
+            const std::vector<Vec3>& at;
+        } parts[] = {{"band", points.band}, {"arrow heads", points.heads}};
+        for (const auto& part : parts) {
+            int shown = 0;
+            for (const Vec3& p : part.at) {
+                ASSERT_TRUE(behind(*blocker, p)) << part.part;
+                shown += colourNear(picture, pixelOf(p), c.colour) ? 1 : 0;
+            }
+            EXPECT_EQ(shown, static_cast<int>(part.at.size())) << part.part;
+        }
     }
 }
 
