@@ -103,6 +103,25 @@ bool writeRecord(const QString& base, qint64 date, const QString& brief,
                            QJsonDocument(record).toJson(QJsonDocument::Indented));
 }
 
+bool save(const QString& base, const std::function<bool(const QString& projectPath)>& writeProject,
+          const QString& picture, qint64 date, const QString& brief, const QStringList& customTags,
+          const QList<int>& tagFlags)
+{
+    const QString project = fileOf(base, ".tvm");
+    const QString shown = fileOf(base, ".png");
+    const bool hadProject = QFileInfo::exists(project);
+    if (!writeProject(project))
+        return false;
+    const bool moved = QFile::rename(picture, shown);
+    if (QFileInfo(shown).isFile() && writeRecord(base, date, brief, customTags, tagFlags))
+        return true;
+    if (moved && !QFile::rename(shown, picture))
+        QFile::remove(shown);
+    if (!hadProject)
+        QFile::remove(project);
+    return false;
+}
+
 bool isFree(const QString& base)
 {
     for (const char* s : kSuffixes) {

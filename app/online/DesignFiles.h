@@ -31,6 +31,17 @@ bool descriptionOf(const QString& fields, QString& description);
 bool writeRecord(const QString& base, qint64 date, const QString& brief,
                  const QStringList& customTags, const QList<int>& tagFlags);
 
+// Saves a design under base: the project through writeProject(base +
+// ".tvm"), then the picture moved from picture to "<base>.png" (a picture
+// base already has stays: QFile::rename never replaces a file), then the
+// record (writeRecord). True only when all three are in place. When a step
+// fails, the files this save made are gone again before it returns, the
+// picture moved back to picture so that the save can be tried again; the
+// files base had before stay (a project written over holds the new scene).
+bool save(const QString& base, const std::function<bool(const QString& projectPath)>& writeProject,
+          const QString& picture, qint64 date, const QString& brief, const QStringList& customTags,
+          const QList<int>& tagFlags);
+
 // Whether none of the three files of base exists.
 bool isFree(const QString& base);
 

@@ -244,24 +244,21 @@ bool LinkWidget::saveDesign(const QString& name, int pictureIndex, const QString
                             const QStringList& customTags, const QList<int>& tagFlags)
 {
     currentName = name;
-    const QString base = folder + QLatin1Char('/') + name;
-    // Nothing of a design whose project could not be written.
-    if (!scene || !scene->saveProject(base + QStringLiteral(".tvm")))
-        return false;
     const int index = pictureIndex >= 0 && pictureIndex < 3 ? pictureIndex : 0;
-    // An existing picture stays: QFile::rename never replaces a file.
-    QFile::rename(tempDir() + QStringLiteral("/tempPic%1.png").arg(index),
-                  base + QStringLiteral(".png"));
-    const bool pictured = QFileInfo(base + QStringLiteral(".png")).isFile();
-    const bool recorded = DesignFiles::writeRecord(base, QDateTime::currentSecsSinceEpoch(), brief,
-                                                   customTags, tagFlags);
-    if (pictured)
-        slot_create_mydesign_group();
+    // A design is saved whole or leaves nothing of its own behind.
+    if (!scene
+        || !DesignFiles::save(
+            folder + QLatin1Char('/') + name,
+            [this](const QString& project) { return scene->saveProject(project); },
+            tempDir() + QStringLiteral("/tempPic%1.png").arg(index),
+            QDateTime::currentSecsSinceEpoch(), brief, customTags, tagFlags))
+        return false;
+    slot_create_mydesign_group();
     for (LinkButton* b : buttons) {
         if (b->designName() == name)
             b->setBrief(brief);
     }
-    return pictured && recorded;
+    return true;
 }
 
 void LinkWidget::slot_create_mydesign_group()

@@ -47,9 +47,10 @@ public:
     void setConfirm(Confirm ask) { confirm = std::move(ask); }
 
     // Saves the scene under name from the rendered temporary pictures (the
-    // chosen one becomes the design's picture) and writes its record. True
-    // only when all three are written; a project that cannot be written
-    // leaves no file of the design behind. The save form calls it when the
+    // chosen one becomes the design's picture) and writes its record
+    // (DesignFiles::save). True only when all three are written; a failed
+    // save leaves no file of its own behind and its picture among the
+    // temporary ones, and adds no button. The save form calls it when the
     // user confirms and stays open, saying so, when it fails.
     bool saveDesign(const QString& name, int pictureIndex, const QString& brief,
                     const QStringList& customTags, const QList<int>& tagFlags);

@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
@@ -69,6 +71,19 @@ void makeDesign(const QString& folder, const QString& name, int secondsAgo = 0)
                                     QFileDevice::FileModificationTime));
 }
 
+// Every file under folder (its subfolders' too), by path within it, with
+// its contents.
+QMap<QString, QByteArray> filesUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = readFile(path);
+    }
+    return files;
+}
+
 QPair<int, int> cellOf(LinkWidget& list, QWidget* w)
 {
     auto* grid = static_cast<QGridLayout*>(list.group()->layout());
@@ -93,17 +108,19 @@ LinkButton* buttonNamed(LinkWidget& list, const QString& name)
 class FakeScene : public ZEL::Design::DesignScene {
 public:
     int models = 1;
-    // The pictures, or the project file, cannot be written (a full disk).
-    bool failThumbnails = false;
+    // The pictures fail (a full disk) once this many of them are written;
+    // 3 fails after writing them all, -1 never.
+    int picturesBeforeFailure = -1;
+    // The project file cannot be written.
     bool failProject = false;
     int visibleModelCount() const override { return models; }
     bool saveThumbnails(const QString& dir) override
     {
-        if (failThumbnails)
-            return false;
-        for (int i = 0; i < 3; ++i)
+        const bool fails = picturesBeforeFailure >= 0;
+        const int count = fails ? picturesBeforeFailure : 3;
+        for (int i = 0; i < count; ++i)
             writePicture(dir + QStringLiteral("/tempPic%1.png").arg(i));
-        return true;
+        return !fails;
     }
     bool saveProject(const QString& path) override
     {
@@ -312,6 +329,84 @@ TEST(LinkWidget, SaveWritesDesignAndPutsItFirst)
     EXPECT_EQ(list.designButtons().size(), 2);
 }
 
+// A save that fails at any step leaves the folder as it was, the user's
+// other design included, and adds no button: the chosen picture is back
+// among the temporary ones, so confirming again once the step can succeed
+// saves the design whole under the same name.
+TEST(LinkWidget, FailedSaveLeavesNothingOfItsOwnAndCanBeTriedAgain)
+{
+    FakeScene scene;
+    QString folder;
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        std::function<void()> mend;
+    } cases[] = {
+        {"the project cannot be written", [&] { scene.failProject = true; },
+         [&] { scene.failProject = false; }},
+        {"the chosen picture is not there",
+         [&] { QFile::remove(folder + "/tempDir/tempPic1.png"); },
+         [&] { writePicture(folder + "/tempDir/tempPic1.png"); }},
+        {"the record cannot be written (a folder in its place)",
+         [&] { QDir().mkpath(folder + "/vase.json/inner"); },
+         [&] { QDir(folder + "/vase.json").removeRecursively(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder = TestPaths::freshDir("unsaved");
+        makeDesign(folder, "old", 100);
+        LinkWidget list(&scene, nullptr, folder);
+        QDir().mkpath(folder + "/tempDir");
+        scene.saveThumbnails(folder + "/tempDir");
+        c.fail();
+        const QMap<QString, QByteArray> before = filesUnder(folder);
+
+        EXPECT_FALSE(list.saveDesign("vase", 1, "brief", {}, {}));
+        EXPECT_EQ(filesUnder(folder), before);
+        EXPECT_EQ(list.designButtons().size(), 1);
+
+        c.mend();
+        ASSERT_TRUE(list.saveDesign("vase", 1, "brief", {}, {}));
+        for (const char* suffix : {".png", ".tvm", ".json"})
+            EXPECT_TRUE(QFileInfo(folder + "/vase" + suffix).isFile()) << suffix;
+        EXPECT_EQ(recordedBrief(folder + "/vase"), QStringLiteral("brief"));
+        EXPECT_NE(buttonNamed(list, "vase"), nullptr);
+    }
+}
+
+// Pictures that cannot all be rendered are removed as soon as the save
+// gives up, however many were written, and the user's designs stay as
+// they were; the form is not shown and the user is told.
+TEST(LinkWidget, PicturesOfAFailedRenderAreRemovedAtOnce)
+{
+    for (int written = 0; written <= 3; ++written) {
+        SCOPED_TRACE(testing::Message() << written << " pictures written before the failure");
+        const QString folder = TestPaths::freshDir("unrendered");
+        makeDesign(folder, "old", 100);
+        const QMap<QString, QByteArray> before = filesUnder(folder);
+        FakeScene scene;
+        scene.picturesBeforeFailure = written;
+        LinkWidget list(&scene, nullptr, folder);
+        MessageRecorder messages;
+        bool formShown = false;
+        QTimer refuse;
+        QObject::connect(&refuse, &QTimer::timeout, [&] {
+            if (auto* dialog = QApplication::activeModalWidget()) {
+                formShown = true;
+                dialog->close();
+            }
+        });
+        refuse.start(0);
+
+        list.slot_show_save_dialog();
+        refuse.stop();
+        EXPECT_EQ(filesUnder(folder), before);
+        EXPECT_FALSE(formShown);
+        EXPECT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(list.designButtons().size(), 1);
+    }
+}
+
 TEST(LinkWidget, RenameMovesAllThreeFiles)
 {
     const QString folder = TestPaths::freshDir("rename");
@@ -336,9 +431,7 @@ TEST(LinkWidget, RenameOntoAnotherDesignChangesNoFile)
     // Any one file of the target name blocks the rename.
     writeFile(folder + "/c.json", "record c");
     LinkWidget list(nullptr, nullptr, folder);
-    QMap<QString, QByteArray> before;
-    for (const QString& f : QDir(folder).entryList(QDir::Files))
-        before[f] = readFile(folder + "/" + f);
+    const QMap<QString, QByteArray> before = filesUnder(folder);
 
     LinkButton* a = buttonNamed(list, "a");
     for (const char* target : {"b", "c"}) {
@@ -346,10 +439,7 @@ TEST(LinkWidget, RenameOntoAnotherDesignChangesNoFile)
         EXPECT_EQ(a->text(), QStringLiteral("a"));
         EXPECT_TRUE(a->fields().isEmpty());
     }
-    QMap<QString, QByteArray> after;
-    for (const QString& f : QDir(folder).entryList(QDir::Files))
-        after[f] = readFile(folder + "/" + f);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(filesUnder(folder), before);
 }
 
 TEST(LinkWidget, DeleteAsksFirstAndRenumbers)
@@ -627,7 +717,7 @@ TEST(LinkWidget, FailedSaveOrRenameKeepsTheFormOpenWithWhatWasTyped)
 
     // Without its pictures no design is offered for saving at all.
     messages.shown.clear();
-    scene.failThumbnails = true;
+    scene.picturesBeforeFailure = 0;
     const int before = list.designButtons().size();
     bool formShown = false;
     QTimer refuse;
