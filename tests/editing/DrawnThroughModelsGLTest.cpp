@@ -95,19 +95,31 @@ protected:
     Model3D* cube = nullptr;
 };
 
-// Whether a pixel within one of at differs clearly between the pictures.
-bool changedNear(const QImage& a, const QImage& b, QPoint at)
+// The largest difference of a colour channel between p and q.
+int colourDistance(const QColor& p, const QColor& q)
+{
+    return std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                     std::abs(p.blue() - q.blue())});
+}
+
+// Whether the colours of a and b at a pixel within one of at pass test.
+bool anyPixelNear(const QImage& a, const QImage& b, QPoint at,
+                  const std::function<bool(const QColor&, const QColor&)>& test)
 {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-            const QColor p = a.pixelColor(at.x() + dx, at.y() + dy);
-            const QColor q = b.pixelColor(at.x() + dx, at.y() + dy);
-            if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                          std::abs(p.blue() - q.blue())})
-                > 24)
+            const QPoint p(at.x() + dx, at.y() + dy);
+            if (test(a.pixelColor(p), b.pixelColor(p)))
                 return true;
         }
     return false;
+}
+
+// Whether a pixel within one of at differs clearly between the pictures.
+bool changedNear(const QImage& a, const QImage& b, QPoint at)
+{
+    return anyPixelNear(a, b, at,
+                        [](const QColor& p, const QColor& q) { return colourDistance(p, q) > 24; });
 }
 
 TEST_F(DrawnThroughModelsGL, OverlaysShowWhereTheyPassBehindAModel)
@@ -278,15 +290,9 @@ HandlePoints handlePoints(TransformerRotateElement& handle)
 // Whether a pixel within one of at has the colour (each channel within 70).
 bool colourNear(const QImage& image, QPoint at, const QColor& colour)
 {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QColor p = image.pixelColor(at.x() + dx, at.y() + dy);
-            if (std::max({std::abs(p.red() - colour.red()), std::abs(p.green() - colour.green()),
-                          std::abs(p.blue() - colour.blue())})
-                < 70)
-                return true;
-        }
-    return false;
+    return anyPixelNear(image, image, at, [&](const QColor& p, const QColor&) {
+        return colourDistance(p, colour) < 70;
+    });
 }
 
 // The band and both arrow heads of the handles turning about y and z show
