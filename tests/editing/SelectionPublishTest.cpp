@@ -31,9 +31,10 @@ protected:
         OperationManager::setMessageHandler(
             [](const QString&, const QString&, int, int, const QString&) {});
         OperationManager::setBooleanRecordFactory(&BooleanModelsInfo::create);
-        BooleanModelsInfo::setProgressDialogProvider([](int maximum) {
+        // The host owns the dialogs, so none outlives the test.
+        BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
             auto* d = new QProgressDialog(QStringLiteral("boolean operation..."),
-                                          QStringLiteral("abort"), 0, maximum);
+                                          QStringLiteral("abort"), 0, maximum, host.get());
             d->setMinimumDuration(500);
             return d;
         });
