@@ -250,7 +250,7 @@ protected:
 // Where a rotate handle draws: points along the middle of its quarter band
 // and the centres of its two arrow heads; and a point beside it, across the
 // anchor. The handle opens away from the box along the two axes other than
-// its own (in their order), in units of a 3.5th of its handle size.
+// its own (in their order); its sizes go in d, its handle size / 3.5.
 struct HandlePoints {
     std::vector<Vec3> band;
     std::vector<Vec3> heads;
