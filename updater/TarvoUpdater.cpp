@@ -2,6 +2,7 @@
 
 #include "updater/ArchiveListing.h"
 #include "updater/ArchiveSignature.h"
+#include "updater/InstallRecovery.h"
 #include "updater/UpdateFolder.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdateVersion.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -60,7 +60,7 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
     QDir().mkpath(config.updatesDir);
     // What an updater killed on the way left here goes, unless another
     // updater is using the folder.
-    if (holdUpdatesFolder())
+    if (holdUpdatesFolder() == FolderLock::State::Held)
         UpdateFolder::clearLeftovers(config.updatesDir);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -184,21 +184,47 @@ void TarvoUpdater::run()
     startStopButton->setText(tr("start"));
 }
 
-bool TarvoUpdater::holdUpdatesFolder()
+FolderLock::State TarvoUpdater::holdUpdatesFolder()
 {
     if (!updatesLock || !updatesLock->held())
         updatesLock = std::make_unique<FolderLock>(config.updatesDir);
-    return updatesLock->held();
+    return updatesLock->state();
+}
+
+QString TarvoUpdater::lockRefusal(FolderLock::State state, const QString& folder,
+                                  const QString& unavailable) const
+{
+    switch (state) {
+    case FolderLock::State::Held:
+        break;
+    case FolderLock::State::Busy:
+        return tr("Another update is already running; start again when it has finished.");
+    case FolderLock::State::Untrusted:
+        return FolderLock::untrustedReason(folder);
+    case FolderLock::State::Unavailable:
+        return unavailable;
+    }
+    return {};
 }
 
 bool TarvoUpdater::httpDownload()
 {
     const QString updatesDir = QDir::toNativeSeparators(config.updatesDir);
     QDir().mkpath(config.updatesDir);
-    if (!holdUpdatesFolder()) {
-        fail(QFileInfo(config.updatesDir).isDir()
-                 ? tr("Another update is already running; start again when it has finished.")
-                 : tr("The archive cannot be written to %1.").arg(updatesDir));
+    const FolderLock::State updatesState = holdUpdatesFolder();
+    if (updatesState != FolderLock::State::Held) {
+        fail(lockRefusal(updatesState, config.updatesDir,
+                         tr("The archive cannot be written to %1.").arg(updatesDir)));
+        return false;
+    }
+    // An install cut short last time is finished or undone first; while
+    // it cannot be, nothing is downloaded.
+    FolderLock::State appState = FolderLock::State::Held;
+    if (!InstallRecovery::recover(config.appDir, &appState)) {
+        fail(lockRefusal(appState, config.appDir,
+                         tr("An update of %1 was cut short and cannot be finished: the folder "
+                            "cannot be written.")
+                             .arg(QDir::toNativeSeparators(config.appDir))));
         return false;
     }
     bool keyInvalid = false;
@@ -588,6 +614,7 @@ void TarvoUpdater::closeEvent(QCloseEvent* event)
         unpackProcess->waitForFinished(5000);
     }
     removeStaging();
+    updatesLock.reset();  // the attempt is over: the folder is free
     QDialog::closeEvent(event);
 }
 

@@ -31,9 +31,12 @@ class QTemporaryDir;
 // its bytes and 7-Zip reads the same bytes through the same open file, so
 // nothing written by anyone else between the check and the unpacking can be
 // installed. A download longer than UpdaterConfig::maxArchiveBytes is cut
-// off. Each attempt holds the update folder's FolderLock from the download
-// to the end of the install: a second updater using the same folder says
-// that an update is already running and does nothing.
+// off. Each attempt holds the update
+// folder's FolderLock from the download to the end of the install: a second
+// updater using the same folder says that an update is already running and
+// does nothing. Each attempt first puts right an install into the
+// application folder that was cut short (InstallRecovery), and does not
+// start while that cannot be done.
 //
 // Any failure shows its reason in the status text, leaves the application
 // folder as it was, starts nothing, gives the update folder free and brings
@@ -95,9 +98,12 @@ private:
     // back to idle with the button "start".
     void fail(const QString& reason);
     // Takes the update folder's lock for this attempt (kept when held
-    // already); false when another updater holds it or the folder is
-    // missing.
-    bool holdUpdatesFolder();
+    // already); its state.
+    FolderLock::State holdUpdatesFolder();
+    // Why a lock in folder was not taken, for the user; unavailable is the
+    // reason when no lock can be made there.
+    QString lockRefusal(FolderLock::State state, const QString& folder,
+                        const QString& unavailable) const;
     // Whether more bytes of the archive, or the length its reply announces,
     // pass the bound of the download.
     bool exceedsBound(qint64 more) const;

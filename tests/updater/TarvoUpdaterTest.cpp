@@ -7,6 +7,7 @@
 #include "support/TestPaths.h"
 
 #include "updater/ArchiveSignature.h"
+#include "updater/FolderLock.h"
 #include "updater/TarvoUpdater.h"
 #include "updater/UpdateFolder.h"
 #include "updater/UpdateVersion.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace UpdateFixture;
 
@@ -404,6 +406,67 @@ TEST(TarvoUpdater, ASecondUpdaterForTheSameFolderWaitsForTheFirst)
     ASSERT_TRUE(settle(second));
     EXPECT_EQ(second.phase(), TarvoUpdater::Phase::Done) << second.statusText().toStdString();
     EXPECT_EQ(readFile(other.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+}
+
+// An install into the application folder left unfinished is put right
+// before anything is downloaded; while that cannot be done (its lock is
+// held by another updater, or a lock file is not to be trusted there or in
+// the update folder) nothing is fetched or touched, and the window says
+// why. Once the lock is free, "start" runs the update.
+TEST(TarvoUpdater, ALockItCannotTakeStopsItBeforeTheDownload)
+{
+    const auto plant = [](const QString& folder) {
+        writeFile(FolderLock::fileIn(folder), "planted");
+        QFile::setPermissions(FolderLock::fileIn(folder),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<FolderLock>(Scene&)> block;
+        std::function<QString(const Scene&)> status;
+    };
+    const Case cases[] = {
+        {"another updater installing",
+         [](Scene& s) { return std::make_unique<FolderLock>(s.config.appDir); },
+         [](const Scene&) { return QStringLiteral("Another update is already running"); }},
+        {"a planted lock file in the application folder",
+         [&](Scene& s) {
+             plant(s.config.appDir);
+             return std::unique_ptr<FolderLock>();
+         },
+         [](const Scene& s) { return FolderLock::untrustedReason(s.config.appDir); }},
+        {"a planted lock file in the update folder",
+         [&](Scene& s) {
+             QDir().mkpath(s.config.updatesDir);
+             plant(s.config.updatesDir);
+             return std::unique_ptr<FolderLock>();
+         },
+         [](const Scene& s) { return FolderLock::untrustedReason(s.config.updatesDir); }},
+    };
+    for (const Case& c : cases) {
+        Scene s("flow_lock");
+        writeFile(s.config.appDir + QStringLiteral("/data/changed.txt.tarvo-new"), "half");
+        std::unique_ptr<FolderLock> held = c.block(s);
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u)) << c.name;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << c.name;
+        EXPECT_TRUE(u.statusText().contains(c.status(s)))
+            << c.name << ": " << u.statusText().toStdString();
+        EXPECT_EQ(u.buttonText(), QStringLiteral("start")) << c.name;
+        EXPECT_TRUE(s.server.requests().isEmpty()) << c.name;
+        EXPECT_EQ(snapshot(s.config.appDir), before) << c.name;
+
+        held.reset();
+        QFile::remove(FolderLock::fileIn(s.config.appDir));
+        QFile::remove(FolderLock::fileIn(s.config.updatesDir));
+        u.run();
+        ASSERT_TRUE(settle(u)) << c.name;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << c.name << ": " << u.statusText().toStdString();
+        EXPECT_FALSE(QFile::exists(s.config.appDir + QStringLiteral("/data/changed.txt.tarvo-new")))
+            << c.name;
+    }
 }
 
 // An endless body is cut at the bound; an archive of exactly the bound is
