@@ -46,7 +46,18 @@ QNetworkRequest plainGet(const QUrl& url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
+    // The bytes as they are: with this header set Qt neither asks for gzip
+    // nor inflates a reply, so every byte counted is a byte received.
+    request.setRawHeader("Accept-Encoding", "identity");
     return request;
+}
+
+// The reply's Content-Encoding when it is anything but the bytes as they
+// are; empty for none or "identity".
+QByteArray foreignEncoding(const QNetworkReply* r)
+{
+    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed();
+    return encoding.compare("identity", Qt::CaseInsensitive) == 0 ? QByteArray() : encoding;
 }
 
 }  // namespace
@@ -261,13 +272,24 @@ bool TarvoUpdater::httpDownload()
     reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::downloadProgress, this, &TarvoUpdater::onDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, &TarvoUpdater::onReadyRead);
-    // An archive announced longer than the bound is not even started.
+    // An archive that comes encoded, or announced longer than the bound,
+    // is not even started.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (reply && !tooLarge && exceedsBound(0)) {
+        if (!reply || abortIfEncoded())
+            return;
+        if (!tooLarge && exceedsBound(0)) {
             tooLarge = true;
             reply->abort();
         }
     });
+    return true;
+}
+
+bool TarvoUpdater::abortIfEncoded()
+{
+    if (foreignEncoding(reply).isEmpty())
+        return false;
+    reply->abort();  // replyProblem names the encoding
     return true;
 }
 
@@ -281,7 +303,7 @@ bool TarvoUpdater::exceedsBound(qint64 more) const
 
 void TarvoUpdater::onReadyRead()
 {
-    if (!reply)
+    if (!reply || abortIfEncoded())
         return;
     const QByteArray data = reply->readAll();
     // An error page is no part of the archive.
@@ -326,11 +348,14 @@ void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
 QString TarvoUpdater::replyProblem(QNetworkReply* r) const
 {
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (r->error() != QNetworkReply::NoError) {
-        if (status != 0 && status != 200)
-            return tr("the server answered %1").arg(status);
+    if (status != 0 && status != 200)
+        return tr("the server answered %1").arg(status);
+    // Before the error: the reply was given up for its encoding.
+    const QByteArray encoding = foreignEncoding(r);
+    if (!encoding.isEmpty())
+        return tr("the server sent it encoded (%1)").arg(QString::fromLatin1(encoding.left(32)));
+    if (r->error() != QNetworkReply::NoError)
         return r->errorString();
-    }
     if (status != 200)
         return tr("the server answered %1").arg(status);
     const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);

@@ -30,8 +30,10 @@ class QTemporaryDir;
 // name in the update folder (PrivateDownload); the signature is checked on
 // its bytes and 7-Zip reads the same bytes through the same open file, so
 // nothing written by anyone else between the check and the unpacking can be
-// installed. A download longer than UpdaterConfig::maxArchiveBytes is cut
-// off. Each attempt holds the update
+// installed. The requests ask for the bytes as they are (no
+// compression) and a reply that comes encoded anyway is refused, so the
+// bytes counted are the bytes received: a download longer than
+// UpdaterConfig::maxArchiveBytes is cut off. Each attempt holds the update
 // folder's FolderLock from the download to the end of the install: a second
 // updater using the same folder says that an update is already running and
 // does nothing. Each attempt first puts right an install into the
@@ -107,6 +109,9 @@ private:
     // Whether more bytes of the archive, or the length its reply announces,
     // pass the bound of the download.
     bool exceedsBound(qint64 more) const;
+    // Stops the archive's reply when it comes encoded (compressed); true
+    // then.
+    bool abortIfEncoded();
     // Starts 7-Zip with arguments, reading the downloaded archive.
     void startSevenZip(const QString& program, const QStringList& arguments);
     void showStatus(const QString& text, bool wide);

@@ -204,6 +204,10 @@
         <translation>%1 的更新中途中断，无法完成：该文件夹无法写入。</translation>
     </message>
     <message>
+        <source>the server sent it encoded (%1)</source>
+        <translation>服务器以编码形式（%1）发送了它</translation>
+    </message>
+    <message>
         <source>The application folder %1 cannot be written.</source>
         <translation>无法写入程序文件夹 %1。</translation>
     </message>

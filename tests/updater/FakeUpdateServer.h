@@ -13,8 +13,8 @@
 // A scripted HTTP server on a free loopback port for the updater's
 // failure cases: each path answers with a fixed status and body, or sends
 // the full length in its header and then only the first bytes of the body
-// before closing the connection, or sends a body without end. It keeps the
-// head of every request.
+// before closing the connection, or sends a body without end, optionally
+// marked with a Content-Encoding. It keeps the head of every request.
 class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +25,7 @@ public:
         bool stall = false;  // with cutAfter: keep the connection open instead
         qint64 announced = -1;  // the Content-Length sent, when not the body's
         bool endless = false;  // no length, and body bytes until the client closes
+        QByteArray contentEncoding;  // sent as Content-Encoding when not empty
     };
 
     FakeUpdateServer();

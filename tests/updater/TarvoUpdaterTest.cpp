@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +79,16 @@ struct Scene {
                         extractBody);
     }
 };
+
+// What the gzip command makes of data.
+QByteArray gzip(const QByteArray& data)
+{
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-c"), QStringLiteral("-n")});
+    p.write(data);
+    p.closeWriteChannel();
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
 
 // Waits (bounded) until the updater has finished or failed.
 bool settle(TarvoUpdater& u)
@@ -406,6 +417,73 @@ TEST(TarvoUpdater, ASecondUpdaterForTheSameFolderWaitsForTheFirst)
     ASSERT_TRUE(settle(second));
     EXPECT_EQ(second.phase(), TarvoUpdater::Phase::Done) << second.statusText().toStdString();
     EXPECT_EQ(readFile(other.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+}
+
+// The requests ask for the bytes as they are. A reply that comes encoded
+// all the same, compressed (an endless stream of compressed zeros among
+// them) or in an encoding nobody knows, is refused before a byte of it is
+// kept, whatever the encoded bytes would have been; "identity" is the bytes
+// as they are.
+TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        QByteArray encoding;
+        std::function<QByteArray(const Scene&)> body;  // none: endless
+        const char* status;
+    };
+    const auto signature = [](const Scene& s) { return sign(s.archive, s.key); };
+    const Case cases[] = {
+        {"gzip", kArchivePath, "gzip", [](const Scene& s) { return gzip(s.archive); },
+         "The download failed: the server sent it encoded (gzip)."},
+        {"deflate", kArchivePath, "deflate",
+         [](const Scene& s) { return qCompress(s.archive).mid(4); },
+         "The download failed: the server sent it encoded (deflate)."},
+        {"unknown", kArchivePath, "x-tarvo", [](const Scene& s) { return s.archive; },
+         "The download failed: the server sent it encoded (x-tarvo)."},
+        {"endless gzip", kArchivePath, "GZIP", {},
+         "The download failed: the server sent it encoded (GZIP)."},
+        {"gzip signature", kSignaturePath, "gzip",
+         [&](const Scene& s) { return gzip(signature(s)); },
+         "signature could not be downloaded: the server sent it encoded (gzip)."},
+    };
+    for (const Case& c : cases) {
+        Scene s("flow_encoded");
+        FakeUpdateServer::Answer encoded;
+        if (c.body)
+            encoded.body = c.body(s);
+        else
+            encoded.endless = true;
+        encoded.contentEncoding = c.encoding;
+        s.server.setAnswer(QLatin1String(c.path), encoded);
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u)) << c.name;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << c.name;
+        EXPECT_TRUE(u.statusText().contains(QLatin1String(c.status)))
+            << c.name << ": " << u.statusText().toStdString();
+        if (QLatin1String(c.path) == QLatin1String(kArchivePath))
+            EXPECT_EQ(u.downloadedBytes(), 0) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000))
+            << c.name;
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty()) << c.name;
+        EXPECT_EQ(snapshot(s.config.appDir), before) << c.name;
+        ASSERT_FALSE(s.server.requests().isEmpty()) << c.name;
+        for (const QByteArray& head : s.server.requests())
+            EXPECT_TRUE(head.toLower().contains("\r\naccept-encoding: identity\r\n")
+                        || head.toLower().endsWith("\r\naccept-encoding: identity"))
+                << c.name << ": " << head.constData();
+    }
+
+    Scene s("flow_identity");
+    FakeUpdateServer::Answer plain{200, s.archive, -1};
+    plain.contentEncoding = "identity";
+    s.server.setAnswer(QLatin1String(kArchivePath), plain);
+    TarvoUpdater u(QString(), s.config);
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
 }
 
 // An install into the application folder left unfinished is put right
