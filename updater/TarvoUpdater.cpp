@@ -483,11 +483,39 @@ void TarvoUpdater::slot_uncompress_new_version()
                  .arg(QDir::toNativeSeparators(config.updatesDir)));
         return;
     }
+    sevenZipInput = archive.childPath(config.descriptorFolder);
+    if (sevenZipInput.isEmpty() && !copyArchiveForSevenZip())
+        return;
     // 7-Zip works inside the staging folder; the application folder is
     // touched only by the install after every check has passed.
     unpackProcess->setWorkingDirectory(staging->path());
     currentPhase = Phase::Listing;
-    startSevenZip(program, ArchiveListing::arguments(archive.childPath()));
+    startSevenZip(program, ArchiveListing::arguments(sevenZipInput));
+}
+
+bool TarvoUpdater::copyArchiveForSevenZip()
+{
+    if (!archiveCopy.create(archive.file(), UpdateFolder::stagingTemplate(config.updatesDir))) {
+        fail(tr("The archive cannot be copied for 7-Zip into %1.")
+                 .arg(QDir::toNativeSeparators(config.updatesDir)));
+        return false;
+    }
+    emit archiveCopied(archiveCopy.path());
+    if (closing || currentPhase != Phase::FetchingSignature)
+        return false;  // closed or failed meanwhile
+    // What 7-Zip reads is what passed the check: the copy's own bytes are
+    // checked as the download's were.
+    QString copiedVersion;
+    if (ArchiveSignature::verifyDevice(archiveCopy.file(), signature, config.publicKeyPath(),
+                                       &copiedVersion)
+            != ArchiveSignature::Result::Valid
+        || copiedVersion != archiveVersion) {
+        fail(tr("The copy of the archive made for 7-Zip differs from the checked download; "
+                "nothing was installed."));
+        return false;
+    }
+    sevenZipInput = archiveCopy.path();
+    return true;
 }
 
 void TarvoUpdater::startSevenZip(const QString& program, const QStringList& arguments)
@@ -541,7 +569,7 @@ void TarvoUpdater::listingFinished(int exitCode)
     }
     currentPhase = Phase::Unpacking;
     startSevenZip(unpackProcess->program(),
-                  {QStringLiteral("x"), QStringLiteral("-y"), archive.childPath(),
+                  {QStringLiteral("x"), QStringLiteral("-y"), sevenZipInput,
                    QStringLiteral("-o") + staging->path()});
 }
 
@@ -567,6 +595,7 @@ void TarvoUpdater::unpackFinished(int exitCode)
     currentPhase = Phase::Done;
     slot_uncompress_progress(100);
     removeStaging();
+    archiveCopy.discard();
     archive.discard();
     updatesLock.reset();
     const QString mainProgram = config.mainProgram();
@@ -590,6 +619,7 @@ void TarvoUpdater::fail(const QString& reason)
         closing = false;
     }
     archive.discard();
+    archiveCopy.discard();
     removeStaging();
     updatesLock.reset();
 
@@ -638,6 +668,7 @@ void TarvoUpdater::closeEvent(QCloseEvent* event)
         unpackProcess->kill();
         unpackProcess->waitForFinished(5000);
     }
+    archiveCopy.discard();
     removeStaging();
     updatesLock.reset();  // the attempt is over: the folder is free
     QDialog::closeEvent(event);

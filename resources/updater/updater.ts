@@ -208,6 +208,14 @@
         <translation>服务器以编码形式（%1）发送了它</translation>
     </message>
     <message>
+        <source>The archive cannot be copied for 7-Zip into %1.</source>
+        <translation>无法将压缩包复制到 %1 供 7-Zip 使用。</translation>
+    </message>
+    <message>
+        <source>The copy of the archive made for 7-Zip differs from the checked download; nothing was installed.</source>
+        <translation>为 7-Zip 制作的压缩包副本与已校验的下载不一致；未安装任何内容。</translation>
+    </message>
+    <message>
         <source>The application folder %1 cannot be written.</source>
         <translation>无法写入程序文件夹 %1。</translation>
     </message>

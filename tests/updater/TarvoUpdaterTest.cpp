@@ -25,6 +25,9 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace UpdateFixture;
 
 namespace {
@@ -297,6 +300,61 @@ TEST(TarvoUpdater, SevenZipReadsTheOpenDownloadAndGetsPathsWithBlanksWhole)
     EXPECT_EQ(args[1], QByteArray("-y"));
     EXPECT_TRUE(args[2].startsWith("/proc/self/fd/")) << args[2].constData();
     EXPECT_TRUE(args[3].startsWith("-o" + QFile::encodeName(s.config.updatesDir + "/staging-")));
+}
+
+// Where a process's open files have no names (no /proc), 7-Zip reads a copy
+// in a folder only this user can reach, checked again before it is read: a
+// copy whose bytes differ from the checked download is not unpacked.
+TEST(TarvoUpdater, WithoutProcSevenZipReadsACopyCheckedAgain)
+{
+    {
+        Scene s("flow_no_proc");
+        s.config.descriptorFolder = s.dir + QStringLiteral("/no-proc");
+        const QString argsFile = s.dir + QStringLiteral("/args.txt");
+        writeScript(s.config.appDir + QStringLiteral("/7-Zip/7z"),
+                    "printf '%s\\n' \"$@\" >> '" + QFile::encodeName(argsFile) + "'\nexec 7z \"$@\"\n");
+        QString copied;
+        TarvoUpdater u(QString(), s.config);
+        QObject::connect(&u, &TarvoUpdater::archiveCopied, [&](const QString& path) {
+            copied = path;
+            EXPECT_EQ(readFile(path), s.archive);
+            // Its folder is this user's only.
+            struct stat folder {};
+            ASSERT_EQ(::stat(QFile::encodeName(path.section(QLatin1Char('/'), 0, -2)).constData(),
+                             &folder),
+                      0);
+            EXPECT_EQ(folder.st_mode & 0777, 0700u);
+            EXPECT_EQ(folder.st_uid, ::geteuid());
+        });
+        ASSERT_TRUE(settle(u));
+        ASSERT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+        EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+        ASSERT_FALSE(copied.isEmpty());
+        EXPECT_TRUE(copied.startsWith(s.config.updatesDir + QStringLiteral("/staging-")))
+            << copied.toStdString();
+        // Both the listing and the unpacking read the copy.
+        const QByteArray args = readFile(argsFile);
+        EXPECT_EQ(args.count(QFile::encodeName(copied) + '\n'), 2) << args.constData();
+        EXPECT_FALSE(args.contains("/proc/")) << args.constData();
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+    }
+    Scene s("flow_no_proc_changed");
+    s.config.descriptorFolder = s.dir + QStringLiteral("/no-proc");
+    const auto before = snapshot(s.config.appDir);
+    TarvoUpdater u(QString(), s.config);
+    QObject::connect(&u, &TarvoUpdater::archiveCopied, [&](const QString& path) {
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        copy.seek(copy.size() / 2);
+        const char byte = copy.peek(1).at(0);
+        copy.write(QByteArray(1, static_cast<char>(byte ^ 1)));
+    });
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
+    EXPECT_TRUE(u.statusText().contains(QLatin1String("differs from the checked download")))
+        << u.statusText().toStdString();
+    EXPECT_EQ(snapshot(s.config.appDir), before);
+    EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
 }
 
 TEST(TarvoUpdater, ClosingWhileSevenZipRunsLeavesTheFolder)
