@@ -1,5 +1,6 @@
 #include "updater/InstallJournal.h"
 
+#include "updater/FolderLock.h"
 #include "updater/UpdateVersion.h"
 
 #include <QByteArray>
@@ -127,7 +128,7 @@ bool InstallJournal::isReserved(const fs::path& relPath)
 {
     return isNewCopy(relPath) || isOldCopy(relPath)
            || (!relPath.has_parent_path() && relPath.string().rfind(kName, 0) == 0)
-           || relPath == UpdateVersion::recordName();
+           || relPath == UpdateVersion::recordName() || relPath == FolderLock::fileName();
 }
 
 fs::path InstallJournal::pathIn(const fs::path& appDir)
@@ -222,6 +223,13 @@ std::optional<InstallJournal> InstallJournal::load(const fs::path& appDir, bool*
         }
     }
     return journal;
+}
+
+bool InstallJournal::present(const fs::path& appDir)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(pathIn(appDir), ec))
+           || fs::exists(fs::symlink_status(tempPathIn(appDir), ec));
 }
 
 void InstallJournal::discard(const fs::path& appDir)

@@ -39,8 +39,8 @@ struct InstallJournal {
     static bool isOldCopy(const std::filesystem::path& path);
     static std::filesystem::path targetOf(const std::filesystem::path& copy);
     // Whether relPath (relative to the application folder) is one of the
-    // names above, the journal's own or the installed version's record
-    // (UpdateVersion).
+    // names above, the journal's own, the installed version's record
+    // (UpdateVersion) or the folder's lock file (FolderLock).
     static bool isReserved(const std::filesystem::path& relPath);
 
     // The journal's path in appDir.
@@ -56,6 +56,9 @@ struct InstallJournal {
     // a path that is absolute or leaves the folder).
     static std::optional<InstallJournal> load(const std::filesystem::path& appDir,
                                               bool* malformed = nullptr);
+
+    // Whether appDir holds a journal or a half-written one.
+    static bool present(const std::filesystem::path& appDir);
 
     // Removes the journal (and a half-written one) from appDir.
     static void discard(const std::filesystem::path& appDir);

@@ -21,44 +21,66 @@ bool present(const fs::path& p)
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-// Loose new copies and kept old files of an install that left no journal.
-void clearLooseCopies(const fs::path& app)
-{
+struct LooseCopies {
     std::vector<fs::path> newCopies;
     std::vector<fs::path> oldCopies;
+    bool empty() const { return newCopies.empty() && oldCopies.empty(); }
+};
+
+// Loose new copies and kept old files of an install that left no journal.
+LooseCopies findLooseCopies(const fs::path& app)
+{
+    LooseCopies found;
     std::error_code ec;
     fs::recursive_directory_iterator it(app, fs::directory_options::skip_permission_denied, ec);
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         if (fs::is_directory(it->symlink_status(ec)))
             continue;
         if (InstallJournal::isNewCopy(it->path()))
-            newCopies.push_back(it->path());
+            found.newCopies.push_back(it->path());
         else if (InstallJournal::isOldCopy(it->path()))
-            oldCopies.push_back(it->path());
+            found.oldCopies.push_back(it->path());
     }
-    if (newCopies.empty() && oldCopies.empty())
+    return found;
+}
+
+void clearLooseCopies(const fs::path& app)
+{
+    const LooseCopies found = findLooseCopies(app);
+    if (found.empty())
         return;
-    qCInfo(lcRecovery) << "clearing" << newCopies.size() << "new and" << oldCopies.size()
-                       << "old copies of an interrupted install";
-    const bool replacedAll = newCopies.empty();
-    for (const fs::path& old : oldCopies) {
+    qCInfo(lcRecovery) << "clearing" << found.newCopies.size() << "new and"
+                       << found.oldCopies.size() << "old copies of an interrupted install";
+    const bool replacedAll = found.newCopies.empty();
+    std::error_code ec;
+    for (const fs::path& old : found.oldCopies) {
         if (replacedAll)
             fs::remove(old, ec);
         else
             fs::rename(old, InstallJournal::targetOf(old), ec);
     }
-    for (const fs::path& copy : newCopies)
+    for (const fs::path& copy : found.newCopies)
         fs::remove(copy, ec);
 }
 
 }  // namespace
 
-void InstallRecovery::recover(const QString& appDir)
+bool InstallRecovery::recover(const QString& appDir, FolderLock::State* lockState)
 {
+    const fs::path app(QFile::encodeName(appDir).toStdString());
     const FolderLock lock(appDir);
-    if (!lock.held())
-        return;
-    recoverLocked(fs::path(QFile::encodeName(appDir).toStdString()));
+    if (lockState)
+        *lockState = lock.state();
+    if (lock.held()) {
+        recoverLocked(app);
+        return true;
+    }
+    if (!InstallJournal::present(app) && findLooseCopies(app).empty())
+        return true;
+    // The caller tells the user.
+    qCInfo(lcRecovery) << "an install in" << app.c_str()
+                       << "is unfinished and the folder's lock cannot be taken";
+    return false;
 }
 
 void InstallRecovery::recoverLocked(const fs::path& appDir)

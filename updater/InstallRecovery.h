@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/FolderLock.h"
 #include "updater/InstallJournal.h"
 
 #include <QString>
@@ -25,8 +26,15 @@ public:
     using Step = std::function<void()>;
 
     // For the start of the program and of the updater: the recovery above
-    // for appDir. Does nothing while another process installs into appDir.
-    static void recover(const QString& appDir);
+    // for appDir, under appDir's FolderLock. Returns whether appDir holds one
+    // version whole: true when it was put right, or when nothing of an
+    // install is left in it (then a lock held elsewhere, say by an updater
+    // still downloading, or one that cannot be taken does not matter).
+    // False when an install is recorded there (a journal or loose copies)
+    // and the lock cannot be taken, with *lockState saying why (Busy:
+    // another process is installing right now); nothing is touched then,
+    // and nothing may be started from the folder.
+    static bool recover(const QString& appDir, FolderLock::State* lockState = nullptr);
 
     // The same for a caller that holds appDir's FolderLock.
     static void recoverLocked(const std::filesystem::path& appDir);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,9 +73,15 @@ bool PrivateDownload::isOpen() const
     return device != nullptr;
 }
 
-QString PrivateDownload::childPath() const
+QString PrivateDownload::childPath(const QString& descriptorFolder) const
 {
-    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QString path = descriptorFolder + QStringLiteral("/%1").arg(fd);
+    struct stat named {};
+    struct stat open {};
+    if (fd < 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0
+        || ::fstat(fd, &open) != 0 || named.st_dev != open.st_dev || named.st_ino != open.st_ino)
+        return {};
+    return path;
 }
 
 void PrivateDownload::setInheritable(bool inheritable)

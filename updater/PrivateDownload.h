@@ -31,9 +31,11 @@ public:
     QFile& file() { return *device; }
 
     // The path under which a child process started through
-    // startInheriting() reads this very file ("/proc/self/fd/N" of the
-    // child), never a name in the folder.
-    QString childPath() const;
+    // startInheriting() reads this very file, never a name in the folder:
+    // "<descriptorFolder>/N", where descriptorFolder names each process's
+    // own open files ("/proc/self/fd"). Empty when that path does not lead
+    // to this file in this process (no /proc mounted).
+    QString childPath(const QString& descriptorFolder) const;
     // Runs start (which must start one child process before it returns,
     // as QProcess::start does) with the file's descriptor handed on to that
     // child; no other process started later inherits it.

@@ -1,16 +1,17 @@
 #include "updater/StartupRecovery.h"
 
-#include "updater/FolderLock.h"
 #include "updater/InstallRecovery.h"
 #include "updater/UpdateFolder.h"
 
 #include <QCoreApplication>
 
-void StartupRecovery::run()
+bool StartupRecovery::run(FolderLock::State* lockState)
 {
-    InstallRecovery::recover(QCoreApplication::applicationDirPath());
+    if (!InstallRecovery::recover(QCoreApplication::applicationDirPath(), lockState))
+        return false;
     const QString updates = UpdateFolder::defaultPath();
     const FolderLock lock(updates);
     if (lock.held())
         UpdateFolder::clearLeftovers(updates);
+    return true;
 }

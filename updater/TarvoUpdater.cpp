@@ -2,6 +2,7 @@
 
 #include "updater/ArchiveListing.h"
 #include "updater/ArchiveSignature.h"
+#include "updater/InstallRecovery.h"
 #include "updater/UpdateFolder.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdateVersion.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -46,7 +46,18 @@ QNetworkRequest plainGet(const QUrl& url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
+    // The bytes as they are: with this header set Qt neither asks for gzip
+    // nor inflates a reply, so every byte counted is a byte received.
+    request.setRawHeader("Accept-Encoding", "identity");
     return request;
+}
+
+// The reply's Content-Encoding when it is anything but the bytes as they
+// are; empty for none or "identity".
+QByteArray foreignEncoding(const QNetworkReply* r)
+{
+    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed();
+    return encoding.compare("identity", Qt::CaseInsensitive) == 0 ? QByteArray() : encoding;
 }
 
 }  // namespace
@@ -60,7 +71,7 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
     QDir().mkpath(config.updatesDir);
     // What an updater killed on the way left here goes, unless another
     // updater is using the folder.
-    if (holdUpdatesFolder())
+    if (holdUpdatesFolder() == FolderLock::State::Held)
         UpdateFolder::clearLeftovers(config.updatesDir);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -184,21 +195,47 @@ void TarvoUpdater::run()
     startStopButton->setText(tr("start"));
 }
 
-bool TarvoUpdater::holdUpdatesFolder()
+FolderLock::State TarvoUpdater::holdUpdatesFolder()
 {
     if (!updatesLock || !updatesLock->held())
         updatesLock = std::make_unique<FolderLock>(config.updatesDir);
-    return updatesLock->held();
+    return updatesLock->state();
+}
+
+QString TarvoUpdater::lockRefusal(FolderLock::State state, const QString& folder,
+                                  const QString& unavailable) const
+{
+    switch (state) {
+    case FolderLock::State::Held:
+        break;
+    case FolderLock::State::Busy:
+        return tr("Another update is already running; start again when it has finished.");
+    case FolderLock::State::Untrusted:
+        return FolderLock::untrustedReason(folder);
+    case FolderLock::State::Unavailable:
+        return unavailable;
+    }
+    return {};
 }
 
 bool TarvoUpdater::httpDownload()
 {
     const QString updatesDir = QDir::toNativeSeparators(config.updatesDir);
     QDir().mkpath(config.updatesDir);
-    if (!holdUpdatesFolder()) {
-        fail(QFileInfo(config.updatesDir).isDir()
-                 ? tr("Another update is already running; start again when it has finished.")
-                 : tr("The archive cannot be written to %1.").arg(updatesDir));
+    const FolderLock::State updatesState = holdUpdatesFolder();
+    if (updatesState != FolderLock::State::Held) {
+        fail(lockRefusal(updatesState, config.updatesDir,
+                         tr("The archive cannot be written to %1.").arg(updatesDir)));
+        return false;
+    }
+    // An install cut short last time is finished or undone first; while
+    // it cannot be, nothing is downloaded.
+    FolderLock::State appState = FolderLock::State::Held;
+    if (!InstallRecovery::recover(config.appDir, &appState)) {
+        fail(lockRefusal(appState, config.appDir,
+                         tr("An update of %1 was cut short and cannot be finished: the folder "
+                            "cannot be written.")
+                             .arg(QDir::toNativeSeparators(config.appDir))));
         return false;
     }
     bool keyInvalid = false;
@@ -235,13 +272,24 @@ bool TarvoUpdater::httpDownload()
     reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::downloadProgress, this, &TarvoUpdater::onDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, &TarvoUpdater::onReadyRead);
-    // An archive announced longer than the bound is not even started.
+    // An archive that comes encoded, or announced longer than the bound,
+    // is not even started.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (reply && !tooLarge && exceedsBound(0)) {
+        if (!reply || abortIfEncoded())
+            return;
+        if (!tooLarge && exceedsBound(0)) {
             tooLarge = true;
             reply->abort();
         }
     });
+    return true;
+}
+
+bool TarvoUpdater::abortIfEncoded()
+{
+    if (foreignEncoding(reply).isEmpty())
+        return false;
+    reply->abort();  // replyProblem names the encoding
     return true;
 }
 
@@ -255,7 +303,7 @@ bool TarvoUpdater::exceedsBound(qint64 more) const
 
 void TarvoUpdater::onReadyRead()
 {
-    if (!reply)
+    if (!reply || abortIfEncoded())
         return;
     const QByteArray data = reply->readAll();
     // An error page is no part of the archive.
@@ -300,11 +348,14 @@ void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
 QString TarvoUpdater::replyProblem(QNetworkReply* r) const
 {
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (r->error() != QNetworkReply::NoError) {
-        if (status != 0 && status != 200)
-            return tr("the server answered %1").arg(status);
+    if (status != 0 && status != 200)
+        return tr("the server answered %1").arg(status);
+    // Before the error: the reply was given up for its encoding.
+    const QByteArray encoding = foreignEncoding(r);
+    if (!encoding.isEmpty())
+        return tr("the server sent it encoded (%1)").arg(QString::fromLatin1(encoding.left(32)));
+    if (r->error() != QNetworkReply::NoError)
         return r->errorString();
-    }
     if (status != 200)
         return tr("the server answered %1").arg(status);
     const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
@@ -432,11 +483,39 @@ void TarvoUpdater::slot_uncompress_new_version()
                  .arg(QDir::toNativeSeparators(config.updatesDir)));
         return;
     }
+    sevenZipInput = archive.childPath(config.descriptorFolder);
+    if (sevenZipInput.isEmpty() && !copyArchiveForSevenZip())
+        return;
     // 7-Zip works inside the staging folder; the application folder is
     // touched only by the install after every check has passed.
     unpackProcess->setWorkingDirectory(staging->path());
     currentPhase = Phase::Listing;
-    startSevenZip(program, ArchiveListing::arguments(archive.childPath()));
+    startSevenZip(program, ArchiveListing::arguments(sevenZipInput));
+}
+
+bool TarvoUpdater::copyArchiveForSevenZip()
+{
+    if (!archiveCopy.create(archive.file(), UpdateFolder::stagingTemplate(config.updatesDir))) {
+        fail(tr("The archive cannot be copied for 7-Zip into %1.")
+                 .arg(QDir::toNativeSeparators(config.updatesDir)));
+        return false;
+    }
+    emit archiveCopied(archiveCopy.path());
+    if (closing || currentPhase != Phase::FetchingSignature)
+        return false;  // closed or failed meanwhile
+    // What 7-Zip reads is what passed the check: the copy's own bytes are
+    // checked as the download's were.
+    QString copiedVersion;
+    if (ArchiveSignature::verifyDevice(archiveCopy.file(), signature, config.publicKeyPath(),
+                                       &copiedVersion)
+            != ArchiveSignature::Result::Valid
+        || copiedVersion != archiveVersion) {
+        fail(tr("The copy of the archive made for 7-Zip differs from the checked download; "
+                "nothing was installed."));
+        return false;
+    }
+    sevenZipInput = archiveCopy.path();
+    return true;
 }
 
 void TarvoUpdater::startSevenZip(const QString& program, const QStringList& arguments)
@@ -490,7 +569,7 @@ void TarvoUpdater::listingFinished(int exitCode)
     }
     currentPhase = Phase::Unpacking;
     startSevenZip(unpackProcess->program(),
-                  {QStringLiteral("x"), QStringLiteral("-y"), archive.childPath(),
+                  {QStringLiteral("x"), QStringLiteral("-y"), sevenZipInput,
                    QStringLiteral("-o") + staging->path()});
 }
 
@@ -516,6 +595,7 @@ void TarvoUpdater::unpackFinished(int exitCode)
     currentPhase = Phase::Done;
     slot_uncompress_progress(100);
     removeStaging();
+    archiveCopy.discard();
     archive.discard();
     updatesLock.reset();
     const QString mainProgram = config.mainProgram();
@@ -539,6 +619,7 @@ void TarvoUpdater::fail(const QString& reason)
         closing = false;
     }
     archive.discard();
+    archiveCopy.discard();
     removeStaging();
     updatesLock.reset();
 
@@ -587,7 +668,9 @@ void TarvoUpdater::closeEvent(QCloseEvent* event)
         unpackProcess->kill();
         unpackProcess->waitForFinished(5000);
     }
+    archiveCopy.discard();
     removeStaging();
+    updatesLock.reset();  // the attempt is over: the folder is free
     QDialog::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/ArchiveCopy.h"
 #include "updater/FolderLock.h"
 #include "updater/PrivateDownload.h"
 #include "updater/UpdaterConfig.h"
@@ -30,10 +31,17 @@ class QTemporaryDir;
 // name in the update folder (PrivateDownload); the signature is checked on
 // its bytes and 7-Zip reads the same bytes through the same open file, so
 // nothing written by anyone else between the check and the unpacking can be
-// installed. A download longer than UpdaterConfig::maxArchiveBytes is cut
-// off. Each attempt holds the update folder's FolderLock from the download
-// to the end of the install: a second updater using the same folder says
-// that an update is already running and does nothing.
+// installed. Where 7-Zip cannot reach that file (no /proc), it reads a copy
+// that only this user can reach, whose bytes pass the same check first
+// (ArchiveCopy). The requests ask for the bytes as they are (no
+// compression) and a reply that comes encoded anyway is refused, so the
+// bytes counted are the bytes received: a download longer than
+// UpdaterConfig::maxArchiveBytes is cut off. Each attempt holds the update
+// folder's FolderLock from the download to the end of the install: a second
+// updater using the same folder says that an update is already running and
+// does nothing. Each attempt first puts right an install into the
+// application folder that was cut short (InstallRecovery), and does not
+// start while that cannot be done.
 //
 // Any failure shows its reason in the status text, leaves the application
 // folder as it was, starts nothing, gives the update folder free and brings
@@ -67,6 +75,9 @@ signals:
     // checks and nothing has been unpacked yet; emitted once per attempt
     // that gets this far, right before 7-Zip starts.
     void archiveVerified();
+    // Without /proc: the checked archive was copied to path for 7-Zip;
+    // emitted before the copy's bytes are checked again.
+    void archiveCopied(const QString& path);
 
 public slots:
     bool httpDownload();
@@ -95,13 +106,23 @@ private:
     // back to idle with the button "start".
     void fail(const QString& reason);
     // Takes the update folder's lock for this attempt (kept when held
-    // already); false when another updater holds it or the folder is
-    // missing.
-    bool holdUpdatesFolder();
+    // already); its state.
+    FolderLock::State holdUpdatesFolder();
+    // Why a lock in folder was not taken, for the user; unavailable is the
+    // reason when no lock can be made there.
+    QString lockRefusal(FolderLock::State state, const QString& folder,
+                        const QString& unavailable) const;
     // Whether more bytes of the archive, or the length its reply announces,
     // pass the bound of the download.
     bool exceedsBound(qint64 more) const;
-    // Starts 7-Zip with arguments, reading the downloaded archive.
+    // Stops the archive's reply when it comes encoded (compressed); true
+    // then.
+    bool abortIfEncoded();
+    // Without /proc: copies the checked archive for 7-Zip and checks the
+    // copy again; false, after fail(), when that cannot be done.
+    bool copyArchiveForSevenZip();
+    // Starts 7-Zip with arguments, reading the downloaded archive
+    // (sevenZipInput).
     void startSevenZip(const QString& program, const QStringList& arguments);
     void showStatus(const QString& text, bool wide);
     void removeStaging();
@@ -118,6 +139,8 @@ private:
     std::unique_ptr<FolderLock> updatesLock;
     QString versionText;
     PrivateDownload archive;
+    ArchiveCopy archiveCopy;  // only where 7-Zip cannot read archive
+    QString sevenZipInput;  // the path under which 7-Zip reads the archive
     qint64 received = 0;  // bytes of the archive written in this attempt
     QNetworkAccessManager* networkManager = nullptr;
     QNetworkReply* reply = nullptr;

@@ -6,6 +6,7 @@
 #include "updater/UpdateVersion.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -74,8 +75,10 @@ StagedTree readStagedTree(const fs::path& root)
             break;
         const fs::path rel = it->path().lexically_relative(root);
         // A published archive carries the record of its version; the
-        // install writes the version it was signed as in its place.
-        if (rel == UpdateVersion::recordName() && fs::is_regular_file(st))
+        // install writes the version it was signed as in its place. A lock
+        // file packed from a folder in use is no part of the program.
+        if ((rel == UpdateVersion::recordName() || rel == FolderLock::fileName())
+            && fs::is_regular_file(st))
             continue;
         if (InstallJournal::isReserved(rel)) {
             tree.refusal = QCoreApplication::translate("TarvoUpdater", "The update holds a file named like the installer's own files: %1.").arg(toText(rel));
@@ -122,8 +125,17 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
         return tree.refusal;
 
     const FolderLock lock(appDir);
-    if (!lock.held())
+    switch (lock.state()) {
+    case FolderLock::State::Held:
+        break;
+    case FolderLock::State::Busy:
         return QCoreApplication::translate("TarvoUpdater", "Another install into the application folder is running.");
+    case FolderLock::State::Untrusted:
+        return FolderLock::untrustedReason(appDir);
+    case FolderLock::State::Unavailable:
+        return QCoreApplication::translate("TarvoUpdater", "The application folder %1 cannot be written.")
+            .arg(QDir::toNativeSeparators(appDir));
+    }
     // What an earlier install left is put right before this one starts.
     InstallRecovery::recoverLocked(app);
     // Checked under the lock: no other install changes the record meanwhile.

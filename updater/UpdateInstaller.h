@@ -26,7 +26,8 @@
 // application folder as one more file of the same install (UpdateVersion),
 // so the record never disagrees with the files. A record at the top of the
 // staged tree (a published archive carries one) is not copied: the record
-// written is always the version the install was given.
+// written is always the version the install was given. Nor is a lock file
+// (FolderLock) there, which a folder packed while in use may hold.
 class UpdateInstaller {
 public:
     // Called before each staged file is moved onto its target (its full
@@ -40,14 +41,16 @@ public:
 
     // Why the staged tree cannot be installed: it holds a link or something
     // other than plain files and folders, a name the install uses for its
-    // own files (InstallJournal::isReserved; the version record at the top
-    // excepted), or nothing at all. Empty when it can.
+    // own files (InstallJournal::isReserved; a regular file at the top named
+    // like the version record or the lock file excepted), or nothing at
+    // all. Empty when it can.
     static QString checkStagedTree(const QString& stagingDir);
 
     // Installs the staged tree into appDir as the given version (a valid
     // UpdateVersion). Returns an empty text on success, else the reason (the
     // application folder is then unchanged; another install running into
-    // it, or a version not newer than the installed one, is such a reason).
+    // it, a lock that cannot be taken, or a version not newer than the
+    // installed one, is such a reason).
     static QString install(const QString& stagingDir, const QString& appDir,
                            const QString& version, const MoveHook& beforeMove = {},
                            const StepHook& afterStep = {});

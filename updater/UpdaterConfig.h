@@ -21,6 +21,11 @@ struct UpdaterConfig {
     // The largest archive the updater downloads: a longer body, or one
     // announced longer, is cut off and removed.
     qint64 maxArchiveBytes = kMaxArchiveBytes;
+    // Where each process finds its own open files by number, so that 7-Zip
+    // reads the checked download through the updater's open file
+    // (PrivateDownload::childPath). Where that fails (no /proc), 7-Zip
+    // reads a private copy checked again (ArchiveCopy).
+    QString descriptorFolder = QStringLiteral("/proc/self/fd");
 
     // The server's address when none is set (the program's local service).
     static QString defaultServer();

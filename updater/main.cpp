@@ -6,7 +6,6 @@
 // The version text is shown in the window. The update server is the
 // setting TARVO_UPDATE_URL (default: the local service).
 
-#include "updater/InstallRecovery.h"
 #include "updater/TarvoUpdater.h"
 #include "updater/UpdaterConfig.h"
 
@@ -22,10 +21,10 @@ int main(int argc, char** argv)
     const QString versionText = arguments.size() > 1 ? arguments.at(1) : QString();
 
     // Every relative path from here on is the application folder's, never
-    // the folder the user started in.
+    // the folder the user started in. An install into it cut short last
+    // time is finished or undone by the window as each attempt starts
+    // (TarvoUpdater), which says so when that cannot be done.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    // An install cut short last time is finished or undone first.
-    InstallRecovery::recover(QCoreApplication::applicationDirPath());
 
     // Installed whether or not it loaded: without it the texts stay English.
     QTranslator translator;

@@ -11,6 +11,7 @@
 #include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
 #include "common/HugePageHeap.h"
+#include "common/messages/MessageSink.h"
 #include "common/widgets3d/GlutSupport.h"
 #include "updater/StartupRecovery.h"
 
@@ -23,6 +24,37 @@
 #include <QTranslator>
 
 #include <memory>
+
+namespace {
+
+// Why the program does not start from appDir: an update of it is unfinished
+// and cannot be put right now, for the reason lockState gives.
+QString unfinishedUpdateText(FolderLock::State lockState, const QString& appDir)
+{
+    const QString folder = QDir::toNativeSeparators(appDir);
+    switch (lockState) {
+    case FolderLock::State::Busy:
+        return QCoreApplication::translate(
+                   "main", "An update is being installed into %1. Start TARVO again when it "
+                           "has finished.")
+            .arg(folder);
+    case FolderLock::State::Untrusted:
+        return QCoreApplication::translate(
+                   "main", "An update of %1 was cut short and cannot be finished: the lock "
+                           "file %2 belongs to another account or may be opened by others. "
+                           "Remove that file and start TARVO again.")
+            .arg(folder, QDir::toNativeSeparators(FolderLock::fileIn(appDir)));
+    case FolderLock::State::Held:
+    case FolderLock::State::Unavailable:
+        break;
+    }
+    return QCoreApplication::translate(
+               "main", "An update of %1 was cut short and cannot be finished: the folder "
+                       "cannot be written. Start TARVO once as the folder's owner.")
+        .arg(folder);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,8 +71,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // An update cut short last time is finished or undone, and what a
     // killed updater left is removed, before anything is loaded from the
-    // application folder.
-    StartupRecovery::run();
+    // application folder. A folder whose update cannot be put right now is
+    // not started from (the user is told below, once the texts are
+    // translated).
+    FolderLock::State lockState = FolderLock::State::Held;
+    const bool folderWhole = StartupRecovery::run(&lockState);
     // Every relative path of the program and its plug-ins (plugins/, data/,
     // the slicer) resolves against the application folder, wherever the
     // program was started from. This comes after the recovery and before
@@ -70,9 +105,15 @@ int main(int argc, char** argv)
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
                           QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+    ZEL::installThemedMessageSink();
+    if (!folderWhole) {
+        ZEL::MessageSink::show(
+            QCoreApplication::translate("main", "TARVO cannot start"),
+            unfinishedUpdateText(lockState, QCoreApplication::applicationDirPath()), 460, 220);
+        return 1;
+    }
 
     ZEL::PluginManager pluginManager;
-    ZEL::installThemedMessageSink();
 
     qCDebug(lcShell) << "begin dlg";
     ZEL::LoginDlg loginDialog(nullptr);

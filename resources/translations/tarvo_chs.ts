@@ -2643,4 +2643,23 @@ Do you want to replace it?</source>
         <translation>停止</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>An update is being installed into %1. Start TARVO again when it has finished.</source>
+        <translation>正在向 %1 安装更新。请在安装完成后重新启动 TARVO。</translation>
+    </message>
+    <message>
+        <source>An update of %1 was cut short and cannot be finished: the lock file %2 belongs to another account or may be opened by others. Remove that file and start TARVO again.</source>
+        <translation>%1 的更新中途中断，无法完成：锁文件 %2 属于其他帐户，或其他人也可以打开它。请删除该文件后重新启动 TARVO。</translation>
+    </message>
+    <message>
+        <source>An update of %1 was cut short and cannot be finished: the folder cannot be written. Start TARVO once as the folder&apos;s owner.</source>
+        <translation>%1 的更新中途中断，无法完成：该文件夹无法写入。请以该文件夹所有者的身份启动一次 TARVO。</translation>
+    </message>
+    <message>
+        <source>TARVO cannot start</source>
+        <translation>TARVO 无法启动</translation>
+    </message>
+</context>
 </TS>

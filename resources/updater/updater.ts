@@ -195,5 +195,29 @@
         <source>The update is larger than %1; its download was stopped and removed.</source>
         <translation>更新大于 %1；已停止下载并删除。</translation>
     </message>
+    <message>
+        <source>The lock file %1 belongs to another account or may be opened by others; remove it and start again.</source>
+        <translation>锁文件 %1 属于其他帐户，或其他人也可以打开它；请删除该文件后重新开始。</translation>
+    </message>
+    <message>
+        <source>An update of %1 was cut short and cannot be finished: the folder cannot be written.</source>
+        <translation>%1 的更新中途中断，无法完成：该文件夹无法写入。</translation>
+    </message>
+    <message>
+        <source>the server sent it encoded (%1)</source>
+        <translation>服务器以编码形式（%1）发送了它</translation>
+    </message>
+    <message>
+        <source>The archive cannot be copied for 7-Zip into %1.</source>
+        <translation>无法将压缩包复制到 %1 供 7-Zip 使用。</translation>
+    </message>
+    <message>
+        <source>The copy of the archive made for 7-Zip differs from the checked download; nothing was installed.</source>
+        <translation>为 7-Zip 制作的压缩包副本与已校验的下载不一致；未安装任何内容。</translation>
+    </message>
+    <message>
+        <source>The application folder %1 cannot be written.</source>
+        <translation>无法写入程序文件夹 %1。</translation>
+    </message>
 </context>
 </TS>

@@ -84,13 +84,21 @@ Folders makeFolders(const char* name)
     return f;
 }
 
-// Runs the script with version (none when empty) and the folders.
+// The command that runs the script with options, version (none when empty)
+// and the folders.
+std::string publishCommand(const Folders& f, const fs::path& keys, const std::string& version,
+                           const std::string& options = {})
+{
+    return "TARVO_PUBLISHER_DIR=" + quoted(keys) + " TARVO_UPDATE_SIGN=" +
+           quoted(TARVO_UPDATE_SIGN_EXE) + " bash " + quoted(TARVO_PUBLISH_SCRIPT) + " " + options +
+           (options.empty() ? "" : " ") +
+           (version.empty() ? std::string() : quoted(fs::path(version)) + " ") + quoted(f.app) +
+           " " + quoted(f.service);
+}
+
 int publish(const Folders& f, const fs::path& keys, const std::string& version = "1.2.3")
 {
-    return run("TARVO_PUBLISHER_DIR=" + quoted(keys) + " TARVO_UPDATE_SIGN=" +
-               quoted(TARVO_UPDATE_SIGN_EXE) + " bash " + quoted(TARVO_PUBLISH_SCRIPT) + " " +
-               (version.empty() ? std::string() : quoted(fs::path(version)) + " ") + quoted(f.app) + " " +
-               quoted(f.service));
+    return run(publishCommand(f, keys, version));
 }
 
 }  // namespace
@@ -98,6 +106,8 @@ int publish(const Folders& f, const fs::path& keys, const std::string& version =
 TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
 {
     const Folders f = makeFolders("ok");
+    // Left by a program at work in the folder.
+    std::ofstream(f.app / ".tarvo-lock") << "";
     ASSERT_EQ(publish(f, f.keys), 0);
 
     const fs::path archive = f.service / "updates" / "tarvo2_updater.7z";
@@ -142,6 +152,7 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     EXPECT_NE(names.find("data/a.txt"), std::string::npos);
     EXPECT_EQ(names.find("tarvo-update-sign"), std::string::npos);
     EXPECT_EQ(names.find("update-key.secret"), std::string::npos);
+    EXPECT_EQ(names.find(".tarvo-lock"), std::string::npos);
     // A folder unpacked from it is at the published version, not at the
     // version recorded in the packed folder, which stays as it was.
     const fs::path unpacked = f.root / "unpacked";
@@ -152,7 +163,7 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
 
     // A second run keeps the key pair.
     const std::string publicKey = readAll(f.keys / "update-key.pub");
-    ASSERT_EQ(publish(f, f.keys), 0);
+    ASSERT_EQ(publish(f, f.keys, "1.2.4"), 0);
     EXPECT_EQ(readAll(f.keys / "update-key.pub"), publicKey);
     fs::remove_all(f.root.parent_path());
 }
@@ -171,6 +182,50 @@ TEST(PublishUpdate, TakesTheVersionFirstAndRefusesAnythingElse)
     EXPECT_EQ(publish(f, f.keys, "10.0.2"), 0);
     EXPECT_EQ(readAll(f.service / "updates" / "tarvo2_updater.7z.sig").rfind("version 10.0.2\n", 0),
               0u);
+    fs::remove_all(f.root.parent_path());
+}
+
+// No installed program takes a version again, nor one older than the
+// published one: such a version is refused with the reason and the
+// published update stays, unless --replace asks to put it in its place.
+TEST(PublishUpdate, RefusesAVersionNotNewerThanThePublishedOneUnlessToReplaceIt)
+{
+    const Folders f = makeFolders("again");
+    ASSERT_EQ(publish(f, f.keys, "1.2.3"), 0);
+    const fs::path archive = f.service / "updates" / "tarvo2_updater.7z";
+    const fs::path signature = f.service / "updates" / "tarvo2_updater.7z.sig";
+    const std::string published = readAll(archive);
+    const std::string publishedSignature = readAll(signature);
+    std::ofstream(f.app / "data" / "a.txt") << "changed";
+
+    struct Case {
+        const char* version;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1.2.3", "version 1.2.3 is already published"},
+        {"1.2.3.0", "version 1.2.3.0 is already published"},
+        {"1.2", "version 1.2.3, newer than 1.2, is published"},
+        {"0.99.99", "version 1.2.3, newer than 0.99.99, is published"},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        const std::string errors =
+            output("(" + publishCommand(f, f.keys, c.version) + ") 2>&1 >/dev/null", &code);
+        EXPECT_EQ(code, 1) << c.version;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.version << ": " << errors;
+        EXPECT_NE(errors.find("--replace"), std::string::npos) << c.version << ": " << errors;
+        EXPECT_EQ(readAll(archive), published) << c.version;
+        EXPECT_EQ(readAll(signature), publishedSignature) << c.version;
+    }
+
+    // Asked to, it replaces the published version with the same one.
+    ASSERT_EQ(run(publishCommand(f, f.keys, "1.2.3", "--replace")), 0);
+    EXPECT_NE(readAll(archive), published);
+    EXPECT_EQ(readAll(signature).rfind("version 1.2.3\n", 0), 0u);
+    // Versions compare by their numbers: 1.10 is newer than 1.2.3.
+    EXPECT_EQ(publish(f, f.keys, "1.10"), 0);
+    EXPECT_EQ(readAll(signature).rfind("version 1.10\n", 0), 0u);
     fs::remove_all(f.root.parent_path());
 }
 

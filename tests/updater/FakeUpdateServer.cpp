@@ -28,6 +28,7 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
         return;
     socket->setProperty("answered", true);
+    heads.append(request.left(request.indexOf("\r\n\r\n")));
 
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
@@ -40,6 +41,8 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
     head += "Content-Type: application/octet-stream\r\n";
+    if (!a.contentEncoding.isEmpty())
+        head += "Content-Encoding: " + a.contentEncoding + "\r\n";
     if (!a.endless) {
         const qint64 length = a.announced >= 0 ? a.announced : a.body.size();
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";

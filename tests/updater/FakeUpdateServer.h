@@ -13,7 +13,8 @@
 // A scripted HTTP server on a free loopback port for the updater's
 // failure cases: each path answers with a fixed status and body, or sends
 // the full length in its header and then only the first bytes of the body
-// before closing the connection, or sends a body without end.
+// before closing the connection, or sends a body without end, optionally
+// marked with a Content-Encoding. It keeps the head of every request.
 class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
         bool stall = false;  // with cutAfter: keep the connection open instead
         qint64 announced = -1;  // the Content-Length sent, when not the body's
         bool endless = false;  // no length, and body bytes until the client closes
+        QByteArray contentEncoding;  // sent as Content-Encoding when not empty
     };
 
     FakeUpdateServer();
@@ -41,6 +43,8 @@ public:
     int openConnections() const { return open; }
     // Bytes of endless bodies sent so far.
     qint64 endlessBytesSent() const { return endlessSent; }
+    // The request line and headers of every request so far.
+    const QList<QByteArray>& requests() const { return heads; }
 
 private:
     void answer(QTcpSocket* socket);
@@ -50,6 +54,7 @@ private:
     QTcpServer server;
     QHash<QString, Answer> answers;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> stalled;  // with the rest of the body
+    QList<QByteArray> heads;
     int open = 0;
     qint64 endlessSent = 0;
 };

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <memory>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace UpdateFixture;
@@ -132,11 +136,13 @@ TEST(InstallRecovery, LeavesAFolderAloneWhileItsLockIsHeld)
     makeOldAppFolder(app);
     makeNewVersion(staging);
     writeFile(app + QStringLiteral("/data/changed.txt.tarvo-new"), "new");
-    const auto before = snapshot(app);
     {
         const FolderLock installing(app);
         ASSERT_TRUE(installing.held());
-        InstallRecovery::recover(app);
+        const auto before = snapshot(app);
+        FolderLock::State state = FolderLock::State::Held;
+        EXPECT_FALSE(InstallRecovery::recover(app, &state));
+        EXPECT_EQ(state, FolderLock::State::Busy);
         EXPECT_EQ(snapshot(app), before);
         EXPECT_TRUE(
             UpdateInstaller::install(staging, app, kVersion).contains(QLatin1String("Another install")));
@@ -147,4 +153,64 @@ TEST(InstallRecovery, LeavesAFolderAloneWhileItsLockIsHeld)
     for (const QString& name : snapshot(app).keys())
         EXPECT_FALSE(name.contains(QLatin1String(".tarvo-"))) << name.toStdString();
     EXPECT_FALSE(QFile::exists(app + journalName));
+}
+
+// An unfinished install whose folder cannot be locked is left alone and
+// reported, whatever stops the lock; a folder with nothing left of an
+// install is whole however its lock stands.
+TEST(InstallRecovery, SaysWhenAnUnfinishedInstallCannotBePutRight)
+{
+    struct Lock {
+        const char* name;
+        FolderLock::State state;
+        bool asUserOnly;  // root writes into any folder
+    };
+    const Lock locks[] = {
+        {"held by another process", FolderLock::State::Busy, false},
+        {"planted lock file", FolderLock::State::Untrusted, false},
+        {"folder not writable", FolderLock::State::Unavailable, true},
+    };
+    struct Left {
+        const char* name;
+        const char* file;
+        QByteArray text;
+    };
+    const Left lefts[] = {
+        {"journal", "tarvo-install.journal",
+         "tarvo-install 1\nstate replacing\nfile 1 data/changed.txt\n"},
+        {"half-written journal", "tarvo-install.journal.tmp", "tarvo-install 1\nstate repl"},
+        {"loose new copy", "data/changed.txt.tarvo-new", "new"},
+        {"kept old file", "data/changed.txt.tarvo-old", "old"},
+        {"nothing", nullptr, {}},
+    };
+    for (const Lock& lock : locks) {
+        if (lock.asUserOnly && ::geteuid() == 0)
+            continue;
+        for (const Left& left : lefts) {
+            const std::string name = std::string(lock.name) + ", " + left.name;
+            const QString app = TestPaths::freshDir(QStringLiteral("refused")) + QStringLiteral("/app");
+            makeOldAppFolder(app);
+            if (left.file)
+                writeFile(app + QLatin1Char('/') + QLatin1String(left.file), left.text);
+            std::unique_ptr<FolderLock> holder;
+            if (lock.state == FolderLock::State::Busy)
+                holder = std::make_unique<FolderLock>(app);
+            if (lock.state == FolderLock::State::Untrusted) {
+                writeFile(FolderLock::fileIn(app), "planted, readable by all");
+                QFile::setPermissions(FolderLock::fileIn(app), QFileDevice::ReadOwner
+                                          | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+            }
+            if (lock.state == FolderLock::State::Unavailable)
+                ASSERT_TRUE(QFile::setPermissions(app, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const auto before = snapshot(app);
+
+            FolderLock::State state = FolderLock::State::Held;
+            const bool whole = InstallRecovery::recover(app, &state);
+            EXPECT_EQ(whole, left.file == nullptr) << name;
+            EXPECT_EQ(state, lock.state) << name;
+            EXPECT_EQ(snapshot(app), before) << name;
+            QFile::setPermissions(app, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ExeOwner);
+        }
+    }
 }

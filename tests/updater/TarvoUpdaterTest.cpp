@@ -7,6 +7,7 @@
 #include "support/TestPaths.h"
 
 #include "updater/ArchiveSignature.h"
+#include "updater/FolderLock.h"
 #include "updater/TarvoUpdater.h"
 #include "updater/UpdateFolder.h"
 #include "updater/UpdateVersion.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace UpdateFixture;
 
@@ -76,6 +82,16 @@ struct Scene {
                         extractBody);
     }
 };
+
+// What the gzip command makes of data.
+QByteArray gzip(const QByteArray& data)
+{
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-c"), QStringLiteral("-n")});
+    p.write(data);
+    p.closeWriteChannel();
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
 
 // Waits (bounded) until the updater has finished or failed.
 bool settle(TarvoUpdater& u)
@@ -286,6 +302,61 @@ TEST(TarvoUpdater, SevenZipReadsTheOpenDownloadAndGetsPathsWithBlanksWhole)
     EXPECT_TRUE(args[3].startsWith("-o" + QFile::encodeName(s.config.updatesDir + "/staging-")));
 }
 
+// Where a process's open files have no names (no /proc), 7-Zip reads a copy
+// in a folder only this user can reach, checked again before it is read: a
+// copy whose bytes differ from the checked download is not unpacked.
+TEST(TarvoUpdater, WithoutProcSevenZipReadsACopyCheckedAgain)
+{
+    {
+        Scene s("flow_no_proc");
+        s.config.descriptorFolder = s.dir + QStringLiteral("/no-proc");
+        const QString argsFile = s.dir + QStringLiteral("/args.txt");
+        writeScript(s.config.appDir + QStringLiteral("/7-Zip/7z"),
+                    "printf '%s\\n' \"$@\" >> '" + QFile::encodeName(argsFile) + "'\nexec 7z \"$@\"\n");
+        QString copied;
+        TarvoUpdater u(QString(), s.config);
+        QObject::connect(&u, &TarvoUpdater::archiveCopied, [&](const QString& path) {
+            copied = path;
+            EXPECT_EQ(readFile(path), s.archive);
+            // Its folder is this user's only.
+            struct stat folder {};
+            ASSERT_EQ(::stat(QFile::encodeName(path.section(QLatin1Char('/'), 0, -2)).constData(),
+                             &folder),
+                      0);
+            EXPECT_EQ(folder.st_mode & 0777, 0700u);
+            EXPECT_EQ(folder.st_uid, ::geteuid());
+        });
+        ASSERT_TRUE(settle(u));
+        ASSERT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+        EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+        ASSERT_FALSE(copied.isEmpty());
+        EXPECT_TRUE(copied.startsWith(s.config.updatesDir + QStringLiteral("/staging-")))
+            << copied.toStdString();
+        // Both the listing and the unpacking read the copy.
+        const QByteArray args = readFile(argsFile);
+        EXPECT_EQ(args.count(QFile::encodeName(copied) + '\n'), 2) << args.constData();
+        EXPECT_FALSE(args.contains("/proc/")) << args.constData();
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+    }
+    Scene s("flow_no_proc_changed");
+    s.config.descriptorFolder = s.dir + QStringLiteral("/no-proc");
+    const auto before = snapshot(s.config.appDir);
+    TarvoUpdater u(QString(), s.config);
+    QObject::connect(&u, &TarvoUpdater::archiveCopied, [&](const QString& path) {
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        copy.seek(copy.size() / 2);
+        const char byte = copy.peek(1).at(0);
+        copy.write(QByteArray(1, static_cast<char>(byte ^ 1)));
+    });
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
+    EXPECT_TRUE(u.statusText().contains(QLatin1String("differs from the checked download")))
+        << u.statusText().toStdString();
+    EXPECT_EQ(snapshot(s.config.appDir), before);
+    EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+}
+
 TEST(TarvoUpdater, ClosingWhileSevenZipRunsLeavesTheFolder)
 {
     Scene s("flow_close");
@@ -404,6 +475,134 @@ TEST(TarvoUpdater, ASecondUpdaterForTheSameFolderWaitsForTheFirst)
     ASSERT_TRUE(settle(second));
     EXPECT_EQ(second.phase(), TarvoUpdater::Phase::Done) << second.statusText().toStdString();
     EXPECT_EQ(readFile(other.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+}
+
+// The requests ask for the bytes as they are. A reply that comes encoded
+// all the same, compressed (an endless stream of compressed zeros among
+// them) or in an encoding nobody knows, is refused before a byte of it is
+// kept, whatever the encoded bytes would have been; "identity" is the bytes
+// as they are.
+TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        QByteArray encoding;
+        std::function<QByteArray(const Scene&)> body;  // none: endless
+        const char* status;
+    };
+    const auto signature = [](const Scene& s) { return sign(s.archive, s.key); };
+    const Case cases[] = {
+        {"gzip", kArchivePath, "gzip", [](const Scene& s) { return gzip(s.archive); },
+         "The download failed: the server sent it encoded (gzip)."},
+        {"deflate", kArchivePath, "deflate",
+         [](const Scene& s) { return qCompress(s.archive).mid(4); },
+         "The download failed: the server sent it encoded (deflate)."},
+        {"unknown", kArchivePath, "x-tarvo", [](const Scene& s) { return s.archive; },
+         "The download failed: the server sent it encoded (x-tarvo)."},
+        {"endless gzip", kArchivePath, "GZIP", {},
+         "The download failed: the server sent it encoded (GZIP)."},
+        {"gzip signature", kSignaturePath, "gzip",
+         [&](const Scene& s) { return gzip(signature(s)); },
+         "signature could not be downloaded: the server sent it encoded (gzip)."},
+    };
+    for (const Case& c : cases) {
+        Scene s("flow_encoded");
+        FakeUpdateServer::Answer encoded;
+        if (c.body)
+            encoded.body = c.body(s);
+        else
+            encoded.endless = true;
+        encoded.contentEncoding = c.encoding;
+        s.server.setAnswer(QLatin1String(c.path), encoded);
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u)) << c.name;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << c.name;
+        EXPECT_TRUE(u.statusText().contains(QLatin1String(c.status)))
+            << c.name << ": " << u.statusText().toStdString();
+        if (QLatin1String(c.path) == QLatin1String(kArchivePath))
+            EXPECT_EQ(u.downloadedBytes(), 0) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000))
+            << c.name;
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty()) << c.name;
+        EXPECT_EQ(snapshot(s.config.appDir), before) << c.name;
+        ASSERT_FALSE(s.server.requests().isEmpty()) << c.name;
+        for (const QByteArray& head : s.server.requests())
+            EXPECT_TRUE(head.toLower().contains("\r\naccept-encoding: identity\r\n")
+                        || head.toLower().endsWith("\r\naccept-encoding: identity"))
+                << c.name << ": " << head.constData();
+    }
+
+    Scene s("flow_identity");
+    FakeUpdateServer::Answer plain{200, s.archive, -1};
+    plain.contentEncoding = "identity";
+    s.server.setAnswer(QLatin1String(kArchivePath), plain);
+    TarvoUpdater u(QString(), s.config);
+    ASSERT_TRUE(settle(u));
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+}
+
+// An install into the application folder left unfinished is put right
+// before anything is downloaded; while that cannot be done (its lock is
+// held by another updater, or a lock file is not to be trusted there or in
+// the update folder) nothing is fetched or touched, and the window says
+// why. Once the lock is free, "start" runs the update.
+TEST(TarvoUpdater, ALockItCannotTakeStopsItBeforeTheDownload)
+{
+    const auto plant = [](const QString& folder) {
+        writeFile(FolderLock::fileIn(folder), "planted");
+        QFile::setPermissions(FolderLock::fileIn(folder),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<FolderLock>(Scene&)> block;
+        std::function<QString(const Scene&)> status;
+    };
+    const Case cases[] = {
+        {"another updater installing",
+         [](Scene& s) { return std::make_unique<FolderLock>(s.config.appDir); },
+         [](const Scene&) { return QStringLiteral("Another update is already running"); }},
+        {"a planted lock file in the application folder",
+         [&](Scene& s) {
+             plant(s.config.appDir);
+             return std::unique_ptr<FolderLock>();
+         },
+         [](const Scene& s) { return FolderLock::untrustedReason(s.config.appDir); }},
+        {"a planted lock file in the update folder",
+         [&](Scene& s) {
+             QDir().mkpath(s.config.updatesDir);
+             plant(s.config.updatesDir);
+             return std::unique_ptr<FolderLock>();
+         },
+         [](const Scene& s) { return FolderLock::untrustedReason(s.config.updatesDir); }},
+    };
+    for (const Case& c : cases) {
+        Scene s("flow_lock");
+        writeFile(s.config.appDir + QStringLiteral("/data/changed.txt.tarvo-new"), "half");
+        std::unique_ptr<FolderLock> held = c.block(s);
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u)) << c.name;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << c.name;
+        EXPECT_TRUE(u.statusText().contains(c.status(s)))
+            << c.name << ": " << u.statusText().toStdString();
+        EXPECT_EQ(u.buttonText(), QStringLiteral("start")) << c.name;
+        EXPECT_TRUE(s.server.requests().isEmpty()) << c.name;
+        EXPECT_EQ(snapshot(s.config.appDir), before) << c.name;
+
+        held.reset();
+        QFile::remove(FolderLock::fileIn(s.config.appDir));
+        QFile::remove(FolderLock::fileIn(s.config.updatesDir));
+        u.run();
+        ASSERT_TRUE(settle(u)) << c.name;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << c.name << ": " << u.statusText().toStdString();
+        EXPECT_FALSE(QFile::exists(s.config.appDir + QStringLiteral("/data/changed.txt.tarvo-new")))
+            << c.name;
+    }
 }
 
 // An endless body is cut at the bound; an archive of exactly the bound is

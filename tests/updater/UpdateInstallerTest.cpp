@@ -35,6 +35,8 @@ Folders makeFolders(const char* hint)
 TEST(UpdateInstaller, ReplacesAddsAndKeeps)
 {
     const Folders f = makeFolders("install");
+    // Packed from a folder in use: its lock file is no part of the program.
+    writeFile(f.staging + QStringLiteral("/.tarvo-lock"), "");
     ASSERT_TRUE(UpdateInstaller::install(f.staging, f.app, QStringLiteral("2.0")).isEmpty());
 
     const auto after = snapshot(f.app);
@@ -105,7 +107,8 @@ TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
 
     // Names the install uses for itself would be taken for its own files.
     for (const char* reserved : {"data/f.tarvo-new", "f.tarvo-old", "tarvo-install.journal",
-                                 "tarvo-installed.version/in-a-folder"}) {
+                                 "tarvo-installed.version/in-a-folder",
+                                 ".tarvo-lock/in-a-folder"}) {
         const QString named = dir + QStringLiteral("/reserved");
         QDir(named).removeRecursively();
         makeNewVersion(named);
