@@ -1,12 +1,11 @@
 #include "tools/webservice/StagingArea.h"
 
-#include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/CheckedWrite.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
@@ -89,17 +88,9 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
 
     // Written outside the lock, so that one large upload does not hold up
     // the others; counted in (and maybe refused) under it.
-    const fs::path temp = fs::path(incoming) / (fileKey + ".part-" + PasswordHash::randomHex(8));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return Result::Failed;
-        }
-    }
+    const fs::path temp = CheckedWrite::partPath((fs::path(incoming) / fileKey).string());
+    if (!CheckedWrite::create(temp.string(), bytes))
+        return Result::Failed;
     const auto discard = [&temp](Result result) {
         std::error_code ec;
         fs::remove(temp, ec);

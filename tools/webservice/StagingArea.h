@@ -49,6 +49,7 @@ public:
     // folder must exist or be creatable; throws std::runtime_error otherwise.
     StagingArea(const std::string& folder, const Limits& limits);
 
+    // Throws StorageFull when the disk has no room for the bytes.
     Result put(std::int64_t uid, const std::string& address, const std::string& fileKey,
                bool project, const std::string& bytes, std::int64_t now);
     // True when the corner holds a live file of that key and kind.
