@@ -66,9 +66,9 @@ bool isValidUtf8(const std::string& text)
 
 }  // namespace
 
-// Room for two whole designs in each corner of the staging area.
-static_assert(StagingArea::Limits().bytesPerCorner >=
-              2 * (WebService::kMaxProjectBytes + WebService::kMaxPictureBytes));
+// A user's share of the staging area holds the largest design whole.
+static_assert(StagingArea::Limits().bytesPerUser >=
+              WebService::kMaxProjectBytes + WebService::kMaxPictureBytes);
 
 WebService::WebService(const std::string& dir) : WebService(dir, Options()) {}
 
