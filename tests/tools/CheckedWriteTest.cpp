@@ -2,6 +2,7 @@
 // earlier file kept. A process file size limit makes the disk "full" for
 // real (see support/ScopedFileSizeLimit.h).
 
+#include "ScratchFolder.h"
 #include "support/ScopedFileSizeLimit.h"
 
 #include "tools/webservice/CheckedWrite.h"
@@ -13,8 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <sstream>
-#include <stdlib.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,14 +21,6 @@ using ZEL::Web::CheckedWrite;
 using ZEL::Web::StorageFull;
 
 namespace {
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
@@ -42,17 +33,7 @@ std::vector<std::string> namesIn(const fs::path& folder)
 
 class CheckedWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-write-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     // What a write says with room for `room` bytes a file: "written",
     // "failed" or "full".
@@ -68,7 +49,8 @@ protected:
         }
     }
 
-    fs::path dir;
+    ScratchFolder scratch;
+    const fs::path dir = scratch.path();
     const std::string bytes = std::string(64 * 1024, 'n') + "the last byte";
 };
 
@@ -86,13 +68,13 @@ TEST_F(CheckedWriteTest, AReplacementIsWholeOrTheEarlierFileStays)
         SCOPED_TRACE(::testing::Message() << "room for " << room << " of " << bytes.size());
         EXPECT_EQ(writeWithRoom(room, [&] { return CheckedWrite::replace(target.string(), bytes); }),
                   "full");
-        EXPECT_EQ(readAll(target), "the earlier picture");
+        EXPECT_EQ(ScratchFolder::read(target), "the earlier picture");
         EXPECT_EQ(namesIn(dir), names);
     }
     EXPECT_EQ(writeWithRoom(rlim_t(bytes.size()),
                             [&] { return CheckedWrite::replace(target.string(), bytes); }),
               "written");
-    EXPECT_TRUE(readAll(target) == bytes);
+    EXPECT_TRUE(ScratchFolder::read(target) == bytes);
     EXPECT_EQ(namesIn(dir), names);
 }
 
@@ -109,7 +91,7 @@ TEST_F(CheckedWriteTest, ACreatedFileIsNewAndWhole)
     EXPECT_EQ(writeWithRoom(rlim_t(bytes.size()),
                             [&] { return CheckedWrite::create(path.string(), bytes); }),
               "written");
-    EXPECT_TRUE(readAll(path) == bytes);
+    EXPECT_TRUE(ScratchFolder::read(path) == bytes);
 
     const fs::path other = dir / "someone else's";
     std::ofstream(other) << "kept";
@@ -117,6 +99,6 @@ TEST_F(CheckedWriteTest, ACreatedFileIsNewAndWhole)
     for (const fs::path& taken : {path, other, dir / "link"}) {
         EXPECT_FALSE(CheckedWrite::create(taken.string(), "new bytes")) << taken;
     }
-    EXPECT_TRUE(readAll(path) == bytes);
-    EXPECT_EQ(readAll(other), "kept");
+    EXPECT_TRUE(ScratchFolder::read(path) == bytes);
+    EXPECT_EQ(ScratchFolder::read(other), "kept");
 }

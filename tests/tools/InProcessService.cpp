@@ -1,19 +1,14 @@
 #include "InProcessService.h"
 
 #include <chrono>
-#include <filesystem>
-#include <stdlib.h>
 
-namespace fs = std::filesystem;
 using ZEL::Web::WebService;
 
 InProcessService::InProcessService(const WebService::Options& options)
 {
-    std::string pattern = (fs::temp_directory_path() / "tarvo-service-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
+    if (scratch.path().empty())
         return;
-    dir = pattern;
-    service = std::make_unique<WebService>(dir, options);
+    service = std::make_unique<WebService>(dataDir(), options);
     server.set_payload_max_length(WebService::kMaxPayloadBytes);
     server.setBodyLimit(&WebService::bodyLimit);
     server.setAccountOf([this](const std::string& header) { return service->accountOf(header); });
@@ -35,8 +30,4 @@ InProcessService::~InProcessService()
         server.stop();
         thread.join();
     }
-    service.reset();
-    std::error_code ec;
-    if (!dir.empty())
-        fs::remove_all(dir, ec);
 }

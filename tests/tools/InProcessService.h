@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScratchFolder.h"
+
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/WebService.h"
 
@@ -22,10 +24,10 @@ public:
 
     // 0 when the service could not start.
     int port() const { return listenPort; }
-    const std::string& dataDir() const { return dir; }
+    std::string dataDir() const { return scratch.path().string(); }
 
 private:
-    std::string dir;
+    ScratchFolder scratch;
     std::unique_ptr<ZEL::Web::WebService> service;
     ZEL::Web::GuardedServer server;
     std::thread thread;

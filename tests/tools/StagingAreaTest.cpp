@@ -1,3 +1,5 @@
+#include "ScratchFolder.h"
+
 #include "tools/webservice/StagingArea.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +9,8 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -38,14 +38,6 @@ using D = StagingArea::Design;
 
 namespace {
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // A staging area in a fresh folder with small limits: four files per
 // corner, two corners and 100 bytes per user, 250 bytes in all, ten
 // minutes. Its clock is the test's: `now` moves only when a test moves it.
@@ -53,9 +45,7 @@ class StagingAreaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-staging-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(root.empty());
         limits.filesPerCorner = 4;
         limits.cornersPerUser = 2;
         limits.bytesPerUser = 100;
@@ -63,12 +53,7 @@ protected:
         limits.maxAgeSeconds = 600;
         area = std::make_unique<StagingArea>((root / "staging").string(), limits);
     }
-    void TearDown() override
-    {
-        area.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { area.reset(); }
 
     fs::path file(std::int64_t uid, const std::string& address, const std::string& name) const
     {
@@ -87,7 +72,7 @@ protected:
     {
         const fs::path target = root / ("taken-" + key);
         fs::remove(target);
-        return area->take(uid, address, key, project, target.string(), at) ? readAll(target)
+        return area->take(uid, address, key, project, target.string(), at) ? ScratchFolder::read(target)
                                                                           : "<none>";
     }
 
@@ -114,7 +99,8 @@ protected:
         return text;
     }
 
-    fs::path root;
+    ScratchFolder scratch;
+    const fs::path root = scratch.path();
     StagingArea::Limits limits;
     std::unique_ptr<StagingArea> area;
     std::int64_t now = 1700000000;
@@ -267,8 +253,8 @@ TEST_F(StagingAreaTest, ADesignIsTakenWholeOrNotAtAll)
         fs::remove(picture);
         EXPECT_EQ(area->takeDesign(1, "a", "v", project.string(), picture.string(), at), c.found);
         const bool taken = c.found == D::Whole || c.found == D::ProjectAlone;
-        EXPECT_EQ(taken ? readAll(project) : "<none>", taken ? "project" : "<none>");
-        EXPECT_EQ(fs::exists(picture) ? readAll(picture) : "<none>",
+        EXPECT_EQ(taken ? ScratchFolder::read(project) : "<none>", taken ? "project" : "<none>");
+        EXPECT_EQ(fs::exists(picture) ? ScratchFolder::read(picture) : "<none>",
                   c.found == D::Whole ? "picture" : "<none>");
         // Taken once; anything else is left as it was, for a retry.
         EXPECT_EQ(area->design(1, "a", "v", at), taken ? D::NoProject : c.found);
@@ -392,7 +378,7 @@ TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
         for (int i = 0; i < kWriters; ++i)
             EXPECT_EQ(results[i], StagingArea::Result::Stored) << i;
         const fs::path target = root / "wide" / "1" / "127.0.0.1" / (key + ".tvm");
-        const std::string staged = readAll(target);
+        const std::string staged = ScratchFolder::read(target);
         EXPECT_TRUE(std::find(bytes.begin(), bytes.end(), staged) != bytes.end())
             << "the staged file is none of the uploads, whole";
         EXPECT_TRUE(fs::is_empty(root / "wide" / ".incoming"));

@@ -3,6 +3,7 @@
 // (127.0.0.x) as different machines would.
 
 #include "LoopbackSocket.h"
+#include "ScratchFolder.h"
 #include "ServerProcess.h"
 
 #include "tools/webservice/CheckedWrite.h"
@@ -156,9 +157,9 @@ TEST(WebServiceStart, LeftoversOfAnInterruptedRunAreCleared)
 // the user's earlier picture is still there and served.
 TEST(WebServiceStart, APictureWriteCutShortIsGoneAfterARestart)
 {
-    std::string pattern = (fs::temp_directory_path() / "tarvo-restart-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    ScratchFolder scratch;
+    const fs::path dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     const std::string avatar = "\x89PNG\r\n\x1a\n the earlier picture";
     std::string cover;
     fs::path part;
@@ -195,8 +196,6 @@ TEST(WebServiceStart, APictureWriteCutShortIsGoneAfterARestart)
     EXPECT_EQ(served->status, 200);
     EXPECT_EQ(served->body, avatar);
     EXPECT_EQ(second.stop(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // Every client of this machine comes from 127.0.0.1: 600 connections from
