@@ -29,6 +29,14 @@ namespace {
 // Picture and project files are read whole; the service takes no more.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 
+// The field of a refusal that names its reason, and the reasons the
+// service gives for a refused file or design form.
+const char kReasonField[] = "Refusal-Reason";
+const char kStagingShare[] = "staging-share";
+const char kProjectMissing[] = "project-missing";
+const char kPictureMissing[] = "picture-missing";
+constexpr int kInsufficientStorage = 507;
+
 int replyInteger(const QByteArray& text)
 {
     bool ok = false;
@@ -134,6 +142,8 @@ bool UpDialog::postAndWait(QNetworkAccessManager* via, QNetworkRequest request,
                             << "(https is needed for hosts other than this machine)";
         return false;
     }
+    refusalStatus = 0;
+    refusalReason.clear();
     QNetworkReply* r = via->post(request, body);
     if (rawFile) {
         reply = r;
@@ -156,10 +166,14 @@ bool UpDialog::postAndWait(QNetworkAccessManager* via, QNetworkRequest request,
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = r->isFinished() && r->error() == QNetworkReply::NoError && status >= 200 &&
                     status < 300;
-    if (ok)
+    if (ok) {
         out = r->readAll();
-    else if (!r->isFinished())
+    } else if (!r->isFinished()) {
         r->abort();
+    } else {
+        refusalStatus = status;
+        refusalReason = r->rawHeader(kReasonField).trimmed();
+    }
     reply = nullptr;
     r->deleteLater();
     return ok;
@@ -221,6 +235,21 @@ bool UpDialog::sendForm()
                        out);
 }
 
+QString UpDialog::failureText() const
+{
+    if (refusalStatus == kInsufficientStorage)
+        return tr("The service has no room for uploads just now. Please try again later.");
+    if (refusalReason == kStagingShare)
+        return tr("Too many of your uploads are waiting on the service. Please try again later.");
+    if (refusalReason == kPictureMissing)
+        return tr("The design's picture was gone from the service before the design was "
+                  "published. Nothing was published; please upload the design again.");
+    if (refusalReason == kProjectMissing)
+        return tr("The design's file was gone from the service before the design was "
+                  "published. Nothing was published; please upload the design again.");
+    return tr("File failed!");
+}
+
 void UpDialog::finish(const QString& title, const QString& text, bool success)
 {
     if (success)
@@ -238,7 +267,7 @@ bool UpDialog::slotHttpUpload()
 
     const int picture = sendFile(basePath + QStringLiteral(".png"), 0);
     if (picture <= 0) {
-        finish(tr("Upload Error"), tr("File failed!"));
+        finish(tr("Upload Error"), failureText());
         return false;
     }
     if (picture == 4) {
@@ -252,7 +281,7 @@ bool UpDialog::slotHttpUpload()
         finish(tr("Upload Success"), tr("Success!"), true);
         return true;
     }
-    finish(tr("Upload Error"), tr("File failed!"));
+    finish(tr("Upload Error"), failureText());
     return false;
 }
 

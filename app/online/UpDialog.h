@@ -22,8 +22,11 @@ namespace ZEL::Design::MyDesign {
 // Every request goes only to https or to this machine, with the online
 // core's time limit. A failed file, a refused token request, a network
 // error or a refused design form (an error status) all end in "Upload
-// Error" / "File failed!"; only a form the service accepted is reported as
-// "Success!".
+// Error"; only a form the service accepted is reported as "Success!". The
+// error says why when the service did: it had no room (507), the user's own
+// waiting uploads filled their share of it, or the design's picture or
+// file was gone before the form came (nothing was published then); else
+// "File failed!".
 class UpDialog : public QDialog {
     Q_OBJECT
 public:
@@ -76,6 +79,8 @@ private:
     // false when the request failed or was refused.
     bool postAndWait(QNetworkAccessManager* manager, QNetworkRequest request,
                      const QByteArray& body, bool rawFile, QByteArray& out);
+    // What the user is told of the last failed request (see above).
+    QString failureText() const;
     // Shows the outcome (a success as information, anything else as a
     // warning) and closes the dialog.
     void finish(const QString& title, const QString& text, bool success = false);
@@ -92,6 +97,10 @@ private:
     QString fileName;
     QString extraFields;
     QString token;
+    // The status and reason field of the last request the service refused;
+    // 0 and empty when it did not answer or accepted.
+    int refusalStatus = 0;
+    QByteArray refusalReason;
 
     QString userName;
     QString password;

@@ -1873,6 +1873,22 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>Success!</source>
         <translation>成功！</translation>
     </message>
+    <message>
+        <source>The service has no room for uploads just now. Please try again later.</source>
+        <translation>服务器暂时没有空间接收上传，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Too many of your uploads are waiting on the service. Please try again later.</source>
+        <translation>您在服务器上等待发布的上传过多，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The design&apos;s picture was gone from the service before the design was published. Nothing was published; please upload the design again.</source>
+        <translation>设计发布前，其图片已从服务器上移除。未发布任何内容，请重新上传该设计。</translation>
+    </message>
+    <message>
+        <source>The design&apos;s file was gone from the service before the design was published. Nothing was published; please upload the design again.</source>
+        <translation>设计发布前，其文件已从服务器上移除。未发布任何内容，请重新上传该设计。</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::LoginDlg</name>

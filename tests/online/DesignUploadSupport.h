@@ -14,6 +14,20 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+// What the design upload tells the user of the service's refusals.
+namespace UploadRefusalText {
+inline const char* const kNoRoom =
+    "The service has no room for uploads just now. Please try again later.";
+inline const char* const kOwnShare =
+    "Too many of your uploads are waiting on the service. Please try again later.";
+inline const char* const kPictureGone =
+    "The design's picture was gone from the service before the design was published. Nothing "
+    "was published; please upload the design again.";
+inline const char* const kProjectGone =
+    "The design's file was gone from the service before the design was published. Nothing was "
+    "published; please upload the design again.";
+}  // namespace UploadRefusalText
+
 // The page token of a user of the service at base; empty when refused.
 inline QString pageToken(const QString& base, const QString& name, const QString& password)
 {

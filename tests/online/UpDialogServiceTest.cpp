@@ -1,6 +1,7 @@
 // The design upload against the real local web service: files staged
 // under the same design name by another user, or by a client without
-// credentials, keep nothing from being published.
+// credentials, keep nothing from being published; a refusal for want of
+// room is told as such.
 
 #include "DesignUploadSupport.h"
 #include "OnlineTestSupport.h"
@@ -12,7 +13,9 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/UpDialog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -99,5 +102,62 @@ TEST(UpDialogService, PublishesPastFilesOthersStagedUnderTheSameName)
         QFile served(service.dataDir() + modelFile);
         ASSERT_TRUE(served.open(QIODevice::ReadOnly)) << modelFile.toStdString();
         EXPECT_EQ(served.readAll(), project);
+    }
+}
+
+// The service refuses the upload for want of room, in the staging area as a
+// whole or in the user's own part of it: the dialog says which, and nothing
+// is published. The room is taken by files left in the service's staging
+// folder as other uploads would leave them (a sparse file stands for a
+// full area).
+TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("updialog_room"));
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + "/service",
+                              {"--demo-user", "demo", "--demo-password", "demo-pw"});
+    ASSERT_GT(service.port(), 0);
+    const int uid = login(service.base(), "demo", "demo-pw");
+    ASSERT_GT(uid, 0);
+    const QString design = dir + "/vase";
+    ASSERT_TRUE(writeFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
+    ASSERT_TRUE(writeFile(design + ".tvm", QByteArray(4000, 'a')));
+
+    const QString staging = service.dataDir() + "/staging/";
+    const struct Case {
+        const char* name;
+        QStringList files;  // under the staging folder
+        qint64 size;
+        const char* text;
+    } cases[] = {
+        {"other users' uploads fill the area", {"999/127.0.0.1/full.tvm"},
+         1024LL * 1024 * 1024, UploadRefusalText::kNoRoom},
+        {"the user's uploads from four other addresses",
+         {"%1/127.0.0.2/a.tvm", "%1/127.0.0.3/a.tvm", "%1/127.0.0.4/a.tvm", "%1/127.0.0.5/a.tvm"},
+         1, UploadRefusalText::kOwnShare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : c.files) {
+            const QString path = staging + name.arg(uid);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(c.size));
+        }
+        MessageRecorder messages;
+        UpDialog dialog;
+        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("demo-pw"), uid);
+        dialog.setWebBase(service.base());
+        dialog.setBasePath(design);
+        dialog.setDesignName(QStringLiteral("vase"));
+        dialog.show();
+        EXPECT_FALSE(dialog.slotHttpUpload());
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text));
+        HttpApi http;
+        const QJsonObject list = http.postJson(ServiceAddresses::join(service.base(), "web/models"),
+                                               FormBody("demo", "demo-pw").add("type", "1").bytes());
+        EXPECT_TRUE(list.value(QStringLiteral("lists")).toArray().isEmpty());
+        for (const QString& name : c.files)
+            QFile::remove(staging + name.arg(uid));
     }
 }

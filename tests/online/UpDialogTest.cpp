@@ -1,6 +1,7 @@
 // The design upload: picture, project file and design form, and the message
 // each outcome shows.
 
+#include "DesignUploadSupport.h"
 #include "OnlineTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "support/TestPaths.h"
@@ -36,6 +37,14 @@ TEST(UpDialog, OutcomesOfEachStep)
         "the number of models in your center is more than ten,please cancel some of them "
         "optionally!");
     const ScriptedReply token = ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+    // A refusal as the service words it: the integer, a status and a reason.
+    const auto refused = [](int status, const QByteArray& body, const QByteArray& reason) {
+        ScriptedReply r = ScriptedReply::text(body, status);
+        if (!reason.isEmpty())
+            r.addHeader("Refusal-Reason", reason);
+        return r;
+    };
+    using namespace UploadRefusalText;
     const Case cases[] = {
         {"token refused", {ScriptedReply::text(R"({"status":"0"})")}, nullptr, "Upload Error",
          "File failed!", 1, false},
@@ -56,6 +65,25 @@ TEST(UpDialog, OutcomesOfEachStep)
          {token, ScriptedReply::text("2"), ScriptedReply::text("1"),
           ScriptedReply::text("0", 400)},
          nullptr, "Upload Error", "File failed!", 4, false},
+        {"picture refused, the staging area full",
+         {token, refused(507, "0", "staging-full")}, nullptr, "Upload Error", kNoRoom, 2, false},
+        {"project refused, the service's disk full",
+         {token, ScriptedReply::text("1"), refused(507, "the server is out of space", "")}, nullptr,
+         "Upload Error", kNoRoom, 3, false},
+        {"project refused, the user's share full",
+         {token, ScriptedReply::text("1"), refused(413, "0", "staging-share")}, nullptr,
+         "Upload Error", kOwnShare, 3, false},
+        {"project too large",
+         {token, ScriptedReply::text("1"), refused(413, "request too large", "")}, nullptr,
+         "Upload Error", "File failed!", 3, false},
+        {"form refused, the picture gone",
+         {token, ScriptedReply::text("1"), ScriptedReply::text("1"),
+          refused(410, "0", "picture-missing")},
+         nullptr, "Upload Error", kPictureGone, 4, false},
+        {"form refused, the project gone",
+         {token, ScriptedReply::text("1"), ScriptedReply::text("1"),
+          refused(400, "0", "project-missing")},
+         nullptr, "Upload Error", kProjectGone, 4, false},
         {"all accepted",
          {token, ScriptedReply::text("2"), ScriptedReply::text("1"), ScriptedReply::text("17")},
          nullptr, "Upload Success", "Success!", 4, true},
@@ -89,7 +117,7 @@ TEST(UpDialog, OutcomesOfEachStep)
 
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.name;
-        EXPECT_EQ(messages.shown[0].text, c.text ? QString::fromLatin1(c.text) : limit) << c.name;
+        EXPECT_EQ(messages.shown[0].text, c.text ? QString::fromUtf8(c.text) : limit) << c.name;
         // A success is told as information, a failure as a warning.
         EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), c.result) << c.name;
         ASSERT_EQ(server.requests().size(), c.requests) << c.name;

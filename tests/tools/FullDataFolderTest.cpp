@@ -28,13 +28,13 @@ const char kToken[] = "a-page-token-of-the-filler";
 const char kFull[] = "the server is out of space";
 constexpr int kModelsPerRoute = 1200;  // more favourites than a page of the database holds
 
-// The filler's account, its page token and models to favour, written before
-// the service starts.
-void fillDatabase(const std::string& path)
+// The filler's account (its id to uid), its page token and models to
+// favour, written before the service starts.
+void fillDatabase(const std::string& path, std::int64_t& uid)
 {
     ASSERT_TRUE(PasswordHash::initialise());
     Database db(path);
-    const std::int64_t uid = db.addUser(kUser, PasswordHash::make(kPassword), kUser, 1);
+    uid = db.addUser(kUser, PasswordHash::make(kPassword), kUser, 1);
     ASSERT_GT(uid, 0);
     db.addToken(PasswordHash::digest(kToken), uid, std::int64_t(std::time(nullptr)) + 24 * 3600);
     db.begin();
@@ -65,10 +65,11 @@ TEST(FullDataFolder, EveryWriteThatFindsNoRoomIsAnswered507)
 {
     ServerProcess server;
     std::unique_ptr<ScopedFileSizeLimit> limit;
+    std::int64_t uid = 0;
     // The service may not grow any file past the database's size.
     ASSERT_TRUE(server.start({"--register-burst", "100000"}, [&](const std::string& dir) {
         const std::string path = dir + "/tarvo.db";
-        fillDatabase(path);
+        fillDatabase(path, uid);
         limit = std::make_unique<ScopedFileSizeLimit>(rlim_t(fs::file_size(path)));
         ASSERT_TRUE(limit->isApplied());
     })) << server.firstLine();
@@ -77,6 +78,7 @@ TEST(FullDataFolder, EveryWriteThatFindsNoRoomIsAnswered507)
     httplib::Client client("127.0.0.1", server.port());
     client.set_read_timeout(30, 0);
     const std::string avatar = "\x89PNG\r\n\x1a\n" + std::string(1900 * 1024, 'p');
+    const std::string project(4 * 1024 * 1024, 't');
     const auto isStatus = [](int status) {
         return [status](const httplib::Response& r) { return r.status == status; };
     };
@@ -136,6 +138,15 @@ TEST(FullDataFolder, EveryWriteThatFindsNoRoomIsAnswered507)
                                     {"avatar", avatar, "me.png", "image/png"}});
          },
          isStatus(303), 10},
+        {"design upload",
+         [&](int i) {
+             return client.Post(("/web/upload/uid/" + std::to_string(uid) + "/filename/k"
+                                 + std::to_string(i) + "/type/1")
+                                    .c_str(),
+                                httplib::Headers{{"Authorization", std::string("Bearer ") + kToken}},
+                                project, "application/octet-stream");
+         },
+         [](const httplib::Response& r) { return r.status == 200 && r.body == "1"; }, 10},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.what);

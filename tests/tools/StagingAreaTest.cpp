@@ -1,71 +1,70 @@
+#include "ScratchFolder.h"
+
 #include "tools/webservice/StagingArea.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <ctime>
+#include <functional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+
+namespace ZEL::Web {
+
+// Names in failure messages.
+void PrintTo(StagingArea::Result r, std::ostream* os)
+{
+    const char* names[] = {"Stored", "ShareFull", "Full", "Failed"};
+    *os << names[static_cast<int>(r)];
+}
+
+void PrintTo(StagingArea::Design d, std::ostream* os)
+{
+    const char* names[] = {"Whole", "ProjectAlone", "PictureLost", "NoProject", "Failed"};
+    *os << names[static_cast<int>(d)];
+}
+
+}  // namespace ZEL::Web
+
 using ZEL::Web::StagingArea;
+using R = StagingArea::Result;
+using D = StagingArea::Design;
 
 namespace {
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A staging area in a fresh folder with small limits: four files or 100
-// bytes per corner, two corners per user, ten minutes.
+// A staging area in a fresh folder with small limits: four files per
+// corner, two corners and 100 bytes per user, 250 bytes in all, ten
+// minutes. Its clock is the test's: `now` moves only when a test moves it.
 class StagingAreaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-staging-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        StagingArea::Limits limits;
+        ASSERT_FALSE(root.empty());
         limits.filesPerCorner = 4;
-        limits.bytesPerCorner = 100;
         limits.cornersPerUser = 2;
+        limits.bytesPerUser = 100;
+        limits.totalBytes = 250;
         limits.maxAgeSeconds = 600;
         area = std::make_unique<StagingArea>((root / "staging").string(), limits);
-        now = static_cast<std::int64_t>(std::time(nullptr));
     }
-    void TearDown() override
-    {
-        area.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { area.reset(); }
 
     fs::path file(std::int64_t uid, const std::string& address, const std::string& name) const
     {
         return root / "staging" / std::to_string(uid) / StagingArea::addressTag(address) / name;
     }
 
-    // Stores an upload and dates it `age` seconds back, so that the order of
-    // the corner's files does not hang on the file system's clock.
-    StagingArea::Result put(std::int64_t uid, const std::string& address, const std::string& key,
-                            bool project, const std::string& bytes, int age = 0)
+    // Stores an upload `age` seconds before now.
+    R put(std::int64_t uid, const std::string& address, const std::string& key, bool project,
+          const std::string& bytes, int age = 0)
     {
-        const auto result = area->put(uid, address, key, project, bytes, now);
-        const fs::path p = file(uid, address, key + (project ? ".tvm" : ".png"));
-        if (result == StagingArea::Result::Stored && age > 0)
-            fs::last_write_time(p, fs::last_write_time(p) - std::chrono::seconds(age));
-        return result;
+        return area->put(uid, address, key, project, bytes, now - age);
     }
 
     std::string taken(std::int64_t uid, const std::string& address, const std::string& key,
@@ -73,28 +72,205 @@ protected:
     {
         const fs::path target = root / ("taken-" + key);
         fs::remove(target);
-        return area->take(uid, address, key, project, target.string(), at) ? readAll(target)
+        return area->take(uid, address, key, project, target.string(), at) ? ScratchFolder::read(target)
                                                                           : "<none>";
     }
 
-    fs::path root;
+    // The area's files by user, address and name, sorted, marks (empty
+    // files) with a "-" after their name: "1/a/k.png 1/a/k.tvm- 2/b/m.tvm".
+    std::string contents() const
+    {
+        std::vector<std::string> names;
+        const fs::path staging = root / "staging";
+        for (auto it = fs::recursive_directory_iterator(staging); it != fs::recursive_directory_iterator();
+             ++it) {
+            if (it->path() == staging / ".incoming") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file())
+                names.push_back(fs::relative(it->path(), staging).string()
+                                + (it->file_size() == 0 ? "-" : ""));
+        }
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& n : names)
+            text += (text.empty() ? "" : " ") + n;
+        return text;
+    }
+
+    ScratchFolder scratch;
+    const fs::path root = scratch.path();
+    StagingArea::Limits limits;
     std::unique_ptr<StagingArea> area;
-    std::int64_t now = 0;
+    std::int64_t now = 1700000000;
 };
 
 }  // namespace
 
+// Each user holds at most a share of the area: an upload past it drops the
+// user's own oldest files, never another user's and never the other half of
+// its own design; past the total, an upload is refused unless its user's
+// own files make room. Files dropped stay as marks ("-").
+TEST_F(StagingAreaTest, AUserHoldsAtMostTheirShareAndTakesNoOneElsesRoom)
+{
+    const struct Step {
+        int at;  // seconds after the start
+        std::int64_t uid;
+        const char* address;
+        const char* key;
+        bool project;
+        std::size_t size;
+        R result;
+        const char* contents;  // the area afterwards
+    } steps[] = {
+        {0, 1, "a", "k1", false, 30, R::Stored, "1/a/k1.png"},
+        {1, 1, "a", "k1", true, 60, R::Stored, "1/a/k1.png 1/a/k1.tvm"},
+        {2, 2, "b", "m1", true, 90, R::Stored, "1/a/k1.png 1/a/k1.tvm 2/b/m1.tvm"},
+        {3, 3, "c", "n1", true, 60, R::Stored, "1/a/k1.png 1/a/k1.tvm 2/b/m1.tvm 3/c/n1.tvm"},
+        // The total is reached: a user with nothing staged is refused, and
+        // nobody's files go for it.
+        {4, 4, "d", "q1", false, 20, R::Full, "1/a/k1.png 1/a/k1.tvm 2/b/m1.tvm 3/c/n1.tvm"},
+        // Past the share: the user's own oldest file goes (of k1's halves,
+        // which date from k1's latest upload, the picture).
+        {5, 1, "a", "k2", false, 40, R::Stored,
+         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png 2/b/m1.tvm 3/c/n1.tvm"},
+        // k1's picture again: k1's project stays, k2's picture goes.
+        {6, 1, "a", "k1", false, 10, R::Stored,
+         "1/a/k1.png 1/a/k1.tvm 1/a/k2.png- 2/b/m1.tvm 3/c/n1.tvm"},
+        // Room only by dropping the other half of its own design, or more
+        // than a share on its own: refused, nothing goes.
+        {7, 1, "a", "k1", true, 95, R::ShareFull,
+         "1/a/k1.png 1/a/k1.tvm 1/a/k2.png- 2/b/m1.tvm 3/c/n1.tvm"},
+        {8, 1, "a", "k3", true, 101, R::ShareFull,
+         "1/a/k1.png 1/a/k1.tvm 1/a/k2.png- 2/b/m1.tvm 3/c/n1.tvm"},
+        // The user's second corner takes from the same share; a third
+        // corner is refused.
+        {9, 1, "e", "k4", true, 40, R::Stored,
+         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm"},
+        {10, 1, "f", "k5", true, 1, R::ShareFull,
+         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm"},
+        // Past the total with room in its share: the user's own oldest go.
+        {11, 3, "c", "n2", false, 30, R::Stored,
+         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm- 3/c/n2.png"},
+        {12, 4, "d", "q1", false, 40, R::Full,
+         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm- 3/c/n2.png"},
+        // Once the others' files expire (leaving marks for a while) there
+        // is room again.
+        {614, 4, "d", "q1", false, 40, R::Stored,
+         "1/a/k1.tvm- 1/e/k4.tvm- 2/b/m1.tvm- 3/c/n2.png- 4/d/q1.png"},
+    };
+    const std::int64_t start = now;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "at " << s.at << ": user " << s.uid << " " << s.key
+                                          << (s.project ? ".tvm" : ".png"));
+        now = start + s.at;
+        EXPECT_EQ(put(s.uid, s.address, s.key, s.project, std::string(s.size, 'x')), s.result);
+        EXPECT_EQ(contents(), s.contents);
+    }
+    EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
+}
+
+// What the design form finds of a design, and what takeDesign takes: both
+// halves or the project alone, but nothing when the picture sent for it is
+// gone (dropped for the user's newer uploads, or expired before the project
+// came), nor without a project; the staged half then stays.
+TEST_F(StagingAreaTest, ADesignIsTakenWholeOrNotAtAll)
+{
+    const struct Case {
+        const char* name;
+        std::function<void()> stage;  // stages key "v" of user 1 at "a"
+        int after;  // seconds after the staging that the design form comes
+        D found;
+    } cases[] = {
+        {"both halves",
+         [this] {
+             put(1, "a", "v", false, "picture");
+             put(1, "a", "v", true, "project");
+         },
+         0, D::Whole},
+        {"project first, then the picture",
+         [this] {
+             put(1, "a", "v", true, "project");
+             put(1, "a", "v", false, "picture");
+         },
+         0, D::Whole},
+        {"the halves wait together, from the latest upload",
+         [this] {
+             put(1, "a", "v", false, "picture", 500);
+             put(1, "a", "v", true, "project", 100);
+         },
+         150, D::Whole},
+        {"no picture sent", [this] { put(1, "a", "v", true, "project"); }, 0,
+         D::ProjectAlone},
+        {"picture expired before the project came",
+         [this] {
+             put(1, "a", "v", false, "picture", 601);
+             put(1, "a", "v", true, "project");
+         },
+         0, D::PictureLost},
+        {"picture expired and swept long before the project came",
+         [this] {
+             put(1, "a", "v", false, "picture", 1190);
+             area->sweep(now - 1);
+             put(1, "a", "v", true, "project");
+         },
+         500, D::PictureLost},
+        {"picture dropped for the user's newer uploads",
+         [this] {
+             put(1, "a", "v", false, "picture", 3);
+             put(1, "a", "v", true, std::string(30, 't'), 2);
+             put(1, "b", "w", true, std::string(70, 'w'), 1);
+         },
+         0, D::PictureLost},
+        {"picture only", [this] { put(1, "a", "v", false, "picture"); }, 0,
+         D::NoProject},
+        {"nothing sent", [] {}, 0, D::NoProject},
+        {"both expired",
+         [this] {
+             put(1, "a", "v", false, "picture", 700);
+             put(1, "a", "v", true, "project", 601);
+         },
+         0, D::NoProject},
+        {"another user's design of that name",
+         [this] {
+             put(2, "a", "v", false, "picture");
+             put(2, "a", "v", true, "project");
+         },
+         0, D::NoProject},
+    };
+    const std::int64_t start = now;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = start;
+        area = std::make_unique<StagingArea>((root / c.name).string(), limits);
+        c.stage();
+        const std::int64_t at = now + c.after;
+        EXPECT_EQ(area->design(1, "a", "v", at), c.found);
+        const fs::path project = root / "project";
+        const fs::path picture = root / "picture";
+        fs::remove(project);
+        fs::remove(picture);
+        EXPECT_EQ(area->takeDesign(1, "a", "v", project.string(), picture.string(), at), c.found);
+        const bool taken = c.found == D::Whole || c.found == D::ProjectAlone;
+        EXPECT_EQ(taken ? ScratchFolder::read(project) : "<none>", taken ? "project" : "<none>");
+        EXPECT_EQ(fs::exists(picture) ? ScratchFolder::read(picture) : "<none>",
+                  c.found == D::Whole ? "picture" : "<none>");
+        // Taken once; anything else is left as it was, for a retry.
+        EXPECT_EQ(area->design(1, "a", "v", at), taken ? D::NoProject : c.found);
+    }
+}
+
 TEST_F(StagingAreaTest, AnotherAddressNeitherReplacesNorEvicts)
 {
-    using R = StagingArea::Result;
     ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "mine", 100), R::Stored);
     ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture", 100), R::Stored);
     // The same user id and key from elsewhere, then a flood of other keys.
-    EXPECT_EQ(put(7, "127.0.0.2", "vase", true, "forged", 200), R::Stored);
+    EXPECT_EQ(put(7, "127.0.0.2", "vase", true, "forged", 50), R::Stored);
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(put(7, "127.0.0.2", "k" + std::to_string(i), true, "x"), R::Stored) << i;
     // A third address for the same user is one corner too many.
-    EXPECT_EQ(put(7, "::1", "vase", true, "third"), R::Full);
+    EXPECT_EQ(put(7, "::1", "vase", true, "third"), R::ShareFull);
 
     EXPECT_EQ(taken(7, "127.0.0.1", "vase", true, now), "mine");
     EXPECT_EQ(taken(7, "127.0.0.1", "vase", false, now), "my picture");
@@ -113,7 +289,6 @@ TEST_F(StagingAreaTest, AnotherAddressNeitherReplacesNorEvicts)
 // half of the design, and touches no other user's file of the same key.
 TEST_F(StagingAreaTest, AnUploadReplacesItsOwnKey)
 {
-    using R = StagingArea::Result;
     ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture"), R::Stored);
     ASSERT_EQ(put(7, "127.0.0.1", "vase", true, "draft"), R::Stored);
     ASSERT_EQ(put(8, "127.0.0.1", "vase", true, "another user's vase"), R::Stored);
@@ -125,66 +300,51 @@ TEST_F(StagingAreaTest, AnUploadReplacesItsOwnKey)
     EXPECT_EQ(taken(8, "127.0.0.1", "vase", true, now), "another user's vase");
 }
 
-TEST_F(StagingAreaTest, ACornerEvictsItsOldestFilesOfOtherDesigns)
+TEST_F(StagingAreaTest, ACornerDropsItsOldestFilesOfOtherDesigns)
 {
-    using R = StagingArea::Result;
     const std::string ten(10, 'b');
     for (int i = 1; i <= 4; ++i)
         ASSERT_EQ(put(3, "a", "k" + std::to_string(i), false, ten, 100 - i), R::Stored);
     // A fifth file: the oldest goes.
     ASSERT_EQ(put(3, "a", "k5", false, ten, 50), R::Stored);
-    EXPECT_FALSE(fs::exists(file(3, "a", "k1.png")));
-    // The project of k2 keeps k2's picture (the oldest now) and evicts k3's.
+    EXPECT_FALSE(area->has(3, "a", "k1", false, now));
+    // The project of k2 keeps k2's picture (the oldest now) and drops k3's.
     ASSERT_EQ(put(3, "a", "k2", true, ten, 40), R::Stored);
-    EXPECT_TRUE(fs::exists(file(3, "a", "k2.png")));
-    EXPECT_FALSE(fs::exists(file(3, "a", "k3.png")));
+    EXPECT_TRUE(area->has(3, "a", "k2", false, now));
+    EXPECT_FALSE(area->has(3, "a", "k3", false, now));
     // Bytes count too: 90 bytes leave room for one 10-byte file beside them.
     ASSERT_EQ(put(3, "a", "big", true, std::string(90, 'x')), R::Stored);
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(file(3, "a", "")))
-        files += entry.is_regular_file() ? 1 : 0;
+        files += entry.is_regular_file() && entry.file_size() > 0 ? 1 : 0;
     EXPECT_EQ(files, 2u);
-    EXPECT_TRUE(fs::exists(file(3, "a", "big.tvm")));
-    // Refused: more than a corner holds, or room only by evicting the
-    // design's other half.
-    EXPECT_EQ(put(3, "a", "huge", true, std::string(101, 'x')), R::Full);
-    EXPECT_EQ(put(3, "a", "big", false, std::string(20, 'x')), R::Full);
-    EXPECT_TRUE(fs::exists(file(3, "a", "big.tvm")));
+    EXPECT_TRUE(area->has(3, "a", "big", true, now));
+    // Refused: more than a share, or room only by dropping the design's
+    // other half.
+    EXPECT_EQ(put(3, "a", "huge", true, std::string(101, 'x')), R::ShareFull);
+    EXPECT_EQ(put(3, "a", "big", false, std::string(20, 'x')), R::ShareFull);
+    EXPECT_TRUE(area->has(3, "a", "big", true, now));
     // Nothing of a refused upload stays behind.
     EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
 }
 
-// All corners together hold at most the total bound: a new upload evicts the
-// oldest staged files, whoever sent them, but never the other half of its
-// own design, and evicts nothing when even that would not make room.
-TEST_F(StagingAreaTest, TheTotalBoundEvictsTheOldestFilesFirst)
+// Marks cost no bytes, but each is a file: a user who sends key after key
+// leaves at most a corner's count of them.
+TEST_F(StagingAreaTest, MarksAreBoundedByTheCornersCount)
 {
-    using R = StagingArea::Result;
-    StagingArea::Limits limits = area->limits();
-    limits.totalBytes = 100;
-    area = std::make_unique<StagingArea>((root / "staging").string(), limits);
-    const std::string thirty(30, 't');
-    ASSERT_EQ(put(1, "127.0.0.2", "a", true, thirty, 50), R::Stored);
-    ASSERT_EQ(put(2, "127.0.0.3", "b", true, thirty, 40), R::Stored);
-    ASSERT_EQ(put(3, "127.0.0.4", "c", true, thirty, 30), R::Stored);
-    ASSERT_EQ(put(4, "127.0.0.1", "d", true, thirty, 20), R::Stored);
-    EXPECT_FALSE(area->has(1, "127.0.0.2", "a", true, now));
-    EXPECT_TRUE(area->has(2, "127.0.0.3", "b", true, now));
-
-    // The picture of b: b's project, the oldest now, stays beside it.
-    ASSERT_EQ(put(2, "127.0.0.3", "b", false, thirty), R::Stored);
-    EXPECT_TRUE(area->has(2, "127.0.0.3", "b", true, now));
-    EXPECT_FALSE(area->has(3, "127.0.0.4", "c", true, now));
-    EXPECT_TRUE(area->has(4, "127.0.0.1", "d", true, now));
-
-    // A larger project of b fits only by evicting its own picture: refused,
-    // with d left in place; a file replaced makes room of its own.
-    EXPECT_EQ(put(2, "127.0.0.3", "b", true, std::string(75, 'x')), R::Full);
-    EXPECT_TRUE(area->has(4, "127.0.0.1", "d", true, now));
-    EXPECT_EQ(put(4, "127.0.0.1", "d", true, std::string(40, 'y')), R::Stored);
-    EXPECT_EQ(taken(2, "127.0.0.3", "b", true, now), thirty);
-    EXPECT_EQ(put(5, "127.0.0.1", "e", true, std::string(101, 'z')), R::Full);
-    EXPECT_TRUE(fs::is_empty(root / "staging" / ".incoming"));
+    for (int i = 0; i < 40; ++i) {
+        ++now;
+        ASSERT_EQ(put(5, "a", "k" + std::to_string(i), true, "x"), R::Stored) << i;
+    }
+    std::size_t files = 0;
+    std::size_t marks = 0;
+    for (const auto& entry : fs::directory_iterator(file(5, "a", ""))) {
+        files += entry.file_size() > 0 ? 1 : 0;
+        marks += entry.file_size() == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(files, limits.filesPerCorner);
+    EXPECT_EQ(marks, limits.filesPerCorner);
+    EXPECT_TRUE(area->has(5, "a", "k39", true, now));
 }
 
 // Uploads of one key at the same moment each write their own temporary
@@ -195,8 +355,7 @@ TEST_F(StagingAreaTest, TheTotalBoundEvictsTheOldestFilesFirst)
 // one upload would rename the others' half-written bytes into place.
 TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
 {
-    StagingArea::Limits limits;
-    StagingArea wide((root / "wide").string(), limits);
+    StagingArea wide((root / "wide").string(), StagingArea::Limits());
     constexpr int kWriters = 8;
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
@@ -219,30 +378,30 @@ TEST_F(StagingAreaTest, TwoWritesOfOneKeyAtOnceNeverShareATemporaryName)
         for (int i = 0; i < kWriters; ++i)
             EXPECT_EQ(results[i], StagingArea::Result::Stored) << i;
         const fs::path target = root / "wide" / "1" / "127.0.0.1" / (key + ".tvm");
-        const std::string staged = readAll(target);
+        const std::string staged = ScratchFolder::read(target);
         EXPECT_TRUE(std::find(bytes.begin(), bytes.end(), staged) != bytes.end())
             << "the staged file is none of the uploads, whole";
         EXPECT_TRUE(fs::is_empty(root / "wide" / ".incoming"));
     }
 }
 
+// An expired file is never taken; a pass empties it at once (a mark), and
+// the mark goes once it has expired too.
 TEST_F(StagingAreaTest, OldUploadsAreNeverTakenAndAreSweptAway)
 {
-    ASSERT_EQ(put(5, "127.0.0.1", "vase", true, "p"), StagingArea::Result::Stored);
+    ASSERT_EQ(put(5, "127.0.0.1", "vase", true, "p"), R::Stored);
     // Files of older layouts: straight in the user's folder, or marks of a
     // corner's keys.
     std::ofstream(root / "staging" / "5" / "vase.tvm") << "old";
     fs::create_directories(file(5, "127.0.0.1", ".held"));
     std::ofstream(file(5, "127.0.0.1", ".held/vase")) << "t";
-    // Ten minutes after the file was written (the clock may have ticked
-    // since the test took its time).
-    struct stat info {};
-    ASSERT_EQ(::stat(file(5, "127.0.0.1", "vase.tvm").c_str(), &info), 0);
-    const std::int64_t later = static_cast<std::int64_t>(info.st_mtime) + 600;
-    EXPECT_TRUE(area->has(5, "127.0.0.1", "vase", true, now));
+    const std::int64_t later = now + 600;
+    EXPECT_TRUE(area->has(5, "127.0.0.1", "vase", true, later - 1));
     EXPECT_FALSE(area->has(5, "127.0.0.1", "vase", true, later));
     EXPECT_EQ(taken(5, "127.0.0.1", "vase", true, later), "<none>");
     area->sweep(later);
+    EXPECT_EQ(contents(), "5/127.0.0.1/vase.tvm-");
+    area->sweep(later + 600);
     EXPECT_FALSE(fs::exists(root / "staging" / "5"));
     EXPECT_TRUE(fs::is_directory(root / "staging" / ".incoming"));
 }

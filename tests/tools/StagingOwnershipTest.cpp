@@ -1,8 +1,10 @@
 // Staged uploads belong to the user whose token they carry: other users,
 // clients without credentials and other addresses neither block, contest
-// nor fill a user's keys and corners. The real service on a free loopback
+// nor fill a user's keys and corners, and a design is published with the
+// picture sent for it or not at all. The real service on a free loopback
 // port; clients speak from chosen loopback addresses.
 
+#include "InProcessService.h"
 #include "LoopbackSocket.h"
 #include "ServerProcess.h"
 
@@ -11,12 +13,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ZEL::Web::FormData;
@@ -49,9 +55,8 @@ public:
                          "token");
     }
 
-    // A raw file upload under user id `to` with `withToken` ("" for none):
-    // the reply's body.
-    std::string uploadAs(long long to, const std::string& withToken, const std::string& key,
+    // A raw file upload under user id `to` with `withToken` ("" for none).
+    httplib::Result send(long long to, const std::string& withToken, const std::string& key,
                          int type, const std::string& bytes)
     {
         const std::string path = "/index.php?s=/home/Model/vykUpload/uid/" + std::to_string(to)
@@ -59,7 +64,14 @@ public:
         httplib::Headers headers;
         if (!withToken.empty())
             headers.emplace("Authorization", "Bearer " + withToken);
-        return text(client.Post(path.c_str(), headers, bytes, "application/octet-stream"));
+        return client.Post(path.c_str(), headers, bytes, "application/octet-stream");
+    }
+
+    // The same: the reply's body.
+    std::string uploadAs(long long to, const std::string& withToken, const std::string& key,
+                         int type, const std::string& bytes)
+    {
+        return text(send(to, withToken, key, type, bytes));
     }
 
     std::string upload(const std::string& key, int type, const std::string& bytes)
@@ -67,13 +79,33 @@ public:
         return uploadAs(uid, token, key, type, bytes);
     }
 
-    // The design form: the new model's id, or the status of a refusal.
+    // The design form: the new model's id, or the status and reason of a
+    // refusal ("status 410 picture-missing").
     std::string publish(const std::string& key)
     {
-        auto r = client.Post("/index.php?s=/Home/Model/vykAddModel",
-                             credentials() + "&filename=" + key + "&name=vase",
-                             "application/x-www-form-urlencoded");
-        return r && r->status == 200 ? r->body : "status " + std::to_string(r ? r->status : -1);
+        return outcome(client.Post("/index.php?s=/Home/Model/vykAddModel",
+                                   credentials() + "&filename=" + key + "&name=vase",
+                                   "application/x-www-form-urlencoded"));
+    }
+
+    // The body of a success, or the status, body and reason of a refusal
+    // ("status 507 0 staging-full").
+    static std::string outcome(const httplib::Result& r)
+    {
+        if (!r)
+            return "<no reply>";
+        if (r->status == 200)
+            return r->body;
+        const std::string reason = r->get_header_value("Refusal-Reason");
+        return "status " + std::to_string(r->status) + " " + r->body
+               + (reason.empty() ? "" : " " + reason);
+    }
+
+    // The user's models, as the model list gives them.
+    std::string models()
+    {
+        return text(client.Post("/web/models", credentials() + "&type=1",
+                                "application/x-www-form-urlencoded"));
     }
 
     // The served project and picture of a model of this user.
@@ -185,4 +217,126 @@ TEST_F(StagingOwnership, OtherAddressesCannotFillTheOwnersCorners)
     ASSERT_EQ(owner.upload("dmFzZQ==", 0, picture), "1");
     ASSERT_EQ(owner.upload("dmFzZQ==", 1, "the owner's project"), "1");
     EXPECT_GT(std::atoll(owner.publish("dmFzZQ==").c_str()), 0);
+}
+
+// A picture that went before its design form came (here it expired while
+// the project was on its way) keeps the design from being published: the
+// form is refused with the reason, the model keeps its earlier files, a new
+// design is not made, and the project stays staged for the retry, which
+// publishes both.
+TEST_F(StagingOwnership, ADesignWhosePictureWentIsRefusedAndNothingIsPublished)
+{
+    Account owner(server.port(), "127.0.0.1", "latecomer");
+    ASSERT_GT(owner.uid, 0);
+    const fs::path corner =
+        fs::path(server.dataDir()) / "staging" / std::to_string(owner.uid) / "127.0.0.1";
+    // Uploads the picture, which then waits past the staging area's 30
+    // minutes, and the project.
+    const auto stageLate = [&](const std::string& key, const std::string& picture,
+                               const std::string& project) {
+        ASSERT_EQ(owner.upload(key, 0, picture), "1");
+        const fs::path staged = corner / (key + ".png");
+        fs::last_write_time(staged, fs::last_write_time(staged) - std::chrono::minutes(31));
+        ASSERT_EQ(owner.upload(key, 1, project), "1");
+    };
+
+    const std::string key = "dmFzZQ==";
+    ASSERT_EQ(owner.upload(key, 0, picture), "1");
+    ASSERT_EQ(owner.upload(key, 1, "version one"), "1");
+    const std::string mid = owner.publish(key);
+    ASSERT_GT(std::atoll(mid.c_str()), 0) << mid;
+
+    const std::string newPicture = "\x89PNG\r\n\x1a\n the new picture";
+    stageLate(key, newPicture, "version two");
+    EXPECT_EQ(owner.publish(key), "status 410 0 picture-missing");
+    EXPECT_EQ(owner.served(mid, server.dataDir()), std::make_pair(std::string("version one"), picture));
+    stageLate("bmV3", newPicture, "a new design");
+    EXPECT_EQ(owner.publish("bmV3"), "status 410 0 picture-missing");
+    EXPECT_EQ(owner.models(), R"({"status":"1","lists":[{"id":")" + mid + R"(","name":"vase"}]})");
+
+    // The retry sends the picture again; the staged project waited for it.
+    ASSERT_EQ(owner.upload(key, 0, newPicture), "1");
+    EXPECT_EQ(owner.publish(key), mid);
+    EXPECT_EQ(owner.served(mid, server.dataDir()),
+              std::make_pair(std::string("version two"), newPicture));
+    // Without any staged project the form says so.
+    EXPECT_EQ(owner.publish(key), "status 400 0 project-missing");
+}
+
+// Several accounts of one address send more than the whole staging area
+// holds while a user's design waits for its form: each of them keeps at
+// most its share, uploads past the total are refused with the reason, and
+// nothing of the waiting design goes. The service runs in this process
+// with a share of 3 MiB and a total of 8 MiB.
+TEST(StagingFlood, AccountsThatFillTheAreaTakeNothingOfAWaitingDesign)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    ZEL::Web::WebService::Options options;
+    options.staging.bytesPerUser = 3 * kMiB;
+    options.staging.totalBytes = 8 * kMiB;
+    InProcessService service(options);
+    ASSERT_GT(service.port(), 0);
+
+    Account victim(service.port(), "127.0.0.1", "victim");
+    ASSERT_FALSE(victim.token.empty());
+    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(kMiB - 8, 'p');
+    const std::string project(2 * kMiB, 'v');
+    const std::string key = "dmFzZQ==";
+    ASSERT_EQ(victim.upload(key, 0, picture), "1");
+    ASSERT_EQ(victim.upload(key, 1, project), "1");
+
+    constexpr int kFlooders = 6;
+    constexpr int kUploadsEach = 8;
+    std::vector<std::unique_ptr<Account>> flooders;
+    for (int i = 0; i < kFlooders; ++i) {
+        flooders.push_back(std::make_unique<Account>(service.port(), "127.0.0.1",
+                                                     "flooder" + std::to_string(i)));
+        ASSERT_FALSE(flooders.back()->token.empty()) << i;
+    }
+    std::vector<std::vector<std::string>> replies(kFlooders);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kFlooders; ++i) {
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < kUploadsEach; ++k) {
+                const std::string bytes(kMiB, char('a' + k));
+                replies[i].push_back(Account::outcome(flooders[i]->send(
+                    flooders[i]->uid, flooders[i]->token, "k" + std::to_string(k), 1, bytes)));
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+
+    int stored = 0;
+    int refused = 0;
+    for (int i = 0; i < kFlooders; ++i) {
+        for (const std::string& reply : replies[i]) {
+            if (reply == "1")
+                ++stored;
+            else if (reply == "status 507 0 staging-full")
+                ++refused;
+            else
+                ADD_FAILURE() << "flooder " << i << ": " << reply;
+        }
+    }
+    EXPECT_GT(stored, 0);
+    EXPECT_GT(refused, 0);
+
+    // The area holds no more than its total, no flooder more than its share.
+    std::uintmax_t total = 0;
+    const fs::path staging = fs::path(service.dataDir()) / "staging";
+    for (const auto& flooder : flooders) {
+        std::uintmax_t held = 0;
+        std::error_code ec;  // a flooder that kept nothing has no folder
+        for (const auto& entry :
+             fs::recursive_directory_iterator(staging / std::to_string(flooder->uid), ec))
+            held += entry.is_regular_file() ? entry.file_size() : 0;
+        EXPECT_LE(held, options.staging.bytesPerUser) << flooder->name;
+        total += held;
+    }
+    EXPECT_LE(total + picture.size() + project.size(), options.staging.totalBytes);
+
+    const std::string mid = victim.publish(key);
+    ASSERT_GT(std::atoll(mid.c_str()), 0) << mid;
+    EXPECT_TRUE(victim.served(mid, service.dataDir()) == std::make_pair(project, picture));
 }

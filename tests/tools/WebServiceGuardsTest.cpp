@@ -3,8 +3,10 @@
 // (127.0.0.x) as different machines would.
 
 #include "LoopbackSocket.h"
+#include "ScratchFolder.h"
 #include "ServerProcess.h"
 
+#include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/Database.h"
 #include "tools/webservice/FormData.h"
 
@@ -27,6 +29,7 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using ZEL::Web::CheckedWrite;
 using ZEL::Web::FormData;
 
 namespace {
@@ -45,6 +48,17 @@ std::string readAll(const fs::path& path)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The text of a JSON reply's field "key":"text" (no escapes in it).
+std::string jsonField(const std::string& json, const std::string& key)
+{
+    const std::string head = "\"" + key + "\":\"";
+    const std::size_t at = json.find(head);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = at + head.size();
+    return json.substr(begin, json.find('"', begin) - begin);
 }
 
 void writeFile(const fs::path& path, const std::string& bytes)
@@ -136,6 +150,52 @@ TEST(WebServiceStart, LeftoversOfAnInterruptedRunAreCleared)
     for (const auto& name : kept)
         EXPECT_EQ(readAll(dir / name), "finished") << name;
     EXPECT_EQ(server.stop(), 0);
+}
+
+// The service killed while it wrote a user's new picture (its half-written
+// file left as the write names it): the next start removes that file, and
+// the user's earlier picture is still there and served.
+TEST(WebServiceStart, APictureWriteCutShortIsGoneAfterARestart)
+{
+    ScratchFolder scratch;
+    const fs::path dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
+    const std::string avatar = "\x89PNG\r\n\x1a\n the earlier picture";
+    std::string cover;
+    fs::path part;
+    {
+        ServerProcess first;
+        ASSERT_TRUE(first.startIn(dir.string(), {})) << first.firstLine();
+        httplib::Client client("127.0.0.1", first.port());
+        const std::string form = formBody({{"username", "painter"}, {"password", "painter-pw"}});
+        ASSERT_EQ(client.Post("/register", form + "&password2=painter-pw",
+                              "application/x-www-form-urlencoded")->status, 200);
+        const std::string token = jsonField(
+            client.Post("/web/token", form, "application/x-www-form-urlencoded")->body, "token");
+        auto r = client.Post("/center/avatar",
+                             httplib::MultipartFormDataItems{{"token", token, "", ""},
+                                                             {"avatar", avatar, "me.png", "image/png"}});
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 303);
+        cover = jsonField(
+            client.Post("/web/userinfo", form, "application/x-www-form-urlencoded")->body,
+            "cover_path");
+        ASSERT_EQ(cover.rfind("/files/avatars/", 0), 0u) << cover;
+        // The next picture's write, cut short by the end of the process.
+        part = CheckedWrite::partPath((dir / "files/avatars/2_0a0b0c0d0e0f.png").string());
+        writeFile(part, "\x89PNG\r\n\x1a\n half of it");
+        ::kill(first.pid(), SIGKILL);
+        first.stop();
+    }
+    ServerProcess second;
+    ASSERT_TRUE(second.startIn(dir.string(), {})) << second.firstLine();
+    EXPECT_FALSE(fs::exists(part));
+    httplib::Client client("127.0.0.1", second.port());
+    auto served = client.Get(cover.c_str());
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body, avatar);
+    EXPECT_EQ(second.stop(), 0);
 }
 
 // Every client of this machine comes from 127.0.0.1: 600 connections from

@@ -26,6 +26,15 @@ void ServiceReply::html(httplib::Response& res, int status, const std::string& h
     res.set_content(html, kHtml);
 }
 
+void ServiceReply::refuse(httplib::Response& res, int status, const std::string& text,
+                          const char* reason)
+{
+    res.status = status;
+    res.set_content(text, kText);
+    if (reason)
+        res.set_header(kReasonField, reason);
+}
+
 std::int64_t ServiceReply::now()
 {
     return static_cast<std::int64_t>(std::time(nullptr));

@@ -1,16 +1,18 @@
 #include "tools/webservice/StagingArea.h"
 
-#include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/CheckedWrite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -18,23 +20,26 @@ namespace ZEL::Web {
 
 namespace {
 
-// Seconds of Unix time of a file's last change; -1 when it cannot be read.
-std::int64_t modifiedAt(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return -1;
-    return static_cast<std::int64_t>(info.st_mtime);
-}
-
 const char* extension(bool project)
 {
     return project ? ".tvm" : ".png";
 }
 
-// How often, at most, an upload sweeps the whole area.
-constexpr std::int64_t kSweepSeconds = 60;
+// The time a file gets when it is staged or dropped at the second
+// `seconds`: the clock's own fraction of a second after it, which orders
+// the files of one second as they came.
+timespec timeAt(std::int64_t seconds)
+{
+    timespec clock {};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    return {static_cast<time_t>(seconds), clock.tv_nsec};
+}
 
+bool setTime(const std::string& path, const timespec& at)
+{
+    const timespec times[2] = {at, at};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 }  // namespace
 
@@ -71,35 +76,110 @@ std::string StagingArea::filePath(std::int64_t uid, const std::string& address,
     return (fs::path(cornerPath(uid, address)) / (fileKey + extension(project))).string();
 }
 
-bool StagingArea::isLive(const std::string& path, std::int64_t now) const
+StagingArea::State StagingArea::settle(const std::string& path, std::int64_t now) const
 {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return State::None;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return false;
-    const std::int64_t at = modifiedAt(path);
-    return at >= 0 && now - at < limit.maxAgeSeconds;
+    if (!S_ISREG(info.st_mode)) {
+        fs::remove_all(path, ec);
+        return State::None;
+    }
+    const std::int64_t at = static_cast<std::int64_t>(info.st_mtime);
+    if (now - at < limit.maxAgeSeconds)
+        return info.st_size > 0 ? State::Live : State::Mark;
+    // An expired file is a mark from the moment it expired.
+    const std::int64_t expired = at + limit.maxAgeSeconds;
+    if (info.st_size > 0 && now - expired < limit.maxAgeSeconds && ::truncate(path.c_str(), 0) == 0
+        && setTime(path, {static_cast<time_t>(expired), 0}))
+        return State::Mark;
+    fs::remove(path, ec);
+    return State::None;
+}
+
+void StagingArea::drop(const std::string& path, std::int64_t now) const
+{
+    if (::truncate(path.c_str(), 0) != 0 || !setTime(path, timeAt(now))) {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+}
+
+void StagingArea::trimMarks(const std::string& corner) const
+{
+    std::vector<std::tuple<fs::file_time_type, fs::path>> marks;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(corner, ec)) {
+        if (entry.is_regular_file(ec) && entry.file_size(ec) == 0 && !ec)
+            marks.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+    if (marks.size() <= limit.filesPerCorner)
+        return;
+    std::sort(marks.begin(), marks.end());
+    for (std::size_t i = 0; i < marks.size() - limit.filesPerCorner; ++i)
+        fs::remove(std::get<1>(marks[i]), ec);
+}
+
+std::vector<StagingArea::Staged> StagingArea::settleAll(std::int64_t now)
+{
+    std::vector<Staged> live;
+    std::error_code ec;
+    std::vector<fs::path> users;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path() != fs::path(incoming))
+            users.push_back(entry.path());
+    }
+    for (const fs::path& user : users) {
+        if (!fs::is_directory(fs::symlink_status(user, ec))) {
+            fs::remove(user, ec);  // no user's folder: nothing to keep
+            continue;
+        }
+        std::vector<fs::path> corners;
+        std::vector<fs::path> stale;
+        for (const auto& entry : fs::directory_iterator(user, ec)) {
+            if (entry.is_directory(ec) && !entry.is_symlink(ec))
+                corners.push_back(entry.path());
+            else
+                stale.push_back(entry.path());
+        }
+        for (const fs::path& p : stale)
+            fs::remove_all(p, ec);
+        for (const fs::path& corner : corners) {
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(corner, ec))
+                files.push_back(entry.path());
+            for (const fs::path& file : files) {
+                if (settle(file.string(), now) != State::Live)
+                    continue;
+                struct stat info {};
+                if (::lstat(file.c_str(), &info) == 0)
+                    live.push_back({static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                                    info.st_mtim.tv_nsec, file.string(),
+                                    static_cast<std::uintmax_t>(info.st_size)});
+            }
+            trimMarks(corner.string());
+            fs::remove(corner, ec);  // only when empty
+        }
+        fs::remove(user, ec);  // likewise
+    }
+    return live;
 }
 
 StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& address,
                                      const std::string& fileKey, bool project,
                                      const std::string& bytes, std::int64_t now)
 {
-    if (bytes.size() > limit.bytesPerCorner || bytes.size() > limit.totalBytes)
+    if (bytes.size() > limit.bytesPerUser)
+        return Result::ShareFull;
+    if (bytes.size() > limit.totalBytes)
         return Result::Full;
 
     // Written outside the lock, so that one large upload does not hold up
     // the others; counted in (and maybe refused) under it.
-    const fs::path temp = fs::path(incoming) / (fileKey + ".part-" + PasswordHash::randomHex(8));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return Result::Failed;
-        }
-    }
+    const std::string temp = CheckedWrite::partPath((fs::path(incoming) / fileKey).string());
+    if (!CheckedWrite::create(temp, bytes))
+        return Result::Failed;
     const auto discard = [&temp](Result result) {
         std::error_code ec;
         fs::remove(temp, ec);
@@ -107,112 +187,89 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
     };
 
     std::lock_guard<std::mutex> lock(mutex);
-    const fs::path userFolder = fs::path(folder) / std::to_string(uid);
-    if (now - lastSweep >= kSweepSeconds || now < lastSweep)
-        sweepAll(now);
-    else
-        sweepUser(userFolder.string(), now);
+    std::vector<Staged> files = settleAll(now);
 
     std::error_code ec;
     const fs::path corner = cornerPath(uid, address);
+    const fs::path user = corner.parent_path();
     if (!fs::is_directory(corner, ec)) {
         std::size_t corners = 0;
-        for (const auto& entry : fs::directory_iterator(userFolder, ec))
+        for (const auto& entry : fs::directory_iterator(user, ec))
             corners += entry.is_directory(ec) ? 1 : 0;
         if (corners >= limit.cornersPerUser)
-            return discard(Result::Full);
+            return discard(Result::ShareFull);
     }
 
-    // The corner's other files, oldest first; the file of this key and kind
-    // is replaced.
-    const fs::path target = filePath(uid, address, fileKey, project);
-    std::vector<std::tuple<fs::file_time_type, fs::path, std::uintmax_t>> others;
-    std::size_t count = 1;
+    // What the area, the user and the corner hold with this upload in and
+    // the earlier file of its key and kind out; which of the user's files
+    // may go for it: any but the other half of its own design.
+    const std::string target = filePath(uid, address, fileKey, project);
+    const std::string otherHalf = filePath(uid, address, fileKey, !project);
     std::uintmax_t total = bytes.size();
-    for (const auto& entry : fs::directory_iterator(corner, ec)) {
-        if (entry.path() == target || !entry.is_regular_file(ec))
+    std::uintmax_t mine = bytes.size();
+    std::size_t inCorner = 1;
+    std::vector<const Staged*> droppable;
+    std::uintmax_t droppableBytes = 0;
+    std::size_t droppableInCorner = 0;
+    for (const Staged& f : files) {
+        if (f.path == target)
             continue;
-        const std::uintmax_t size = entry.file_size(ec);
-        others.emplace_back(entry.last_write_time(ec), entry.path(), ec ? 0 : size);
-        ++count;
-        total += ec ? 0 : size;
+        total += f.size;
+        const fs::path fileCorner = fs::path(f.path).parent_path();
+        if (fileCorner.parent_path() != user)
+            continue;
+        mine += f.size;
+        inCorner += fileCorner == corner ? 1 : 0;
+        if (f.path == otherHalf)
+            continue;
+        droppable.push_back(&f);
+        droppableBytes += f.size;
+        droppableInCorner += fileCorner == corner ? 1 : 0;
     }
-    std::sort(others.begin(), others.end());
-    const auto over = [&] { return count > limit.filesPerCorner || total > limit.bytesPerCorner; };
-    for (const auto& [at, path, size] : others) {
-        if (!over())
-            break;
-        if (path.stem() == fileKey)
-            continue;  // the other half of this design stays
-        fs::remove(path, ec);
-        if (!ec) {
-            --count;
-            total -= size;
-        }
-    }
-    if (over() || !makeRoom(bytes.size(), target.string()))
+    // Nothing goes when even all that may go would leave no room.
+    if (mine - droppableBytes > limit.bytesPerUser
+        || inCorner - droppableInCorner > limit.filesPerCorner)
+        return discard(Result::ShareFull);
+    if (total - droppableBytes > limit.totalBytes)
         return discard(Result::Full);
 
-    fs::create_directories(corner, ec);
-    if (ec)
-        return discard(Result::Failed);
-    fs::rename(temp, target, ec);
-    if (ec)
-        return discard(Result::Failed);
-    return Result::Stored;
-}
-
-bool StagingArea::makeRoom(std::uintmax_t bytes, const std::string& target)
-{
-    const fs::path replaced(target);
-    std::vector<std::tuple<fs::file_time_type, fs::path, std::uintmax_t>> files;
-    std::uintmax_t total = bytes;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path() == fs::path(incoming)) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (it->path() == replaced || !it->is_regular_file(ec))
-            continue;
-        const std::uintmax_t size = it->file_size(ec);
-        if (ec)
-            continue;
-        files.emplace_back(it->last_write_time(ec), it->path(), size);
-        total += size;
-    }
-    if (total <= limit.totalBytes)
-        return true;
-    // The other half of the upload's own design stays; nothing goes when
-    // that alone leaves no room.
-    const auto ownDesign = [&replaced](const fs::path& path) {
-        return path.parent_path() == replaced.parent_path() && path.stem() == replaced.stem();
-    };
-    std::uintmax_t kept = bytes;
-    for (const auto& [at, path, size] : files)
-        kept += ownDesign(path) ? size : 0;
-    if (kept > limit.totalBytes)
-        return false;
-    // The oldest first.
-    std::sort(files.begin(), files.end());
-    for (const auto& [at, path, size] : files) {
-        if (total <= limit.totalBytes)
+    // The user's oldest first; one of another corner only for bytes.
+    std::sort(droppable.begin(), droppable.end(), [](const Staged* a, const Staged* b) {
+        return std::tie(a->seconds, a->nanoseconds, a->path)
+               < std::tie(b->seconds, b->nanoseconds, b->path);
+    });
+    for (const Staged* f : droppable) {
+        const bool overBytes = mine > limit.bytesPerUser || total > limit.totalBytes;
+        const bool overCount = inCorner > limit.filesPerCorner;
+        if (!overBytes && !overCount)
             break;
-        if (ownDesign(path))
+        const bool here = fs::path(f->path).parent_path() == corner;
+        if (!overBytes && !here)
             continue;
-        fs::remove(path, ec);
-        if (!ec)
-            total -= size;
+        drop(f->path, now);
+        mine -= f->size;
+        total -= f->size;
+        inCorner -= here ? 1 : 0;
     }
-    return total <= limit.totalBytes;
+
+    fs::create_directories(corner, ec);
+    if (ec || std::rename(temp.c_str(), target.c_str()) != 0)
+        return discard(Result::Failed);
+    // The design's halves wait together, from the time of its latest upload.
+    const timespec at = timeAt(now);
+    setTime(target, at);
+    if (settle(otherHalf, now) != State::None)
+        setTime(otherHalf, at);
+    for (const auto& entry : fs::directory_iterator(user, ec))
+        trimMarks(entry.path().string());
+    return Result::Stored;
 }
 
 bool StagingArea::has(std::int64_t uid, const std::string& address, const std::string& fileKey,
                       bool project, std::int64_t now)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return isLive(filePath(uid, address, fileKey, project), now);
+    return settle(filePath(uid, address, fileKey, project), now) == State::Live;
 }
 
 bool StagingArea::take(std::int64_t uid, const std::string& address, const std::string& fileKey,
@@ -220,58 +277,58 @@ bool StagingArea::take(std::int64_t uid, const std::string& address, const std::
 {
     std::lock_guard<std::mutex> lock(mutex);
     const std::string path = filePath(uid, address, fileKey, project);
-    if (!isLive(path, now))
-        return false;
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    return !ec;
+    return settle(path, now) == State::Live && std::rename(path.c_str(), target.c_str()) == 0;
+}
+
+StagingArea::Design StagingArea::designOf(std::int64_t uid, const std::string& address,
+                                          const std::string& fileKey, std::int64_t now) const
+{
+    if (settle(filePath(uid, address, fileKey, true), now) != State::Live)
+        return Design::NoProject;
+    switch (settle(filePath(uid, address, fileKey, false), now)) {
+    case State::Live:
+        return Design::Whole;
+    case State::Mark:
+        return Design::PictureLost;
+    case State::None:
+        break;
+    }
+    return Design::ProjectAlone;
+}
+
+StagingArea::Design StagingArea::design(std::int64_t uid, const std::string& address,
+                                        const std::string& fileKey, std::int64_t now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return designOf(uid, address, fileKey, now);
+}
+
+StagingArea::Design StagingArea::takeDesign(std::int64_t uid, const std::string& address,
+                                            const std::string& fileKey,
+                                            const std::string& projectTarget,
+                                            const std::string& pictureTarget, std::int64_t now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const Design found = designOf(uid, address, fileKey, now);
+    if (found != Design::Whole && found != Design::ProjectAlone)
+        return found;
+    const std::string project = filePath(uid, address, fileKey, true);
+    const std::string picture = filePath(uid, address, fileKey, false);
+    const bool withPicture = found == Design::Whole;
+    if (withPicture && std::rename(picture.c_str(), pictureTarget.c_str()) != 0)
+        return Design::Failed;
+    if (std::rename(project.c_str(), projectTarget.c_str()) != 0) {
+        if (withPicture)
+            std::rename(pictureTarget.c_str(), picture.c_str());
+        return Design::Failed;
+    }
+    return found;
 }
 
 void StagingArea::sweep(std::int64_t now)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    sweepAll(now);
-}
-
-void StagingArea::sweepAll(std::int64_t now)
-{
-    lastSweep = now;
-    std::error_code ec;
-    std::vector<fs::path> users;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path() != fs::path(incoming))
-            users.push_back(entry.path());
-    for (const fs::path& user : users)
-        sweepUser(user.string(), now);
-}
-
-void StagingArea::sweepUser(const std::string& userFolder, std::int64_t now)
-{
-    std::error_code ec;
-    if (!fs::is_directory(userFolder, ec)) {
-        fs::remove(userFolder, ec);  // no user's folder: nothing to keep
-        return;
-    }
-    std::vector<fs::path> corners;
-    std::vector<fs::path> stale;
-    for (const auto& entry : fs::directory_iterator(userFolder, ec)) {
-        if (entry.is_directory(ec))
-            corners.push_back(entry.path());
-        else
-            stale.push_back(entry.path());
-    }
-    for (const fs::path& corner : corners) {
-        for (const auto& entry : fs::directory_iterator(corner, ec)) {
-            if (entry.is_directory(ec) || !isLive(entry.path().string(), now))
-                stale.push_back(entry.path());
-        }
-    }
-    for (const fs::path& p : stale)
-        fs::remove_all(p, ec);
-    for (const fs::path& corner : corners) {
-        fs::remove(corner, ec);  // only when empty
-    }
-    fs::remove(userFolder, ec);  // likewise
+    settleAll(now);
 }
 
 }  // namespace ZEL::Web

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ZEL::Web {
 
@@ -15,40 +16,72 @@ namespace ZEL::Web {
 // <folder>/<uid>/<address>/<key>.tvm or .png, so one user's keys and
 // corners are never another's, whatever design names they share. The design
 // form (which carries the user's password too) takes only files its own user
-// sent from its own address.
+// sent from its own address. The project (.tvm) and the picture (.png) of
+// one key in one corner are the two halves of a design.
 //
 // An upload to a key replaces the corner's file of that key and kind (the
-// user's retry, or the next version of the design). Each corner holds at
-// most `filesPerCorner` files of at most `bytesPerCorner` together; a new
-// upload evicts the corner's oldest files of other keys to make room, and is
-// refused when that is not enough. A user has at most `cornersPerUser`
-// corners at once. All staged files together hold at most `totalBytes`: a
-// new upload evicts the oldest staged files of any corner (never the other
-// half of its own design) to make room, and is refused (Full) when that is
-// not enough. Files older than `maxAgeSeconds` are never taken and are
-// removed on the next pass.
+// user's retry, or the next version of the design), and starts the age of
+// the design's other half again, so that the two wait together. A user has
+// at most `cornersPerUser` corners at once; each corner holds at most
+// `filesPerCorner` files. A user's staged files together hold at most
+// `bytesPerUser`, their share, and all staged files together at most
+// `totalBytes`. An upload that would pass its corner's count, its user's
+// share or the total first drops its user's own oldest staged files (never
+// the other half of its own design), and is refused when that is not enough
+// (ShareFull when the user's own files leave no room, Full when the total
+// does): no upload ever takes another user's file. Besides the design form,
+// only age removes a staged file: files older than `maxAgeSeconds` are never
+// taken and are removed on the next pass, and so is anything in the folder
+// that is no corner's file.
+//
+// A file that goes before it is taken (dropped for its user's newer uploads,
+// or expired) leaves an empty file of its name as a mark, for
+// `maxAgeSeconds` from then and as long as the other half of its design
+// waits: a design whose picture was sent and is gone is told from one sent
+// without a picture. Marks hold no bytes and count as no file; a corner
+// keeps at most `filesPerCorner` of them, the oldest go first.
 //
 // Uploads are written to the area's ".incoming" folder before they are
 // counted in, so at most what the uploads being written hold comes on top
 // of totalBytes for a moment.
 //
-// Times are seconds of Unix time given by the caller and compared with the
-// files' modification times. Safe to share between threads.
+// Times are seconds of Unix time given by the caller; a staged file carries
+// the time of its upload as its modification time. Safe to share between
+// threads.
 class StagingArea {
 public:
     struct Limits {
         std::size_t filesPerCorner = 8;
-        std::uintmax_t bytesPerCorner = 144ull * 1024 * 1024;
         std::size_t cornersPerUser = 4;
+        // Room for the largest design whole (a 64 MiB project and its 8 MiB
+        // picture): the program sends one design at a time, and the smaller
+        // the share, the more users it takes to fill the total (15 here).
+        std::uintmax_t bytesPerUser = 72ull * 1024 * 1024;
         std::uintmax_t totalBytes = 1024ull * 1024 * 1024;
         std::int64_t maxAgeSeconds = 30 * 60;
     };
 
-    enum class Result { Stored, Full, Failed };
+    enum class Result {
+        Stored,
+        ShareFull,  // the user's share, corners or corner's files leave no room
+        Full,       // all staged files together leave no room
+        Failed      // the file could not be written or moved
+    };
+
+    // What a corner holds of one design.
+    enum class Design {
+        Whole,         // its project and picture wait
+        ProjectAlone,  // its project waits, and no picture was sent for it
+        PictureLost,   // its project waits, and the picture sent for it is gone
+        NoProject,     // no project of it waits (never sent, taken or gone)
+        Failed         // takeDesign only: a move failed, and nothing was taken
+    };
 
     // folder must exist or be creatable; throws std::runtime_error otherwise.
     StagingArea(const std::string& folder, const Limits& limits);
 
+    // Stages bytes as the corner's file of that key and kind. Throws
+    // StorageFull when the disk has no room for them.
     Result put(std::int64_t uid, const std::string& address, const std::string& fileKey,
                bool project, const std::string& bytes, std::int64_t now);
     // True when the corner holds a live file of that key and kind.
@@ -58,8 +91,18 @@ public:
     // system); false when there is none or the move fails.
     bool take(std::int64_t uid, const std::string& address, const std::string& fileKey,
               bool project, const std::string& target, std::int64_t now);
-    // Removes expired files, empty corners and anything else that is no
-    // corner's file (files of an older layout, say).
+    // What the corner holds of the design of that key.
+    Design design(std::int64_t uid, const std::string& address, const std::string& fileKey,
+                  std::int64_t now);
+    // Moves a Whole design's project to projectTarget and its picture to
+    // pictureTarget, or a ProjectAlone design's project, in one step (same
+    // file system); anything else is left as it is. Returns what was found,
+    // or Failed when a move failed (then nothing was taken).
+    Design takeDesign(std::int64_t uid, const std::string& address, const std::string& fileKey,
+                      const std::string& projectTarget, const std::string& pictureTarget,
+                      std::int64_t now);
+    // Removes expired files and marks, empty corners and anything else that
+    // is no corner's file (files of an older layout, say).
     void sweep(std::int64_t now);
 
     const Limits& limits() const { return limit; }
@@ -69,23 +112,37 @@ public:
     static std::string addressTag(const std::string& address);
 
 private:
+    // A live staged file as a pass found it.
+    struct Staged {
+        std::int64_t seconds = 0;  // its upload's time
+        long nanoseconds = 0;      // orders the uploads of one second
+        std::string path;
+        std::uintmax_t size = 0;
+    };
+    enum class State { None, Live, Mark };
+
     std::string cornerPath(std::int64_t uid, const std::string& address) const;
     std::string filePath(std::int64_t uid, const std::string& address, const std::string& fileKey,
                          bool project) const;
-    bool isLive(const std::string& path, std::int64_t now) const;
-    // All three with the lock held.
-    void sweepAll(std::int64_t now);
-    void sweepUser(const std::string& userFolder, std::int64_t now);
-    // Evicts the oldest staged files, but none of `keep` (the corner and key
-    // of the upload), until `incoming` more bytes fit; false when they
-    // cannot.
-    bool makeRoom(std::uintmax_t incoming, const std::string& keep);
+    // All below with the lock held.
+    // The state of the file at path as of now: an expired file becomes a
+    // mark (dated when it expired) or, when that mark has expired too, goes,
+    // as does an expired mark or a file of any other type.
+    State settle(const std::string& path, std::int64_t now) const;
+    // Settles every file of the area, removes what is no corner's file,
+    // empty corners and users' folders and the marks past a corner's
+    // count, and returns the live files.
+    std::vector<Staged> settleAll(std::int64_t now);
+    void trimMarks(const std::string& corner) const;
+    Design designOf(std::int64_t uid, const std::string& address, const std::string& fileKey,
+                    std::int64_t now) const;
+    // Drops a live file: it becomes a mark dated now (or goes, when it cannot).
+    void drop(const std::string& path, std::int64_t now) const;
 
     std::string folder;
     std::string incoming;  // where uploads are written before they are counted in
     Limits limit;
     std::mutex mutex;
-    std::int64_t lastSweep = 0;
 };
 
 }  // namespace ZEL::Web

@@ -1,5 +1,6 @@
 #include "tools/webservice/WebService.h"
 
+#include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/FormData.h"
 #include "tools/webservice/PasswordHash.h"
 #include "tools/webservice/ServiceReply.h"
@@ -65,9 +66,9 @@ bool isValidUtf8(const std::string& text)
 
 }  // namespace
 
-// Room for two whole designs in each corner of the staging area.
-static_assert(StagingArea::Limits().bytesPerCorner >=
-              2 * (WebService::kMaxProjectBytes + WebService::kMaxPictureBytes));
+// A user's share of the staging area holds the largest design whole.
+static_assert(StagingArea::Limits().bytesPerUser >=
+              WebService::kMaxProjectBytes + WebService::kMaxPictureBytes);
 
 WebService::WebService(const std::string& dir) : WebService(dir, Options()) {}
 
@@ -110,7 +111,8 @@ void WebService::removeLeftovers()
     for (const fs::path& root : {fs::path(filesDir), fs::path(stagingDir)}) {
         for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (it->is_regular_file(ec) && it->path().filename().string().find(".part-") != std::string::npos)
+            if (it->is_regular_file(ec)
+                && it->path().filename().string().find(CheckedWrite::kPartMark) != std::string::npos)
                 parts.push_back(it->path());
         }
         ec.clear();

@@ -163,7 +163,7 @@ private:
     void redirectToCentre(httplib::Response& res, const std::string& token);
 
     void removeModelFiles(std::int64_t mid, const std::string& keepStem);
-    // Removes the ".part-" files an interrupted run left behind.
+    // Removes the files an interrupted write left behind (CheckedWrite).
     void removeLeftovers();
 
     std::string dataDir;

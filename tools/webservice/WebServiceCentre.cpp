@@ -1,19 +1,14 @@
 #include "tools/webservice/WebService.h"
 
+#include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/FormData.h"
 #include "tools/webservice/HtmlPages.h"
 #include "tools/webservice/PasswordHash.h"
 #include "tools/webservice/ServiceReply.h"
 #include "tools/webservice/StaticFiles.h"
-#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -24,46 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace ZEL::Web {
-
-namespace {
-
-// Puts bytes at target through a temporary file beside it, whole or not at
-// all. False when that failed; throws StorageFull when it failed for lack of
-// room.
-bool writeFileAtomically(const fs::path& target, const std::string& bytes)
-{
-    const fs::path temp = target.string() + ".part-" + PasswordHash::randomHex(6);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        std::size_t done = 0;
-        while (error == 0 && done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else if (n == 0 || errno != EINTR)
-                error = n == 0 ? EIO : errno;
-        }
-        if (error == 0 && ::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-    }
-    std::error_code ec;
-    if (error == 0) {
-        fs::rename(temp, target, ec);
-        if (!ec)
-            return true;
-        error = ec.value();
-    }
-    if (fd >= 0)
-        fs::remove(temp, ec);
-    if (StorageFull::isFullError(error))
-        throw StorageFull("cannot write " + target.string() + ": " + std::strerror(error));
-    return false;
-}
-
-}  // namespace
 
 void WebService::handleCentrePage(const httplib::Request&, httplib::Response& res,
                                   const std::string& token)
@@ -158,7 +113,7 @@ void WebService::handleCentreAvatar(const httplib::Request& req, httplib::Respon
     const std::string fileName =
         std::to_string(*uid) + "_" + PasswordHash::randomHex(6) + (png ? ".png" : ".jpg");
     const fs::path target = fs::path(filesDir) / "avatars" / fileName;
-    if (!writeFileAtomically(target, bytes)) {
+    if (!CheckedWrite::replace(target.string(), bytes)) {
         ServiceReply::html(res, 500, HtmlPages::messagePage("Model centre", "The picture was not saved."));
         return;
     }

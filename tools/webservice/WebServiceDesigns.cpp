@@ -114,10 +114,22 @@ void WebService::handleUpload(const httplib::Request& req, httplib::Response& re
         ServiceReply::text(res, "4");
         return;
     }
-    // A full corner or area is refused like any other upload: the client
-    // shows that the file failed.
-    const auto stored = staging.put(*uid, req.remote_addr, fileKey, project, req.body, ServiceReply::now());
-    ServiceReply::text(res, stored == StagingArea::Result::Stored ? "1" : "0");
+    // A refusal for room says why: 507 when all users' staged files leave
+    // none (another time may have it), 413 when the user's own do.
+    switch (staging.put(*uid, req.remote_addr, fileKey, project, req.body, ServiceReply::now())) {
+    case StagingArea::Result::Stored:
+        ServiceReply::text(res, "1");
+        break;
+    case StagingArea::Result::Full:
+        ServiceReply::refuse(res, 507, "0", ServiceReply::kStagingFull);
+        break;
+    case StagingArea::Result::ShareFull:
+        ServiceReply::refuse(res, 413, "0", ServiceReply::kStagingShare);
+        break;
+    case StagingArea::Result::Failed:
+        ServiceReply::refuse(res, 500, "0");
+        break;
+    }
 }
 
 void WebService::removeModelFiles(std::int64_t mid, const std::string& keepStem)
@@ -147,27 +159,35 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     const std::string name = ServiceReply::trimmed(form->value("name"));
     const std::string description = form->value("description");
     const std::int64_t cateId = form->integer("cate_id").value_or(0);
-    // A refused form says why by its status; the body stays an integer.
-    const auto refuse = [&res](int status, const char* code) {
-        ServiceReply::text(res, code);
-        res.status = status;
-    };
+    // A refused form says why by its status and reason; the body stays an
+    // integer.
     if (!user) {
-        refuse(403, "0");
+        ServiceReply::refuse(res, 403, "0");
         return;
     }
     if (!isSafeFileKey(key) || name.empty() || !isCleanText(name, 128, false) ||
         !isCleanText(description, 4000, true)) {
-        refuse(400, "0");
+        ServiceReply::refuse(res, 400, "0");
         return;
     }
+    // What a design that cannot be taken as it is gets: nothing is
+    // published, and what is staged stays for a retry.
+    const auto refuseDesign = [&res](StagingArea::Design found) {
+        if (found == StagingArea::Design::NoProject)
+            ServiceReply::refuse(res, 400, "0", ServiceReply::kProjectMissing);
+        else if (found == StagingArea::Design::PictureLost)
+            ServiceReply::refuse(res, 410, "0", ServiceReply::kPictureMissing);
+        else
+            ServiceReply::refuse(res, 500, "0");
+    };
 
     // Only what this user sent from this address may be taken.
     const std::string& address = req.remote_addr;
     std::lock_guard<std::mutex> lock(commitMutex);
     std::error_code ec;
-    if (!staging.has(user->id, address, key, true, ServiceReply::now())) {
-        refuse(400, "0");
+    const StagingArea::Design staged = staging.design(user->id, address, key, ServiceReply::now());
+    if (staged != StagingArea::Design::Whole && staged != StagingArea::Design::ProjectAlone) {
+        refuseDesign(staged);
         return;
     }
 
@@ -177,7 +197,7 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     // never a row without its file.
     const auto existing = db->modelByKey(user->id, key);
     if (!existing && db->modelCount(user->id) >= kModelLimit) {
-        refuse(409, "4");
+        ServiceReply::refuse(res, 409, "4");
         return;
     }
     db->begin();
@@ -193,38 +213,43 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
             model.id = db->addModel(model);
             if (model.id <= 0) {
                 db->rollback();
-                refuse(500, "0");
+                ServiceReply::refuse(res, 500, "0");
                 return;
             }
         }
 
         // A fresh file name for every upload: a client resuming an
         // interrupted download of the old file can never append the new one
-        // to it.
+        // to it. The project and its picture are taken together, or
+        // neither.
         const std::string stem = PasswordHash::randomHex(8);
         const std::string folder = "models/" + std::to_string(model.id);
         fs::create_directories(fs::path(filesDir) / folder, ec);
         const fs::path projectFile = fs::path(filesDir) / folder / (stem + ".tvm");
-        if (ec || !staging.take(user->id, address, key, true, projectFile.string(), ServiceReply::now())) {
+        const fs::path pictureFile = fs::path(filesDir) / folder / (stem + ".png");
+        const StagingArea::Design taken =
+            ec ? StagingArea::Design::Failed
+               : staging.takeDesign(user->id, address, key, projectFile.string(),
+                                    pictureFile.string(), ServiceReply::now());
+        if (taken != StagingArea::Design::Whole && taken != StagingArea::Design::ProjectAlone) {
             db->rollback();
-            refuse(500, "0");
+            refuseDesign(taken);
             return;
         }
         model.filePath = "/files/" + folder + "/" + stem + ".tvm";
-        const fs::path pictureFile = fs::path(filesDir) / folder / (stem + ".png");
-        if (staging.take(user->id, address, key, false, pictureFile.string(), ServiceReply::now()))
-            model.imagePath = "/files/" + folder + "/" + stem + ".png";
+        model.imagePath = taken == StagingArea::Design::Whole
+                              ? "/files/" + folder + "/" + stem + ".png"
+                              : std::string();
         const std::string filesPrefix = "/files/";
-        if (model.imagePath.find("/" + stem + ".") == std::string::npos && existing &&
+        if (taken == StagingArea::Design::ProjectAlone && existing &&
             existing->imagePath.compare(0, filesPrefix.size(), filesPrefix) == 0) {
-            // No new picture: the old one under the new name, as a copy, so
+            // No picture sent: the old one under the new name, as a copy, so
             // that the committed row keeps its own until the new one is in.
             const fs::path oldPicture =
                 fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
-            const fs::path newPicture = fs::path(filesDir) / folder / (stem + ".png");
-            fs::create_hard_link(oldPicture, newPicture, ec);
+            fs::create_hard_link(oldPicture, pictureFile, ec);
             if (ec)
-                fs::copy_file(oldPicture, newPicture, ec);
+                fs::copy_file(oldPicture, pictureFile, ec);
             model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
         }
 
