@@ -1,5 +1,6 @@
 #include "tools/slicer/EngineRun.h"
 
+#include "tools/slicer/ExactNumber.h"
 #include "tools/slicer/ProgressTranslator.h"
 #include "tools/slicer/SettingMapper.h"
 #include "tools/slicer/StlSurvey.h"
@@ -83,13 +84,13 @@ std::string noLayerReason(const std::vector<StlSurvey>& inputs, const EngineSett
     if (height <= 0)
         return "the model is flat (0 mm high): it gives no layer to print";
     if (height <= settings.objectSink)
-        return "cutting off " + engineNumber(settings.objectSink)
-               + " mm at the bottom leaves nothing of the " + engineNumber(height)
+        return "cutting off " + exactNumber(settings.objectSink)
+               + " mm at the bottom leaves nothing of the " + exactNumber(height)
                + " mm high model: no layer to print";
     if (height < settings.initialLayer / 2)
-        return "the model is " + engineNumber(height) + " mm high, less than half the first layer ("
-               + engineNumber(settings.initialLayer) + " mm): no layer to print";
-    return "the slicer engine made no layer of the " + engineNumber(height) + " mm high model";
+        return "the model is " + exactNumber(height) + " mm high, less than half the first layer ("
+               + exactNumber(settings.initialLayer) + " mm): no layer to print";
+    return "the slicer engine made no layer of the " + exactNumber(height) + " mm high model";
 }
 
 // Why a model does not fit the printer; empty when it does.
@@ -98,13 +99,13 @@ std::string tooLargeReason(const StlSurvey& mesh, const EngineSettings& settings
     // Float coordinates of a model made to the bed's size may be a hair over.
     constexpr double slack = 0.001;
     if (mesh.width > settings.bedWidth + slack || mesh.depth > settings.bedDepth + slack)
-        return "the model is " + engineNumber(mesh.width) + " x " + engineNumber(mesh.depth)
-               + " mm, larger than the printer's bed (" + engineNumber(settings.bedWidth) + " x "
-               + engineNumber(settings.bedDepth) + " mm)";
+        return "the model is " + exactNumber(mesh.width) + " x " + exactNumber(mesh.depth)
+               + " mm, larger than the printer's bed (" + exactNumber(settings.bedWidth) + " x "
+               + exactNumber(settings.bedDepth) + " mm)";
     const double printed = mesh.height() - settings.objectSink;
     if (settings.machineHeight > 0 && printed > settings.machineHeight + slack)
-        return "the model is " + engineNumber(printed)
-               + " mm high, higher than the printer can build (" + engineNumber(settings.machineHeight)
+        return "the model is " + exactNumber(printed)
+               + " mm high, higher than the printer can build (" + exactNumber(settings.machineHeight)
                + " mm)";
     return {};
 }

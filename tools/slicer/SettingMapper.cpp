@@ -1,5 +1,7 @@
 #include "tools/slicer/SettingMapper.h"
 
+#include "tools/slicer/ExactNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -132,12 +134,12 @@ bool checkLimit(const std::string& name, double v, double bed, std::string& erro
             return true;
         std::string off;
         if (limit.off)
-            off = (limit.offFrom < 0 ? engineNumber(limit.offFrom) + " to 0" : std::string("0"))
+            off = (limit.offFrom < 0 ? exactNumber(limit.offFrom) + " to 0" : std::string("0"))
                   + " for " + limit.off + ", or ";
-        error = "setting \"" + name + "\" is " + engineNumber(v)
+        error = "setting \"" + name + "\" is " + exactNumber(v)
                 + ", outside what a printer can do (" + off
-                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest) + " to "
-                + engineNumber(highest) + " " + limit.unit
+                + (limit.from == From::Above ? "above " : "") + exactNumber(limit.lowest) + " to "
+                + exactNumber(highest) + " " + limit.unit
                 + (limit.highest == kBed ? ", the size of the bed" : "") + ")";
         return false;
     }

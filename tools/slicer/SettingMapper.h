@@ -28,16 +28,17 @@ struct EngineSettings {
 // the parts, flows) is written out too. Settings not given keep the values
 // of a plain run of the legacy slicer.
 //
-// Returns false, with error naming the setting and its bounds, for an
-// unknown setting name, a value that is not a finite number, or a value
-// outside what a printer can do: the one table of bounds in
-// SettingMapper.cpp keeps speeds from 1 to 1000 mm/s, flows above 0 and at
-// most 1000 %, layer heights from 10 micrometres and line widths and line
-// spacings from 50 micrometres (a tenth and half of the finest nozzle) up to
-// 10 mm, distances on the bed within the bed's size, the bed's sides and the
-// printer's height at most 2 m and line counts at most 300. Values that
-// switch a setting off or hand it to another (0 for a speed that follows
-// the print speed, -1 for no infill) stay allowed.
+// Returns false, with error naming the setting, its value and its bounds
+// (exactly, see exactNumber), for an unknown setting name, a value that is
+// not a finite number, or a value outside what a printer can do: the one
+// table of bounds in SettingMapper.cpp keeps speeds from 1 to 1000 mm/s,
+// flows above 0 and at most 1000 %, layer heights from 10 micrometres and
+// line widths and line spacings from 50 micrometres (a tenth and half of
+// the finest nozzle) up to 10 mm, distances on the bed within the bed's
+// size, the bed's sides and the printer's height at most 2 m and line
+// counts at most 300. Values that switch a setting off or hand it to
+// another (0 for a speed that follows the print speed, -1 for no infill)
+// stay allowed.
 //
 // Besides the legacy settings, "machineHeight" (micrometres) gives the
 // height the printer can build up to; without it the model's height is not

@@ -401,6 +401,8 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         {"layers a micrometre thin", {"layerThickness=1", "initialLayerThickness=1"}, input, output,
          "layerThickness"},
         {"a bed 20 m wide", {"posx=1e7", "posy=1e7"}, slab, output, "posx"},
+        {"a bed a micrometre past 2 m", {"posx=1000001"}, input, output,
+         "setting \"posx\" is 1000001, outside what a printer can do (1 to 1000000 micrometres)"},
         {"zero travel speed", {"moveSpeed=0"}, input, output, "moveSpeed"},
         {"negative infill speed", {"infillSpeed=-1"}, input, output, "infillSpeed"},
         {"zero first layer speed", {"initialLayerSpeed=0"}, input, output, "initialLayerSpeed"},
