@@ -1,6 +1,7 @@
 #include "tools/slicer/EngineRun.h"
 
 #include "tools/slicer/ExactNumber.h"
+#include "tools/slicer/ModelFit.h"
 #include "tools/slicer/ProgressTranslator.h"
 #include "tools/slicer/SettingMapper.h"
 #include "tools/slicer/StlSurvey.h"
@@ -91,23 +92,6 @@ std::string noLayerReason(const std::vector<StlSurvey>& inputs, const EngineSett
         return "the model is " + exactNumber(height) + " mm high, less than half the first layer ("
                + exactNumber(settings.initialLayer) + " mm): no layer to print";
     return "the slicer engine made no layer of the " + exactNumber(height) + " mm high model";
-}
-
-// Why a model does not fit the printer; empty when it does.
-std::string tooLargeReason(const StlSurvey& mesh, const EngineSettings& settings)
-{
-    // Float coordinates of a model made to the bed's size may be a hair over.
-    constexpr double slack = 0.001;
-    if (mesh.width > settings.bedWidth + slack || mesh.depth > settings.bedDepth + slack)
-        return "the model is " + exactNumber(mesh.width) + " x " + exactNumber(mesh.depth)
-               + " mm, larger than the printer's bed (" + exactNumber(settings.bedWidth) + " x "
-               + exactNumber(settings.bedDepth) + " mm)";
-    const double printed = mesh.height() - settings.objectSink;
-    if (settings.machineHeight > 0 && printed > settings.machineHeight + slack)
-        return "the model is " + exactNumber(printed)
-               + " mm high, higher than the printer can build (" + exactNumber(settings.machineHeight)
-               + " mm)";
-    return {};
 }
 
 // Whether an engine line says that memory ran out.
@@ -309,7 +293,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             fail(emit, error);
             return 1;
         }
-        if (const std::string why = tooLargeReason(mesh, settings); !why.empty()) {
+        if (const std::string why = whyModelDoesNotFit(mesh, settings); !why.empty()) {
             fail(emit, why);
             return 1;
         }

@@ -48,8 +48,8 @@ struct EngineLocation {
 void takeMachineHeightFromEnvironment(LegacyCommandLine& command);
 
 // One slicing: checks the inputs (readable STL holding every triangle it
-// states, finite coordinates, no larger than the printer's bed and, when
-// given, its height), maps the settings, runs the engine (bounded in memory
+// states, finite coordinates, fitting the printer as whyModelDoesNotFit
+// says), maps the settings, runs the engine (bounded in memory
 // and time) with its output going to a temporary file beside the requested
 // one, sends the translated progress lines to `emit` as they come, and
 // renames the result into place only when the engine succeeded and its

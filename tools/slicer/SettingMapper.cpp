@@ -36,7 +36,6 @@ constexpr double kMinLine = 50;  // micrometres, half the finest nozzle: widths 
 constexpr double kMaxLayer = 10000;  // micrometres, for heights and widths
 constexpr double kMaxLines = 300;  // walls, skirt or brim lines, raft layers
 constexpr double kMaxLayers = 100000;  // skin layers (10000 means "all solid")
-constexpr double kMaxPrinter = 2e6;  // micrometres: 2 m, the largest bed side or height
 
 enum class From {
     AtLeast,  // lowest itself is allowed
@@ -114,9 +113,9 @@ constexpr Limit limits[] = {
     {"objectSink", From::AtLeast, 0, 1e7, "micrometres"},
     {"supportAngle", From::AtLeast, -1, 90, "degrees"},
     // The printer: posx and posy are half the bed.
-    {"posx", From::AtLeast, 1, kMaxPrinter / 2, "micrometres"},
-    {"posy", From::AtLeast, 1, kMaxPrinter / 2, "micrometres"},
-    {"machineHeight", From::AtLeast, 1, kMaxPrinter, "micrometres"},
+    {"posx", From::AtLeast, 1, kLargestPrinter / 2, "micrometres"},
+    {"posy", From::AtLeast, 1, kLargestPrinter / 2, "micrometres"},
+    {"machineHeight", From::AtLeast, 1, kLargestPrinter, "micrometres"},
 };
 
 // Whether v is within the limit of setting name, with bed the larger side
@@ -283,6 +282,7 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
 
     // Layers.
     const double layer = v.mm("layerThickness");
+    out.layer = layer;
     g.number("layer_height", layer);
     out.initialLayer = v.mm("initialLayerThickness");
     g.number("layer_height_0", out.initialLayer);

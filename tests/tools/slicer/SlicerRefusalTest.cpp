@@ -1,7 +1,8 @@
 // What the adapter says when it refuses: every value and bound exactly as
-// it is.
+// it is, and models that need more layers than any printer builds.
 
 #include "tools/slicer/ExactNumber.h"
+#include "tools/slicer/ModelFit.h"
 #include "tools/slicer/SettingMapper.h"
 
 #include <gtest/gtest.h>
@@ -102,5 +103,96 @@ TEST(SlicerRefusal, SettingRefusalsShowTheValueAndItsBoundExactly)
         std::string error;
         EXPECT_FALSE(mapSettings(c.settings, out, error));
         EXPECT_EQ(error, c.message);
+    }
+}
+
+namespace {
+
+// A model of the given extent (mm) standing on the bed.
+StlSurvey model(double width, double depth, double height)
+{
+    StlSurvey mesh;
+    mesh.triangles = 12;
+    mesh.width = width;
+    mesh.depth = depth;
+    mesh.maxZ = height;
+    return mesh;
+}
+
+}  // namespace
+
+// A model is refused when it does not fit the printer, or needs more layers
+// than the tallest printer builds at 0.05 mm (40000): every model up to 2 m
+// high at 0.05 mm layers or more is taken, thinner layers on lower models
+// too; a tall model at layers of micrometres is not.
+TEST(SlicerModelFit, ModelsBeyondThePrinterOrItsLayersAreRefused)
+{
+    struct Case {
+        const char* what;
+        SettingList settings;
+        StlSurvey mesh;
+        const char* message;  // empty: fits
+    };
+    const char* layerAdvice = " of the tallest printer (2000 mm) at 0.05 mm; set a larger "
+                              "\"layerThickness\"";
+    const std::string tower = std::string("the model is 1900 mm high: at layers of 0.01 mm that "
+                                          "makes 189971 layers, more than the 40000")
+                              + layerAdvice;
+    const std::string thinner = std::string("the model is 2000 mm high: at layers of 0.049 mm "
+                                            "that makes 40812 layers, more than the 40000")
+                                + layerAdvice;
+    const Case cases[] = {
+        {"a cube on the default bed", {}, model(20, 20, 20), ""},
+        {"the finest print of the print tab",
+         {{"layerThickness", "10"}, {"initialLayerThickness", "10"}},
+         model(4, 4, 1),
+         ""},
+        // Rounded to six digits, model and bed would both read 2000 mm.
+        {"a hair wider than a bed of 1999.999 mm",
+         {{"posx", "999999.5"}, {"posy", "999999.5"}},
+         model(2000.0003, 10, 10),
+         "the model is 2000.0003 x 10 mm, larger than the printer's bed (1999.999 x 1999.999 "
+         "mm)"},
+        {"float dust over a bed of 1999.999 mm",
+         {{"posx", "999999.5"}, {"posy", "999999.5"}},
+         model(1999.9995, 1999.9995, 10),
+         ""},
+        {"higher than a printer of 150.0005 mm",
+         {{"machineHeight", "150000.5"}},
+         model(20, 20, 150.002),
+         "the model is 150.002 mm high, higher than the printer can build (150.0005 mm)"},
+        // The layers: 2 m at 0.05 mm is the most there are.
+        {"2 m at 0.05 mm",
+         {{"layerThickness", "50"}, {"initialLayerThickness", "50"}},
+         model(20, 20, 2000),
+         ""},
+        {"2 m at 0.05 mm on a 0.3 mm first layer",
+         {{"layerThickness", "50"}},
+         model(20, 20, 2000),
+         ""},
+        {"2 m at 0.049 mm", {{"layerThickness", "49"}}, model(20, 20, 2000), thinner.c_str()},
+        // Exactly 40000 layers, though the division gives 39999.00000000001
+        // after the first.
+        {"2039.999 mm at 0.051 mm",
+         {{"layerThickness", "51"}, {"initialLayerThickness", "50"}},
+         model(20, 20, 2039.999),
+         ""},
+        {"0.4 m at 0.01 mm",
+         {{"layerThickness", "10"}, {"initialLayerThickness", "10"}},
+         model(20, 20, 400),
+         ""},
+        {"1.9 m at 0.01 mm", {{"layerThickness", "10"}}, model(20, 20, 1900), tower.c_str()},
+        // What is cut off the bottom is not printed.
+        {"2.1 m with 0.1 m cut off at 0.05 mm",
+         {{"layerThickness", "50"}, {"initialLayerThickness", "50"}, {"objectSink", "100000"}},
+         model(20, 20, 2100),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineSettings settings;
+        std::string error;
+        ASSERT_TRUE(mapSettings(c.settings, settings, error)) << error;
+        EXPECT_EQ(whyModelDoesNotFit(c.mesh, settings), c.message);
     }
 }

@@ -368,9 +368,11 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
     // A cube 20 km wide, and one 20 mm cube on a 10 mm printer.
     const QString huge = dir + "/huge.stl";
     ASSERT_TRUE(TestStl::writeBox(huge.toStdString(), -1e7f, -1e7f, 0, 1e7f, 1e7f, 20));
-    // A slab 15 m wide.
+    // A slab 15 m wide, and a tower 1.9 m high.
     const QString slab = dir + "/slab.stl";
     ASSERT_TRUE(TestStl::writeBox(slab.toStdString(), -7500, -7500, 0, 7500, 7500, 2));
+    const QString tower = dir + "/tower.stl";
+    ASSERT_TRUE(TestStl::writeBox(tower.toStdString(), -10, -10, 0, 10, 10, 1900));
 
     struct Case {
         const char* what;
@@ -403,6 +405,10 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         {"a bed 20 m wide", {"posx=1e7", "posy=1e7"}, slab, output, "posx"},
         {"a bed a micrometre past 2 m", {"posx=1000001"}, input, output,
          "setting \"posx\" is 1000001, outside what a printer can do (1 to 1000000 micrometres)"},
+        // Hundreds of thousands of layers, which the engine took minutes on.
+        {"a 1.9 m tower at layers of 10 micrometres", {"layerThickness=10"}, tower, output,
+         "189971 layers, more than the 40000 of the tallest printer (2000 mm) at 0.05 mm; set a "
+         "larger \"layerThickness\""},
         {"zero travel speed", {"moveSpeed=0"}, input, output, "moveSpeed"},
         {"negative infill speed", {"infillSpeed=-1"}, input, output, "infillSpeed"},
         {"zero first layer speed", {"initialLayerSpeed=0"}, input, output, "initialLayerSpeed"},
@@ -449,6 +455,7 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         left.removeAll("not a folder");
         left.removeAll("huge.stl");
         left.removeAll("slab.stl");
+        left.removeAll("tower.stl");
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
