@@ -104,10 +104,12 @@ bool saysOutOfMemory(const std::string& line)
     return false;
 }
 
-// Starts program with argv, its standard output going nowhere and its
-// standard error into errorFd; the caller watches its memory.
-// Returns the pid, or -1 with errno set when it cannot be started.
-pid_t startEngine(const char* program, char* const* argv, int errorFd)
+// Starts program with argv, its standard output going nowhere, its
+// standard error into errorFd and no file it writes growing past fileBytes
+// (the system stops it with SIGXFSZ at the write that would); the caller
+// watches its memory. Returns the pid, or -1 with errno set when it cannot
+// be started.
+pid_t startEngine(const char* program, char* const* argv, int errorFd, rlim_t fileBytes)
 {
     // The child reports a failed exec through this pipe; a successful exec
     // closes it.
@@ -127,6 +129,16 @@ pid_t startEngine(const char* program, char* const* argv, int errorFd)
         if (devNull >= 0)
             dup2(devNull, 1);
         dup2(errorFd, 2);
+        const struct rlimit files = {fileBytes, fileBytes};
+        setrlimit(RLIMIT_FSIZE, &files);
+        // SIGXFSZ ends the engine even where the adapter's parent ignores it,
+        // and leaves no core file of the engine's memory.
+        struct sigaction byDefault;
+        std::memset(&byDefault, 0, sizeof byDefault);
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(SIGXFSZ, &byDefault, nullptr);
+        const struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         execve(program, argv, environ);
         const int e = errno;
         (void)!write(report[1], &e, sizeof e);
@@ -209,6 +221,9 @@ EngineLocation EngineLocation::fromEnvironment()
     if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_MEMORY_MB");
         mb > 0 && mb <= (1ull << 30))
         location.memoryMb = mb;
+    if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_OUTPUT_MB");
+        mb > 0 && mb <= (1ull << 30))
+        location.outputMb = mb;
     // Up to a year, far beyond any run.
     if (const unsigned long long s = wholeNumberFromEnvironment("TARVO_SLICER_TIME_LIMIT_S");
         s > 0 && s <= 366ull * 24 * 3600)
@@ -332,7 +347,11 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
         fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(errno));
         return 1;
     }
-    const pid_t pid = startEngine(engine.program.c_str(), argv.data(), pipeFds[1]);
+    // One byte over the bound is allowed to be written, so that a G-code
+    // that passed it is told from one that ends right at it.
+    const unsigned long long outputBytes = engine.outputMb << 20;
+    const pid_t pid
+        = startEngine(engine.program.c_str(), argv.data(), pipeFds[1], rlim_t(outputBytes + 1));
     const int startErrno = errno;
     close(pipeFds[1]);
     if (pid < 0) {
@@ -417,6 +436,17 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
                        + std::to_string(engine.timeLimitSeconds)
                        + " s (TARVO_SLICER_TIME_LIMIT_S sets it)");
         return exitStatusFor(status);
+    }
+    struct stat written;
+    const bool overOutput = (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+                            || (stat(temporary.c_str(), &written) == 0
+                                && (unsigned long long)written.st_size > outputBytes);
+    if (overOutput) {
+        cleanUp();
+        fail(emit, "slicer engine stopped: its G-code passed its bound of "
+                       + std::to_string(engine.outputMb)
+                       + " MiB (TARVO_SLICER_OUTPUT_MB sets it)");
+        return failed ? exitStatusFor(status) : 1;
     }
     if (failed && (overBound || memoryMessage || peakBytes >= boundBytes / 4 * 3)) {
         cleanUp();
