@@ -5,7 +5,10 @@
 // - polygonising the same samples against OpenVDB's volumeToMesh on one
 //   thread;
 // - the whole generation (field, surface, smoothing, normals), with the
-//   process's peak resident memory as a counter.
+//   process's peak resident memory as a counter;
+// - a plate of 9,998 just-touching balls whose estimate passes the triangle
+//   bound but whose surface does not: the build stops at the bound (run it
+//   alone, --benchmark_filter=BM_PlatePastTheBound, for its peak memory).
 #include "common/OMesh.h"
 #include "plugins/skelmesh/core/IsoSurfaceGrid.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
@@ -168,6 +171,26 @@ void BM_WholeGeneration(benchmark::State& state)
     state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
+void BM_PlatePastTheBound(benchmark::State& state)
+{
+    constexpr double radius = 0.074;
+    SkeletonBalls skeleton;
+    for (int i = 0; i < 9998; ++i)
+        skeleton.addNode(Vec3(2 * radius * (i % 100), 2 * radius * (i / 100), 0.0), radius);
+    skeleton.refresh();
+    OMesh mesh;
+    SurfaceResult result;
+    {
+        QuietStdout quiet;
+        for (auto _ : state)
+            result = buildSkeletonSurface(skeleton, mesh);
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["refused"] = result.status == SurfaceResult::TooDetailed ? 1 : 0;
+    state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_FieldSplatting)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -175,5 +198,6 @@ BENCHMARK(BM_FieldPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExtractOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExtractOpenVdb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WholeGeneration)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlatePastTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

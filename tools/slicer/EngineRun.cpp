@@ -1,5 +1,7 @@
 #include "tools/slicer/EngineRun.h"
 
+#include "tools/slicer/ExactNumber.h"
+#include "tools/slicer/ModelFit.h"
 #include "tools/slicer/ProgressTranslator.h"
 #include "tools/slicer/SettingMapper.h"
 #include "tools/slicer/StlSurvey.h"
@@ -83,30 +85,13 @@ std::string noLayerReason(const std::vector<StlSurvey>& inputs, const EngineSett
     if (height <= 0)
         return "the model is flat (0 mm high): it gives no layer to print";
     if (height <= settings.objectSink)
-        return "cutting off " + engineNumber(settings.objectSink)
-               + " mm at the bottom leaves nothing of the " + engineNumber(height)
+        return "cutting off " + exactNumber(settings.objectSink)
+               + " mm at the bottom leaves nothing of the " + exactNumber(height)
                + " mm high model: no layer to print";
     if (height < settings.initialLayer / 2)
-        return "the model is " + engineNumber(height) + " mm high, less than half the first layer ("
-               + engineNumber(settings.initialLayer) + " mm): no layer to print";
-    return "the slicer engine made no layer of the " + engineNumber(height) + " mm high model";
-}
-
-// Why a model does not fit the printer; empty when it does.
-std::string tooLargeReason(const StlSurvey& mesh, const EngineSettings& settings)
-{
-    // Float coordinates of a model made to the bed's size may be a hair over.
-    constexpr double slack = 0.001;
-    if (mesh.width > settings.bedWidth + slack || mesh.depth > settings.bedDepth + slack)
-        return "the model is " + engineNumber(mesh.width) + " x " + engineNumber(mesh.depth)
-               + " mm, larger than the printer's bed (" + engineNumber(settings.bedWidth) + " x "
-               + engineNumber(settings.bedDepth) + " mm)";
-    const double printed = mesh.height() - settings.objectSink;
-    if (settings.machineHeight > 0 && printed > settings.machineHeight + slack)
-        return "the model is " + engineNumber(printed)
-               + " mm high, higher than the printer can build (" + engineNumber(settings.machineHeight)
-               + " mm)";
-    return {};
+        return "the model is " + exactNumber(height) + " mm high, less than half the first layer ("
+               + exactNumber(settings.initialLayer) + " mm): no layer to print";
+    return "the slicer engine made no layer of the " + exactNumber(height) + " mm high model";
 }
 
 // Whether an engine line says that memory ran out.
@@ -119,10 +104,12 @@ bool saysOutOfMemory(const std::string& line)
     return false;
 }
 
-// Starts program with argv, its standard output going nowhere and its
-// standard error into errorFd; the caller watches its memory.
-// Returns the pid, or -1 with errno set when it cannot be started.
-pid_t startEngine(const char* program, char* const* argv, int errorFd)
+// Starts program with argv, its standard output going nowhere, its
+// standard error into errorFd and no file it writes growing past fileBytes
+// (the system stops it with SIGXFSZ at the write that would); the caller
+// watches its memory. Returns the pid, or -1 with errno set when it cannot
+// be started.
+pid_t startEngine(const char* program, char* const* argv, int errorFd, rlim_t fileBytes)
 {
     // The child reports a failed exec through this pipe; a successful exec
     // closes it.
@@ -142,6 +129,16 @@ pid_t startEngine(const char* program, char* const* argv, int errorFd)
         if (devNull >= 0)
             dup2(devNull, 1);
         dup2(errorFd, 2);
+        const struct rlimit files = {fileBytes, fileBytes};
+        setrlimit(RLIMIT_FSIZE, &files);
+        // SIGXFSZ ends the engine even where the adapter's parent ignores it,
+        // and leaves no core file of the engine's memory.
+        struct sigaction byDefault;
+        std::memset(&byDefault, 0, sizeof byDefault);
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(SIGXFSZ, &byDefault, nullptr);
+        const struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         execve(program, argv, environ);
         const int e = errno;
         (void)!write(report[1], &e, sizeof e);
@@ -224,6 +221,9 @@ EngineLocation EngineLocation::fromEnvironment()
     if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_MEMORY_MB");
         mb > 0 && mb <= (1ull << 30))
         location.memoryMb = mb;
+    if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_OUTPUT_MB");
+        mb > 0 && mb <= (1ull << 30))
+        location.outputMb = mb;
     // Up to a year, far beyond any run.
     if (const unsigned long long s = wholeNumberFromEnvironment("TARVO_SLICER_TIME_LIMIT_S");
         s > 0 && s <= 366ull * 24 * 3600)
@@ -308,7 +308,7 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
             fail(emit, error);
             return 1;
         }
-        if (const std::string why = tooLargeReason(mesh, settings); !why.empty()) {
+        if (const std::string why = whyModelDoesNotFit(mesh, settings); !why.empty()) {
             fail(emit, why);
             return 1;
         }
@@ -347,7 +347,11 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
         fail(emit, std::string("cannot start the slicer engine: ") + std::strerror(errno));
         return 1;
     }
-    const pid_t pid = startEngine(engine.program.c_str(), argv.data(), pipeFds[1]);
+    // One byte over the bound is allowed to be written, so that a G-code
+    // that passed it is told from one that ends right at it.
+    const unsigned long long outputBytes = engine.outputMb << 20;
+    const pid_t pid
+        = startEngine(engine.program.c_str(), argv.data(), pipeFds[1], rlim_t(outputBytes + 1));
     const int startErrno = errno;
     close(pipeFds[1]);
     if (pid < 0) {
@@ -432,6 +436,17 @@ int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
                        + std::to_string(engine.timeLimitSeconds)
                        + " s (TARVO_SLICER_TIME_LIMIT_S sets it)");
         return exitStatusFor(status);
+    }
+    struct stat written;
+    const bool overOutput = (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+                            || (stat(temporary.c_str(), &written) == 0
+                                && (unsigned long long)written.st_size > outputBytes);
+    if (overOutput) {
+        cleanUp();
+        fail(emit, "slicer engine stopped: its G-code passed its bound of "
+                       + std::to_string(engine.outputMb)
+                       + " MiB (TARVO_SLICER_OUTPUT_MB sets it)");
+        return failed ? exitStatusFor(status) : 1;
     }
     if (failed && (overBound || memoryMessage || peakBytes >= boundBytes / 4 * 3)) {
         cleanUp();

@@ -9,13 +9,14 @@
 
 namespace ZEL::Slicer {
 
-// Where the engine and its printer definitions are, and how much memory and
-// time it may take. The defaults are the Debian engine, the definitions the
-// install script places, defaultMemoryMb() and defaultTimeLimitSeconds; the
-// environment variables TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS,
-// TARVO_SLICER_MEMORY_MB (a whole number of MiB) and TARVO_SLICER_TIME_LIMIT_S
-// (a whole number of seconds) override them; a number that is not whole and
-// above 0 keeps the default.
+// Where the engine and its printer definitions are, and how much memory,
+// output and time it may take. The defaults are the Debian engine, the
+// definitions the install script places, defaultMemoryMb(),
+// defaultOutputMb and defaultTimeLimitSeconds; the environment variables
+// TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS, TARVO_SLICER_MEMORY_MB and
+// TARVO_SLICER_OUTPUT_MB (whole numbers of MiB) and
+// TARVO_SLICER_TIME_LIMIT_S (a whole number of seconds) override them; a
+// number that is not whole and above 0 keeps the default.
 struct EngineLocation {
     std::string program;
     std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
@@ -25,13 +26,27 @@ struct EngineLocation {
     // the machine. (Not its address space: the engine reserves far more
     // address space than it ever touches.)
     unsigned long long memoryMb = defaultMemoryMb();
+    // The G-code the engine writes is bounded to this many MiB: the system
+    // stops the engine at the write that would pass it, so a run never fills
+    // the disk. The default, 4095 MiB, is below the 4 GiB a file on a
+    // printer's memory card (FAT32) can hold.
+    unsigned long long outputMb = defaultOutputMb;
     // The engine's running time is bounded to this (wall clock while the
     // machine is awake): past it the adapter stops the engine. The settings
-    // the adapter takes slice any model a printer can build in minutes, so
-    // the default of four hours only stops a run that would never end.
+    // and model checks bound a run's work only in part: at most kMaxLayers
+    // layers (those of the tallest printer, 2 m, at 0.05 mm; see ModelFit.h),
+    // each within a bed of at most 2 x 2 m filled with lines at least 50
+    // micrometres apart, and the memory and output bounds above. Within them
+    // an honest print on a large printer still takes the engine many minutes
+    // (a slab 1.9 m square and 400 mm high at 0.05 mm layers, 8,000 layers:
+    // 11 minutes of processor time, 1.4 GiB and 1 GB of G-code), and a
+    // model's own detail adds work no setting bounds. So it is this bound,
+    // not the settings, that ends a run that goes on; the default of four
+    // hours stops one that would never end.
     unsigned long long timeLimitSeconds = defaultTimeLimitSeconds;
     static EngineLocation fromEnvironment();
 
+    static constexpr unsigned long long defaultOutputMb = 4095;
     static constexpr unsigned long long defaultTimeLimitSeconds = 4 * 3600;
 
     // 4096 MiB, or more on machines with many processors (1024 MiB and
@@ -48,18 +63,18 @@ struct EngineLocation {
 void takeMachineHeightFromEnvironment(LegacyCommandLine& command);
 
 // One slicing: checks the inputs (readable STL holding every triangle it
-// states, finite coordinates, no larger than the printer's bed and, when
-// given, its height), maps the settings, runs the engine (bounded in memory
-// and time) with its output going to a temporary file beside the requested
+// states, finite coordinates, fitting the printer as whyModelDoesNotFit
+// says), maps the settings, runs the engine (bounded in memory, output and
+// time) with its output going to a temporary file beside the requested
 // one, sends the translated progress lines to `emit` as they come, and
 // renames the result into place only when the engine succeeded and its
 // G-code has at least one layer (a run that gives no layer is a failure,
 // with the likely reason). Returns the exit status for the adapter: the
 // engine's own, 1 for a failure found here, 128 + n when the engine died of
 // signal n. An engine that failed at its memory bound is reported as out of
-// memory, one stopped at its time bound as stopped by that bound. On failure
-// `emit` has received one line starting with "CuraEngine: " that says why,
-// and no file is left under the output name or beside it.
+// memory, one stopped at its output or time bound as stopped by that bound.
+// On failure `emit` has received one line starting with "CuraEngine: " that
+// says why, and no file is left under the output name or beside it.
 int runSlicing(const LegacyCommandLine& command, const EngineLocation& engine,
                const std::function<void(const std::string&)>& emit);
 

@@ -1,5 +1,7 @@
 #include "tools/slicer/SettingMapper.h"
 
+#include "tools/slicer/ExactNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +36,6 @@ constexpr double kMinLine = 50;  // micrometres, half the finest nozzle: widths 
 constexpr double kMaxLayer = 10000;  // micrometres, for heights and widths
 constexpr double kMaxLines = 300;  // walls, skirt or brim lines, raft layers
 constexpr double kMaxLayers = 100000;  // skin layers (10000 means "all solid")
-constexpr double kMaxPrinter = 2e6;  // micrometres: 2 m, the largest bed side or height
 
 enum class From {
     AtLeast,  // lowest itself is allowed
@@ -112,9 +113,9 @@ constexpr Limit limits[] = {
     {"objectSink", From::AtLeast, 0, 1e7, "micrometres"},
     {"supportAngle", From::AtLeast, -1, 90, "degrees"},
     // The printer: posx and posy are half the bed.
-    {"posx", From::AtLeast, 1, kMaxPrinter / 2, "micrometres"},
-    {"posy", From::AtLeast, 1, kMaxPrinter / 2, "micrometres"},
-    {"machineHeight", From::AtLeast, 1, kMaxPrinter, "micrometres"},
+    {"posx", From::AtLeast, 1, kLargestPrinter / 2, "micrometres"},
+    {"posy", From::AtLeast, 1, kLargestPrinter / 2, "micrometres"},
+    {"machineHeight", From::AtLeast, 1, kLargestPrinter, "micrometres"},
 };
 
 // Whether v is within the limit of setting name, with bed the larger side
@@ -132,12 +133,12 @@ bool checkLimit(const std::string& name, double v, double bed, std::string& erro
             return true;
         std::string off;
         if (limit.off)
-            off = (limit.offFrom < 0 ? engineNumber(limit.offFrom) + " to 0" : std::string("0"))
+            off = (limit.offFrom < 0 ? exactNumber(limit.offFrom) + " to 0" : std::string("0"))
                   + " for " + limit.off + ", or ";
-        error = "setting \"" + name + "\" is " + engineNumber(v)
+        error = "setting \"" + name + "\" is " + exactNumber(v)
                 + ", outside what a printer can do (" + off
-                + (limit.from == From::Above ? "above " : "") + engineNumber(limit.lowest) + " to "
-                + engineNumber(highest) + " " + limit.unit
+                + (limit.from == From::Above ? "above " : "") + exactNumber(limit.lowest) + " to "
+                + exactNumber(highest) + " " + limit.unit
                 + (limit.highest == kBed ? ", the size of the bed" : "") + ")";
         return false;
     }
@@ -281,6 +282,7 @@ bool mapSettings(const SettingList& legacy, EngineSettings& out, std::string& er
 
     // Layers.
     const double layer = v.mm("layerThickness");
+    out.layer = layer;
     g.number("layer_height", layer);
     out.initialLayer = v.mm("initialLayerThickness");
     g.number("layer_height_0", out.initialLayer);

@@ -246,8 +246,8 @@ void IsoSurfaceGrid::sampleBySplatting(const std::vector<Vec3>& ballCentres, con
         emit progress->signalFinishProgress();
 }
 
-void IsoSurfaceGrid::extractMesh(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& zs,
-                                 int& triangleCount, std::vector<int>& indices) const
+bool IsoSurfaceGrid::extractMesh(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& zs,
+                                 int& triangleCount, std::vector<int>& indices, size_t maxTriangles) const
 {
     xs.clear();
     ys.clear();
@@ -255,10 +255,11 @@ void IsoSurfaceGrid::extractMesh(std::vector<double>& xs, std::vector<double>& y
     indices.clear();
     triangleCount = 0;
     if (samples.size() != sampleCount() || samples.empty())
-        return;
+        return true;
     MarchingCubes cubes;
     const double o[3] = {origin[0], origin[1], origin[2]};
-    cubes.run(samples.data(), cellCount[0], cellCount[1], cellCount[2], o, cellSize);
+    if (!cubes.run(samples.data(), cellCount[0], cellCount[1], cellCount[2], o, cellSize, maxTriangles))
+        return false;
     const size_t nv = cubes.vertexCount();
     xs.resize(nv);
     ys.resize(nv);
@@ -270,6 +271,7 @@ void IsoSurfaceGrid::extractMesh(std::vector<double>& xs, std::vector<double>& y
     }
     indices.swap(cubes.triangles);
     triangleCount = int(indices.size() / 3);
+    return true;
 }
 
 void IsoSurfaceGrid::release()

@@ -3,6 +3,7 @@
 #include "common/Vec.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ZEL {
@@ -48,10 +49,11 @@ public:
 
     // The surfaces' triangles bound the work and memory of a build (about
     // 200 bytes each on the way to the mesh): a skeleton whose balls would
-    // give more than this on their grid is refused before sampling. Drawn
-    // figures give a few hundred thousand; 9,999 balls in rows across 500
-    // units gave 18 million in 4.4 GB.
-    static constexpr double maxTriangles = 4.0e6;
+    // give more than this on their grid is refused before sampling, and a
+    // surface that gives more all the same is stopped as its triangles are
+    // made (extractMesh). Drawn figures give a few hundred thousand; 9,999
+    // balls in rows across 500 units gave 18 million in 4.4 GB.
+    static constexpr size_t maxTriangles = 4000000;
     // About how many triangles extractMesh gives for the prepared balls
     // (centres / radii) on the planned grid, found without sampling: each
     // ball fills the cells of a coarse grid (at most about two million
@@ -74,9 +76,11 @@ public:
 
     // Polygonises the zero level: vertex coordinates and 3 * triangleCount
     // indices (wound clockwise seen from outside). The lists are emptied
-    // first.
-    void extractMesh(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& zs, int& triangleCount,
-                     std::vector<int>& indices) const;
+    // first. Returns false, with the lists empty, when the surface has more
+    // than maxTriangles triangles: the polygoniser stops at the first cube
+    // that passes the count (MarchingCubes::run).
+    bool extractMesh(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& zs, int& triangleCount,
+                     std::vector<int>& indices, size_t maxTriangles = SIZE_MAX) const;
 
     // Position of sample (i, j, k).
     Vec3 samplePosition(int i, int j, int k) const

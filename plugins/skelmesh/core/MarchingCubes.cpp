@@ -289,7 +289,7 @@ int MarchingCubes::addVertex(double x, double y, double z)
     return int(count);
 }
 
-void MarchingCubes::addTriangle(int a, int b, int c, const float cube[8])
+void MarchingCubes::addTriangle(int a, int b, int c, const float cube[8], size_t maxTriangles)
 {
     const size_t count = triangles.size() / 3;
     if (a < 0 || b < 0 || c < 0) {
@@ -298,7 +298,7 @@ void MarchingCubes::addTriangle(int a, int b, int c, const float cube[8])
     }
     if (count == triangleCapacity) {
         qCDebug(skeletonSurfaceLog, "%d allocated triangles", int(triangleCapacity));
-        triangleCapacity *= 2;
+        triangleCapacity = std::min(2 * triangleCapacity, maxTriangles);
         triangles.reserve(3 * triangleCapacity);
     }
     triangles.push_back(a);
@@ -306,11 +306,13 @@ void MarchingCubes::addTriangle(int a, int b, int c, const float cube[8])
     triangles.push_back(c);
 }
 
-void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double origin[3], double cellSize)
+bool MarchingCubes::run(const float* data, int nx, int ny, int nz, const double origin[3], double cellSize,
+                        size_t maxTriangles)
 {
     vertices.clear();
     triangles.clear();
-    vertexCapacity = triangleCapacity = kInitialCapacity;
+    vertexCapacity = kInitialCapacity;
+    triangleCapacity = std::min(kInitialCapacity, maxTriangles);
     vertices.reserve(3 * vertexCapacity);
     triangles.reserve(3 * triangleCapacity);
     if (nx >= 2 && ny >= 2 && nz >= 2) {
@@ -397,19 +399,22 @@ void MarchingCubes::run(const float* data, int nx, int ny, int nz, const double 
                     };
 
                     const CubeTiling t = tileCube(v);
+                    if (size_t(t.triangleCount) > maxTriangles - triangleCount())
+                        return false;
                     for (int tri = 0; tri < t.triangleCount; ++tri) {
                         int corner[3];
                         for (int m = 0; m < 3; ++m) {
                             const int code = t.edges[3 * tri + m];
                             corner[m] = code == 12 ? centreVertex() : edgeVertex(code);
                         }
-                        addTriangle(corner[0], corner[1], corner[2], v);
+                        addTriangle(corner[0], corner[1], corner[2], v, maxTriangles);
                     }
                 }
             }
         }
     }
     qCDebug(skeletonSurfaceLog, "Marching Cubes end: cpu %ld", long(std::clock()));
+    return true;
 }
 
 }  // namespace BMesh

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ZEL {
@@ -59,8 +60,14 @@ public:
     static CubeTiling tileCube(const float values[8]);
 
     // data: nx * ny * nz samples, sample (i, j, k) at i + nx * (j + ny * k),
-    // located at origin + (i, j, k) * cellSize.
-    void run(const float* data, int nx, int ny, int nz, const double origin[3], double cellSize);
+    // located at origin + (i, j, k) * cellSize. Counts the triangles as it
+    // makes them and stops at the first cube whose triangles would take the
+    // count past maxTriangles: it then returns false, with the lists holding
+    // what came before (at most maxTriangles triangles, in a buffer that
+    // never grows past that, and the vertices of the cubes they come from),
+    // and prints no end line. Returns true when the whole surface was made.
+    bool run(const float* data, int nx, int ny, int nz, const double origin[3], double cellSize,
+             size_t maxTriangles = SIZE_MAX);
 
     // x, y, z per vertex, in creation order.
     std::vector<float> vertices;
@@ -72,7 +79,7 @@ public:
     size_t triangleCount() const { return triangles.size() / 3; }
 
 private:
-    void addTriangle(int a, int b, int c, const float cube[8]);
+    void addTriangle(int a, int b, int c, const float cube[8], size_t maxTriangles);
     int addVertex(double x, double y, double z);
 
     size_t vertexCapacity = 0;

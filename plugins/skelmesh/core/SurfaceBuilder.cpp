@@ -47,7 +47,7 @@ SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh)
     return buildSkeletonSurface(skeleton, mesh, IsoSurfaceGrid::defaultBudgetBytes);
 }
 
-SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes)
+SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes, size_t maxTriangles)
 {
     SurfaceResult result;
     mesh.clear();
@@ -61,7 +61,7 @@ SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t 
             result.status = SurfaceResult::EmptySkeleton;
             return result;
         }
-        if (!(grid.estimatedTriangles() <= IsoSurfaceGrid::maxTriangles)) {
+        if (!(grid.estimatedTriangles() <= double(maxTriangles))) {
             result.status = SurfaceResult::TooDetailed;
             return result;
         }
@@ -73,8 +73,12 @@ SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t 
         std::vector<double> xs, ys, zs;
         std::vector<int> indices;
         int triangles = 0;
-        grid.extractMesh(xs, ys, zs, triangles, indices);
+        const bool whole = grid.extractMesh(xs, ys, zs, triangles, indices, maxTriangles);
         grid.release();
+        if (!whole) {
+            result.status = SurfaceResult::TooDetailed;
+            return result;
+        }
         assembleSurface(xs.data(), ys.data(), zs.data(), xs.size(), indices.data(), size_t(triangles), mesh);
     } catch (const std::bad_alloc&) {
         mesh.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugins/skelmesh/core/IsoSurfaceGrid.h"
+
 #include <cstddef>
 
 namespace ZEL {
@@ -12,8 +14,9 @@ class SkeletonBalls;
 struct SurfaceResult {
     // TooDetailed: more balls, nodes and inner balls together, than
     // SkeletonBalls::maxBalls (too many nodes, or edges too long for their
-    // balls), or balls that would give more than
-    // IsoSurfaceGrid::maxTriangles; nothing was built.
+    // balls), or a surface of more triangles than the bound
+    // (IsoSurfaceGrid::maxTriangles), by the estimate or by the count of
+    // those made; nothing was built.
     enum Status { Ok, EmptySkeleton, OutOfMemory, EmptySurface, TooDetailed };
     Status status = EmptySkeleton;
     // The cell used and the samples per axis.
@@ -30,11 +33,16 @@ struct SurfaceResult {
 // every vertex 0.3 of the way to its neighbours' average (one pass, in
 // vertex order, later vertices seeing earlier moves) and computes face and
 // vertex normals. The mesh is cleared first; after a failure it stays
-// empty. Allocation failures are caught and reported as OutOfMemory; a
-// skeleton beyond the ball limit is refused as TooDetailed before any
-// work, one whose surface would have too many triangles before its field
-// is sampled.
-SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes);
+// empty. Allocation failures are caught and reported as OutOfMemory. A
+// skeleton beyond the ball limit is refused as TooDetailed before any work,
+// one whose surface the estimate puts over maxTriangles before its field is
+// sampled, and one whose surface passes maxTriangles all the same as soon
+// as the polygoniser has made that many, before the mesh is filled; so the
+// triangles made, and the memory they take, stay within the bound. The
+// bound is IsoSurfaceGrid::maxTriangles unless given (tests give a small
+// one).
+SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh, size_t budgetBytes,
+                                   size_t maxTriangles = IsoSurfaceGrid::maxTriangles);
 SurfaceResult buildSkeletonSurface(SkeletonBalls& skeleton, OMesh& mesh);
 
 // Fills mesh from polygoniser output (vertices as three coordinate lists,

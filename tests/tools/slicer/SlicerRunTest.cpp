@@ -13,8 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <csignal>
 
 namespace {
 
@@ -48,18 +51,30 @@ protected:
         return args;
     }
 
-    static AdapterRun run(const QStringList& args, const QProcessEnvironment& env =
-                                                QProcessEnvironment::systemEnvironment())
+    static AdapterRun run(const QStringList& args,
+                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                          const QString& program = QStringLiteral(TARVO_SLICER_EXE))
     {
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TARVO_SLICER_EXE), args);
+        p.start(program, args);
         AdapterRun r;
         if (!p.waitForFinished(120000))
             return r;
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         r.lines = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         return r;
+    }
+
+    // The same, started by a parent that ignores SIGXFSZ (which the adapter
+    // inherits).
+    static AdapterRun runIgnoringSigxfsz(const QStringList& args, const QProcessEnvironment& env)
+    {
+        QProcessEnvironment shell = env;
+        shell.insert("TARVO_TEST_ADAPTER", QStringLiteral(TARVO_SLICER_EXE));
+        return run(QStringList{"-c", "trap '' XFSZ; exec \"$TARVO_TEST_ADAPTER\" \"$@\"", "sh"}
+                       + args,
+                   shell, "/bin/sh");
     }
 
     static QString read(const QString& path)
@@ -368,9 +383,11 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
     // A cube 20 km wide, and one 20 mm cube on a 10 mm printer.
     const QString huge = dir + "/huge.stl";
     ASSERT_TRUE(TestStl::writeBox(huge.toStdString(), -1e7f, -1e7f, 0, 1e7f, 1e7f, 20));
-    // A slab 15 m wide.
+    // A slab 15 m wide, and a tower 1.9 m high.
     const QString slab = dir + "/slab.stl";
     ASSERT_TRUE(TestStl::writeBox(slab.toStdString(), -7500, -7500, 0, 7500, 7500, 2));
+    const QString tower = dir + "/tower.stl";
+    ASSERT_TRUE(TestStl::writeBox(tower.toStdString(), -10, -10, 0, 10, 10, 1900));
 
     struct Case {
         const char* what;
@@ -401,6 +418,12 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         {"layers a micrometre thin", {"layerThickness=1", "initialLayerThickness=1"}, input, output,
          "layerThickness"},
         {"a bed 20 m wide", {"posx=1e7", "posy=1e7"}, slab, output, "posx"},
+        {"a bed a micrometre past 2 m", {"posx=1000001"}, input, output,
+         "setting \"posx\" is 1000001, outside what a printer can do (1 to 1000000 micrometres)"},
+        // Hundreds of thousands of layers, which the engine took minutes on.
+        {"a 1.9 m tower at layers of 10 micrometres", {"layerThickness=10"}, tower, output,
+         "189971 layers, more than the 40000 of the tallest printer (2000 mm) at 0.05 mm; set a "
+         "larger \"layerThickness\""},
         {"zero travel speed", {"moveSpeed=0"}, input, output, "moveSpeed"},
         {"negative infill speed", {"infillSpeed=-1"}, input, output, "infillSpeed"},
         {"zero first layer speed", {"initialLayerSpeed=0"}, input, output, "initialLayerSpeed"},
@@ -447,6 +470,7 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
         left.removeAll("not a folder");
         left.removeAll("huge.stl");
         left.removeAll("slab.stl");
+        left.removeAll("tower.stl");
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
@@ -571,6 +595,77 @@ TEST_F(SlicerRun, AnEngineStoppedByItsTimeBoundIsReportedAsSuch)
     ASSERT_EQ(said.size(), 1) << r.lines.join('\n').toStdString();
     EXPECT_TRUE(said.first().contains("time bound of 1 s")) << said.first().toStdString();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+// The G-code an engine writes is bounded: one that writes past the bound is
+// stopped at the write that would pass it, whether the system's stop ends
+// it (also where the adapter's parent ignores that signal) or it goes on
+// and ends as if all went well, and nothing is left; a G-code that ends
+// right at the bound is taken.
+TEST_F(SlicerRun, AnEngineWritingPastItsOutputBoundIsStoppedThere)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString scripts = TestPaths::freshDir("engines");
+    // Each stand-in starts a one-layer G-code in its output, then runs
+    // `rest`, with "$out" the output and $fill the bytes to the bound.
+    const int bound = 1 << 20;
+    const QByteArray header = ";LAYER_COUNT:1\n;LAYER:0\n";
+    auto engine = [&](const QString& name, const QString& rest) {
+        const QString path = scripts + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nout=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; "
+                "prev=$a; done\nprintf '" + QByteArray(header).replace("\n", "\\n")
+                + "' > \"$out\"\nfill=" + QByteArray::number(bound - header.size()) + "\n"
+                + rest.toUtf8() + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        QString engine;
+        bool parentIgnoresSignal;
+        int exitCode;
+    };
+    const Case cases[] = {
+        // The writer is ended by SIGXFSZ, as the engine would be.
+        {"stopped by the system",
+         engine("stopped", "exec head -c $((3 * fill)) /dev/zero >> \"$out\""), false,
+         128 + SIGXFSZ},
+        {"stopped by the system, the adapter's parent ignoring the signal",
+         engine("looping", "while printf '%1024s' x; do :; done >> \"$out\"\nexit 0"), true,
+         128 + SIGXFSZ},
+        // The refused write fails (EFBIG) and the engine says all went well.
+        {"ignoring the refused write",
+         engine("ignoring", "trap '' XFSZ\nhead -c $((3 * fill)) /dev/zero >> \"$out\"\nexit 0"),
+         false, 1},
+        {"a byte past the bound",
+         engine("byte", "trap '' XFSZ\nhead -c $((fill + 1)) /dev/zero >> \"$out\"\nexit 0"), false,
+         1},
+        {"right at the bound", engine("atBound", "head -c $fill /dev/zero >> \"$out\""), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(output);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVO_SLICER_ENGINE", c.engine);
+        env.insert("TARVO_SLICER_OUTPUT_MB", "1");
+        const QStringList args = {"-v", "-p", "-o", output, input};
+        const AdapterRun r = c.parentIgnoresSignal ? runIgnoringSigxfsz(args, env) : run(args, env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.lines.join('\n').toStdString();
+        const QStringList said = r.lines.filter(QRegularExpression("^CuraEngine: "));
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+            EXPECT_EQ(QFileInfo(output).size(), bound);
+            EXPECT_EQ(leftovers(), QStringList({"Slicing.gcode"}));
+        } else {
+            ASSERT_EQ(said.size(), 1) << r.lines.join('\n').toStdString();
+            EXPECT_EQ(said.first(), "CuraEngine: slicer engine stopped: its G-code passed its "
+                                    "bound of 1 MiB (TARVO_SLICER_OUTPUT_MB sets it)");
+            EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        }
+    }
 }
 
 // The print tab's settings at the edges of what a real printer does stay

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -357,14 +358,24 @@ TEST(MarchingCubes, ExtraVertexIsTheMeanOfTheCubesEdgeVertices)
     EXPECT_EQ(found, 5);
 }
 
-TEST(MarchingCubes, RunReportsBufferGrowthAndItsEnd)
+namespace {
+
+// A noisy 48^3 grid: it crosses well over 65536 edges.
+Grid noisyGrid()
 {
-    // A noisy 48^3 grid crosses well over 65536 edges.
     std::mt19937 random(3);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     Grid grid(48, -1.0f);
     for (float& v : grid.data)
         v = value(random);
+    return grid;
+}
+
+}  // namespace
+
+TEST(MarchingCubes, RunReportsBufferGrowthAndItsEnd)
+{
+    const Grid grid = noisyGrid();
     std::string printed;
     const MarchingCubes cubes = extract(grid, printed);
     ASSERT_GT(cubes.vertexCount(), 65536u);
@@ -375,4 +386,41 @@ TEST(MarchingCubes, RunReportsBufferGrowthAndItsEnd)
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(printed.find('\n', end), printed.size() - 1);
     EXPECT_FALSE(printedTrouble(printed));
+}
+
+// A run stops at the first cube whose triangles would pass its bound: what
+// it made up to there is what a whole run makes first, never more than the
+// bound, in buffers no larger than the bound; a bound the surface reaches
+// exactly lets it end whole.
+TEST(MarchingCubes, RunStopsAtItsTriangleBound)
+{
+    const Grid grid = noisyGrid();
+    std::string printed;
+    const MarchingCubes whole = extract(grid, printed);
+    const size_t made = whole.triangleCount();
+    ASSERT_GT(made, 131072u);
+
+    struct Case {
+        size_t bound;
+        bool ends;
+    };
+    for (const Case c : {Case{made, true}, Case{made + 1, true}, Case{made - 1, false},
+                         Case{100000, false}, Case{1000, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.bound);
+        MarchingCubes cubes;
+        const double origin[3] = {0, 0, 0};
+        LogCapture capture("tarvo.skelmesh.surface.debug=true");
+        EXPECT_EQ(cubes.run(grid.data.data(), grid.n, grid.n, grid.n, origin, 1.0, c.bound), c.ends);
+        const std::string out = capture.text();
+        EXPECT_EQ(out.find("Marching Cubes end") != std::string::npos, c.ends) << out;
+        if (c.ends) {
+            EXPECT_EQ(cubes.triangles, whole.triangles);
+            continue;
+        }
+        EXPECT_LE(cubes.triangleCount(), c.bound);
+        // Stopped at the cube that would pass: it has at most 12 triangles.
+        EXPECT_GT(cubes.triangleCount() + 12, c.bound);
+        EXPECT_LE(cubes.triangles.capacity(), 3 * std::max<size_t>(c.bound, 1));
+        EXPECT_TRUE(std::equal(cubes.triangles.begin(), cubes.triangles.end(), whole.triangles.begin()));
+    }
 }

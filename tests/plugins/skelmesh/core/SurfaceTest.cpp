@@ -389,3 +389,55 @@ TEST(SkeletonSurface, SurfacesOfTooManyTrianglesAreRefusedBeforeSampling)
     EXPECT_EQ(buildSkeletonSurface(shorter, mesh).status, SurfaceResult::Ok);
     EXPECT_GT(mesh.n_faces(), 0u);
 }
+
+// The triangle bound holds on the triangles actually made: a plate of balls
+// gives some 5 % more triangles than its estimate, so with a bound between
+// the two the estimate lets the skeleton through and the count stops it,
+// after sampling and before the polygoniser ends. The same message follows
+// (TooDetailed) and the mesh stays empty; a bound the surface reaches
+// exactly builds it whole.
+TEST(SkeletonSurface, SurfacesPastTheBoundAsTheyAreMadeAreRefused)
+{
+    SkeletonBalls s;
+    makeRows(s, 100, 10, 0.08, 0.24);
+    IsoSurfaceGrid grid;
+    ASSERT_TRUE(grid.setUp(s));
+    std::vector<double> xs, ys, zs;
+    std::vector<int> indices;
+    int triangles = 0;
+    ASSERT_TRUE(grid.extractMesh(xs, ys, zs, triangles, indices));
+    const size_t made = size_t(triangles);
+    const double estimate = grid.estimatedTriangles();
+    ASSERT_LT(estimate + 1000, double(made));
+
+    struct Case {
+        const char* what;
+        size_t bound;
+        SurfaceResult::Status status;
+    };
+    const Case cases[] = {
+        {"bound between the estimate and the count", size_t(estimate) + (made - size_t(estimate)) / 2,
+         SurfaceResult::TooDetailed},
+        {"bound one below the count", made - 1, SurfaceResult::TooDetailed},
+        {"bound at the count", made, SurfaceResult::Ok},
+        {"bound at the estimate", size_t(estimate), SurfaceResult::TooDetailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OMesh mesh;
+        mesh.add_vertex(Vec3(1, 2, 3));
+        LogCapture capture(kSurfaceDebug);
+        const SurfaceResult result = buildSkeletonSurface(s, mesh, IsoSurfaceGrid::defaultBudgetBytes, c.bound);
+        const std::string out = capture.text();
+        EXPECT_EQ(result.status, c.status);
+        // Past the estimate: the field was sampled.
+        EXPECT_NE(out.find("setData_default"), std::string::npos) << out;
+        if (c.status == SurfaceResult::Ok) {
+            EXPECT_EQ(mesh.n_faces(), made);
+            expectClosedManifold(mesh);
+        } else {
+            EXPECT_EQ(mesh.n_vertices(), 0u);
+            EXPECT_EQ(out.find("Marching Cubes end"), std::string::npos) << out;
+        }
+    }
+}
