@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using ZEL::Web::CredentialCache;
 
 TEST(CredentialCache, OnlyTheAcceptedPasswordOfTheSameHashWithinItsTime)
@@ -39,4 +41,41 @@ TEST(CredentialCache, OnlyTheAcceptedPasswordOfTheSameHashWithinItsTime)
     CredentialCache never(0);
     never.remember(1, "hash-1", "secret", 1000);
     EXPECT_FALSE(never.matches(1, "hash-1", "secret", 1000));
+}
+
+// A full cache makes room for a new user by dropping the entry remembered
+// longest ago, one at a time: a stream of new entries (registrations, say)
+// never empties it, and an entry remembered again is young again.
+TEST(CredentialCache, AFullCacheDropsItsOldestEntryOnly)
+{
+    ASSERT_TRUE(ZEL::Web::PasswordHash::initialise());
+    const auto full = static_cast<std::int64_t>(CredentialCache::kMaxEntries);
+    CredentialCache cache(100000);
+    for (std::int64_t user = 0; user < full; ++user)
+        cache.remember(user, "hash", "pw" + std::to_string(user), 1000 + user);
+    cache.remember(0, "hash", "pw0", 1000 + full);  // the oldest, remembered again
+
+    const std::int64_t now = 2000 + full;
+    for (std::int64_t user = full; user < full + 3; ++user)
+        cache.remember(user, "hash", "pw" + std::to_string(user), now);
+    cache.remember(5, "hash", "pw5", now);  // held already: nobody makes room
+
+    const struct {
+        std::int64_t user;
+        bool kept;
+    } cases[] = {
+        {0, true},          // young again
+        {1, false},         // the three oldest made room
+        {2, false},
+        {3, false},
+        {4, true},
+        {5, true},
+        {6, true},
+        {full - 1, true},
+        {full, true},       // the new ones
+        {full + 2, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cache.matches(c.user, "hash", "pw" + std::to_string(c.user), now), c.kept)
+            << c.user;
 }

@@ -19,6 +19,12 @@ std::string CredentialCache::digestOf(const std::string& password) const
     return out;
 }
 
+void CredentialCache::drop(std::map<std::int64_t, Entry>::iterator entry)
+{
+    byAge.erase({entry->second.until, entry->first});
+    entries.erase(entry);
+}
+
 bool CredentialCache::matches(std::int64_t user, const std::string& storedHash,
                               const std::string& password, std::int64_t now)
 {
@@ -29,7 +35,7 @@ bool CredentialCache::matches(std::int64_t user, const std::string& storedHash,
         return false;
     const Entry& e = it->second;
     if (now >= e.until || now < e.until - lifetime || e.storedHash != storedHash) {
-        entries.erase(it);
+        drop(it);
         return false;
     }
     return sodium_memcmp(e.digest.data(), digest.data(), digest.size()) == 0;
@@ -42,13 +48,15 @@ void CredentialCache::remember(std::int64_t user, const std::string& storedHash,
         return;
     Entry entry{storedHash, digestOf(password), now + lifetime};
     std::lock_guard<std::mutex> lock(mutex);
-    if (entries.size() >= kMaxEntries && !entries.count(user)) {
-        for (auto it = entries.begin(); it != entries.end();)
-            it = now >= it->second.until ? entries.erase(it) : std::next(it);
-        if (entries.size() >= kMaxEntries)
-            entries.clear();
-    }
-    entries[user] = std::move(entry);
+    const auto held = entries.find(user);
+    if (held != entries.end())
+        drop(held);
+    // The entry that runs out first is the one remembered longest ago (or,
+    // after the clock went back, one that runs out before it anyway).
+    while (entries.size() >= kMaxEntries)
+        drop(entries.find(byAge.begin()->second));
+    byAge.emplace(entry.until, user);
+    entries.emplace(user, std::move(entry));
 }
 
 }  // namespace ZEL::Web
