@@ -6,9 +6,21 @@ using ZEL::Web::WebService;
 
 InProcessService::InProcessService(const WebService::Options& options)
 {
-    if (scratch.path().empty())
+    scratch.emplace();
+    if (scratch->path().empty())
         return;
-    service = std::make_unique<WebService>(dataDir(), options);
+    owned = std::make_unique<WebService>(dataDir(), options);
+    service = owned.get();
+    serve();
+}
+
+InProcessService::InProcessService(WebService& given) : service(&given)
+{
+    serve();
+}
+
+void InProcessService::serve()
+{
     server.set_payload_max_length(WebService::kMaxPayloadBytes);
     server.setBodyLimit(&WebService::bodyLimit);
     server.setAccountOf([this](const std::string& header) { return service->accountOf(header); });

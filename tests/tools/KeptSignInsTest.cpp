@@ -1,52 +1,23 @@
 // Sign-ins kept in the database, so that a service started again knows
 // where its users signed in from.
 
+#include "ScratchFolder.h"
 #include "ServerProcess.h"
+#include "ServiceClient.h"
 
 #include "tools/webservice/Database.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 using ZEL::Web::Database;
-
-namespace {
-
-// A fresh folder of its own under the temporary folder, removed at the end.
-struct Folder {
-    std::string path;
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-signins-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-httplib::Result post(int port, const std::string& path, const httplib::Params& form)
-{
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30, 0);
-    return client.Post(path.c_str(), form);
-}
-
-}  // namespace
 
 // Each user keeps the latest few addresses, the time of each the latest.
 TEST(KeptSignIns, TheLatestAddressesOfEachUser)
 {
-    Folder folder;
-    ASSERT_FALSE(folder.path.empty());
-    Database db(folder.path + "/tarvo.db");
+    ScratchFolder scratch;
+    const std::string folder = scratch.path().string();
+    ASSERT_FALSE(folder.empty());
+    Database db(folder + "/tarvo.db");
     const std::int64_t alice = db.addUser("alice", "hash", "alice", 1);
     const std::int64_t bob = db.addUser("bob", "hash", "bob", 1);
     db.noteSignIn(bob, "127.0.0.1", 5);
@@ -78,33 +49,29 @@ TEST(KeptSignIns, TheLatestAddressesOfEachUser)
 TEST(KeptSignIns, AServiceStartedAgainKnowsWhereItsUsersSignedIn)
 {
     const char kPassword[] = "alice-pw";
-    const httplib::Params alice = {{"username", "alice"}, {"password", kPassword}};
-    Folder folder;
-    ASSERT_FALSE(folder.path.empty());
+    ScratchFolder scratch;
+    const std::string folder = scratch.path().string();
+    ASSERT_FALSE(folder.empty());
     {
         ServerProcess first;
-        ASSERT_TRUE(first.startIn(folder.path, {})) << first.errorOutput();
-        auto made = post(first.port(), "/register",
-                         {{"username", "alice"}, {"password", kPassword}, {"password2", kPassword}});
+        ASSERT_TRUE(first.startIn(folder, {})) << first.errorOutput();
+        const auto made = postForm(first.port(), "/register",
+                                   {{"username", "alice"}, {"password", kPassword},
+                                    {"password2", kPassword}});
         ASSERT_TRUE(made);
         ASSERT_EQ(made->status, 200);
-        auto signedIn = post(first.port(), "/web/login", alice);
-        ASSERT_TRUE(signedIn);
-        ASSERT_EQ(signedIn->body.rfind("1 ", 0), 0u) << signedIn->body;
+        const LoginReply signedIn = logIn(first.port(), "alice", kPassword);
+        ASSERT_TRUE(signedIn.accepted()) << signedIn.body;
         EXPECT_EQ(first.stop(), 0);
     }
     ServerProcess server;
-    ASSERT_TRUE(server.startIn(folder.path, {"--login-burst", "1", "--login-seconds", "3600"}))
+    ASSERT_TRUE(server.startIn(folder, {"--login-burst", "1", "--login-seconds", "3600"}))
         << server.errorOutput();
     // The address's allowance is five wrong passwords.
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(post(server.port(), "/web/login",
-                         {{"username", "guess" + std::to_string(i)}, {"password", "123456"}}));
-    auto held = post(server.port(), "/web/login", {{"username", "guess6"}, {"password", "123456"}});
-    ASSERT_TRUE(held);
-    EXPECT_FALSE(held->get_header_value("Retry-After").empty());
-    auto again = post(server.port(), "/web/login", alice);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->body.rfind("1 ", 0), 0u) << again->body;
+        logIn(server.port(), "guess" + std::to_string(i), "123456");
+    EXPECT_FALSE(logIn(server.port(), "guess6", "123456").retryAfter.empty());
+    const LoginReply again = logIn(server.port(), "alice", kPassword);
+    EXPECT_TRUE(again.accepted()) << again.body;
     EXPECT_EQ(server.stop(), 0);
 }

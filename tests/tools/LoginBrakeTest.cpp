@@ -16,6 +16,9 @@ namespace {
 const char kOwner[] = "demo";
 const char kPassword[] = "demo-pass";
 const char kHome[] = "127.0.0.1";  // every local program shares it
+// What a valid device credential of the owner's comes to the brake as (the
+// caller checks it).
+const char kOwnersDevice[] = "device-of-the-owner";
 constexpr int kBurst = 10;
 constexpr std::int64_t kSeconds = 6;
 constexpr std::int64_t kCacheSeconds = 600;
@@ -30,30 +33,42 @@ struct Service {
     Service() { EXPECT_TRUE(ZEL::Web::PasswordHash::initialise()); }
 
     LoginBrake::Verdict signIn(const std::string& name, const std::string& address,
-                               const std::string& password, std::int64_t now)
+                               const std::string& password, std::int64_t now,
+                               const std::string& device = {})
     {
         const LoginBrake::Account* account = name == kOwner ? &owner : nullptr;
-        return brake.check(name, address, account, password, now, [&] {
+        return brake.check({name, address, device, password}, account, now, [&] {
             ++slowChecks;
             return account && password == kPassword;
         });
     }
     // The owner's right password; true when accepted.
-    bool ownerSignsIn(const std::string& address, std::int64_t now)
+    bool ownerSignsIn(const std::string& address, std::int64_t now,
+                      const std::string& device = {})
     {
-        return signIn(kOwner, address, kPassword, now).accepted;
+        return signIn(kOwner, address, kPassword, now, device).accepted;
     }
 };
 
-// How the owner's password came to be known before the guessing starts.
-enum class Start { SignedIn, AccountMade };
-
-void begin(Service& s, Start start)
+bool operator==(const LoginBrake::Verdict& a, const LoginBrake::Verdict& b)
 {
-    if (start == Start::SignedIn)
-        ASSERT_TRUE(s.ownerSignsIn(kHome, 0));
-    else
-        s.brake.remember(s.owner, kPassword, 0);
+    return a.accepted == b.accepted && a.wait == b.wait && a.keep == b.keep;
+}
+
+// How the owner shows, when guessing starts, that it signed in before: from
+// the address it signs in from again, or with its device credential (from
+// anywhere).
+enum class Proof { SignedInThere, Credential };
+
+// The credential the owner's requests carry.
+std::string deviceOf(Proof proof)
+{
+    return proof == Proof::Credential ? kOwnersDevice : "";
+}
+
+const char* whatOf(Proof proof)
+{
+    return proof == Proof::Credential ? "with its credential" : "at its known address";
 }
 
 }  // namespace
@@ -64,9 +79,10 @@ void begin(Service& s, Start start)
 // guesses are checked at most as often as the address brake allows.
 TEST(LoginBrake, GuessingManyNamesFromTheOwnersAddressNeverRefusesTheOwner)
 {
-    for (const Start start : {Start::SignedIn, Start::AccountMade}) {
+    for (const Proof proof : {Proof::SignedInThere, Proof::Credential}) {
+        SCOPED_TRACE(whatOf(proof));
         Service s;
-        begin(s, start);
+        ASSERT_TRUE(s.ownerSignsIn(kHome, 0, deviceOf(proof)));
         constexpr std::int64_t kEnd = 1800;
         int guessesChecked = 0;
         int guessesRefused = 0;
@@ -82,7 +98,7 @@ TEST(LoginBrake, GuessingManyNamesFromTheOwnersAddressNeverRefusesTheOwner)
             }
             if (t % 5 == 0) {
                 const int before = s.slowChecks;
-                EXPECT_TRUE(s.ownerSignsIn(kHome, t)) << "at " << t;
+                EXPECT_TRUE(s.ownerSignsIn(kHome, t, deviceOf(proof))) << "at " << t;
                 ownerChecks += s.slowChecks - before;
             }
         }
@@ -95,13 +111,15 @@ TEST(LoginBrake, GuessingManyNamesFromTheOwnersAddressNeverRefusesTheOwner)
 
 // One client guesses the owner's name every 5 s from another address, and a
 // crowd of addresses guesses it once each: the owner's right password goes
-// through at home, and within the cache time from anywhere; the name's
-// guesses are checked at most as often as the name brake allows.
+// through at home, and with its credential from anywhere; without one, a
+// new place waits for the name brake. The name's guesses are checked at
+// most as often as the name brake allows.
 TEST(LoginBrake, GuessingTheOwnersNameFromElsewhereNeverRefusesTheOwner)
 {
-    for (const Start start : {Start::SignedIn, Start::AccountMade}) {
+    for (const Proof proof : {Proof::SignedInThere, Proof::Credential}) {
+        SCOPED_TRACE(whatOf(proof));
         Service s;
-        begin(s, start);
+        ASSERT_TRUE(s.ownerSignsIn(kHome, 0, deviceOf(proof)));
         constexpr std::int64_t kEnd = 1800;
         int guessesChecked = 0;
         for (std::int64_t t = 1; t <= kEnd; ++t) {
@@ -117,19 +135,19 @@ TEST(LoginBrake, GuessingTheOwnersNameFromElsewhereNeverRefusesTheOwner)
             }
             guessesChecked += s.slowChecks - before;
             if (t % 7 == 0) {
-                EXPECT_TRUE(s.ownerSignsIn(kHome, t)) << "at " << t;
+                EXPECT_TRUE(s.ownerSignsIn(kHome, t, deviceOf(proof))) << "at " << t;
             }
         }
         EXPECT_LE(guessesChecked, kBurst + kEnd / kSeconds);
-        // The owner on another machine: the cached password is taken there
-        // too, whatever the name brake holds.
-        EXPECT_TRUE(s.ownerSignsIn("127.0.0.3", kEnd));
+        // The owner on another machine: its credential goes through there,
+        // whatever the name brake holds; without one it waits.
+        EXPECT_EQ(s.ownerSignsIn("127.0.0.3", kEnd, deviceOf(proof)), proof == Proof::Credential);
     }
 }
 
 // What each brake allows a guesser, and the wait it names. The owner's
-// right password, cached or not, is never held by them at home; from the
-// guesser's own place an uncached right password waits like a guess.
+// right password is never held by them at home; from the guesser's own
+// place a right password without a credential waits like a guess.
 TEST(LoginBrake, EachBrakeHoldsItsGuesserOnly)
 {
     struct Case {
@@ -165,35 +183,81 @@ TEST(LoginBrake, EachBrakeHoldsItsGuesserOnly)
         EXPECT_TRUE(s.ownerSignsIn(kHome, 100)) << c.what;              // cached
         EXPECT_TRUE(s.ownerSignsIn(kHome, 100 + kCacheSeconds)) << c.what;  // not cached
         if (!c.manyNames && !c.manyAddresses) {
-            // The guesser's own place: the right password, no longer cached,
-            // is not checked while its name's failures there wait.
-            const std::int64_t uncached = 100 + 2 * kCacheSeconds;
+            // The guesser's own place: the right password is not checked
+            // while its name's failures there wait.
+            const std::int64_t later = 100 + 2 * kCacheSeconds;
             for (int i = 0; i < kBurst; ++i)
-                s.signIn(kOwner, "127.0.0.9", "wrong", uncached);
-            EXPECT_GT(s.signIn(kOwner, "127.0.0.9", kPassword, uncached).wait, 0);
+                s.signIn(kOwner, "127.0.0.9", "wrong", later);
+            EXPECT_GT(s.signIn(kOwner, "127.0.0.9", kPassword, later).wait, 0);
         }
     }
 }
 
-// A client sharing the owner's address and guessing exactly the owner's
-// name fills the one brake the owner meets there: a cached password still
-// goes through at once, an uncached one waits for that brake only.
-TEST(LoginBrake, GuessingTheOwnersNameAtTheOwnersAddress)
+// While a brake holds, no password is compared: the right one, cached or
+// not, gets exactly the answer a wrong one gets, and no check runs. Once the
+// brake has a turn again, the right password goes through and gives it back.
+TEST(LoginBrake, AHeldRightPasswordIsToldToWaitLikeAWrongOne)
+{
+    struct Case {
+        const char* what;
+        bool cached;        // the owner's password was accepted lately
+        const char* place;  // where the guesses and the owner's tries come from
+    };
+    const Case cases[] = {
+        {"cached, the name at the owner's address", true, kHome},
+        {"not cached, the name at the owner's address", false, kHome},
+        {"cached, a new place", true, "127.0.0.7"},
+        {"not cached, a new place", false, "127.0.0.7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Service s;
+        ASSERT_TRUE(s.ownerSignsIn(kHome, 0));
+        const std::int64_t now = c.cached ? 10 : kCacheSeconds + 10;
+        for (int i = 0; i < kBurst; ++i)
+            EXPECT_FALSE(s.signIn(kOwner, c.place, "wrong" + std::to_string(i), now).accepted);
+        const int checks = s.slowChecks;
+        const auto wrong = s.signIn(kOwner, c.place, "wrong", now);
+        const auto right = s.signIn(kOwner, c.place, kPassword, now);
+        EXPECT_GT(wrong.wait, 0);
+        EXPECT_FALSE(right.accepted);
+        EXPECT_TRUE(right == wrong) << right.wait << " against " << wrong.wait;
+        EXPECT_EQ(s.slowChecks, checks);
+        // A thousand more, the right one among them, change nothing.
+        for (int i = 0; i < 1000; ++i) {
+            const auto v = s.signIn(kOwner, c.place, i == 750 ? kPassword : "guess", now);
+            EXPECT_TRUE(v == wrong) << i;
+        }
+        EXPECT_EQ(s.slowChecks, checks);
+        EXPECT_TRUE(s.ownerSignsIn(c.place, now + wrong.wait));
+        EXPECT_TRUE(s.ownerSignsIn(c.place, now + wrong.wait)) << "its turn came back";
+    }
+}
+
+// A client sharing the owner's address guesses exactly the owner's name and
+// fills the one brake a known address meets: the owner's program, which
+// carries its credential, goes through all along, cached or not; a right
+// password without it waits like the guesses. The credential's own failures
+// hold that credential only.
+TEST(LoginBrake, AClientWithItsCredentialPassesWhileAnotherOnItsAddressGuessesItsName)
 {
     Service s;
-    ASSERT_TRUE(s.ownerSignsIn(kHome, 0));
-    for (int i = 0; i < kBurst; ++i)
-        EXPECT_FALSE(s.signIn(kOwner, kHome, "wrong" + std::to_string(i), 10).accepted);
-    EXPECT_GT(s.signIn(kOwner, kHome, "wrong", 10).wait, 0);
-    EXPECT_TRUE(s.ownerSignsIn(kHome, 10));
+    ASSERT_TRUE(s.ownerSignsIn(kHome, 0, kOwnersDevice));
+    for (std::int64_t t = 1; t <= 2 * kCacheSeconds; ++t) {
+        EXPECT_FALSE(s.signIn(kOwner, kHome, "guess" + std::to_string(t), t).accepted);
+        if (t % 10 == 0)
+            EXPECT_TRUE(s.ownerSignsIn(kHome, t, kOwnersDevice)) << "at " << t;
+    }
+    const std::int64_t now = 2 * kCacheSeconds;
+    EXPECT_GT(s.signIn(kOwner, kHome, kPassword, now).wait, 0) << "no credential";
 
-    const std::int64_t later = kCacheSeconds + 1;  // the cache ran out (and the brake refilled)
     for (int i = 0; i < kBurst; ++i)
-        s.signIn(kOwner, kHome, "wrong", later);
-    const auto held = s.signIn(kOwner, kHome, kPassword, later);
+        EXPECT_FALSE(s.signIn(kOwner, kHome, "typo", now, kOwnersDevice).accepted);
+    const auto held = s.signIn(kOwner, kHome, kPassword, now, kOwnersDevice);
     EXPECT_FALSE(held.accepted);
     EXPECT_EQ(held.wait, kSeconds);
-    EXPECT_TRUE(s.ownerSignsIn(kHome, later + held.wait));
+    EXPECT_TRUE(s.ownerSignsIn(kHome, now, "another-device-of-the-owner"));
+    EXPECT_TRUE(s.ownerSignsIn(kHome, now + held.wait, kOwnersDevice));
 }
 
 // A name is taken as its owner's at its latest few addresses only: the
@@ -204,32 +268,36 @@ TEST(LoginBrake, KnownAddressesOfANameAreItsLatest)
     const std::size_t count = LoginBrake::kKnownAddressesPerName + 1;
     for (std::size_t i = 0; i < count; ++i)
         ASSERT_TRUE(s.ownerSignsIn("127.0.3." + std::to_string(i), std::int64_t(i)));
-    // Once the cache ran out, guesses from elsewhere fill the name brake.
-    const std::int64_t uncached = 100 + kCacheSeconds;
+    // Guesses from elsewhere fill the name brake.
+    const std::int64_t later = 100;
     for (int i = 0; i < kBurst + 1; ++i)
-        s.signIn(kOwner, "127.0.4." + std::to_string(i), "wrong", uncached);
-    EXPECT_GT(s.signIn(kOwner, "127.0.3.0", kPassword, uncached).wait, 0)
-        << "the oldest is forgotten";
-    EXPECT_TRUE(s.ownerSignsIn("127.0.3.1", uncached)) << "the next is kept";
+        s.signIn(kOwner, "127.0.4." + std::to_string(i), "wrong", later);
+    EXPECT_GT(s.signIn(kOwner, "127.0.3.0", kPassword, later).wait, 0) << "the oldest is forgotten";
+    EXPECT_TRUE(s.ownerSignsIn("127.0.3.1", later)) << "the next is kept";
 }
 
 // Right passwords count against no brake: with no cache at all, many at
-// once, at home and from new addresses, all go through.
+// once, at home, from new addresses and with a credential, all go through.
 TEST(LoginBrake, RightPasswordsUseUpNothing)
 {
     LoginBrake brake(kBurst, kSeconds, 0);
     const LoginBrake::Account owner{1, "stored-hash-of-demo"};
     int checks = 0;
     for (int i = 0; i < 6 * kBurst; ++i) {
-        for (const std::string address : {std::string(kHome), "127.0.5." + std::to_string(i)}) {
-            const auto v = brake.check(kOwner, address, &owner, kPassword, 100, [&] {
+        const LoginBrake::Attempt attempts[] = {
+            {kOwner, kHome, "", kPassword},
+            {kOwner, "127.0.5." + std::to_string(i), "", kPassword},
+            {kOwner, "127.0.6." + std::to_string(i), kOwnersDevice, kPassword},
+        };
+        for (const LoginBrake::Attempt& attempt : attempts) {
+            const auto v = brake.check(attempt, &owner, 100, [&] {
                 ++checks;
                 return true;
             });
-            EXPECT_TRUE(v.accepted) << address;
+            EXPECT_TRUE(v.accepted) << attempt.address;
         }
     }
-    EXPECT_EQ(checks, 12 * kBurst);
+    EXPECT_EQ(checks, 18 * kBurst);
 }
 
 // Which sign-ins are worth keeping beyond the process, and a brake of a

@@ -5,6 +5,7 @@
 #include "LoopbackSocket.h"
 #include "ScratchFolder.h"
 #include "ServerProcess.h"
+#include "ServiceClient.h"
 
 #include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/Database.h"
@@ -304,8 +305,9 @@ TEST(WebServiceGuards, TheOpenFileLimitIsRaisedAtStart)
 
 // Wrong passwords for one user name, or from one address, are checked only
 // a few times; past that a guess is not checked and the reply says when to
-// try again. A right password the service knows is never held up, however
-// many guesses others sent from its own address or at its own name.
+// try again. The owner's right password is never held up by guesses others
+// sent, from its own address or at its own name: at an address it signed in
+// from, and anywhere with the device credential of its sign-in.
 TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
 {
     ServerProcess server;
@@ -344,7 +346,9 @@ TEST(WebServiceGuards, FailedLoginsSlowDownByNameAndAddress)
     EXPECT_TRUE(held(guesser, "victim"));
     Peer elsewhere(server.port(), "127.0.0.8");
     EXPECT_TRUE(held(elsewhere, "victim"));
-    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), victim);
+    EXPECT_EQ(elsewhere.login("victim", "victim-pw"), 0) << "a new place, no credential";
+    const std::string credential = logIn(server.port(), "victim", "victim-pw").credential;
+    EXPECT_TRUE(logIn(server.port(), "victim", "victim-pw", credential, "127.0.0.8").accepted());
     EXPECT_EQ(registrar.login("victim", "victim-pw"), victim);
     EXPECT_EQ(elsewhere.login("bystander", "by-pw"), bystander);
 

@@ -5,26 +5,27 @@
 namespace ZEL::Web {
 
 LoginBrake::LoginBrake(int burst, std::int64_t seconds, std::int64_t credentialSeconds)
-    : nameAtAddress(burst, seconds),
+    : devices(burst, seconds),
+      nameAtAddress(burst, seconds),
       names(burst, seconds),
       addresses(burst * 5, std::max<std::int64_t>(1, seconds / 6)),
       credentials(credentialSeconds)
 {
 }
 
-LoginBrake::Verdict LoginBrake::check(const std::string& name, const std::string& address,
-                                      const Account* account, const std::string& password,
+LoginBrake::Verdict LoginBrake::check(const Attempt& attempt, const Account* account,
                                       std::int64_t now, const std::function<bool()>& slowCheck)
 {
-    if (account && credentials.matches(account->id, account->passwordHash, password, now))
-        return {true, 0, noteSignIn(name, address, now)};
-
-    // An address never has a blank, so the pair's key is unambiguous.
-    std::vector<std::pair<RateLimiter*, std::string>> brakes = {
-        {&nameAtAddress, address + " " + name}};
-    if (!isKnown(name, address, now)) {
-        brakes.emplace_back(&names, name);
-        brakes.emplace_back(&addresses, address);
+    std::vector<std::pair<RateLimiter*, std::string>> brakes;
+    if (account && !attempt.device.empty()) {
+        brakes.emplace_back(&devices, attempt.device);
+    } else {
+        // An address never has a blank, so the pair's key is unambiguous.
+        brakes.emplace_back(&nameAtAddress, attempt.address + " " + attempt.name);
+        if (!isKnown(attempt.name, attempt.address, now)) {
+            brakes.emplace_back(&names, attempt.name);
+            brakes.emplace_back(&addresses, attempt.address);
+        }
     }
     std::size_t taken = 0;
     std::int64_t wait = 0;
@@ -43,13 +44,16 @@ LoginBrake::Verdict LoginBrake::check(const std::string& name, const std::string
         return {false, wait};
     }
 
-    const bool right = slowCheck() && account != nullptr;
+    const bool cached =
+        account && credentials.matches(account->id, account->passwordHash, attempt.password, now);
+    const bool right = cached || (slowCheck() && account != nullptr);
     if (!right)
         return {false, 0};
     for (const auto& brake : brakes)
         brake.first->giveBack(brake.second);
-    credentials.remember(account->id, account->passwordHash, password, now);
-    return {true, 0, noteSignIn(name, address, now)};
+    if (!cached)
+        credentials.remember(account->id, account->passwordHash, attempt.password, now);
+    return {true, 0, noteSignIn(attempt.name, attempt.address, now)};
 }
 
 void LoginBrake::remember(const Account& account, const std::string& password, std::int64_t now)

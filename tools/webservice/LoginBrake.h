@@ -18,33 +18,36 @@ namespace ZEL::Web {
 // right password of an account is not refused because of what other clients
 // got wrong.
 //
-// A password the credential cache knows for the user is accepted at once,
-// with no brake asked: it costs nothing to check. That is every request of a
-// signed-in program, which sends its name and password each time. Every
-// other check is a slow password hash and first takes a turn of each brake
-// that applies (so that guesses sent at once are counted at once); a right
-// password gives its turns back, so only failures stay counted:
-//  - the name from this address: always. Only this name's failures from this
-//    address fill it, so for its owner that is their own typing, or a client
-//    sharing their address and guessing exactly this name.
-//  - the name (one account guessed from many addresses) and the address (one
-//    address guessing many names): only while the name has not signed in
-//    from this address within kKnownSeconds (the caller keeps sign-ins for
-//    later runs: Verdict::keep, know()). An address the name signed in from
-//    is its owner's, and guesses from elsewhere or at other names do not
-//    hold the owner up there.
-// Past a brake nothing is checked and the caller is told how many seconds
-// to wait (until every brake that held it has a turn again).
+// Every request first takes a turn of each brake that applies (so that
+// guesses sent at once are counted at once). While any of them holds it, no
+// password is compared at all, a cached one neither: the caller is told how
+// many seconds to wait (until every brake that held it has a turn again),
+// the same answer whatever password came, so a guesser learns nothing from
+// it. Only a request that no brake holds has its password compared: against
+// the credential cache, which only saves the slow hash, else by the slow
+// hash. A right password gives its turns back, so only failures stay
+// counted. The brakes:
+//  - with a device credential of the account (one the service handed a
+//    sign-in of it, see DeviceCredential): only the credential's own brake,
+//    which only failures made with that credential fill. So a client that
+//    signed in before is held up by nobody else's guessing.
+//  - without one, the name from this address: always. Only this name's
+//    failures from this address fill it, so for its owner that is their own
+//    typing, or a client sharing their address and guessing exactly this
+//    name.
+//  - without one, the name (one account guessed from many addresses) and the
+//    address (one address guessing many names): only while the name has not
+//    signed in from this address within kKnownSeconds (the caller keeps
+//    sign-ins for later runs: Verdict::keep, know()). An address the name
+//    signed in from is its owner's, and guesses from elsewhere or at other
+//    names do not hold the owner up there.
 //
-// So a right password that is not cached waits only for failures of its own
-// name from its own address, or, on the name's first sign-in from an
-// address, for brakes that guessing has filled. A new account's password is
-// cached when it is made, and a demo account's when the service starts
-// (remember()), so their first sign-in is free.
+// So a first sign-in, with no credential from an earlier one, waits like any
+// other client sharing its address and name.
 //
-// The name brake allows `burst` failures and one more every `seconds`, as
-// does the name-and-address brake; the address brake five times as many,
-// one more every sixth of that time. Times are seconds given by the caller.
+// The name, name-and-address and credential brakes allow `burst` failures
+// and one more every `seconds`; the address brake five times as many, one
+// more every sixth of that time. Times are seconds given by the caller.
 // Safe to share between threads.
 class LoginBrake {
 public:
@@ -66,6 +69,16 @@ public:
         std::string passwordHash;
     };
 
+    // A password to check, and where it comes from.
+    struct Attempt {
+        std::string name;
+        std::string address;  // the client's, never with a blank
+        // The device credential the request carries when it is a valid one
+        // of the named account (DeviceCredential::isValid); empty otherwise.
+        std::string device;
+        std::string password;
+    };
+
     struct Verdict {
         bool accepted = false;
         std::int64_t wait = 0;  // above 0: a brake held, nothing was checked
@@ -74,17 +87,17 @@ public:
         bool keep = false;
     };
 
-    // Checks password for name asked from address at now. account is the
-    // account of that name (nullptr when there is none); slowCheck runs the
-    // slow password hash and says whether the password is right (for no
-    // account it is still called, so that an unknown name costs the same
-    // time, and its answer is ignored). slowCheck is called at most once,
-    // and only when no brake holds.
-    Verdict check(const std::string& name, const std::string& address, const Account* account,
-                  const std::string& password, std::int64_t now,
+    // Checks attempt at now. account is the account of its name (nullptr
+    // when there is none); slowCheck runs the slow password hash and says
+    // whether the password is right (for no account it is still called, so
+    // that an unknown name costs the same time, and its answer is ignored).
+    // slowCheck is called at most once, and only when no brake holds and the
+    // credential cache does not know the password.
+    Verdict check(const Attempt& attempt, const Account* account, std::int64_t now,
                   const std::function<bool()>& slowCheck);
 
-    // Notes that password is account's, as when the account was just made.
+    // Notes that password is account's, as when the account was just made,
+    // so that its next check needs no slow hash.
     void remember(const Account& account, const std::string& password, std::int64_t now);
     // Notes that name signed in from address at `at` (a sign-in kept from an
     // earlier run).
@@ -105,6 +118,7 @@ private:
     // Notes a sign-in; true when it is worth keeping.
     bool noteSignIn(const std::string& name, const std::string& address, std::int64_t now);
 
+    RateLimiter devices;
     RateLimiter nameAtAddress;
     RateLimiter names;
     RateLimiter addresses;

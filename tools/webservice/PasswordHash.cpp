@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -17,6 +18,7 @@ std::mutex hashMutex;
 std::condition_variable hashFreed;
 unsigned hashesRunning = 0;
 std::map<std::string, unsigned> hashesByClient;  // named clients with turns
+std::atomic<std::uint64_t> slowChecks{0};
 
 // Holds one of the hashing places while it lives (and one of its client's,
 // when it names one).
@@ -89,7 +91,13 @@ bool PasswordHash::verify(const std::string& hash, const std::string& password,
     if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
         return false;
     const HashTurn turn(client);
+    ++slowChecks;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::uint64_t PasswordHash::verifications()
+{
+    return slowChecks.load();
 }
 
 std::string PasswordHash::randomHex(std::size_t byteCount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ZEL::Web {
@@ -24,6 +25,8 @@ public:
     // True when password matches a hash made by make().
     static bool verify(const std::string& hash, const std::string& password,
                        const std::string& client = {});
+    // How many slow checks verify() has run in this process so far.
+    static std::uint64_t verifications();
 
     // The hardware threads, at least 2: hashing is bound by the processor.
     static unsigned maxConcurrentHashes();

@@ -2,15 +2,18 @@
 
 #include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/FormData.h"
+#include "tools/webservice/KeyFile.h"
 #include "tools/webservice/PasswordHash.h"
 #include "tools/webservice/ServiceReply.h"
 #include "tools/webservice/ServiceRoute.h"
+#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -64,6 +67,21 @@ bool isValidUtf8(const std::string& text)
 }
 
 
+// The key of the device credentials, kept in the data folder; one of this
+// process's own when the folder has no room for it (the credentials handed
+// out then count until the service stops).
+std::string deviceKey(const fs::path& dataDir)
+{
+    try {
+        return KeyFile::loadOrMake((dataDir / "device-credential.key").string(),
+                                   DeviceCredential::kKeyBytes);
+    } catch (const StorageFull& e) {
+        std::cerr << "tarvo-webservice: " << e.what()
+                  << "; device credentials count until this service stops" << std::endl;
+        return DeviceCredential::newKey();
+    }
+}
+
 }  // namespace
 
 // A user's share of the staging area holds the largest design whole.
@@ -93,6 +111,8 @@ WebService::WebService(const std::string& dir, const Options& options)
             throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
     }
     db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
+    deviceCredentials =
+        std::make_unique<DeviceCredential>(deviceKey(dir), LoginBrake::kKnownSeconds);
     for (const Database::SignIn& s : db->signIns())
         logins.know(s.userName, s.address, s.time);
     removeLeftovers();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/webservice/Database.h"
+#include "tools/webservice/DeviceCredential.h"
 #include "tools/webservice/LiveTokens.h"
 #include "tools/webservice/LoginBrake.h"
 #include "tools/webservice/RateLimiter.h"
@@ -29,7 +30,8 @@ class ServiceRoute;
 // model information, design uploads, page tokens, feedback, the registration
 // and model-centre pages, and the static files of models and pictures.
 //
-// Everything lives in one data folder: the database "tarvo.db", the served
+// Everything lives in one data folder: the database "tarvo.db", the key of
+// the device credentials "device-credential.key" (see KeyFile), the served
 // files under "files/" (models/<id>/ and avatars/) and uploads that wait for
 // their design form under "staging/" (see StagingArea). The program's update, the
 // archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig", is
@@ -51,6 +53,14 @@ public:
     static constexpr std::int64_t kTokenSeconds = 3600;
     static constexpr std::int64_t kPointsPerModel = 10;
 
+    // A sign-in accepted on the login route hands the client a device
+    // credential (see DeviceCredential) in this header of its reply; every
+    // form that carries a user's name and password may carry it back in this
+    // field, and the login brake then holds it only for that credential's
+    // own failures.
+    static constexpr const char* kDeviceHeader = "X-Device-Credential";
+    static constexpr const char* kDeviceField = "device_credential";
+
     // What may be set when the service starts.
     struct Options {
         // Registrations from one client address: this many at once, then one
@@ -58,9 +68,10 @@ public:
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
         // Failed logins of one user name (from one client address, and
-        // from addresses it has not signed in from): this many at once, then
-        // one more every loginSeconds; of one client address five times as
-        // many, one more every sixth of that time (see LoginBrake).
+        // from addresses it has not signed in from) and of one device
+        // credential: this many at once, then one more every loginSeconds;
+        // of one client address five times as many, one more every sixth of
+        // that time (see LoginBrake).
         int loginBurst = 10;
         std::int64_t loginSeconds = 6;
         // How long an accepted password is taken again without the slow
@@ -69,8 +80,10 @@ public:
         StagingArea::Limits staging;
     };
 
-    // Creates the data folder's layout and opens the database; throws
-    // std::runtime_error when it cannot.
+    // Creates the data folder's layout, opens the database and reads the
+    // device credentials' key (made when missing; a key of this process when
+    // the folder has no room for it); throws std::runtime_error when it
+    // cannot, and when the key there is not its owner's secret (KeyFile).
     WebService(const std::string& dataDir, const Options& options);
     explicit WebService(const std::string& dataDir);
     ~WebService();
@@ -83,8 +96,8 @@ public:
     // The account of a name given when the service starts (a demo account):
     // made unless it is there (another service starting on the same data
     // folder may make it at the same moment), and its password, when it is
-    // the account's, taken as checked, so that its first sign-in costs no
-    // slow check that guessing could hold up. Returns an empty text, else
+    // the account's, taken as checked (by whichever service made it), so
+    // that its first sign-in costs no slow hash. Returns an empty text, else
     // why the account could not be made.
     std::string provideUser(const std::string& name, const std::string& password);
 
@@ -151,9 +164,10 @@ private:
 
     // The form of a POST body; nothing (and a 413 reply) when it is too big.
     std::optional<FormData> readForm(const httplib::Request& req, httplib::Response& res);
-    // The user whose name and password the form carries. Which checks run
-    // is LoginBrake's rule; when a brake holds, nothing is checked and res
-    // gets a Retry-After header.
+    // The user whose name and password the form carries (and with them a
+    // device credential, when it does). Which checks run is LoginBrake's
+    // rule; when a brake holds, nothing is checked and res gets a
+    // Retry-After header.
     std::optional<UserRecord> authenticate(const FormData& form, const httplib::Request& req,
                                            httplib::Response& res);
     // The user of a live page token.
@@ -171,6 +185,7 @@ private:
     std::string stagingDir;
     std::string updatesDir;
     std::unique_ptr<Database> db;
+    std::unique_ptr<DeviceCredential> deviceCredentials;
     StaticFiles staticFiles;
     StaticFiles updateFiles;
     StagingArea staging;

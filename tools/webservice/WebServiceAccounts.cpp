@@ -64,19 +64,28 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form,
                                                   const httplib::Request& req,
                                                   httplib::Response& res)
 {
-    const std::string name = form.value("username");
-    const std::string password = form.value("password");
+    LoginBrake::Attempt attempt;
+    attempt.name = form.value("username");
+    attempt.password = form.value("password");
     // A name no account can have is not looked at (nor kept by a brake).
-    if (!isValidUserName(name) || password.empty() || password.size() > 1024)
+    if (!isValidUserName(attempt.name) || attempt.password.empty()
+        || attempt.password.size() > 1024)
         return std::nullopt;
-    const std::string& address = req.remote_addr;
-    const auto user = db->userByName(name);
+    attempt.address = req.remote_addr;
+    const std::int64_t now = ServiceReply::now();
+    const auto user = db->userByName(attempt.name);
     std::optional<LoginBrake::Account> account;
-    if (user)
+    if (user) {
         account = LoginBrake::Account{user->id, user->passwordHash};
+        // Another account's credential, or one no longer good, counts as none.
+        const std::string device = form.value(kDeviceField);
+        if (!device.empty() && deviceCredentials->isValid(device, user->id, now))
+            attempt.device = device;
+    }
     const LoginBrake::Verdict verdict =
-        logins.check(name, address, account ? &*account : nullptr, password, ServiceReply::now(), [&] {
-            return PasswordHash::verify(user ? user->passwordHash : dummyHash, password, address);
+        logins.check(attempt, account ? &*account : nullptr, now, [&] {
+            return PasswordHash::verify(user ? user->passwordHash : dummyHash, attempt.password,
+                                        attempt.address);
         });
     if (verdict.wait > 0)
         res.set_header("Retry-After", std::to_string(verdict.wait));
@@ -85,7 +94,7 @@ std::optional<UserRecord> WebService::authenticate(const FormData& form,
     if (verdict.keep) {
         // For the next run; a folder too full to keep it refuses no sign-in.
         try {
-            db->noteSignIn(user->id, address, ServiceReply::now());
+            db->noteSignIn(user->id, attempt.address, now);
         } catch (const std::exception& e) {
             std::cerr << "tarvo-webservice: a sign-in was not kept: " << e.what() << std::endl;
         }
@@ -106,6 +115,10 @@ void WebService::handleLogin(const httplib::Request& req, httplib::Response& res
     if (!form)
         return;
     const auto user = authenticate(*form, req, res);
+    // The reply's body is what every server of this kind answers; the
+    // credential goes beside it, for clients that know it.
+    if (user)
+        res.set_header(kDeviceHeader, deviceCredentials->handOut(user->id, ServiceReply::now()));
     ServiceReply::text(res, user ? "1 " + std::to_string(user->id) : "0");
 }
 

@@ -10,7 +10,9 @@
 // seconds (default 10). Failed logins of one user name: N at once (default
 // 10), then one more every S seconds (default 6); of one client address five
 // times as many, one more every S/6 seconds. A name's failures from an
-// address it signed in from hold only that name there (see LoginBrake).
+// address it signed in from hold only that name there, and a request with
+// the device credential of an earlier sign-in is held only by that
+// credential's own failures (see LoginBrake).
 
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/StorageFull.h"
