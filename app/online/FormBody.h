@@ -6,8 +6,10 @@
 namespace ZEL {
 
 // The body of a form POST to the web service: the credentials first
-// ("username=" name "&password=" password), then "&key=value" per field,
-// as UTF-8. Values are percent-encoded, so a value made only of unreserved
+// ("username=" name "&password=" password, then "&device_credential=" the
+// device credential the service handed that user's last sign-in, when this
+// run holds one: see DeviceCredentials), then "&key=value" per field, as
+// UTF-8. Values are percent-encoded, so a value made only of unreserved
 // characters (letters, digits, "-", ".", "_", "~") goes out unchanged, while
 // "&", "=" and the like cannot start a field of their own.
 class FormBody {

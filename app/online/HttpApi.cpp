@@ -94,6 +94,7 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
 {
     out.clear();
     retryAfterSeconds = 0;
+    replyHeaders.clear();
     const QUrl target(url, QUrl::TolerantMode);
     if (waiting) {
         qCWarning(lcOnline) << "HttpApi: a request is already waiting; refused" << target.path();
@@ -137,6 +138,7 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
     if (r->isFinished()) {
         const int status = httpStatus(r);
         retryAfterSeconds = retryAfterOf(r);
+        replyHeaders = r->rawHeaderPairs();
         if (r->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             out = r->readAll();
             ok = true;
@@ -153,6 +155,15 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
     }
     waiting = false;
     return ok;
+}
+
+QByteArray HttpApi::replyHeader(const QByteArray& name) const
+{
+    for (const QNetworkReply::RawHeaderPair& header : replyHeaders) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return {};
 }
 
 QString HttpApi::postText(const QString& url, const QByteArray& body)

@@ -43,6 +43,9 @@ public:
     // asking again (its Retry-After in seconds, whatever its status; at most
     // a day), 0 when it gave none or no reply came.
     int retryAfter() const { return retryAfterSeconds; }
+    // A header of the last POST's reply, whatever its status; empty when it
+    // had none or no reply came.
+    QByteArray replyHeader(const QByteArray& name) const;
 
     // Time limit of every POST, in milliseconds.
     void setPostTimeout(int ms) { postTimeoutMs = ms; }
@@ -110,6 +113,7 @@ private:
     int failure = 0;
     int postTimeoutMs = DefaultPostTimeoutMs;
     int retryAfterSeconds = 0;
+    QList<QNetworkReply::RawHeaderPair> replyHeaders;
     bool waiting = false;
 };
 

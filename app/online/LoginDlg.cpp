@@ -1,6 +1,7 @@
 #include "app/online/LoginDlg.h"
 #include "app/online/OnlineLog.h"
 
+#include "app/online/DeviceCredentials.h"
 #include "app/online/KeychainPasswordStore.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
@@ -294,14 +295,20 @@ void LoginDlg::slotLogin()
     const QString name = nameBox->currentText();
     const QString password = passwordEdit->text();
     int result = 0;
-    if (!name.isEmpty() && !password.isEmpty())
+    if (!name.isEmpty() && !password.isEmpty()) {
+        // The credential of this user's last sign-in goes with the login.
+        if (keyringAvailable())
+            DeviceCredentials::recall(*passwordStore, name);
         result = accountApi->login(name, password, userId);
-    else
+    } else {
         userId = 0;
+    }
 
     if (result != 0) {
         loggedInName = name;
         loggedInPassword = password;
+        DeviceCredentials::keep(keyringAvailable() ? passwordStore.get() : nullptr, name,
+                                accountApi->deviceCredential());
         rememberUser(name, password);
         if (pluginLoader)
             pluginLoader();

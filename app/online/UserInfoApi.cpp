@@ -1,6 +1,7 @@
 #include "app/online/UserInfoApi.h"
 #include "app/online/OnlineLog.h"
 
+#include "app/online/DeviceCredentials.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "app/online/LoginDlg.h"
@@ -64,8 +65,12 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
 {
     loginName = userName;
     loginPassword = password;
+    // Another sign-in: the information and picture of the last one are not
+    // this user's.
+    iconChanged = false;
     uid = 0;
     loginWaitSeconds = 0;
+    handedCredential.clear();
     if (userName.isEmpty() || password.isEmpty())
         return 0;
 
@@ -85,6 +90,10 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
         if (!text.isEmpty() && pieces.first().toInt(nullptr, 10) > 0) {
             accepted = pieces;
             acceptedBy = base;
+            const QString credential = QString::fromLatin1(
+                http->replyHeader(DeviceCredentials::kReplyHeader).trimmed());
+            if (DeviceCredentials::isWellFormed(credential))
+                handedCredential = credential;
             break;
         }
         const int wait = http->retryAfter();

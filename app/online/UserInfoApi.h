@@ -20,15 +20,21 @@ public:
 
     static UserInfoApi* instance();
 
-    // Asks the account server, then the web server. Returns the first number
-    // of the accepting reply (above 0) and puts the second into uid; 0 and
-    // uid 0 when neither accepts. Empty name or password: 0 without asking.
+    // Asks the account server, then the web server, for a new sign-in (the
+    // user's information and picture are fetched again afterwards). Returns
+    // the first number of the accepting reply (above 0) and puts the second
+    // into uid; 0 and uid 0 when neither accepts. Empty name or password: 0
+    // without asking.
     int login(const QString& userName, const QString& password, int& uid);
     // After a login that neither server accepted: when every server that
     // answered asked to wait (so none checked the password), the seconds
     // until the sooner of them checks again; 0 when a server refused the
     // password itself, or none asked to wait.
     int loginWait() const { return loginWaitSeconds; }
+    // The device credential the server that accepted the last login handed
+    // out with it (see DeviceCredentials); "" when it gave none or none
+    // accepted.
+    QString deviceCredential() const { return handedCredential; }
 
     // Posts feedback with the logged-in user's credentials and returns the
     // service's status (0 when there was no usable answer); with status -3
@@ -64,6 +70,7 @@ private:
     int registrationTime = 0;
     int modelTotal = 0;
     int loginWaitSeconds = 0;
+    QString handedCredential;
     bool iconChanged = false;
     HttpApi* http = nullptr;
     QString iconFolderPath;

@@ -8,10 +8,12 @@
 #include "support/WebServiceProcess.h"
 
 #include "app/online/AccountInfoDialog.h"
+#include "app/online/DeviceCredentials.h"
 #include "app/online/FeedbackDialog.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "app/online/ServiceAddresses.h"
+#include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
 
 #include <QBuffer>
@@ -227,6 +229,60 @@ TEST_F(LiveAccount, AccountDialogShowsTheLoggedInUser)
     EXPECT_EQ(shown.pixelColor(32, 0).alpha(), 0);
     if (qEnvironmentVariableIsSet("TARVO_SHOT_DIR"))
         dialog.grab().save(qEnvironmentVariable("TARVO_SHOT_DIR") + "/account_dialog.png");
+}
+
+// Another client on the program's own address guesses its user's name
+// until the service holds every try of that name there without a device
+// credential, the right password's too. The program signed in before: its
+// next sign-in and its other requests carry the credential it kept, and go
+// through.
+TEST(LiveSignIn, TheProgramSignsInWhileAnotherClientOnItsAddressGuessesItsName)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("live_sign_in"));
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + QStringLiteral("/service"),
+                              {QStringLiteral("--login-burst"), QStringLiteral("1"),
+                               QStringLiteral("--login-seconds"), QStringLiteral("3600")});
+    ASSERT_GT(service.port(), 0);
+    const QString name = QStringLiteral("live-grace");
+    const QString password = QStringLiteral("grace-pw");
+    HttpApi http;
+    const QString login = ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::Login));
+    ASSERT_TRUE(http.postText(ServiceAddresses::join(service.base(), QStringLiteral("register")),
+                              FormBody(name, password)
+                                  .add(QStringLiteral("password2"), password)
+                                  .bytes())
+                    .contains(QStringLiteral("is ready")));
+
+    clearRememberedUsers();
+    const auto store = std::make_shared<MemoryPasswordStore>();
+    LoginDlg dialog(nullptr, store);
+    dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service.base()));
+    const auto signIn = [&] {
+        dialog.findChild<QComboBox*>(QStringLiteral("nameBox"))->setEditText(name);
+        dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+        dialog.findChild<QPushButton*>(QStringLiteral("LOGIN"))->click();
+        return dialog.userId;
+    };
+    ASSERT_GT(signIn(), 0);
+    const QString kept = store->passwords.value(DeviceCredentials::storeKey(name));
+    EXPECT_EQ(kept.size(), 128);
+
+    // The guesser, and the right password sent as a program without a
+    // credential would send it.
+    const QByteArray bare = "username=" + name.toUtf8() + "&password=";
+    EXPECT_EQ(http.postText(login, bare + "guess"), QStringLiteral("0"));
+    EXPECT_EQ(http.postText(login, bare + "guess-again"), QStringLiteral("0"));
+    EXPECT_GT(http.retryAfter(), 0);
+    EXPECT_EQ(http.postText(login, bare + password.toUtf8()), QStringLiteral("0"));
+    EXPECT_GT(http.retryAfter(), 0);
+
+    dialog.userId = 0;
+    EXPECT_GT(signIn(), 0);
+    EXPECT_NE(store->passwords.value(DeviceCredentials::storeKey(name)), kept);
+    const QJsonObject info = http.postJson(
+        ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::UserInfo)),
+        FormBody(name, password).bytes());
+    EXPECT_EQ(info.value(QStringLiteral("status")).toString(), QStringLiteral("1"));
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "ScriptedHttpServer.h"
 
+#include "app/online/DeviceCredentials.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "support/FullDiskWrite.h"
@@ -80,6 +81,19 @@ TEST(FormBody, CredentialsFirstAndValuesEncoded)
             body.add(c.key, c.value);
         EXPECT_EQ(body.bytes(), c.expected) << c.name.toStdString();
     }
+}
+
+// A user's device credential goes right behind the password, where a field
+// added later cannot replace it; other users' forms carry none of it.
+TEST(FormBody, CarriesTheUsersDeviceCredentialBehindThePassword)
+{
+    DeviceCredentials::keep(nullptr, QStringLiteral("fb-carol"), QStringLiteral("cred-9"));
+    EXPECT_EQ(FormBody(QStringLiteral("fb-carol"), QStringLiteral("pw"))
+                  .add(QStringLiteral("device_credential"), QStringLiteral("other"))
+                  .bytes(),
+              "username=fb-carol&password=pw&device_credential=cred-9&device_credential=other");
+    EXPECT_EQ(FormBody(QStringLiteral("fb-dan"), QStringLiteral("pw")).bytes(),
+              "username=fb-dan&password=pw");
 }
 
 TEST(HttpApi, CredentialsOnlyToLoopbackOrHttps)
@@ -181,6 +195,29 @@ TEST(HttpApi, RetryAfterOfTheLastReply)
         EXPECT_EQ(http.post(server.base() + "/index.php", "a=1", out), c.status == 200);
         EXPECT_EQ(http.retryAfter(), c.seconds) << c.header.constData() << " " << c.status;
     }
+}
+
+// A header of the last reply, by any case of its name, whatever the status;
+// the next reply's headers replace it.
+TEST(HttpApi, HeadersOfTheLastReply)
+{
+    ScriptedHttpServer server;
+    HttpApi http;
+    ScriptedReply first = ScriptedReply::text("1 5");
+    first.addHeader("X-Device-Credential", "abc");
+    ScriptedReply refused = ScriptedReply::text("no", 403);
+    refused.addHeader("x-device-credential", "def");
+    server.enqueue(first);
+    server.enqueue(refused);
+    server.enqueue(ScriptedReply::text("0"));
+    QByteArray out;
+    const QByteArray expected[] = {"abc", "def", ""};
+    for (const QByteArray& value : expected) {
+        http.post(server.base() + "/index.php", "a=1", out);
+        EXPECT_EQ(http.replyHeader("X-DEVICE-CREDENTIAL"), value);
+    }
+    EXPECT_FALSE(http.post(QStringLiteral("http://192.0.2.1/index.php"), "a=1", out));
+    EXPECT_EQ(http.replyHeader("Content-Type"), QByteArray());
 }
 
 TEST(HttpApi, StalledPostEndsAtTimeLimitAndClientStaysUsable)

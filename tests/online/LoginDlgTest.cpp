@@ -1,6 +1,8 @@
 #include "OnlineTestSupport.h"
 #include "ScriptedHttpServer.h"
 
+#include "app/online/DeviceCredentials.h"
+#include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "app/online/RecordScrambler.h"
 #include "app/online/RememberedUsers.h"
@@ -420,6 +422,69 @@ TEST_F(DialogFixture, WithoutKeyringOnlyNamesAreRemembered)
     EXPECT_EQ(nameBox->currentText(), QStringLiteral("alice"));
     EXPECT_TRUE(passwordEdit->text().isEmpty());
     EXPECT_FALSE(recordBox->isChecked());
+}
+
+// A sign-in keeps the credential the service hands out with it, in the
+// keyring, and every later form of that user carries the latest one back;
+// a later run reads it from the keyring for its first login.
+TEST_F(DialogFixture, ASignInKeepsItsCredentialForTheNextRequests)
+{
+    const QString user = QStringLiteral("dlg-dave");
+    const QString key = DeviceCredentials::storeKey(user);
+    store->passwords[DeviceCredentials::storeKey(QStringLiteral("dlg-erin"))] =
+        QStringLiteral("from-an-earlier-run");
+    open();
+    int handed = 0;
+    server.setHandler([&](const RecordedRequest&) {
+        ScriptedReply reply = ScriptedReply::text("1 42");
+        reply.addHeader("X-Device-Credential", "cred-" + QByteArray::number(++handed));
+        return reply;
+    });
+    const auto signIn = [&](const QString& name) {
+        server.clearRequests();
+        nameBox->setEditText(name);
+        passwordEdit->setText(QStringLiteral("pw"));
+        loginButton->click();
+        EXPECT_EQ(dialog->userId, 42);
+        return server.requests().isEmpty() ? QByteArray() : server.requests().first().body;
+    };
+    EXPECT_EQ(signIn(user), "username=dlg-dave&password=pw");
+    EXPECT_EQ(store->passwords.value(key), QStringLiteral("cred-1"));
+    EXPECT_EQ(signIn(user), "username=dlg-dave&password=pw&device_credential=cred-1");
+    EXPECT_EQ(store->passwords.value(key), QStringLiteral("cred-2"));
+    EXPECT_EQ(FormBody(user, QStringLiteral("pw")).bytes(),
+              "username=dlg-dave&password=pw&device_credential=cred-2");
+
+    EXPECT_EQ(signIn(QStringLiteral("dlg-erin")),
+              "username=dlg-erin&password=pw&device_credential=from-an-earlier-run");
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// A keyring that refuses the credential, or none at all, costs nothing but
+// the credential in later runs: the sign-in goes through without a word,
+// and this run's forms still carry it.
+TEST_F(DialogFixture, AKeyringThatRefusesTheCredentialLosesOnlyThat)
+{
+    for (const bool available : {true, false}) {
+        const QString user = available ? QStringLiteral("dlg-refused") : QStringLiteral("dlg-none");
+        store->available = available;
+        store->refusesSaves = true;
+        open();
+        server.setHandler([](const RecordedRequest&) {
+            ScriptedReply reply = ScriptedReply::text("1 42");
+            reply.addHeader("X-Device-Credential", "kept-for-the-run");
+            return reply;
+        });
+        nameBox->setEditText(user);
+        passwordEdit->setText(QStringLiteral("pw"));
+        recordBox->setChecked(false);
+        loginButton->click();
+        EXPECT_EQ(dialog->userId, 42);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
+        EXPECT_EQ(FormBody(user, QStringLiteral("pw")).bytes(),
+                  "username=" + user.toUtf8() + "&password=pw&device_credential=kept-for-the-run");
+    }
+    EXPECT_TRUE(store->passwords.isEmpty());
 }
 
 TEST_F(DialogFixture, BusyTextCyclesDots)

@@ -143,6 +143,38 @@ TEST_F(AccountFixture, LoginWaitOnlyWhenNoServerCheckedThePassword)
     }
 }
 
+// The device credential of a login is the one the accepting server handed
+// out with its acceptance; a refusing server's, and text that cannot be a
+// credential, are not taken.
+TEST_F(AccountFixture, LoginTakesTheCredentialOfTheServerThatAccepts)
+{
+    const auto answer = [](const QByteArray& text, const QByteArray& credential) {
+        ScriptedReply reply = ScriptedReply::text(text);
+        if (!credential.isEmpty())
+            reply.addHeader("X-Device-Credential", credential);
+        return reply;
+    };
+    const struct {
+        const char* what;
+        QByteArray accountText, accountCredential, webText, webCredential;
+        const char* taken;
+    } cases[] = {
+        {"the web server accepts", "0", "from-account", "1 42", "from-web", "from-web"},
+        {"the account server accepts", "1 42", "from-account", "", "", "from-account"},
+        {"none accepts", "0", "from-account", "0", "from-web", ""},
+        {"none given", "1 42", "", "", "", ""},
+        {"not a credential", "1 42", "two words", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        account.enqueue(answer(c.accountText, c.accountCredential));
+        if (!c.webText.isEmpty())
+            web.enqueue(answer(c.webText, c.webCredential));
+        int uid = -1;
+        api->login(QStringLiteral("uia-erin"), QStringLiteral("pw"), uid);
+        EXPECT_EQ(api->deviceCredential(), QString::fromLatin1(c.taken)) << c.what;
+    }
+}
+
 TEST_F(AccountFixture, LoginWithoutServersOrPassword)
 {
     int uid = -1;
@@ -240,6 +272,10 @@ TEST_F(AccountFixture, PictureDownloadsFromSameServerOnly)
         QTest::qWait(50);
         EXPECT_EQ(web.requests().size(), 2) << path;  // no GET
     }
+
+    // Another sign-in fetches its own user's picture again.
+    logIn("bob", "secret2");
+    EXPECT_FALSE(api->iconUpdated());
 }
 
 TEST_F(AccountFixture, FeedbackStatusAndMessage)
