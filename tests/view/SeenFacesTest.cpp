@@ -10,6 +10,7 @@
 
 #include "app/model/Model3D.h"
 #include "app/view/ModelMaterial.h"
+#include "app/view/SceneGLHelpers.h"
 #include "app/view/SilhouetteRing.h"
 #include "common/BasicShapes.h"
 #include "common/Quaternion.h"
@@ -357,33 +358,17 @@ protected:
         return onContour;
     }
 
-    // Runs draw with plain state (identity matrices, white, every sample
-    // of a pixel drawn on its own; no depth test, lighting, texturing,
-    // culling or blending) and puts the state back.
+    // Runs draw over the whole view in a screen pass (SceneGL: identity
+    // matrices, no depth test, lighting, texturing, culling or blending), in
+    // white with every sample of a pixel drawn on its own, and puts the
+    // state back.
     static void overWholeView(const std::function<void()>& draw)
     {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
+        SceneGL::beginScreenPass(kSceneWidth, kSceneHeight);
         glEnable(GL_MULTISAMPLE);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         draw();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glPopAttrib();
+        SceneGL::endScreenPass();
     }
 
     std::unique_ptr<MultisampledTarget> target;
