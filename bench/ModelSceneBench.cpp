@@ -82,6 +82,8 @@ double seconds(std::chrono::steady_clock::time_point since)
 struct BenchScene {
     ZEL::ModelScene scene;
     ZEL::Model3D* model = nullptr;
+    // The bare draw's own, as the scene keeps one for its passes.
+    ZEL::LitModelProgram program;
 
     explicit BenchScene(int segments)
     {
@@ -148,8 +150,6 @@ struct BenchScene {
         glFinish();
         return lit;
     }
-
-    ZEL::LitModelProgram program;
 };
 
 void BM_SceneFrame(benchmark::State& state)
