@@ -41,7 +41,8 @@
 //
 // Each table gives min and median wall time of both cases, open / read of
 // both, the CPU time of the open (all threads, the rasteriser's included),
-// the frames it painted, and the load average.
+// its import step (read, model, normals) and what that takes beyond the
+// read, the frames it painted, and the load average.
 
 #include <GL/glew.h>
 
@@ -115,18 +116,24 @@ bool readFile(const QString& path)
     return ZEL::ParserOpenMeshIO::readMesh(path, mesh) && mesh.n_faces() > 0;
 }
 
-// With OPEN_FILE_BENCH_STEPS set, the wall and CPU time of each step of an
-// open on the error output.
+// The wall and CPU time of each step of an open, since the last step; with
+// OPEN_FILE_BENCH_STEPS set, also on the error output.
 class Steps {
 public:
-    void done(const char* what)
+    struct Step {
+        double ms = 0;
+        double cpu = 0;
+    };
+
+    Step done(const char* what)
     {
-        if (!show)
-            return;
         const double cpu = cpuMs();
-        std::fprintf(stderr, "  %-16s %8.1f ms %8.1f ms CPU\n", what, msSince(t0), cpu - cpu0);
+        const Step step {msSince(t0), cpu - cpu0};
+        if (show)
+            std::fprintf(stderr, "  %-16s %8.1f ms %8.1f ms CPU\n", what, step.ms, step.cpu);
         t0 = std::chrono::steady_clock::now();
         cpu0 = cpu;
+        return step;
     }
 
 private:
@@ -194,7 +201,7 @@ public:
         const int x = kWidth / 2, y = kHeight / 2;
         Steps steps;
         manager->slotOpenFile(path, QColor(255, 255, 255), 0);
-        steps.done("import");
+        import = steps.done("import");
         if (!manager->importer || manager->importer->getModels().isEmpty())
             return false;
         scene->mouseMove(x, y);
@@ -221,12 +228,18 @@ public:
     std::unique_ptr<ZEL::ModelScene> scene;
     std::shared_ptr<ZEL::OperationManager> manager;
     int frames = 0;
+    // The import step of the last open: the read, the model and its
+    // normals.
+    Steps::Step import;
 };
 
 struct Timing {
     double ms = 0;
     double cpu = 0;
     int frames = 0;
+    // Of an open, its import step.
+    double importMs = 0;
+    double importCpu = 0;
 };
 
 bool timeOpen(const QString& path, Timing& out)
@@ -238,6 +251,8 @@ bool timeOpen(const QString& path, Timing& out)
     out.ms = msSince(t0);
     out.cpu = cpuMs() - cpu0;
     out.frames = program.frames;
+    out.importMs = program.import.ms;
+    out.importCpu = program.import.cpu;
     return ok;
 }
 
@@ -249,13 +264,6 @@ bool timeRead(const QString& path, Timing& out)
     out.ms = msSince(t0);
     out.cpu = cpuMs() - cpu0;
     return ok;
-}
-
-void printLoad()
-{
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) == 3)
-        std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 void printTable(const char* title, const std::vector<Timing>& open,
@@ -270,15 +278,26 @@ void printTable(const char* title, const std::vector<Timing>& open,
     const std::vector<double> openMs = pick(open, &Timing::ms), readMs = pick(read, &Timing::ms);
     const std::vector<double> openCpu = pick(open, &Timing::cpu);
     const std::vector<double> readCpu = pick(read, &Timing::cpu);
+    const std::vector<double> importMs = pick(open, &Timing::importMs);
+    const std::vector<double> importCpu = pick(open, &Timing::importCpu);
     std::printf("%s, %zu runs per case, interleaved%s\n", title, open.size(),
                 Program::gl() ? "" : " (no GL: open timed without painting)");
     std::printf("%-24s %10s %10s %10s %10s\n", "", "min ms", "median ms", "cpu min", "cpu med");
     std::printf("%-24s %10.1f %10.1f %10.1f %10.1f\n", "open (whole)",
                 FreshRuns::minimum(openMs), FreshRuns::median(openMs),
                 FreshRuns::minimum(openCpu), FreshRuns::median(openCpu));
+    std::printf("%-24s %10.1f %10.1f %10.1f %10.1f\n", "  of it the import",
+                FreshRuns::minimum(importMs), FreshRuns::median(importMs),
+                FreshRuns::minimum(importCpu), FreshRuns::median(importCpu));
     std::printf("%-24s %10.1f %10.1f %10.1f %10.1f\n", "file read (reference)",
                 FreshRuns::minimum(readMs), FreshRuns::median(readMs),
                 FreshRuns::minimum(readCpu), FreshRuns::median(readCpu));
+    std::printf("import beyond the read (the model and its normals): min %.1f ms (%.1f ms CPU), "
+                "median %.1f ms (%.1f ms CPU)\n",
+                FreshRuns::minimum(importMs) - FreshRuns::minimum(readMs),
+                FreshRuns::minimum(importCpu) - FreshRuns::minimum(readCpu),
+                FreshRuns::median(importMs) - FreshRuns::median(readMs),
+                FreshRuns::median(importCpu) - FreshRuns::median(readCpu));
     std::printf("open / read: min %.2f, median %.2f; frames painted per open %d, %d samples "
                 "a pixel\n",
                 FreshRuns::minimum(openMs) / FreshRuns::minimum(readMs),
@@ -287,7 +306,7 @@ void printTable(const char* title, const std::vector<Timing>& open,
     std::printf("CPU time open / read: min %.2f, median %.2f\n",
                 FreshRuns::minimum(openCpu) / FreshRuns::minimum(readCpu),
                 FreshRuns::median(openCpu) / FreshRuns::median(readCpu));
-    printLoad();
+    FreshRuns::printLoad();
 }
 
 // --- fresh processes ---
@@ -298,7 +317,7 @@ int freshChild(const char* kind, const QString& path)
     const bool open = std::strcmp(kind, "open") == 0;
     if (!(open ? timeOpen(path, t) : timeRead(path, t)))
         return 2;
-    std::printf("%.3f %.3f %d\n", t.ms, t.cpu, t.frames);
+    std::printf("%.3f %.3f %d %.3f %.3f\n", t.ms, t.cpu, t.frames, t.importMs, t.importCpu);
     return 0;
 }
 
@@ -315,7 +334,7 @@ int freshParent(int runs, const QString& path)
 {
     std::vector<Timing> open, read;
     const long settle = settleMegabytes(path);
-    printLoad();
+    FreshRuns::printLoad();
     for (int r = 0; r < runs; ++r)
         for (int side = 0; side < 2; ++side) {
             // Alternate which side goes first.
@@ -325,11 +344,11 @@ int freshParent(int runs, const QString& path)
                 {QStringLiteral("--samples"), QString::number(samples),
                  QStringLiteral("--fresh-child"), QString::fromLatin1(kind), path},
                 settle);
-            if (v.size() != 3) {
+            if (v.size() != 5) {
                 std::fprintf(stderr, "%s failed\n", kind);
                 return 1;
             }
-            (isOpen ? open : read).push_back(Timing {v[0], v[1], static_cast<int>(v[2])});
+            (isOpen ? open : read).push_back(Timing {v[0], v[1], static_cast<int>(v[2]), v[3], v[4]});
         }
     printTable("fresh processes", open, read);
     std::printf("each process after the same settling run (%ld MB), sides in alternating "
@@ -373,7 +392,7 @@ int warm(int runs, const QString& path)
     Timing t;
     if (!timeOpen(path, t) || !timeRead(path, t))
         return 2;
-    printLoad();
+    FreshRuns::printLoad();
     std::vector<Timing> open, read;
     for (int r = 0; r < runs; ++r) {
         if (!timeOpen(path, t))

@@ -26,9 +26,11 @@ public:
     // hold outward shells (ModelBufferData::outwardShells), the model's box
     // lies wholly beyond the near plane of the projection in force (so the
     // eye is outside the model and no plane cuts it open), and polygons are
-    // filled; the picture, depth and stencil come out as with All (up to
-    // which of two equally near triangles on an outline wins a sample).
-    // Otherwise every triangle is drawn, as with All.
+    // filled. The stencil comes out as with All at every sample, and so
+    // does the outline found from it; the picture and depth too, but for
+    // samples on a contour where a triangle facing away lies as near as the
+    // one in front: All lets whichever came first win there, SeenOnly the
+    // one in front. Otherwise every triangle is drawn, as with All.
     enum class Faces { All, SeenOnly };
 
     // Draws a visible model in the given mode under its transform and keeps

@@ -80,6 +80,15 @@ inline double minimum(const std::vector<double>& v)
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
+// Prints the load average of the last 1, 5 and 15 minutes: the figures
+// printed beside it hold at that load.
+inline void printLoad()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
 // A value of /proc/self/status given in kB (VmRSS, VmHWM, ...), in bytes;
 // -1 when it cannot be read.
 inline long long statusBytes(const char* key)

@@ -12,14 +12,14 @@
 #include "app/print/Setting.h"
 #include "app/view/ModelScene.h"
 #include "common/view/Camera.h"
+#include "common/view/RenderWidget.h"
 
 #include "support/GLSceneFixture.h"
+#include "support/MultisampledTarget.h"
 #include "support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
-#include <QGLFramebufferObject>
-#include <QGLFramebufferObjectFormat>
 #include <QImage>
 
 #include <functional>
@@ -247,30 +247,17 @@ TEST_F(SceneLayerTest, AMultisampledFrameEqualsTheFrameDrawnInPlace)
 {
     // The program's view has samples: there the picture comes as a
     // textured quad and its depth is laid down again.
-    QGLFramebufferObjectFormat format;
-    format.setAttachment(QGLFramebufferObject::CombinedDepthStencil);
-    format.setInternalTextureFormat(GL_RGBA8);
-    format.setSamples(4);
-    QGLFramebufferObject target(kWidth, kHeight, format);
-    QGLFramebufferObject plain(kWidth, kHeight, QGLFramebufferObject::NoAttachment, GL_TEXTURE_2D,
-                               GL_RGBA8);
-    ASSERT_TRUE(target.isValid() && plain.isValid());
+    MultisampledTarget target(QSize(kWidth, kHeight), RenderWidget::kSamples);
+    ASSERT_TRUE(target.valid());
     auto draw = [&](bool kept) {
         scene->useStaticLayer = kept;
-        glBindFramebuffer(GL_FRAMEBUFFER, target.handle());
+        target.bind();
         GLint samples = 0;
         glGetIntegerv(GL_SAMPLES, &samples);
         EXPECT_GT(samples, 0);
-        glViewport(0, 0, kWidth, kHeight);
         scene->paintGL();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.handle());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain.handle());
-        glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        QImage image = plain.toImage().convertToFormat(QImage::Format_RGB32);
-        return image;
+        return target.grab();
     };
     // Where a model's edge crosses a grid line the samples of the bed
     // beside the model are averaged once more: a few pixels of the
