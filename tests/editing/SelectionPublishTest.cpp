@@ -31,10 +31,13 @@ protected:
         OperationManager::setMessageHandler(
             [](const QString&, const QString&, int, int, const QString&) {});
         OperationManager::setBooleanRecordFactory(&BooleanModelsInfo::create);
-        BooleanModelsInfo::setProgressDialogProvider([](int maximum) {
+        // Stands in for the main window's dialog; they all go with the
+        // test, so no later test finds one among the top-level windows.
+        BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
             auto* d = new QProgressDialog(QStringLiteral("boolean operation..."),
                                           QStringLiteral("abort"), 0, maximum);
             d->setMinimumDuration(500);
+            progressDialogs.emplace_back(d);
             return d;
         });
         host = std::make_unique<HostWindow>();
@@ -50,6 +53,7 @@ protected:
         OperationManager::setMessageHandler({});
         OperationManager::setBooleanRecordFactory({});
         BooleanModelsInfo::setProgressDialogProvider({});
+        progressDialogs.clear();
         EditingTest::TearDown();
     }
 
@@ -97,6 +101,7 @@ protected:
     }
 
     std::unique_ptr<HostWindow> host;
+    std::vector<std::unique_ptr<QProgressDialog>> progressDialogs;
     BasicOperationWidget* panel = nullptr;
     Model3D* a = nullptr;
     Model3D* b = nullptr;
