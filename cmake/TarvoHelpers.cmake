@@ -46,6 +46,12 @@ endfunction()
 # tarvo_test(<name> [GL] LINKS <libs>...)
 # One test executable from every .cpp of the calling folder. GL tests need
 # an X display (the test command runs ctest under xvfb-run).
+# ctest runs each of its tests alone, and the executable once more whole,
+# as "<name> (whole)" (label "whole"): all its tests in one process, in an
+# order shuffled by gtest, so a test that passes only alone or only after
+# another fails there. GTEST_RANDOM_SEED chooses the order (the test command
+# sets it and prints it); without it gtest picks one and prints it. The
+# whole runs start first, being the longest.
 function(tarvo_test name)
     cmake_parse_arguments(ARG "GL" "" "LINKS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -55,10 +61,15 @@ function(tarvo_test name)
     add_executable(${name} ${_sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} tarvo_testmain GTest::gtest)
+    set(_environment "TARVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "TARVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+        PROPERTIES ENVIRONMENT "${_environment}"
         DISCOVERY_TIMEOUT 60)
+    add_test(NAME "${name} (whole)" COMMAND ${name} --gtest_shuffle
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties("${name} (whole)" PROPERTIES
+        ENVIRONMENT "${_environment}" LABELS whole TIMEOUT 1200 COST 100000)
 endfunction()
 
 # Adds every direct subfolder of the calling folder that has a

@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds (the benchmarks
 # too, compiled but not run, so a bench that no longer builds is seen), and
-# runs every test under a virtual X server (OpenGL tests need a display).
+# runs every test under a virtual X server (OpenGL tests need a display):
+# each test alone, and each test executable whole, its tests shuffled
+# ("NAME (whole)", see tarvo_test in cmake/TarvoHelpers.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The whole runs' order follows the commit under test, so running the
+# command again replays it; TARVO_TEST_SEED=N (1 to 99999) chooses another.
+if [ -z "${TARVO_TEST_SEED:-}" ]; then
+    commit=$(git rev-parse --short=7 HEAD 2>/dev/null || echo 0)
+    TARVO_TEST_SEED=$((16#$commit % 99999 + 1))
+fi
+if ! [[ "$TARVO_TEST_SEED" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$TARVO_TEST_SEED))" -lt 1 ]; then
+    echo "test.sh: TARVO_TEST_SEED must be a number from 1 to 99999, not '$TARVO_TEST_SEED'" >&2
+    exit 2
+fi
+TARVO_TEST_SEED=$((10#$TARVO_TEST_SEED))
+
 bash scripts/build.sh -DTARVO_BUILD_BENCH=ON
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
+
+export GTEST_RANDOM_SEED=$TARVO_TEST_SEED
+echo "test.sh: each test executable also runs whole, shuffled with seed $TARVO_TEST_SEED"
 
 cd "$BUILD_DIR"
 # -noreset: by default the X server resets whenever its last client leaves
 # and drops the connections being set up at that moment, which made a test
 # process starting just then find no display (no OpenGL context).
+status=0
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    ctest --output-on-failure --parallel "$(nproc)" --timeout 300 || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "test.sh: a failed 'NAME (whole)' ran the executable NAME with all its tests in one"
+    echo "process; replay its order with: cd $BUILD_DIR/tests && xvfb-run -a ./NAME --gtest_shuffle --gtest_random_seed=$TARVO_TEST_SEED"
+fi
+exit "$status"

@@ -207,10 +207,10 @@ QString SideBarGCodeWidget::slicedGCodePath() const
     return gcodeDir + Config::slicingName() + QStringLiteral(".gcode");
 }
 
-void SideBarGCodeWidget::message(const QString& text)
+void SideBarGCodeWidget::message(const QString& title, const QString& text)
 {
     lastMessage = text;
-    ZEL::MessageSink::show(tr("Slicing"), text, 300, 150, QStringLiteral(":/toolbar/fix"));
+    ZEL::MessageSink::show(title, text, 300, 150, QStringLiteral(":/toolbar/fix"));
 }
 
 bool SideBarGCodeWidget::fitsPrintVolume(const QVector<ZEL::AABB>& boxes, float w, float d, float h)
@@ -233,7 +233,7 @@ bool SideBarGCodeWidget::checkPrintable()
     if (!fitsPrintVolume(boxes, Config::getNumber(QStringLiteral("machine_width")),
                          Config::getNumber(QStringLiteral("machine_depth")),
                          Config::getNumber(QStringLiteral("machine_height")))) {
-        message(tr("Out of boundary,It is not printable. "));
+        message(tr("Slicing"), tr("Out of boundary,It is not printable. "));
         return false;
     }
     return true;
@@ -521,7 +521,7 @@ bool SideBarGCodeWidget::slotGenerateSupport()
     if (supportThread->isRunning())
         return false;
     if (models->selectedModelCount() == 0) {
-        message(tr("Select the models that need supports first."));
+        message(tr("Support"), tr("Select the models that need supports first."));
         return false;
     }
     ZEL::Support* support = supportThread->support;
@@ -532,14 +532,15 @@ bool SideBarGCodeWidget::slotGenerateSupport()
     const QString parameters = ZEL::Support::scratchDir() + QStringLiteral("configs.txt");
     QString error;
     if (!Config::saveSupportConfig(parameters, &error)) {
-        message(tr("The support settings could not be written to %1:\n%2")
-                    .arg(QDir::toNativeSeparators(parameters), error));
+        message(tr("Support"), tr("The support settings could not be written to %1:\n%2")
+                                   .arg(QDir::toNativeSeparators(parameters), error));
         return false;
     }
     QFile::remove(support->inputPath);
     PrintModelSource::ModelWriter writer = models->takeModels(true);
     if (!writer && !models->writeModels(support->inputPath, true)) {
-        message(tr("The selected models could not be written for the support generator."));
+        message(tr("Support"),
+                tr("The selected models could not be written for the support generator."));
         return false;
     }
     supportDialog->show();
@@ -551,7 +552,7 @@ void SideBarGCodeWidget::slotFinishGeneratingSupport()
 {
     supportDialog->hide();
     if (!supportThread->succeeded) {
-        message(supportThread->message());
+        message(tr("Support"), supportThread->message());
         emit supportEnded(false);
         return;
     }

@@ -119,7 +119,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void message(const QString& text);
+    // Shows text in a box titled after what the user asked for (a slice,
+    // supports) and keeps it as lastMessage.
+    void message(const QString& title, const QString& text);
     // A new G-code panel, made current, its "slice scene" button enabled
     // when there is a visible model, with a slicing dialog for its runs.
     GCodePanel* openPanel();

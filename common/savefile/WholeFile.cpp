@@ -24,6 +24,16 @@ bool fail(QSaveFile& file, QString* error, const QString& reason)
     return false;
 }
 
+// The reason a flush failed. A flush that the disk cut short after some
+// bytes has none (the file counts the bytes that went and says "Unknown
+// error"); flushing what is left then meets the failure itself and gives
+// the system's reason ("No space left on device").
+QString flushFailure(QSaveFile& file)
+{
+    file.flush();
+    return file.errorString();
+}
+
 // Asks the system to put the file's data on the disk. Some file systems
 // report errors of delayed writes (a full disk among them) only here.
 bool syncToDisk(QSaveFile& file, QString* reason)
@@ -50,7 +60,7 @@ bool commit(QSaveFile& file, QString* error)
     if (!file.isOpen())
         return fail(file, error, file.errorString());
     if (!file.flush() || file.error() != QFileDevice::NoError)
-        return fail(file, error, file.errorString());
+        return fail(file, error, flushFailure(file));
     QString reason;
     if (!syncToDisk(file, &reason))
         return fail(file, error, reason);

@@ -84,7 +84,7 @@ protected:
                 .bytes());
         ASSERT_TRUE(registered.contains(QStringLiteral("is ready"))) << registered.toStdString();
 
-        clearRememberedUsers();
+        startSignedOut();
         login = std::make_unique<LoginDlg>(nullptr, std::make_shared<MemoryPasswordStore>());
         api = UserInfoApi::instance();
         ASSERT_EQ(api, login->accountClient());

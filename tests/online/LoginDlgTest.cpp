@@ -65,7 +65,7 @@ struct DialogFixture : ::testing::Test
     int pluginLoads = 0;
     bool loadedBeforeSignal = false;
 
-    void SetUp() override { clearRememberedUsers(); }
+    void SetUp() override { startSignedOut(); }
 
     void open()
     {

@@ -6,6 +6,7 @@
 #include "app/online/LoginDlg.h"
 #include "app/online/PasswordStore.h"
 #include "app/online/RememberedUsers.h"
+#include "app/online/UserInfoApi.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QFile>
@@ -38,8 +39,12 @@ public:
     void remove(const QString& user) override { passwords.remove(user); }
 };
 
-// Forgets every remembered user.
-inline void clearRememberedUsers()
+// Starts as the program does before anyone signs in: no remembered user and
+// no account client. The process-wide client an earlier test's login dialog
+// made keeps that test's user, details and picture; once it is deleted, the
+// next login dialog makes a fresh one.
+inline void startSignedOut()
 {
+    delete ZEL::UserInfoApi::instance();
     QFile::remove(ZEL::RememberedUsers::defaultFilePath());
 }

@@ -33,7 +33,7 @@ struct AccountFixture : ::testing::Test
 
     void SetUp() override
     {
-        clearRememberedUsers();
+        startSignedOut();
         dialog = std::make_unique<LoginDlg>(nullptr, std::make_shared<MemoryPasswordStore>());
         api = UserInfoApi::instance();
         ASSERT_EQ(api, dialog->accountClient());

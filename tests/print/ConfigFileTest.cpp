@@ -1,9 +1,11 @@
 // The settings file "MarloConfig.txt": its text, the round trip, the lines
 // that are skipped, and replacing the file whole or not at all. Also the
-// support parameter file.
+// support parameter file and the reasons it gives when it cannot be written.
 
 #include "app/print/Config.h"
 #include "app/print/Setting.h"
+#include "tests/support/FullDiskWrite.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -255,4 +261,66 @@ TEST_F(ConfigFile, SupportParameterFile)
     QDir::setCurrent(previous);
 
     EXPECT_EQ(text, QByteArray("45.000000\n7.500000\n12.250000\n7.500000\n1\n0\n1\n"));
+}
+
+// Support parameters that cannot be written leave the earlier file and say
+// why: the reason names what stood in the way, not only that it failed.
+TEST_F(ConfigFile, SupportParameterFailureSaysWhy)
+{
+    const QByteArray earlier("an earlier run's parameters\n");
+    const QByteArray whole = [this] {
+        const QString probe = dir + "/whole.txt";
+        EXPECT_TRUE(Config::saveSupportConfig(probe));
+        return readAll(probe);
+    }();
+    ASSERT_GT(whole.size(), 1);
+    const QString fileTooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct {
+        const char* what;
+        // Makes the blocked place below base; returns the path to write.
+        std::function<QString(const QString& base)> block;
+        rlim_t room;  // the size no file may grow past meanwhile
+        QString reason;
+    } cases[] = {
+        {"folder in the file's place",
+         [](const QString& base) {
+             EXPECT_TRUE(QDir().mkpath(base + "/configs.txt"));
+             return base + "/configs.txt";
+         },
+         RLIM_INFINITY, "directory"},
+        {"file in the folder's place",
+         [](const QString& base) {
+             EXPECT_TRUE(FullDiskWrite::plant(base + "/support", "a file"));
+             return base + "/support/configs.txt";
+         },
+         RLIM_INFINITY, QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+        {"no room",
+         [&](const QString& base) {
+             EXPECT_TRUE(FullDiskWrite::plant(base + "/configs.txt", earlier));
+             return base + "/configs.txt";
+         },
+         0, fileTooLarge},
+        {"room for all but the last byte",
+         [&](const QString& base) {
+             EXPECT_TRUE(FullDiskWrite::plant(base + "/configs.txt", earlier));
+             return base + "/configs.txt";
+         },
+         rlim_t(whole.size() - 1), fileTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = c.block(TestPaths::freshDir("support"));
+        const QByteArray before = readAll(target);
+        QString error;
+        bool saved = true;
+        {
+            std::optional<ScopedFileSizeLimit> limit;
+            if (c.room != RLIM_INFINITY)
+                ASSERT_TRUE(limit.emplace(c.room).isApplied());
+            saved = Config::saveSupportConfig(target, &error);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(error.contains(c.reason, Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_EQ(readAll(target), before);
+    }
 }

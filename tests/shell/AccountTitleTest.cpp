@@ -51,7 +51,7 @@ protected:
                 .bytes());
         ASSERT_TRUE(registered.contains(QStringLiteral("is ready"))) << registered.toStdString();
 
-        clearRememberedUsers();
+        startSignedOut();
         login = std::make_unique<LoginDlg>(nullptr, std::make_shared<MemoryPasswordStore>());
         UserInfoApi::instance()->setAddresses(ServiceAddresses::allAt(service->base()));
         login->findChild<QComboBox*>(QStringLiteral("nameBox"))->setEditText(kName);

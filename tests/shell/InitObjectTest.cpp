@@ -311,10 +311,16 @@ protected:
     }
 
     // Runs the event loop until something quits it or 400 ms pass (then
-    // the result is 42).
+    // the result is 42). The bound goes with the loop: left armed, it would
+    // end an event loop of a later test (a dialog's, a wait's), and every
+    // one after it, since nothing but the application's own loop clears an
+    // exit once asked for.
     int runLoop()
     {
-        QTimer::singleShot(400, [] { QCoreApplication::exit(42); });
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(42); });
+        bound.start(400);
         return QApplication::exec();
     }
 

@@ -2,11 +2,13 @@
 //
 // Before Qt starts, HOME and the XDG folders are pointed at a temporary
 // folder, so the user's Documents folder (QStandardPaths) never touches a
-// real home. Widgets run on the offscreen platform unless the caller chose
-// another one. Under an X display one connection to it stays open while the
-// tests run (see DisplayHold.h).
+// real home; each test then gets a fresh home of its own below it
+// (HomePerTest.h). Widgets run on the offscreen platform unless the caller
+// chose another one. Under an X display one connection to it stays open
+// while the tests run (see DisplayHold.h).
 
 #include "support/DisplayHold.h"
+#include "support/HomePerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +23,8 @@ int main(int argc, char** argv)
 {
     holdDisplay();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tarvo-test-XXXXXX"));
-    if (!home.isValid())
+    if (!home.isValid() || !HomePerTest::use(home.path()))
         return 2;
-    const QByteArray homePath = QFile::encodeName(home.path());
-    QDir(home.path()).mkpath(QStringLiteral("Documents"));
-    QDir(home.path()).mkpath(QStringLiteral(".config"));
-    qputenv("HOME", homePath);
-    qputenv("XDG_CONFIG_HOME", homePath + "/.config");
-    qputenv("XDG_DATA_HOME", homePath + "/.local/share");
-    qputenv("XDG_CACHE_HOME", homePath + "/.cache");
-    qputenv("XDG_DOCUMENTS_DIR", homePath + "/Documents");
     // Mesa's shader disk cache runs a thread that its screen teardown can
     // wait on forever when several GL processes exit at once; the tests
     // gain nothing from the cache.
@@ -40,6 +34,7 @@ int main(int argc, char** argv)
 
     auto* app = new QApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest(home.path()));
     const int result = RUN_ALL_TESTS();
 
     // Leave without tearing the GUI down: Mesa's software renderer can hang

@@ -10,6 +10,8 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,13 @@ namespace {
 QByteArray filled(int size, char c)
 {
     return QByteArray(size, c);
+}
+
+// The reason the system gives for a write past the file size limit, as it
+// gives "No space left on device" on a full disk.
+std::string fileTooLarge()
+{
+    return std::strerror(EFBIG);
 }
 
 struct SaveCase {
@@ -54,7 +63,7 @@ TEST(WholeFileTest, FailedSaveKeepsEarlierFileAndReportsWhy)
             return WholeFile::save(path, filled(c.newSize, 'n'), message);
         });
         EXPECT_EQ(r.outcome, FullDiskWrite::ReportedFailure);
-        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(r.message.toStdString(), fileTooLarge());  // the system's reason, however far it got
         EXPECT_TRUE(FullDiskWrite::holds(path, earlier));
         EXPECT_EQ(FullDiskWrite::namesIn(dir), names);  // no temporary file left
     }
@@ -90,6 +99,7 @@ TEST(WholeFileTest, CommitOfAStreamSeesTheLastBufferedWriteFail)
         return WholeFile::commit(file, message);
     });
     EXPECT_EQ(r.outcome, FullDiskWrite::ReportedFailure);
+    EXPECT_EQ(r.message.toStdString(), fileTooLarge());
     EXPECT_TRUE(FullDiskWrite::holds(path, earlier));
     EXPECT_EQ(FullDiskWrite::namesIn(dir), QStringList{QStringLiteral("settings.ini")});
 }

@@ -1,6 +1,7 @@
 // Settings that cannot be written are never reported as saved: the
 // settings dialogs stay open with what the user typed and say why, and a
-// support run does not start with parameters it could not write.
+// support run does not start with parameters it could not write, and says
+// why.
 
 #include "PrintTabFixture.h"
 
@@ -10,6 +11,8 @@
 #include "app/print/SideBarGCodeWidget.h"
 #include "app/print/Support.h"
 #include "app/print/SupportGeneratorThread.h"
+#include "tests/support/FullDiskWrite.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -19,7 +22,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -125,7 +131,8 @@ TEST_F(SettingsSaveFailure, DialogStaysOpenWithTheTypedValuesAndSaysWhy)
 }
 
 // The support run writes its parameters before anything else; when that
-// fails it says so and neither writes the models nor starts.
+// fails it says why in a box of its own (no slice was asked for) and
+// neither writes the models nor starts.
 TEST_F(SettingsSaveFailure, SupportRunStopsWhenItsParametersCannotBeWritten)
 {
     REQUIRE_DISPLAY();
@@ -133,39 +140,76 @@ TEST_F(SettingsSaveFailure, SupportRunStopsWhenItsParametersCannotBeWritten)
     models.selected = 1;
     models.floating = true;
     SideBarGCodeWidget tab(&models);
-    const QString parameters = ZEL::Support::scratchDir() + "configs.txt";
-    ASSERT_TRUE(QDir().mkpath(parameters));  // a folder in the file's place
+    const QString folder = ZEL::Support::scratchDir();
+    const QString parameters = folder + "configs.txt";
+    const QByteArray earlier("an earlier run's parameters\n");
     QSignalSpy ended(&tab, &SideBarGCodeWidget::supportEnded);
     MessageRecorder messages;
 
+    const auto folderInTheFilesPlace = [&] { EXPECT_TRUE(QDir().mkpath(parameters)); };
+    const auto fileInTheFoldersPlace = [&] {
+        EXPECT_TRUE(QDir(folder).removeRecursively());
+        EXPECT_TRUE(FullDiskWrite::plant(QDir::cleanPath(folder), "a file"));
+    };
+    const auto earlierParameters = [&] {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(FullDiskWrite::plant(parameters, earlier));
+    };
+    const std::function<bool()> supportButton = [&] { return tab.slotGenerateSupport(); };
+    // OK of the support settings saves them and then starts a run.
+    const std::function<bool()> supportSettingsOk = [&] {
+        tab.supportConfigDialog->show();
+        tab.supportConfigDialog->okButton->click();
+        return tab.supportThread->isRunning();
+    };
     const struct {
         const char* what;
+        std::function<void()> block;
+        bool diskFull;  // no file may grow while the run starts
         std::function<bool()> start;
-    } ways[] = {
-        {"support button", [&] { return tab.slotGenerateSupport(); }},
-        // OK of the support settings saves them and then starts a run.
-        {"support settings OK",
-         [&] {
-             tab.supportConfigDialog->show();
-             tab.supportConfigDialog->okButton->click();
-             return tab.supportThread->isRunning();
-         }},
+        QString reason;  // what the message names after the path
+    } cases[] = {
+        {"folder in the file's place, support button", folderInTheFilesPlace, false, supportButton,
+         "directory"},
+        {"folder in the file's place, support settings OK", folderInTheFilesPlace, false,
+         supportSettingsOk, "directory"},
+        {"file in the folder's place", fileInTheFoldersPlace, false, supportButton,
+         QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+        // The settings dialog would first fail to save its own file here.
+        {"no room", earlierParameters, true, supportButton,
+         QString::fromLocal8Bit(std::strerror(EFBIG))},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.block();
         messages.shown.clear();
-        EXPECT_FALSE(way.start());
+        bool started = true;
+        {
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.diskFull)
+                ASSERT_TRUE(full.emplace(0).isApplied());
+            started = c.start();
+        }
+        EXPECT_FALSE(started);
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_TRUE(messages.lastText().startsWith("The support settings could not be written to "
-                                                   + QDir::toNativeSeparators(parameters) + ":\n"))
-            << messages.lastText().toStdString();
+        EXPECT_EQ(messages.shown.at(0).title, "Support");
+        const QString text = messages.lastText();
+        const QString head = "The support settings could not be written to "
+                             + QDir::toNativeSeparators(parameters) + ":\n";
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_TRUE(text.mid(head.size()).contains(c.reason, Qt::CaseInsensitive))
+            << text.toStdString();
         EXPECT_FALSE(tab.supportThread->isRunning());
         EXPECT_TRUE(models.writes.isEmpty());
+        if (c.diskFull)
+            EXPECT_TRUE(FullDiskWrite::holds(parameters, earlier));  // the earlier file stays
+
+        QFile::remove(QDir::cleanPath(folder));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
     }
     EXPECT_EQ(ended.size(), 0);
 
     // Once the file can be written the run goes ahead with those values.
-    ASSERT_TRUE(QDir(parameters).removeRecursively());
     Config::getSetting("opt_len")->setFloat(12.25f);
     ASSERT_TRUE(tab.slotGenerateSupport());
     EXPECT_TRUE(readAll(parameters).contains("12.250000\n"));
