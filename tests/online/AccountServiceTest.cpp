@@ -253,7 +253,7 @@ TEST(LiveSignIn, TheProgramSignsInWhileAnotherClientOnItsAddressGuessesItsName)
                                   .bytes())
                     .contains(QStringLiteral("is ready")));
 
-    clearRememberedUsers();
+    startSignedOut();
     const auto store = std::make_shared<MemoryPasswordStore>();
     LoginDlg dialog(nullptr, store);
     dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service.base()));

@@ -127,8 +127,10 @@ TEST(TarvoUpdater, InstallsAVerifiedUpdateAndStartsTheProgram)
     EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
     // The new program was started, once.
     const QString marker = app + QStringLiteral("/marker");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20000));
-    EXPECT_EQ(readFile(marker), QByteArray("started\n"));
+    // The started program makes the file before it writes the line: wait
+    // for the line.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(marker) == "started\n"; }, 20000))
+        << readFile(marker).constData();
 }
 
 TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)

@@ -71,8 +71,10 @@ TEST(UpdaterProgram, UpdatesItsOwnFolderFromTheService)
     EXPECT_TRUE(snapshot(home + QStringLiteral("/Documents/TARVO/Updates")).isEmpty());
 
     const QString marker = app + QStringLiteral("/marker");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20000));
-    EXPECT_EQ(readFile(marker), QByteArray("started\n"));
+    // The started program makes the file before it writes the line: wait
+    // for the line.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(marker) == "started\n"; }, 20000))
+        << readFile(marker).constData();
     EXPECT_FALSE(QFile::exists(decoy + QStringLiteral("/ran")));
 }
 
