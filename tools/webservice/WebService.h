@@ -174,6 +174,9 @@ private:
     std::optional<std::int64_t> tokenOwner(const std::string& token);
     // The user whose page token an upload's Authorization field carries.
     std::optional<std::int64_t> uploader(const httplib::Request& req);
+    // The user of a model-centre form's page token; nothing, and res the
+    // "link has expired" page, when the token is not live.
+    std::optional<std::int64_t> centreUser(const std::string& token, httplib::Response& res);
     void redirectToCentre(httplib::Response& res, const std::string& token);
 
     void removeModelFiles(std::int64_t mid, const std::string& keepStem);

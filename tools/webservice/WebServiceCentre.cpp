@@ -45,6 +45,15 @@ void WebService::handleCentrePage(const httplib::Request&, httplib::Response& re
     ServiceReply::html(res, 200, HtmlPages::centrePage(data));
 }
 
+std::optional<std::int64_t> WebService::centreUser(const std::string& token,
+                                                   httplib::Response& res)
+{
+    const auto uid = tokenOwner(token);
+    if (!uid)
+        ServiceReply::html(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+    return uid;
+}
+
 void WebService::redirectToCentre(httplib::Response& res, const std::string& token)
 {
     res.status = 303;
@@ -57,12 +66,10 @@ void WebService::handleCentreDelete(const httplib::Request& req, httplib::Respon
     if (!form)
         return;
     const std::string token = form->value("token");
-    const auto uid = tokenOwner(token);
+    const auto uid = centreUser(token, res);
     const auto mid = form->integer("mid");
-    if (!uid) {
-        ServiceReply::html(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+    if (!uid)
         return;
-    }
     if (mid) {
         std::lock_guard<std::mutex> lock(commitMutex);
         const auto model = db->model(*mid);
@@ -80,12 +87,10 @@ void WebService::handleCentreFavourite(const httplib::Request& req, httplib::Res
     if (!form)
         return;
     const std::string token = form->value("token");
-    const auto uid = tokenOwner(token);
+    const auto uid = centreUser(token, res);
     const auto mid = form->integer("mid");
-    if (!uid) {
-        ServiceReply::html(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+    if (!uid)
         return;
-    }
     if (mid && db->model(*mid))
         db->setFavourite(*uid, *mid, form->integer("on").value_or(1) != 0);
     redirectToCentre(res, token);
@@ -95,11 +100,9 @@ void WebService::handleCentreAvatar(const httplib::Request& req, httplib::Respon
 {
     const std::string token =
         req.has_file("token") ? req.get_file_value("token").content : std::string();
-    const auto uid = tokenOwner(token);
-    if (!uid) {
-        ServiceReply::html(res, 403, HtmlPages::messagePage("Model centre", "This link has expired."));
+    const auto uid = centreUser(token, res);
+    if (!uid)
         return;
-    }
     const std::string bytes =
         req.has_file("avatar") ? req.get_file_value("avatar").content : std::string();
     const bool png = bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
