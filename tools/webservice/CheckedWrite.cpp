@@ -16,9 +16,9 @@ namespace {
 
 // The errno of writing bytes to a new file at path, 0 when every byte is on
 // the disk and the file closed; the file is removed again on an error.
-int writeNew(const std::string& path, const std::string& bytes)
+int writeNew(const std::string& path, const std::string& bytes, mode_t mode)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return errno;
     int error = 0;
@@ -57,15 +57,15 @@ std::string CheckedWrite::partPath(const std::string& path)
     return path + kPartMark + PasswordHash::randomHex(8);
 }
 
-bool CheckedWrite::create(const std::string& path, const std::string& bytes)
+bool CheckedWrite::create(const std::string& path, const std::string& bytes, mode_t mode)
 {
-    return outcome(writeNew(path, bytes), path);
+    return outcome(writeNew(path, bytes, mode), path);
 }
 
 bool CheckedWrite::replace(const std::string& target, const std::string& bytes)
 {
     const std::string temp = partPath(target);
-    int error = writeNew(temp, bytes);
+    int error = writeNew(temp, bytes, 0644);
     if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace ZEL::Web {
@@ -21,11 +23,12 @@ public:
     static std::string partPath(const std::string& path);
 
     // Makes a new file at path (which must not exist yet: an existing file,
-    // or a link there, is never written through) holding bytes, whole.
+    // or a link there, is never written through) holding bytes, whole, with
+    // the permissions mode (less the umask) from its creation on.
     // False when that failed, with no file left at path; throws StorageFull
     // when it failed for lack of room (the disk, the quota or the process's
     // file size limit is full).
-    static bool create(const std::string& path, const std::string& bytes);
+    static bool create(const std::string& path, const std::string& bytes, mode_t mode = 0644);
 
     // Puts bytes at target through a new file beside it (partPath), which
     // takes target's name only once create() succeeded: target then holds

@@ -1,5 +1,6 @@
 #include "tools/webservice/KeyFile.h"
 
+#include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/StorageFull.h"
 
 #include <sodium.h>
@@ -38,16 +39,9 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd; }
-    // Closes it now; false when that failed (a write not stored after all).
-    bool close()
-    {
-        const int rc = ::close(fd);
-        fd = -1;
-        return rc == 0;
-    }
 
 private:
-    int fd;
+    const int fd;
 };
 
 // The key in the open file fd, once that file is found fit to hold one.
@@ -72,25 +66,6 @@ std::string readKey(const Descriptor& file, const std::string& path, std::size_t
         got += static_cast<std::size_t>(n);
     }
     return key;
-}
-
-// Writes all of bytes to fd and stores them; false when any of it failed.
-bool writeWhole(const Descriptor& file, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(file.get()) == 0;
 }
 
 // Puts the file from at to unless something is there already; false with
@@ -136,15 +111,9 @@ std::string KeyFile::loadOrMake(const std::string& path, std::size_t size)
         randombytes_buf(key.data(), key.size());
         // Named like the key, so that a part a crash left behind is seen
         // for what it is.
-        std::string part = path + ".new-XXXXXX";
-        Descriptor file(::mkostemp(part.data(), O_CLOEXEC));  // made owner-only
-        if (file.get() < 0)
-            fail(path, "cannot be made", errno);
-        if (!writeWhole(file, key) || !file.close()) {
-            const int error = errno;
-            ::unlink(part.c_str());
-            fail(path, "cannot be written", error);
-        }
+        const std::string part = CheckedWrite::partPath(path);
+        if (!CheckedWrite::create(part, key, 0600))
+            fail(path, "cannot be written", 0);
         if (placeWithoutReplacing(part, path)) {
             syncFolderOf(path);
             return key;
