@@ -71,7 +71,9 @@ const Setup& setup()
     ZEL::Slicer::EngineSettings mapped;
     std::string error;
     ZEL::Slicer::mapSettings(command.settings, mapped, error);
-    const auto location = ZEL::Slicer::EngineLocation::fromEnvironment();
+    ZEL::Slicer::EngineLocation location;
+    if (!ZEL::Slicer::EngineLocation::fromEnvironment(location, error))
+        std::fprintf(stderr, "%s\n", error.c_str());
     const auto args = ZEL::Slicer::engineArguments(command, location, mapped,
                                                    (s.dir.path() + "/engine.gcode").toStdString());
     s.engineProgram = QString::fromStdString(args.front());

@@ -1,5 +1,6 @@
 #include "tools/slicer/EngineRun.h"
 
+#include "tools/slicer/EnvironmentNumber.h"
 #include "tools/slicer/ExactNumber.h"
 #include "tools/slicer/ModelFit.h"
 #include "tools/slicer/ProgressTranslator.h"
@@ -175,19 +176,6 @@ unsigned long long residentBytes(pid_t pid)
     return got == 2 ? resident * (unsigned long long)sysconf(_SC_PAGESIZE) : 0;
 }
 
-// The whole number in environment variable name; 0 when it is unset or not
-// a whole number.
-unsigned long long wholeNumberFromEnvironment(const char* name)
-{
-    const char* text = std::getenv(name);
-    if (!text || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    return *end == '\0' && errno == 0 ? v : 0;
-}
-
 // The adapter's exit status for the engine's wait status: the engine's
 // own, 128 + n when a signal n ended it.
 int exitStatusFor(int status)
@@ -210,32 +198,32 @@ unsigned long long EngineLocation::defaultMemoryMb()
     return std::max(4096ull, 1024ull + 128ull * (unsigned long long)std::max(1L, processors));
 }
 
-EngineLocation EngineLocation::fromEnvironment()
+bool EngineLocation::fromEnvironment(EngineLocation& location, std::string& error)
 {
-    EngineLocation location{"/usr/bin/CuraEngine", "/usr/share/tarvo/cura-definitions"};
+    location = EngineLocation{"/usr/bin/CuraEngine", "/usr/share/tarvo/cura-definitions"};
     if (const char* p = std::getenv("TARVO_SLICER_ENGINE"); p && *p)
         location.program = p;
     if (const char* d = std::getenv("TARVO_SLICER_DEFINITIONS"); d && *d)
         location.definitions = d;
-    // Up to a pebibyte, so the bytes fit in 64 bits.
-    if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_MEMORY_MB");
-        mb > 0 && mb <= (1ull << 30))
-        location.memoryMb = mb;
-    if (const unsigned long long mb = wholeNumberFromEnvironment("TARVO_SLICER_OUTPUT_MB");
-        mb > 0 && mb <= (1ull << 30))
-        location.outputMb = mb;
-    // Up to a year, far beyond any run.
-    if (const unsigned long long s = wholeNumberFromEnvironment("TARVO_SLICER_TIME_LIMIT_S");
-        s > 0 && s <= 366ull * 24 * 3600)
-        location.timeLimitSeconds = s;
-    return location;
+    return numberFromEnvironment("TARVO_SLICER_MEMORY_MB", 1, kLargestMb, "MiB",
+                                 location.memoryMb, error)
+           && numberFromEnvironment("TARVO_SLICER_OUTPUT_MB", 1, kLargestMb, "MiB",
+                                    location.outputMb, error)
+           && numberFromEnvironment("TARVO_SLICER_TIME_LIMIT_S", 1, kLongestSeconds, "seconds",
+                                    location.timeLimitSeconds, error);
 }
 
-void takeMachineHeightFromEnvironment(LegacyCommandLine& command)
+bool takeMachineHeightFromEnvironment(LegacyCommandLine& command, std::string& error)
 {
-    const char* height = std::getenv("TARVO_SLICER_MACHINE_HEIGHT");
-    if (height && *height)
-        command.settings.insert(command.settings.begin(), {"machineHeight", height});
+    unsigned long long height = 0;
+    if (!numberFromEnvironment("TARVO_SLICER_MACHINE_HEIGHT", 1,
+                               static_cast<unsigned long long>(kLargestPrinter), "micrometres",
+                               height, error))
+        return false;
+    if (height > 0)
+        command.settings.insert(command.settings.begin(),
+                                {"machineHeight", std::to_string(height)});
+    return true;
 }
 
 std::vector<std::string> engineArguments(const LegacyCommandLine& command,

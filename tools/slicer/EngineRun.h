@@ -15,8 +15,11 @@ namespace ZEL::Slicer {
 // defaultOutputMb and defaultTimeLimitSeconds; the environment variables
 // TARVO_SLICER_ENGINE, TARVO_SLICER_DEFINITIONS, TARVO_SLICER_MEMORY_MB and
 // TARVO_SLICER_OUTPUT_MB (whole numbers of MiB) and
-// TARVO_SLICER_TIME_LIMIT_S (a whole number of seconds) override them; a
-// number that is not whole and above 0 keeps the default.
+// TARVO_SLICER_TIME_LIMIT_S (a whole number of seconds) override them, each
+// read by numberFromEnvironment (EnvironmentNumber.h): unset or empty keeps
+// the default, a value that is not a plain whole number within its range
+// (1 to kLargestMb MiB, 1 to kLongestSeconds) stops the adapter before any
+// engine runs.
 struct EngineLocation {
     std::string program;
     std::string definitions;  // folder with fdmprinter.def.json and fdmextruder.def.json
@@ -44,7 +47,14 @@ struct EngineLocation {
     // not the settings, that ends a run that goes on; the default of four
     // hours stops one that would never end.
     unsigned long long timeLimitSeconds = defaultTimeLimitSeconds;
-    static EngineLocation fromEnvironment();
+    // The location the environment gives; false with the reason in error
+    // when one of its numbers is refused.
+    static bool fromEnvironment(EngineLocation& location, std::string& error);
+
+    // Up to a pebibyte, so that the bounds in bytes fit in 64 bits.
+    static constexpr unsigned long long kLargestMb = 1ull << 30;
+    // Up to a year, far beyond any run.
+    static constexpr unsigned long long kLongestSeconds = 366ull * 24 * 3600;
 
     static constexpr unsigned long long defaultOutputMb = 4095;
     static constexpr unsigned long long defaultTimeLimitSeconds = 4 * 3600;
@@ -56,11 +66,13 @@ struct EngineLocation {
 
 // The print tab's command line has no setting for the height the printer
 // builds up to, so the program gives it in TARVO_SLICER_MACHINE_HEIGHT (in
-// micrometres, as the command line's other lengths). Puts it in front of the
-// command line's settings as "machineHeight", where it is checked with the
-// others and a "machineHeight" given on the command line still wins; unset
-// or empty, the settings stay as they are.
-void takeMachineHeightFromEnvironment(LegacyCommandLine& command);
+// micrometres, as the command line's other lengths, a plain whole number
+// from 1 to kLargestPrinter). Puts it in front of the command line's
+// settings as "machineHeight", where a "machineHeight" given on the command
+// line still wins; unset or empty, the settings stay as they are. Any other
+// value is refused: false, with the reason in error (see
+// numberFromEnvironment).
+bool takeMachineHeightFromEnvironment(LegacyCommandLine& command, std::string& error);
 
 // One slicing: checks the inputs (readable STL holding every triangle it
 // states, finite coordinates, fitting the printer as whyModelDoesNotFit

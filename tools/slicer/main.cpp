@@ -27,7 +27,12 @@ int main(int argc, char** argv)
         emit("CuraEngine: " + error);
         return 1;
     }
-    ZEL::Slicer::takeMachineHeightFromEnvironment(command);
+    ZEL::Slicer::EngineLocation engine;
+    if (!ZEL::Slicer::takeMachineHeightFromEnvironment(command, error)
+        || !ZEL::Slicer::EngineLocation::fromEnvironment(engine, error)) {
+        emit("CuraEngine: " + error);
+        return 1;
+    }
     ZEL::Slicer::installSignalForwarding();
-    return ZEL::Slicer::runSlicing(command, ZEL::Slicer::EngineLocation::fromEnvironment(), emit);
+    return ZEL::Slicer::runSlicing(command, engine, emit);
 }

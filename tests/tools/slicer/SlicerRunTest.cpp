@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,27 @@ protected:
         return run(QStringList{"-c", "trap '' XFSZ; exec \"$TARVO_TEST_ADAPTER\" \"$@\"", "sh"}
                        + args,
                    shell, "/bin/sh");
+    }
+
+    // An executable shell script standing in for the engine, in a fresh
+    // folder of its own.
+    static QString engineScript(const QString& name, const QByteArray& body)
+    {
+        const QString path = TestPaths::freshDir("engines") + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    // The body of a stand-in engine that writes a one-layer G-code to the
+    // file after its "-o".
+    static QByteArray oneLayerEngine()
+    {
+        return "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+               "printf ';LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1 E1\\n' > \"$out\"";
     }
 
     static QString read(const QString& path)
@@ -502,7 +525,7 @@ TEST_F(SlicerRun, ThePrinterHeightFromTheEnvironmentBoundsTheModel)
         {"a printer 15 mm high", "15000", {}, "higher than the printer can build (15 mm)"},
         {"a printer 150 mm high", "150000", {}, nullptr},
         {"the command line's height wins", "15000", {"machineHeight=150000"}, nullptr},
-        {"a height that is no number", "tall", {}, "machineHeight"},
+        {"a height that is no number", "tall", {}, "TARVO_SLICER_MACHINE_HEIGHT is \"tall\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -756,4 +779,103 @@ TEST_F(SlicerRun, AnEngineReservingMoreThanItsBoundButHoldingLittleRuns)
     const QStringList said = r.lines.filter(QRegularExpression("^CuraEngine: "));
     ASSERT_EQ(said.size(), 1) << r.lines.join('\n').toStdString();
     EXPECT_TRUE(said.first().contains("wrote no G-code")) << said.first().toStdString();
+}
+
+// Each number the adapter takes from the environment is a plain whole
+// number within its range, or the adapter says which variable holds what
+// and what it takes, and stops before any engine runs; unset or empty, the
+// default holds.
+TEST_F(SlicerRun, NumbersFromTheEnvironmentOutsideTheirRangeStopTheAdapter)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString ranMarker = TestPaths::freshDir("ran") + "/ran";
+    const QString engine
+        = engineScript("recording", "touch '" + ranMarker.toUtf8() + "'\n" + oneLayerEngine());
+    struct Variable {
+        const char* name;
+        const char* range;  // as the refusal states it
+        const char* pastRange;
+        const char* good;
+    };
+    const Variable variables[] = {
+        {"TARVO_SLICER_MEMORY_MB", "1 to 1073741824 (MiB)", "1073741825", "1073741824"},
+        {"TARVO_SLICER_OUTPUT_MB", "1 to 1073741824 (MiB)", "1073741825", "1"},
+        {"TARVO_SLICER_TIME_LIMIT_S", "1 to 31622400 (seconds)", "31622401", "31622400"},
+        {"TARVO_SLICER_MACHINE_HEIGHT", "1 to 2000000 (micrometres)", "2000001", "2000000"},
+    };
+    struct Bad {
+        QString value;
+        const char* shown;  // nullptr: as it is, in quotes
+    };
+    const Bad bad[] = {
+        {"0", nullptr},
+        {"-1", nullptr},
+        {"+1", nullptr},
+        {"1e3", nullptr},
+        {" 1", nullptr},
+        {"1 ", nullptr},
+        {"0x10", nullptr},
+        {"1.0", nullptr},
+        {"18446744073709551615", nullptr},  // 2^64 - 1
+        {"18446744073709551616", nullptr},  // 2^64
+        {"1\n2", "\"1\\x0a2\""},
+        {QString(60, '9'), "\"9999999999999999999999999999999999999999\"..."},
+    };
+    for (const Variable& v : variables) {
+        SCOPED_TRACE(v.name);
+        std::vector<Bad> values(std::begin(bad), std::end(bad));
+        values.push_back({v.pastRange, nullptr});
+        for (const Bad& b : values) {
+            SCOPED_TRACE(b.value.toStdString());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TARVO_SLICER_ENGINE", engine);
+            env.insert(v.name, b.value);
+            const AdapterRun r = run({"-v", "-p", "-o", output, input}, env);
+            EXPECT_EQ(r.exitCode, 1);
+            const QString shown = b.shown ? b.shown : "\"" + b.value + "\"";
+            EXPECT_EQ(r.lines, QStringList({QString("CuraEngine: %1 is %2, not a whole number from %3")
+                                                .arg(v.name, shown, v.range)}));
+            EXPECT_FALSE(QFile::exists(ranMarker));
+            EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        }
+        for (const QString& good : {QString(), QString(v.good)}) {
+            SCOPED_TRACE(good.isEmpty() ? "empty" : good.toStdString());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TARVO_SLICER_ENGINE", engine);
+            env.insert(v.name, good);
+            const AdapterRun r = run({"-v", "-p", "-o", output, input}, env);
+            EXPECT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+            EXPECT_TRUE(QFile::exists(ranMarker));
+            EXPECT_TRUE(QFile::remove(output));
+            QFile::remove(ranMarker);
+        }
+    }
+}
+
+// The engine may leave no core file, whatever its parent allows: a parent
+// whose own limit is raised as far as it may go still starts an engine
+// allowed none.
+TEST_F(SlicerRun, TheEngineRunsWithNoCoreFileAllowed)
+{
+    ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
+    const QString seen = TestPaths::freshDir("limits");
+    const QString engine = engineScript(
+        "limits", "ulimit -S -c > '" + seen.toUtf8() + "/engine-soft'\nulimit -H -c > '"
+                      + seen.toUtf8() + "/engine-hard'\n" + oneLayerEngine());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVO_SLICER_ENGINE", engine);
+    env.insert("TARVO_TEST_ADAPTER", QStringLiteral(TARVO_SLICER_EXE));
+    env.insert("TARVO_TEST_SEEN", seen);
+    const AdapterRun r = run(
+        QStringList{"-c",
+                    "ulimit -S -c \"$(ulimit -H -c)\"; ulimit -S -c > \"$TARVO_TEST_SEEN/parent\"; "
+                    "exec \"$TARVO_TEST_ADAPTER\" \"$@\"",
+                    "sh", "-v", "-p", "-o", output, input},
+        env, "/bin/sh");
+    ASSERT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+    const QString parent = read(seen + "/parent").trimmed();
+    if (parent == "0")
+        GTEST_SKIP() << "this machine allows no core file at all: nothing to take away";
+    EXPECT_EQ(read(seen + "/engine-soft").trimmed().toStdString(), "0");
+    EXPECT_EQ(read(seen + "/engine-hard").trimmed().toStdString(), "0");
 }
