@@ -2,6 +2,9 @@
 # Installs what is missing and builds Tarvo into build/ (or $TARVO_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/number-setting.sh
+# Parallel compile jobs: TARVO_JOBS=N (1 to 4096), by default one per processor.
+number_setting TARVO_JOBS 1 4096 "$(nproc)"
 
 if [ "${TARVO_SKIP_DEPS:-0}" != 1 ]; then
     if [ "$(id -u)" -eq 0 ]; then
@@ -18,4 +21,4 @@ command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ni
 LAUNCH=()
 command -v ccache >/dev/null 2>&1 && LAUNCH=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$BUILD_DIR" --parallel "${TARVO_JOBS:-$(nproc)}"
+cmake --build "$BUILD_DIR" --parallel "$TARVO_JOBS"

@@ -9,6 +9,8 @@
 # left to the normal run: the GL driver is not instrumented.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/number-setting.sh
+number_setting TARVO_JOBS 1 4096 "$(nproc)"
 
 BUILD_DIR=${TARVO_ASAN_DIR:-build-asan}
 TESTS=(common_tests model_tests print_tests online_tests
@@ -25,7 +27,7 @@ cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$BUILD_DIR" --parallel "${TARVO_JOBS:-$(nproc)}" --target "${TESTS[@]}"
+cmake --build "$BUILD_DIR" --parallel "$TARVO_JOBS" --target "${TESTS[@]}"
 
 # Leaks are not failures here (Qt keeps some memory until exit); every
 # other finding is.

@@ -6,18 +6,12 @@
 # ("NAME (whole)", see tarvo_test in cmake/TarvoHelpers.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/number-setting.sh
 
 # The whole runs' order follows the commit under test, so running the
 # command again replays it; TARVO_TEST_SEED=N (1 to 99999) chooses another.
-if [ -z "${TARVO_TEST_SEED:-}" ]; then
-    commit=$(git rev-parse --short=7 HEAD 2>/dev/null || echo 0)
-    TARVO_TEST_SEED=$((16#$commit % 99999 + 1))
-fi
-if ! [[ "$TARVO_TEST_SEED" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$TARVO_TEST_SEED))" -lt 1 ]; then
-    echo "test.sh: TARVO_TEST_SEED must be a number from 1 to 99999, not '$TARVO_TEST_SEED'" >&2
-    exit 2
-fi
-TARVO_TEST_SEED=$((10#$TARVO_TEST_SEED))
+commit=$(git rev-parse --short=7 HEAD 2>/dev/null || echo 0)
+number_setting TARVO_TEST_SEED 1 99999 "$((16#$commit % 99999 + 1))"
 
 bash scripts/build.sh -DTARVO_BUILD_BENCH=ON
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
