@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 using namespace ZEL;
 using namespace ZEL::CageModeling;
 
@@ -242,5 +245,81 @@ TEST(SplitCage, VertexSplitCutsTheCornerOff)
         }
         for (auto e : cage.edges())
             EXPECT_FALSE(cage.is_boundary(e));
+    }
+}
+
+// An edge cut makes a strip on each face of the edge, whose two sides are
+// pieces of that face's side edges: each piece keeps the flag of the side
+// edge it comes from, a crease beside a smooth edge staying a crease, both
+// where faces beyond the side edges take the cut too and where holes lie
+// beyond them (the strip alone then holds the pieces).
+TEST(SplitCage, EdgeSplitPiecesKeepTheFlagOfTheirSideEdge)
+{
+    struct Case {
+        const char* what;
+        bool holesBeyond;
+        int flagAt0;  // of the side edges through the edge's end 0
+        int flagAt1;
+    };
+    const Case cases[] = {
+        {"crease at end 0", false, 0, 1},
+        {"crease at end 1", false, 1, 0},
+        {"crease at end 0, holes beyond", true, 0, 1},
+        {"crease at end 1, holes beyond", true, 1, 0},
+    };
+    using HH = QMesh::HalfedgeHandle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMesh cage = cubeCage(true);
+        if (c.holesBeyond) {
+            // The cube's faces at 0 and at 1 other than the edge's two.
+            std::vector<QMesh::FaceHandle> beyond;
+            for (int end : {0, 1})
+                for (auto f : cage.vf_range(VH(end)))
+                    if (f.idx() != faceLeftOf(cage, 0, 1) && f.idx() != faceLeftOf(cage, 1, 0))
+                        beyond.push_back(f);
+            ASSERT_EQ(beyond.size(), 2u);
+            for (auto f : beyond)
+                cage.delete_face(f, false);
+            cage.garbage_collection(true, true, true);
+        }
+        // The side edges of the edge's faces, as (end of the edge, far
+        // corner), each with the flag of its end.
+        struct Side {
+            int end;
+            int far;
+            int flag;
+        };
+        std::vector<Side> sides;
+        for (const HH h : {cage.find_halfedge(VH(0), VH(1)), cage.find_halfedge(VH(1), VH(0))}) {
+            ASSERT_TRUE(cage.face_handle(h).is_valid());
+            const HH before = cage.prev_halfedge_handle(h);
+            const HH after = cage.next_halfedge_handle(h);
+            for (const auto& [side, end, far] :
+                 {std::tuple(before, cage.to_vertex_handle(before), cage.from_vertex_handle(before)),
+                  std::tuple(after, cage.from_vertex_handle(after), cage.to_vertex_handle(after))}) {
+                const int flag = end.idx() == 0 ? c.flagAt0 : c.flagAt1;
+                cage.setEdgeSmooth(side.idx(), flag);
+                sides.push_back({end.idx(), far.idx(), flag});
+            }
+        }
+        const float ratio = 0.25f;
+        ASSERT_GE(SplitCage().splitEdge(&cage, edgeBetween(cage, 0, 1), ratio), 0);
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::to_string(side.end) + "-" + std::to_string(side.far));
+            const Vec3 at = cage.point(VH(side.end))
+                            + (cage.point(VH(side.far)) - cage.point(VH(side.end))) * ratio;
+            int cut = -1;
+            for (auto v : cage.vertices())
+                if ((cage.point(v) - at).length() < 1e-9)
+                    cut = v.idx();
+            ASSERT_GE(cut, 8);
+            const int near = edgeBetween(cage, side.end, cut);
+            const int far = edgeBetween(cage, cut, side.far);
+            ASSERT_GE(near, 0);
+            ASSERT_GE(far, 0);
+            EXPECT_EQ(cage.edgeSmooth(2 * near), side.flag);
+            EXPECT_EQ(cage.edgeSmooth(2 * far), side.flag);
+        }
     }
 }

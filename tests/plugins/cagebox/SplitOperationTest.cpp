@@ -218,3 +218,75 @@ TEST(SplitOperation, ADegenerateFreeSplitIsRecordedAndReplaysAsNoChange)
     EXPECT_EQ(s.manager.historySize(), 1);
     expectReplaysTheSame(s);
 }
+
+namespace {
+
+// The free-split point at p, the midpoint of a side of the cage.
+CageSplitPoint sidePointAt(const QMesh& cage, const Vec3& p)
+{
+    for (auto f : cage.faces())
+        for (int k = 0; k < static_cast<int>(cage.valence(f)); ++k) {
+            const CageSplitPoint s = splitPointOn(cage, f.idx(), k, false);
+            if ((Vec3(s.x, s.y, s.z) - p).length() < 1e-9)
+                return s;
+        }
+    ADD_FAILURE() << "no side has its midpoint there";
+    return CageSplitPoint();
+}
+
+// A press of the free method on the point offered at p.
+void pressOffered(OperationSplit& op, const QMesh& cage, const Vec3& p)
+{
+    op.candidate = sidePointAt(cage, p);
+    op.candidateState = -1;
+    op.operationStart(0, 0);
+}
+
+}  // namespace
+
+// A second point that shares no face with the first starts the cut over
+// from it: the next point cuts from there, never from the point left
+// behind, even where that one shares a face with the next.
+TEST(SplitOperation, AFreeSplitPointOnNoFaceOfTheFirstStartsTheCutOver)
+{
+    PickScene s;
+    auto op = installSplit(s);
+    op->setFreeMethod(true);
+    const QMesh& cage = *s.node->cage;
+    const Vec3 leftBehind(0.5, 0, 0.5);  // on the +X and the top face
+    const Vec3 start(-0.5, 0, -0.5);     // on the -X and the bottom face
+    const Vec3 end(0.5, 0, -0.5);        // on the +X and the bottom face
+
+    pressOffered(*op, cage, leftBehind);
+    pressOffered(*op, cage, start);
+    EXPECT_EQ(cage.n_faces(), 6u);
+    EXPECT_FALSE(op->hasPendingEdit());
+    EXPECT_EQ(op->startPoints.size(), 1);
+    if (!op->startPoints.isEmpty())
+        EXPECT_VEC_NEAR(Vec3(op->startPoints[0].x, op->startPoints[0].y, op->startPoints[0].z),
+                        start, 1e-12);
+    EXPECT_TRUE(s.node->markerShown);
+
+    pressOffered(*op, cage, end);
+    EXPECT_TRUE(op->hasPendingEdit());
+    EXPECT_TRUE(op->startPoints.isEmpty());
+    // The bottom is cut from start to end; nothing is cut at the point left
+    // behind.
+    auto vertexAt = [&](const Vec3& p) {
+        for (auto v : cage.vertices())
+            if ((cage.point(v) - p).length() < 1e-9)
+                return v.idx();
+        return -1;
+    };
+    const int a = vertexAt(start);
+    const int b = vertexAt(end);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const int cut = edgeBetween(cage, a, b);
+    ASSERT_GE(cut, 0);
+    EXPECT_EQ(cage.edgeSmooth(2 * cut), 0);
+    EXPECT_EQ(vertexAt(leftBehind), -1);
+    EXPECT_EQ(cage.n_faces(), 7u);
+    op->apply();
+    expectReplaysTheSame(s);
+}
