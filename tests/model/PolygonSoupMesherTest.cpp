@@ -154,3 +154,39 @@ TEST(PolygonSoupMesher, OpenSoupsAreReportedNotHidden)
     EXPECT_GT(r.openEdges, 0);
     EXPECT_EQ(r.openEdges, boundaryHalfedges(*r.mesh));
 }
+
+// A sheet hanging into a closed tetrahedron from one of its edges, running
+// along that edge the same way as the tetrahedron's face there: that face
+// arrives last and finds the edge taken on its side. It takes its own copy
+// of one corner of the edge and keeps the other two, whichever of its edges
+// is the taken one.
+TEST(PolygonSoupMesher, ATriangleFindingOneOfItsEdgesTakenCopiesOneCorner)
+{
+    const Vec3 p0(0, 0, 0), p1(10, 0, 0), p3(0, 10, 0), p4(0, 0, 10);
+    const Vec3 inside(2, 2, 2);
+    struct Case {
+        const char* what;
+        Vec3 a, b, c;  // the last face, from the corner it starts at
+    };
+    const Case cases[] = {
+        {"the first edge taken", p0, p1, p4},
+        {"the second edge taken", p4, p0, p1},
+        {"the third edge taken", p1, p4, p0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSG::PolygonList soup;
+        soup.push_back(tri(p0, p1, inside));  // the sheet, along p0 -> p1
+        soup.push_back(tri(p1, p0, p3));
+        soup.push_back(tri(p0, p4, p3));
+        soup.push_back(tri(p1, p3, p4));
+        soup.push_back(tri(c.a, c.b, c.c));  // along p0 -> p1 too
+        const PolygonSoupMesher::Result r = PolygonSoupMesher::build(std::move(soup));
+        ASSERT_TRUE(r.mesh);
+        EXPECT_EQ(r.mesh->n_faces(), 5u);
+        EXPECT_EQ(r.detachedFaces, 1);
+        // Five corners and one copy.
+        EXPECT_EQ(r.mesh->n_vertices(), 6u);
+        EXPECT_EQ(r.openEdges, boundaryHalfedges(*r.mesh));
+    }
+}
