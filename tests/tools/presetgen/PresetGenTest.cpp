@@ -1,6 +1,7 @@
 // The preset generator writes the library the program ships: a run into an
 // empty folder gives every shipped preset again, each mesh a closed binary
-// STL byte for byte the same as the shipped one, each picture 100 x 100.
+// STL byte for byte the same as the shipped one, each picture 100 x 100 and
+// the same as the shipped one but for rounding.
 
 #include "tests/support/TestPaths.h"
 
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -35,6 +38,32 @@ QStringList presetFiles(const QString& root)
     files.sort();
     return files;
 }
+
+// How far apart two pictures are: the largest difference of one channel
+// (alpha, red, green, blue) at one pixel; -1 when their sizes differ.
+int pictureDistance(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            largest = std::max({largest, std::abs(qAlpha(p[col]) - qAlpha(q[col])),
+                                std::abs(qRed(p[col]) - qRed(q[col])),
+                                std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                std::abs(qBlue(p[col]) - qBlue(q[col]))});
+    }
+    return largest;
+}
+
+// A picture drawn again may differ from the shipped one by rounding, a unit
+// or two in a channel; a picture turned over, mirrored or drawn in another
+// colour differs by far more.
+constexpr int kPictureTolerance = 2;
 
 }  // namespace
 
@@ -67,6 +96,15 @@ TEST(PresetGenerator, WritesTheShippedLibrary)
         } else {
             const QImage picture(made);
             EXPECT_EQ(picture.size(), QSize(100, 100));
+            const QImage original(shipped + "/" + name);
+            ASSERT_FALSE(original.isNull());
+            const int distance = pictureDistance(picture, original);
+            EXPECT_GE(distance, 0);
+            EXPECT_LE(distance, kPictureTolerance);
+            // The comparison tells the shipped picture from itself turned
+            // upside down or mirrored.
+            for (const QImage& turned : {original.mirrored(false, true), original.mirrored(true, false)})
+                EXPECT_GT(pictureDistance(turned, original), kPictureTolerance);
         }
     }
 }
