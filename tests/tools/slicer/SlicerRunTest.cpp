@@ -503,16 +503,7 @@ TEST_F(SlicerRun, ImpossibleValuesAreRefusedBeforeTheEngineRuns)
 TEST_F(SlicerRun, ThePrinterHeightFromTheEnvironmentBoundsTheModel)
 {
     ASSERT_TRUE(TestStl::writeCube20(input.toStdString()));
-    const QString scripts = TestPaths::freshDir("engines");
-    const QString engine = scripts + "/layer";
-    {
-        QFile f(engine);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nout=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; "
-                "prev=$a; done\nprintf ';LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1 E1\\n' > \"$out\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString engine = engineScript("layer", oneLayerEngine());
     struct Case {
         const char* what;
         const char* environment;  // nullptr: unset
