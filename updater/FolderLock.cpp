@@ -1,5 +1,7 @@
 #include "updater/FolderLock.h"
 
+#include "updater/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,16 +45,17 @@ FolderLock::FolderLock(const QString& folder)
     if (dirFd < 0)
         return;  // Unavailable
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int file = ::openat(dirFd, kName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int file = RegularFile::openAt(dirFd, kName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
         if (file < 0) {
-            // A link or a folder in its place, or a file this user may not
-            // open, is there; otherwise none can be made (a folder that
-            // cannot be written, a read-only file system).
+            // A link, a folder or anything but a file in its place, or a
+            // file this user may not open, is there; otherwise none can be
+            // made (a folder that cannot be written, a read-only file
+            // system).
             const int error = errno;
             struct stat there {};
             const bool present = ::fstatat(dirFd, kName, &there, AT_SYMLINK_NOFOLLOW) == 0;
             const bool refused = error == ELOOP || error == EISDIR || error == EACCES
-                                 || error == EPERM;
+                                 || error == EPERM || RegularFile::refusedAsNotRegular(error);
             current = present && refused ? State::Untrusted : State::Unavailable;
             return;
         }

@@ -495,9 +495,10 @@ void TarvoUpdater::slot_uncompress_new_version()
 
 bool TarvoUpdater::copyArchiveForSevenZip()
 {
-    if (!archiveCopy.create(archive.file(), UpdateFolder::stagingTemplate(config.updatesDir))) {
-        fail(tr("The archive cannot be copied for 7-Zip into %1.")
-                 .arg(QDir::toNativeSeparators(config.updatesDir)));
+    const QString notCopied
+        = archiveCopy.create(archive.file(), UpdateFolder::stagingTemplate(config.updatesDir));
+    if (!notCopied.isEmpty()) {
+        fail(tr("The archive cannot be copied for 7-Zip: %1.").arg(notCopied));
         return false;
     }
     emit archiveCopied(archiveCopy.path());

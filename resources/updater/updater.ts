@@ -45,11 +45,11 @@
     </message>
     <message>
         <source>The update key &quot;update-key.pub&quot; is unusable.</source>
-        <translation>更新密钥 "update-key.pub" 不可用。</translation>
+        <translation>更新密钥 &quot;update-key.pub&quot; 不可用。</translation>
     </message>
     <message>
         <source>The update key &quot;update-key.pub&quot; is missing.</source>
-        <translation>缺少更新密钥 "update-key.pub"。</translation>
+        <translation>缺少更新密钥 &quot;update-key.pub&quot;。</translation>
     </message>
     <message>
         <source>The update server must be this machine or use https.</source>
@@ -208,16 +208,24 @@
         <translation>服务器以编码形式（%1）发送了它</translation>
     </message>
     <message>
-        <source>The archive cannot be copied for 7-Zip into %1.</source>
-        <translation>无法将压缩包复制到 %1 供 7-Zip 使用。</translation>
-    </message>
-    <message>
         <source>The copy of the archive made for 7-Zip differs from the checked download; nothing was installed.</source>
         <translation>为 7-Zip 制作的压缩包副本与已校验的下载不一致；未安装任何内容。</translation>
     </message>
     <message>
         <source>The application folder %1 cannot be written.</source>
         <translation>无法写入程序文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>the copy cannot be written into %1</source>
+        <translation>无法将副本写入 %1</translation>
+    </message>
+    <message>
+        <source>the downloaded archive cannot be read (%1)</source>
+        <translation>无法读取已下载的压缩包（%1）</translation>
+    </message>
+    <message>
+        <source>The archive cannot be copied for 7-Zip: %1.</source>
+        <translation>无法为 7-Zip 复制压缩包：%1。</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 
 #include "FakeUpdateServer.h"
 #include "UpdateFixture.h"
+#include "support/NonRegularFiles.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -697,6 +700,83 @@ TEST(TarvoUpdater, CornerClickClosesAndOtherClicksDrag)
 
     QTest::mouseClick(&u, Qt::LeftButton, Qt::NoModifier, QPoint(520, 10));
     EXPECT_FALSE(u.isVisible());
+}
+
+// The window has no frame: its close button is its only control to close
+// it. The button is a visible child in the window's top-right corner, the
+// widget a click there reaches, and clicking it closes the window.
+TEST(TarvoUpdater, TheCloseButtonClosesTheWindow)
+{
+    Scene s("flow_close");
+    QFile::remove(s.config.appDir + QStringLiteral("/update-key.pub"));  // nothing downloads
+    TarvoUpdater u(QString(), s.config);
+    u.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&u));
+
+    auto* button = u.findChild<QPushButton*>(QStringLiteral("CLOSE"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->window(), &u);
+    const QRect place(button->mapTo(&u, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(u.rect().contains(place)) << place.x() << "," << place.y();
+    EXPECT_GT(place.left(), u.width() / 2);
+    EXPECT_LT(place.bottom(), u.height() / 2);
+    EXPECT_EQ(u.childAt(place.center()), button);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(u.isVisible());
+}
+
+// Every file the updater opens by name is opened as a file or not at all:
+// a named pipe (which would wait for a writer), a link to a device or a
+// folder in its place is answered with a reason, never waited on, never
+// used. An unusable journal or half-written one is cleared and the update
+// goes on.
+TEST(TarvoUpdater, WhatIsNoFileAtAFilesNameIsRefusedWithoutWaiting)
+{
+    struct Case {
+        const char* name;  // in the application folder, or the update folder with "updates/"
+        const char* status;  // a part of the status text; null: the update goes in
+    };
+    const Case cases[] = {
+        {"update-key.pub", "\"update-key.pub\" is unusable"},
+        {"tarvo-installed.version", "\"tarvo-installed.version\" cannot be read"},
+        {".tarvo-lock", "remove it and start again"},
+        {"updates/.tarvo-lock", "remove it and start again"},
+        {"tarvo-install.journal", nullptr},
+        {"tarvo-install.journal.tmp", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString kinds = TestPaths::freshDir(QStringLiteral("kinds"));
+        for (const auto& kind : nonRegularFiles(kinds, QStringLiteral("x"))) {
+            const std::string name = std::string(c.name) + ", " + kind.first.toStdString();
+            Scene s("flow_nonregular");
+            QDir().mkpath(s.config.updatesDir);
+            QString at = QString::fromLatin1(c.name);
+            at = at.startsWith(QLatin1String("updates/"))
+                     ? s.config.updatesDir + at.mid(7)
+                     : s.config.appDir + QLatin1Char('/') + at;
+            QFile::remove(at);
+            ASSERT_EQ(::rename(QFile::encodeName(kind.second).constData(),
+                               QFile::encodeName(at).constData()),
+                      0)
+                << name;
+            const auto before = snapshot(s.config.appDir);
+
+            TarvoUpdater u(QString(), s.config);
+            ASSERT_TRUE(settle(u)) << name;
+            if (!c.status) {
+                EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done)
+                    << name << ": " << u.statusText().toStdString();
+                EXPECT_FALSE(QFileInfo::exists(at) || QFileInfo(at).isSymLink()) << name;
+                continue;
+            }
+            EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << name;
+            EXPECT_TRUE(u.statusText().contains(QLatin1String(c.status)))
+                << name << ": " << u.statusText().toStdString();
+            EXPECT_EQ(snapshot(s.config.appDir), before) << name;
+        }
+    }
 }
 
 #ifdef TARVO_UPDATE_SIGN_EXE
