@@ -150,8 +150,11 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
         break;
     case FolderLock::State::Busy:
         return QCoreApplication::translate("TarvoUpdater", "Another install into the application folder is running.");
+    case FolderLock::State::OtherAccountBusy:
+    case FolderLock::State::OtherAccountLeft:
+    case FolderLock::State::OtherAccountUnseen:
     case FolderLock::State::Untrusted:
-        return FolderLock::untrustedReason(appDir);
+        return FolderLock::refusal(lock.state(), appDir);
     case FolderLock::State::Unavailable:
         return QCoreApplication::translate("TarvoUpdater", "The application folder %1 cannot be written.")
             .arg(QDir::toNativeSeparators(appDir));

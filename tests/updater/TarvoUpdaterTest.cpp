@@ -2,8 +2,10 @@
 // failure leaves the application folder as it was and starts nothing.
 
 #include "FakeUpdateServer.h"
+#include "OtherAccountsLock.h"
 #include "UpdateFixture.h"
 #include "support/NonRegularFiles.h"
+#include "support/OtherAccount.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -575,14 +578,14 @@ TEST(TarvoUpdater, ALockItCannotTakeStopsItBeforeTheDownload)
              plant(s.config.appDir);
              return std::unique_ptr<FolderLock>();
          },
-         [](const Scene& s) { return FolderLock::untrustedReason(s.config.appDir); }},
+         [](const Scene& s) { return FolderLock::refusal(FolderLock::State::Untrusted, s.config.appDir); }},
         {"a planted lock file in the update folder",
          [&](Scene& s) {
              QDir().mkpath(s.config.updatesDir);
              plant(s.config.updatesDir);
              return std::unique_ptr<FolderLock>();
          },
-         [](const Scene& s) { return FolderLock::untrustedReason(s.config.updatesDir); }},
+         [](const Scene& s) { return FolderLock::refusal(FolderLock::State::Untrusted, s.config.updatesDir); }},
     };
     for (const Case& c : cases) {
         Scene s("flow_lock");
@@ -776,6 +779,49 @@ TEST(TarvoUpdater, WhatIsNoFileAtAFilesNameIsRefusedWithoutWaiting)
                 << name << ": " << u.statusText().toStdString();
             EXPECT_EQ(snapshot(s.config.appDir), before) << name;
         }
+    }
+}
+
+// In an application folder several accounts may write, another account's
+// update in progress is neither joined nor broken: the updater says so and
+// does nothing; a lock file it left names its owner. No text asks to
+// remove it.
+TEST(TarvoUpdater, AnotherAccountsUpdateOfASharedFolderIsLeftAlone)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    for (const bool held : {true, false}) {
+        Scene s("flow_shared");
+        QTemporaryDir shared(QStringLiteral("/tmp/tarvo-shared-XXXXXX"));
+        ASSERT_TRUE(shared.isValid());
+        ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+        s.config.appDir = shared.path() + QStringLiteral("/app");
+        makeOldAppFolder(s.config.appDir);
+        writePublicKey(s.config.appDir, s.key);
+        ASSERT_EQ(::chmod(QFile::encodeName(s.config.appDir).constData(), 01777), 0);
+        const QByteArray lockFile = QFile::encodeName(FolderLock::fileIn(s.config.appDir));
+        OtherAccount other;
+        ASSERT_EQ(other.start([&] { return otherAccountsLock(lockFile.constData(), held); }), 0);
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u)) << held;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << held;
+        const QString status = u.statusText();
+        if (held) {
+            EXPECT_TRUE(status.contains(QLatin1String("Another account (nobody) is updating")))
+                << status.toStdString();
+        } else {
+            EXPECT_TRUE(status.contains(QLatin1String("left by the account nobody")))
+                << status.toStdString();
+        }
+        EXPECT_FALSE(status.contains(QLatin1String("remove"), Qt::CaseInsensitive))
+            << status.toStdString();
+        EXPECT_TRUE(s.server.requests().isEmpty()) << held;
+        EXPECT_EQ(snapshot(s.config.appDir), before) << held;
+        struct stat lockStat {};
+        ASSERT_EQ(::lstat(lockFile.constData(), &lockStat), 0);
+        EXPECT_EQ(lockStat.st_uid, OtherAccount::kId);
     }
 }
 
