@@ -204,6 +204,13 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
              s.server.setAnswer(QLatin1String(kArchivePath), endless);
          },
          "larger than"},
+        {"endless signature",
+         [](Scene& s) {
+             FakeUpdateServer::Answer endless;
+             endless.endless = true;
+             s.server.setAnswer(QLatin1String(kSignaturePath), endless);
+         },
+         "signature could not be downloaded"},
         {"length announced past the bound",
          [](Scene& s) {
              FakeUpdateServer::Answer announced{200, s.archive, -1};
