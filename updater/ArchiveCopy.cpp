@@ -1,15 +1,13 @@
 #include "updater/ArchiveCopy.h"
 
+#include "updater/ByteCopy.h"
 #include "updater/UpdateFolder.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-
-namespace {
-
-constexpr qint64 kChunkBytes = 1 << 20;
-
-}  // namespace
 
 ArchiveCopy::ArchiveCopy() = default;
 
@@ -18,30 +16,30 @@ ArchiveCopy::~ArchiveCopy()
     discard();
 }
 
-bool ArchiveCopy::create(QIODevice& source, const QString& folderTemplate)
+QString ArchiveCopy::create(QIODevice& source, const QString& folderTemplate)
 {
     discard();
+    const QString folderPath = QDir::toNativeSeparators(QFileInfo(folderTemplate).path());
+    const QString notWritten = QCoreApplication::translate(
+        "TarvoUpdater", "the copy cannot be written into %1");
     auto newFolder = std::make_unique<QTemporaryDir>(folderTemplate);
     if (!newFolder->isValid())
-        return false;
+        return notWritten.arg(folderPath);
     auto newCopy = std::make_unique<QFile>(newFolder->filePath(UpdateFolder::archiveName()));
-    if (!newCopy->open(QIODevice::ReadWrite | QIODevice::NewOnly) || !source.seek(0))
-        return false;
-    QByteArray buffer(static_cast<int>(kChunkBytes), Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = source.read(buffer.data(), kChunkBytes);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (newCopy->write(buffer.constData(), n) != n)
-            return false;
+    if (!newCopy->open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        return notWritten.arg(folderPath);
+    const ByteCopy::Result copied
+        = source.seek(0) ? ByteCopy::copy(source, *newCopy) : ByteCopy::Result::ReadFailed;
+    if (copied == ByteCopy::Result::ReadFailed) {
+        return QCoreApplication::translate("TarvoUpdater",
+                                           "the downloaded archive cannot be read (%1)")
+            .arg(source.errorString());
     }
-    if (!newCopy->flush())
-        return false;
+    if (copied == ByteCopy::Result::WriteFailed)
+        return notWritten.arg(folderPath) + QStringLiteral(" (%1)").arg(newCopy->errorString());
     folder = std::move(newFolder);
     copy = std::move(newCopy);
-    return true;
+    return {};
 }
 
 void ArchiveCopy::discard()

@@ -25,10 +25,12 @@ public:
 
     // Copies source, an open, seekable device, from its start to its end
     // into a new file in a fresh folder made from folderTemplate (a
-    // QTemporaryDir template); a copy made before is dropped first. False
-    // when the folder or the file cannot be made or a byte cannot be read
-    // or written; nothing is left then.
-    bool create(QIODevice& source, const QString& folderTemplate);
+    // QTemporaryDir template); a copy made before is dropped first. Empty
+    // when the copy was made; else why not, for the user, naming the cause
+    // (the folder or the file cannot be made, source fails to read with its
+    // error, the copy cannot be written): a source that fails part way is
+    // such a failure, never a shorter copy. Nothing is left then.
+    QString create(QIODevice& source, const QString& folderTemplate);
     // Removes the copy and its folder; nothing when there is none.
     void discard();
 

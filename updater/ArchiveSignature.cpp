@@ -1,5 +1,6 @@
 #include "updater/ArchiveSignature.h"
 
+#include "updater/RegularFile.h"
 #include "updater/UpdateVersion.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -20,9 +22,13 @@ QByteArray ArchiveSignature::readPublicKey(const QString& path, bool* invalid)
 {
     if (invalid)
         *invalid = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, QIODevice::ReadOnly)) {
+        // Something that is not a file stands at the name.
+        if (invalid)
+            *invalid = RegularFile::refusedAsNotRegular(errno);
         return {};
+    }
     const QByteArray text = file.read(kMaxKeyFileBytes + 1).trimmed();
     const auto isHex = [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -124,8 +130,8 @@ ArchiveSignature::Result ArchiveSignature::verifyFile(const QString& filePath,
                                                       const QByteArray& signatureFile,
                                                       const QString& keyPath, QString* version)
 {
-    QFile file(filePath);
-    file.open(QIODevice::ReadOnly);  // a file that does not open reads as FileUnreadable
+    QFile file;
+    RegularFile::open(file, filePath, QIODevice::ReadOnly);  // if not: FileUnreadable
     return verifyDevice(file, signatureFile, keyPath, version);
 }
 
@@ -134,8 +140,8 @@ ArchiveSignature::Result ArchiveSignature::verifyFileWithKey(const QString& file
                                                              const QByteArray& publicKey,
                                                              QString* version)
 {
-    QFile file(filePath);
-    file.open(QIODevice::ReadOnly);  // a file that does not open reads as FileUnreadable
+    QFile file;
+    RegularFile::open(file, filePath, QIODevice::ReadOnly);  // if not: FileUnreadable
     return verifyWithKey(file, signatureFile, publicKey, version);
 }
 

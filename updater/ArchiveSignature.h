@@ -38,7 +38,8 @@ public:
     };
 
     // Reads a public key file; empty when it is missing or malformed
-    // (invalid is then set when the file existed).
+    // (invalid is then set when the file existed, or something other than
+    // a file stands at its name, which is never waited on).
     static QByteArray readPublicKey(const QString& path, bool* invalid = nullptr);
 
     // What is signed before the archive's bytes.

@@ -17,16 +17,25 @@
 // it just before that finds the name gone or taken by a newer file after
 // locking, and starts again.
 //
-// A lock file that is not to be trusted (another account's, open to others,
-// a link or anything but a regular file) is left as it is: its state says
-// so, for the user to remove it. It is not replaced: another process of
-// this user may be replacing it at the same moment and lock the file this
-// one would then remove.
+// A lock file that is not this user's to use is left as it is, never
+// replaced: another process may be replacing it at the same moment and lock
+// the file this one would then remove. Another account's lock file (in a
+// folder several accounts may write) is that account's lock: whether one of
+// its processes holds it is asked without taking it (F_OFD_GETLK where the
+// file can be opened for reading, else the kernel's table of locks,
+// LockTable), and the state says whether that account is updating the
+// folder, left the file behind, or cannot be seen either way. Anything else
+// not to be trusted (a file of this user open to others, a link, a folder,
+// anything but a regular file) is not a lock this program takes: its state
+// says so, for the user to remove it.
 class FolderLock {
 public:
     enum class State {
         Held,         // this object holds the lock
         Busy,         // another holder has it (a process of this user)
+        OtherAccountBusy,    // another account's lock file, held by one of its processes
+        OtherAccountLeft,    // another account's lock file that no process holds
+        OtherAccountUnseen,  // another account's lock file whose lock cannot be seen
         Untrusted,    // the lock file is not to be trusted (see above)
         Unavailable,  // the folder is missing, or no lock file can be made in it
     };
@@ -46,8 +55,13 @@ public:
     // The lock file's path in folder.
     static QString fileIn(const QString& folder);
     // For the user, in the updater's words: why the lock file in folder is
-    // not used (State::Untrusted) and what to do.
-    static QString untrustedReason(const QString& folder);
+    // not used, for the states OtherAccount* and Untrusted, and what to do;
+    // it never asks to remove a lock another account may hold. Empty for
+    // the other states, which each caller says in its own words.
+    static QString refusal(State state, const QString& folder);
+    // The account owning the lock file in folder now, by name (or number
+    // where it has none); empty when there is no file.
+    static QString lockOwner(const QString& folder);
 
 private:
     int dirFd = -1;

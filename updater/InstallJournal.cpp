@@ -1,6 +1,7 @@
 #include "updater/InstallJournal.h"
 
 #include "updater/FolderLock.h"
+#include "updater/RegularFile.h"
 #include "updater/UpdateVersion.h"
 
 #include <QByteArray>
@@ -146,7 +147,7 @@ bool InstallJournal::save(const fs::path& appDir) const
         text += QByteArray("file ") + (file.hadOld ? "1 " : "0 ") + encode(file.path) + '\n';
 
     const fs::path temp = tempPathIn(appDir);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = RegularFile::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
@@ -176,7 +177,7 @@ std::optional<InstallJournal> InstallJournal::load(const fs::path& appDir, bool*
         return std::nullopt;
     };
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = RegularFile::open(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return refuse();
     QByteArray text;

@@ -48,12 +48,13 @@ struct InstallJournal {
 
     // Writes the journal into appDir so that a reader finds either the
     // previous text or this one whole, and flushes it to the disk. False
-    // when it cannot be written.
+    // when it cannot be written (a link or anything but a file at the name
+    // it is written under first included).
     bool save(const std::filesystem::path& appDir) const;
 
     // The journal in appDir. Empty when there is none; *malformed is set
-    // when a file is there but cannot be used (unreadable, unknown text, or
-    // a path that is absolute or leaves the folder).
+    // when something is there but cannot be used (not a file, unreadable,
+    // unknown text, or a path that is absolute or leaves the folder).
     static std::optional<InstallJournal> load(const std::filesystem::path& appDir,
                                               bool* malformed = nullptr);
 

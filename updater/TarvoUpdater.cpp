@@ -210,8 +210,11 @@ QString TarvoUpdater::lockRefusal(FolderLock::State state, const QString& folder
         break;
     case FolderLock::State::Busy:
         return tr("Another update is already running; start again when it has finished.");
+    case FolderLock::State::OtherAccountBusy:
+    case FolderLock::State::OtherAccountLeft:
+    case FolderLock::State::OtherAccountUnseen:
     case FolderLock::State::Untrusted:
-        return FolderLock::untrustedReason(folder);
+        return FolderLock::refusal(state, folder);
     case FolderLock::State::Unavailable:
         return unavailable;
     }
@@ -229,9 +232,16 @@ bool TarvoUpdater::httpDownload()
         return false;
     }
     // An install cut short last time is finished or undone first; while
-    // it cannot be, nothing is downloaded.
+    // it cannot be, nothing is downloaded. Nor is anything while the
+    // folder's lock file is another account's or not to be trusted: the
+    // install could not take it.
     FolderLock::State appState = FolderLock::State::Held;
-    if (!InstallRecovery::recover(config.appDir, &appState)) {
+    const bool whole = InstallRecovery::recover(config.appDir, &appState);
+    const bool foreignLock = appState == FolderLock::State::OtherAccountBusy
+                             || appState == FolderLock::State::OtherAccountLeft
+                             || appState == FolderLock::State::OtherAccountUnseen
+                             || appState == FolderLock::State::Untrusted;
+    if (!whole || foreignLock) {
         fail(lockRefusal(appState, config.appDir,
                          tr("An update of %1 was cut short and cannot be finished: the folder "
                             "cannot be written.")
@@ -495,9 +505,10 @@ void TarvoUpdater::slot_uncompress_new_version()
 
 bool TarvoUpdater::copyArchiveForSevenZip()
 {
-    if (!archiveCopy.create(archive.file(), UpdateFolder::stagingTemplate(config.updatesDir))) {
-        fail(tr("The archive cannot be copied for 7-Zip into %1.")
-                 .arg(QDir::toNativeSeparators(config.updatesDir)));
+    const QString notCopied
+        = archiveCopy.create(archive.file(), UpdateFolder::stagingTemplate(config.updatesDir));
+    if (!notCopied.isEmpty()) {
+        fail(tr("The archive cannot be copied for 7-Zip: %1.").arg(notCopied));
         return false;
     }
     emit archiveCopied(archiveCopy.path());

@@ -41,7 +41,9 @@ class QTemporaryDir;
 // updater using the same folder says that an update is already running and
 // does nothing. Each attempt first puts right an install into the
 // application folder that was cut short (InstallRecovery), and does not
-// start while that cannot be done.
+// start while that cannot be done, nor while the application folder's lock
+// file is one the install could not take (another account's, or one not to
+// be trusted: FolderLock), saying why.
 //
 // Any failure shows its reason in the status text, leaves the application
 // folder as it was, starts nothing, gives the update folder free and brings

@@ -1,8 +1,10 @@
 #include "updater/UpdateInstaller.h"
 
+#include "updater/ByteCopy.h"
 #include "updater/FolderLock.h"
 #include "updater/InstallJournal.h"
 #include "updater/InstallRecovery.h"
+#include "updater/RegularFile.h"
 #include "updater/UpdateVersion.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,15 +35,32 @@ QString toText(const fs::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-// Writes text into a new file at path, every byte on its way to the disk.
+// Writes text into a new file at path (never through a link), every byte
+// on its way to the disk.
 bool writeNewFile(const fs::path& path, const QByteArray& text)
 {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path.string())));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile file;
+    if (!RegularFile::open(file, toText(path), QIODevice::WriteOnly | QIODevice::Truncate,
+                           O_NOFOLLOW))
         return false;
     const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     return written && file.error() == QFileDevice::NoError;
+}
+
+// Copies the staged file from into a new file at to (never through a link),
+// with from's permissions.
+bool copyNewFile(const fs::path& from, const fs::path& to)
+{
+    QFile source;
+    QFile copy;
+    if (!RegularFile::open(source, toText(from), QIODevice::ReadOnly, O_NOFOLLOW)
+        || !RegularFile::open(copy, toText(to), QIODevice::WriteOnly | QIODevice::Truncate,
+                              O_NOFOLLOW))
+        return false;
+    struct stat st {};
+    return ByteCopy::copy(source, copy) == ByteCopy::Result::Copied
+           && ::fstat(source.handle(), &st) == 0 && ::fchmod(copy.handle(), st.st_mode & 07777) == 0;
 }
 
 // Writes every file of the folder's file system to the disk.
@@ -130,8 +150,11 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
         break;
     case FolderLock::State::Busy:
         return QCoreApplication::translate("TarvoUpdater", "Another install into the application folder is running.");
+    case FolderLock::State::OtherAccountBusy:
+    case FolderLock::State::OtherAccountLeft:
+    case FolderLock::State::OtherAccountUnseen:
     case FolderLock::State::Untrusted:
-        return FolderLock::untrustedReason(appDir);
+        return FolderLock::refusal(lock.state(), appDir);
     case FolderLock::State::Unavailable:
         return QCoreApplication::translate("TarvoUpdater", "The application folder %1 cannot be written.")
             .arg(QDir::toNativeSeparators(appDir));
@@ -191,10 +214,7 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
             step();
             continue;
         }
-        fs::copy_file(staging / file.path, copy, fs::copy_options::overwrite_existing, ec);
-        if (!ec)
-            fs::permissions(copy, fs::status(staging / file.path).permissions(), ec);
-        if (ec)
+        if (!copyNewFile(staging / file.path, copy))
             return fail(QCoreApplication::translate("TarvoUpdater", "The file %1 cannot be written.").arg(toText(file.path)));
         step();
     }

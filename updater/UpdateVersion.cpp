@@ -1,5 +1,7 @@
 #include "updater/UpdateVersion.h"
 
+#include "updater/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -71,9 +73,10 @@ QString UpdateVersion::installed(const fs::path& appDir, bool* unreadable)
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec)))
         return builtIn();
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path.string())));
+    QFile file;
     QString version;
-    if (file.open(QIODevice::ReadOnly))
+    if (RegularFile::open(file, QFile::decodeName(QByteArray::fromStdString(path.string())),
+                          QIODevice::ReadOnly))
         version = QString::fromLatin1(file.read(kMaxRecordBytes + 1)).trimmed();
     if (!isValid(version)) {
         if (unreadable)

@@ -35,7 +35,7 @@ public:
 
     // The installed version of appDir: the one recorded there, or builtIn()
     // when there is no record. Empty, with *unreadable set, when a record is
-    // there but holds no valid version.
+    // there but holds no valid version or is not a file (never waited on).
     static QString installed(const std::filesystem::path& appDir, bool* unreadable = nullptr);
 
     // Why offered cannot go into appDir: it is no valid version, the record

@@ -6,6 +6,7 @@
 // The version text is shown in the window. The update server is the
 // setting TARVO_UPDATE_URL (default: the local service).
 
+#include "updater/RegularFile.h"
 #include "updater/TarvoUpdater.h"
 #include "updater/UpdaterConfig.h"
 
@@ -13,6 +14,24 @@
 #include <QDir>
 #include <QFile>
 #include <QTranslator>
+
+namespace {
+
+// Far above the updater's translation.
+constexpr qint64 kMaxTranslationBytes = 16 << 20;
+
+// The translation file's bytes; empty when it is missing, not a file or
+// larger than any translation.
+QByteArray readTranslation(const QString& path)
+{
+    QFile file;
+    if (!RegularFile::open(file, path, QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(kMaxTranslationBytes + 1);
+    return bytes.size() > kMaxTranslationBytes ? QByteArray() : bytes;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,8 +46,10 @@ int main(int argc, char** argv)
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     // Installed whether or not it loaded: without it the texts stay English.
+    // Its bytes outlive the translator, which reads them in place.
+    const QByteArray translation = readTranslation(QStringLiteral("updater.qm"));
     QTranslator translator;
-    translator.load(QStringLiteral("updater.qm"), QDir::currentPath());
+    translator.load(reinterpret_cast<const uchar*>(translation.constData()), translation.size());
     app.installTranslator(&translator);
 
     Q_INIT_RESOURCE(updater);

@@ -38,11 +38,30 @@ QString unfinishedUpdateText(FolderLock::State lockState, const QString& appDir)
                    "main", "An update is being installed into %1. Start TARVO again when it "
                            "has finished.")
             .arg(folder);
+    case FolderLock::State::OtherAccountBusy:
+        return QCoreApplication::translate(
+                   "main", "Another account (%2) is installing an update into %1. Start TARVO "
+                           "again when it has finished.")
+            .arg(folder, FolderLock::lockOwner(appDir));
+    case FolderLock::State::OtherAccountLeft:
+        return QCoreApplication::translate(
+                   "main", "An update of %1 was cut short and cannot be finished: its lock "
+                           "file %2 was left by the account %3, which is not updating it now. "
+                           "Starting TARVO once as %3 finishes it.")
+            .arg(folder, QDir::toNativeSeparators(FolderLock::fileIn(appDir)),
+                 FolderLock::lockOwner(appDir));
+    case FolderLock::State::OtherAccountUnseen:
+        return QCoreApplication::translate(
+                   "main", "An update of %1 is unfinished and its lock file %2 belongs to the "
+                           "account %3, which may still be installing it. Start TARVO again "
+                           "when it has finished.")
+            .arg(folder, QDir::toNativeSeparators(FolderLock::fileIn(appDir)),
+                 FolderLock::lockOwner(appDir));
     case FolderLock::State::Untrusted:
         return QCoreApplication::translate(
                    "main", "An update of %1 was cut short and cannot be finished: the lock "
-                           "file %2 belongs to another account or may be opened by others. "
-                           "Remove that file and start TARVO again.")
+                           "file %2 is a link, a folder or a file others may open. Remove "
+                           "that file and start TARVO again.")
             .arg(folder, QDir::toNativeSeparators(FolderLock::fileIn(appDir)));
     case FolderLock::State::Held:
     case FolderLock::State::Unavailable:

@@ -2666,16 +2666,28 @@ Do you want to replace it?</source>
         <translation>正在向 %1 安装更新。请在安装完成后重新启动 TARVO。</translation>
     </message>
     <message>
-        <source>An update of %1 was cut short and cannot be finished: the lock file %2 belongs to another account or may be opened by others. Remove that file and start TARVO again.</source>
-        <translation>%1 的更新中途中断，无法完成：锁文件 %2 属于其他帐户，或其他人也可以打开它。请删除该文件后重新启动 TARVO。</translation>
-    </message>
-    <message>
         <source>An update of %1 was cut short and cannot be finished: the folder cannot be written. Start TARVO once as the folder&apos;s owner.</source>
         <translation>%1 的更新中途中断，无法完成：该文件夹无法写入。请以该文件夹所有者的身份启动一次 TARVO。</translation>
     </message>
     <message>
         <source>TARVO cannot start</source>
         <translation>TARVO 无法启动</translation>
+    </message>
+    <message>
+        <source>Another account (%2) is installing an update into %1. Start TARVO again when it has finished.</source>
+        <translation>另一个帐户（%2）正在向 %1 安装更新。请在其完成后重新启动 TARVO。</translation>
+    </message>
+    <message>
+        <source>An update of %1 was cut short and cannot be finished: its lock file %2 was left by the account %3, which is not updating it now. Starting TARVO once as %3 finishes it.</source>
+        <translation>%1 的更新中途中断，无法完成：其锁文件 %2 是帐户 %3 留下的，该帐户当前未在更新。以 %3 的身份启动一次 TARVO 即可完成它。</translation>
+    </message>
+    <message>
+        <source>An update of %1 is unfinished and its lock file %2 belongs to the account %3, which may still be installing it. Start TARVO again when it has finished.</source>
+        <translation>%1 的更新尚未完成，其锁文件 %2 属于帐户 %3，该帐户可能仍在安装。请在其完成后重新启动 TARVO。</translation>
+    </message>
+    <message>
+        <source>An update of %1 was cut short and cannot be finished: the lock file %2 is a link, a folder or a file others may open. Remove that file and start TARVO again.</source>
+        <translation>%1 的更新中途中断，无法完成：锁文件 %2 是链接、文件夹或其他人可以打开的文件。请删除该文件后重新启动 TARVO。</translation>
     </message>
 </context>
 </TS>

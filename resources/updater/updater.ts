@@ -45,11 +45,11 @@
     </message>
     <message>
         <source>The update key &quot;update-key.pub&quot; is unusable.</source>
-        <translation>更新密钥 "update-key.pub" 不可用。</translation>
+        <translation>更新密钥 &quot;update-key.pub&quot; 不可用。</translation>
     </message>
     <message>
         <source>The update key &quot;update-key.pub&quot; is missing.</source>
-        <translation>缺少更新密钥 "update-key.pub"。</translation>
+        <translation>缺少更新密钥 &quot;update-key.pub&quot;。</translation>
     </message>
     <message>
         <source>The update server must be this machine or use https.</source>
@@ -196,10 +196,6 @@
         <translation>更新大于 %1；已停止下载并删除。</translation>
     </message>
     <message>
-        <source>The lock file %1 belongs to another account or may be opened by others; remove it and start again.</source>
-        <translation>锁文件 %1 属于其他帐户，或其他人也可以打开它；请删除该文件后重新开始。</translation>
-    </message>
-    <message>
         <source>An update of %1 was cut short and cannot be finished: the folder cannot be written.</source>
         <translation>%1 的更新中途中断，无法完成：该文件夹无法写入。</translation>
     </message>
@@ -208,16 +204,44 @@
         <translation>服务器以编码形式（%1）发送了它</translation>
     </message>
     <message>
-        <source>The archive cannot be copied for 7-Zip into %1.</source>
-        <translation>无法将压缩包复制到 %1 供 7-Zip 使用。</translation>
-    </message>
-    <message>
         <source>The copy of the archive made for 7-Zip differs from the checked download; nothing was installed.</source>
         <translation>为 7-Zip 制作的压缩包副本与已校验的下载不一致；未安装任何内容。</translation>
     </message>
     <message>
         <source>The application folder %1 cannot be written.</source>
         <translation>无法写入程序文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>the copy cannot be written into %1</source>
+        <translation>无法将副本写入 %1</translation>
+    </message>
+    <message>
+        <source>the downloaded archive cannot be read (%1)</source>
+        <translation>无法读取已下载的压缩包（%1）</translation>
+    </message>
+    <message>
+        <source>another account</source>
+        <translation>其他帐户</translation>
+    </message>
+    <message>
+        <source>Another account (%1) is updating %2; start again when it has finished.</source>
+        <translation>另一个帐户（%1）正在更新 %2；请在其完成后重新开始。</translation>
+    </message>
+    <message>
+        <source>The lock file %1 was left by the account %2, which is not updating this folder now; starting TARVO once as %2 clears it. Then start again.</source>
+        <translation>锁文件 %1 是帐户 %2 留下的，该帐户当前未在更新此文件夹；以 %2 的身份启动一次 TARVO 即可清除它。然后重新开始。</translation>
+    </message>
+    <message>
+        <source>The lock file %1 belongs to the account %2, which may be updating this folder; start again when it has finished.</source>
+        <translation>锁文件 %1 属于帐户 %2，该帐户可能正在更新此文件夹；请在其完成后重新开始。</translation>
+    </message>
+    <message>
+        <source>The lock file %1 is a link, a folder or a file others may open, not a lock of this program; remove it and start again.</source>
+        <translation>锁文件 %1 是链接、文件夹或其他人可以打开的文件，不是本程序的锁；请删除它后重新开始。</translation>
+    </message>
+    <message>
+        <source>The archive cannot be copied for 7-Zip: %1.</source>
+        <translation>无法为 7-Zip 复制压缩包：%1。</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The lock of a folder: one holder at a time, a lock file only this user can
 // open, and nothing another account does or plants can hold it.
 
+#include "OtherAccountsLock.h"
 #include "UpdateFixture.h"
 #include "support/OtherAccount.h"
 #include "support/TestPaths.h"
@@ -18,6 +19,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,10 +121,10 @@ TEST(FolderLock, APlantedLockFileIsNotTrusted)
          false},
         {"a pipe", [](const QByteArray& p, const QString&) { ::mkfifo(p.constData(), 0600); },
          false},
-        {"another account's file",
-         [&](const QByteArray& p, const QString&) {
-             plainFile(p, 0600);
-             (void)!::chown(p.constData(), OtherAccount::kId, OtherAccount::kId);
+        {"another account's pipe",
+         [](const QByteArray& p, const QString&) {
+             ::mkfifo(p.constData(), 0600);
+             (void)!::lchown(p.constData(), OtherAccount::kId, OtherAccount::kId);
          },
          true},
     };
@@ -151,7 +153,8 @@ TEST(FolderLock, APlantedLockFileIsNotTrusted)
         struct stat targetStat {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &targetStat), 0) << c.name;
         EXPECT_EQ(targetStat.st_mode & 0777, 0600u) << c.name;
-        EXPECT_TRUE(FolderLock::untrustedReason(folder).contains(FolderLock::fileIn(folder)))
+        EXPECT_TRUE(FolderLock::refusal(FolderLock::State::Untrusted, folder)
+                        .contains(FolderLock::fileIn(folder)))
             << c.name;
     }
 }
@@ -202,4 +205,74 @@ TEST(FolderLock, AnotherAccountCanNeitherHoldNorTakeIt)
     EXPECT_EQ(state, FolderLock::State::Held);
     EXPECT_FALSE(QFile::exists(folder.path + QStringLiteral("/data/changed.txt.tarvo-new")));
     EXPECT_FALSE(lockFilePresent(folder.path));
+}
+
+// In a folder several accounts may write, another account's lock file is
+// that account's lock: held, it says that account is updating; left behind,
+// it names its owner. Neither is used, removed or replaced, nothing of the
+// folder is touched, and no text asks to remove the file.
+TEST(FolderLock, AnotherAccountsLockFileIsTheirs)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    struct Shared {
+        const char* name;
+        mode_t mode;
+        gid_t group;  // the folder's group
+    };
+    const Shared folders[] = {
+        {"open to all, sticky", 01777, 0},
+        {"writable by its group", 0770, OtherAccount::kId},
+    };
+    for (const Shared& shared : folders) {
+        for (const bool held : {true, false}) {
+            const std::string name = std::string(shared.name) + (held ? ", held" : ", left");
+            const OpenFolder folder;
+            writeFile(folder.path + QStringLiteral("/data/changed.txt.tarvo-new"), "theirs");
+            ASSERT_EQ(::chown(QFile::encodeName(folder.path).constData(), 0, shared.group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path).constData(), shared.mode), 0);
+            const QByteArray file = lockPath(folder.path);
+
+            // The other account takes its lock as the updater does, or
+            // leaves its file behind.
+            OtherAccount other;
+            ASSERT_EQ(other.start([&] { return otherAccountsLock(file.constData(), held); }), 0)
+                << name;
+            struct stat before {};
+            ASSERT_EQ(::lstat(file.constData(), &before), 0) << name;
+            const QString owner = QString::fromLatin1(getpwuid(OtherAccount::kId)->pw_name);
+
+            const FolderLock::State expected = held ? FolderLock::State::OtherAccountBusy
+                                                    : FolderLock::State::OtherAccountLeft;
+            {
+                const FolderLock ours(folder.path);
+                EXPECT_EQ(ours.state(), expected) << name;
+            }
+            FolderLock::State recovery = FolderLock::State::Held;
+            EXPECT_FALSE(InstallRecovery::recover(folder.path, &recovery)) << name;
+            EXPECT_EQ(recovery, expected) << name;
+            EXPECT_TRUE(QFile::exists(folder.path + QStringLiteral("/data/changed.txt.tarvo-new")))
+                << name;
+
+            const QString text = FolderLock::refusal(expected, folder.path);
+            EXPECT_TRUE(text.contains(owner)) << name << ": " << text.toStdString();
+            if (held)
+                EXPECT_TRUE(text.contains(QStringLiteral("Another account (%1) is updating").arg(owner)))
+                    << text.toStdString();
+            else
+                EXPECT_TRUE(text.contains(FolderLock::fileIn(folder.path))) << text.toStdString();
+            for (const FolderLock::State state :
+                 {FolderLock::State::OtherAccountBusy, FolderLock::State::OtherAccountLeft,
+                  FolderLock::State::OtherAccountUnseen}) {
+                EXPECT_FALSE(FolderLock::refusal(state, folder.path).contains(QStringLiteral("remove"),
+                                                                               Qt::CaseInsensitive))
+                    << name;
+            }
+
+            struct stat after {};
+            ASSERT_EQ(::lstat(file.constData(), &after), 0) << name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << name;
+            EXPECT_EQ(after.st_uid, OtherAccount::kId) << name;
+        }
+    }
 }

@@ -2,7 +2,10 @@
 // failure leaves the application folder as it was and starts nothing.
 
 #include "FakeUpdateServer.h"
+#include "OtherAccountsLock.h"
 #include "UpdateFixture.h"
+#include "support/NonRegularFiles.h"
+#include "support/OtherAccount.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
@@ -15,9 +18,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -198,6 +204,13 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
              s.server.setAnswer(QLatin1String(kArchivePath), endless);
          },
          "larger than"},
+        {"endless signature",
+         [](Scene& s) {
+             FakeUpdateServer::Answer endless;
+             endless.endless = true;
+             s.server.setAnswer(QLatin1String(kSignaturePath), endless);
+         },
+         "signature could not be downloaded"},
         {"length announced past the bound",
          [](Scene& s) {
              FakeUpdateServer::Answer announced{200, s.archive, -1};
@@ -572,14 +585,14 @@ TEST(TarvoUpdater, ALockItCannotTakeStopsItBeforeTheDownload)
              plant(s.config.appDir);
              return std::unique_ptr<FolderLock>();
          },
-         [](const Scene& s) { return FolderLock::untrustedReason(s.config.appDir); }},
+         [](const Scene& s) { return FolderLock::refusal(FolderLock::State::Untrusted, s.config.appDir); }},
         {"a planted lock file in the update folder",
          [&](Scene& s) {
              QDir().mkpath(s.config.updatesDir);
              plant(s.config.updatesDir);
              return std::unique_ptr<FolderLock>();
          },
-         [](const Scene& s) { return FolderLock::untrustedReason(s.config.updatesDir); }},
+         [](const Scene& s) { return FolderLock::refusal(FolderLock::State::Untrusted, s.config.updatesDir); }},
     };
     for (const Case& c : cases) {
         Scene s("flow_lock");
@@ -697,6 +710,126 @@ TEST(TarvoUpdater, CornerClickClosesAndOtherClicksDrag)
 
     QTest::mouseClick(&u, Qt::LeftButton, Qt::NoModifier, QPoint(520, 10));
     EXPECT_FALSE(u.isVisible());
+}
+
+// The window has no frame: its close button is its only control to close
+// it. The button is a visible child in the window's top-right corner, the
+// widget a click there reaches, and clicking it closes the window.
+TEST(TarvoUpdater, TheCloseButtonClosesTheWindow)
+{
+    Scene s("flow_close");
+    QFile::remove(s.config.appDir + QStringLiteral("/update-key.pub"));  // nothing downloads
+    TarvoUpdater u(QString(), s.config);
+    u.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&u));
+
+    auto* button = u.findChild<QPushButton*>(QStringLiteral("CLOSE"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->window(), &u);
+    const QRect place(button->mapTo(&u, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(u.rect().contains(place)) << place.x() << "," << place.y();
+    EXPECT_GT(place.left(), u.width() / 2);
+    EXPECT_LT(place.bottom(), u.height() / 2);
+    EXPECT_EQ(u.childAt(place.center()), button);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(u.isVisible());
+}
+
+// Every file the updater opens by name is opened as a file or not at all:
+// a named pipe (which would wait for a writer), a link to a device or a
+// folder in its place is answered with a reason, never waited on, never
+// used. An unusable journal or half-written one is cleared and the update
+// goes on.
+TEST(TarvoUpdater, WhatIsNoFileAtAFilesNameIsRefusedWithoutWaiting)
+{
+    struct Case {
+        const char* name;  // in the application folder, or the update folder with "updates/"
+        const char* status;  // a part of the status text; null: the update goes in
+    };
+    const Case cases[] = {
+        {"update-key.pub", "\"update-key.pub\" is unusable"},
+        {"tarvo-installed.version", "\"tarvo-installed.version\" cannot be read"},
+        {".tarvo-lock", "remove it and start again"},
+        {"updates/.tarvo-lock", "remove it and start again"},
+        {"tarvo-install.journal", nullptr},
+        {"tarvo-install.journal.tmp", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString kinds = TestPaths::freshDir(QStringLiteral("kinds"));
+        for (const auto& kind : nonRegularFiles(kinds, QStringLiteral("x"))) {
+            const std::string name = std::string(c.name) + ", " + kind.first.toStdString();
+            Scene s("flow_nonregular");
+            QDir().mkpath(s.config.updatesDir);
+            QString at = QString::fromLatin1(c.name);
+            at = at.startsWith(QLatin1String("updates/"))
+                     ? s.config.updatesDir + at.mid(7)
+                     : s.config.appDir + QLatin1Char('/') + at;
+            QFile::remove(at);
+            ASSERT_EQ(::rename(QFile::encodeName(kind.second).constData(),
+                               QFile::encodeName(at).constData()),
+                      0)
+                << name;
+            const auto before = snapshot(s.config.appDir);
+
+            TarvoUpdater u(QString(), s.config);
+            ASSERT_TRUE(settle(u)) << name;
+            if (!c.status) {
+                EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done)
+                    << name << ": " << u.statusText().toStdString();
+                EXPECT_FALSE(QFileInfo::exists(at) || QFileInfo(at).isSymLink()) << name;
+                continue;
+            }
+            EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << name;
+            EXPECT_TRUE(u.statusText().contains(QLatin1String(c.status)))
+                << name << ": " << u.statusText().toStdString();
+            EXPECT_EQ(snapshot(s.config.appDir), before) << name;
+        }
+    }
+}
+
+// In an application folder several accounts may write, another account's
+// update in progress is neither joined nor broken: the updater says so and
+// does nothing; a lock file it left names its owner. No text asks to
+// remove it.
+TEST(TarvoUpdater, AnotherAccountsUpdateOfASharedFolderIsLeftAlone)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    for (const bool held : {true, false}) {
+        Scene s("flow_shared");
+        QTemporaryDir shared(QStringLiteral("/tmp/tarvo-shared-XXXXXX"));
+        ASSERT_TRUE(shared.isValid());
+        ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+        s.config.appDir = shared.path() + QStringLiteral("/app");
+        makeOldAppFolder(s.config.appDir);
+        writePublicKey(s.config.appDir, s.key);
+        ASSERT_EQ(::chmod(QFile::encodeName(s.config.appDir).constData(), 01777), 0);
+        const QByteArray lockFile = QFile::encodeName(FolderLock::fileIn(s.config.appDir));
+        OtherAccount other;
+        ASSERT_EQ(other.start([&] { return otherAccountsLock(lockFile.constData(), held); }), 0);
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u)) << held;
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << held;
+        const QString status = u.statusText();
+        if (held) {
+            EXPECT_TRUE(status.contains(QLatin1String("Another account (nobody) is updating")))
+                << status.toStdString();
+        } else {
+            EXPECT_TRUE(status.contains(QLatin1String("left by the account nobody")))
+                << status.toStdString();
+        }
+        EXPECT_FALSE(status.contains(QLatin1String("remove"), Qt::CaseInsensitive))
+            << status.toStdString();
+        EXPECT_TRUE(s.server.requests().isEmpty()) << held;
+        EXPECT_EQ(snapshot(s.config.appDir), before) << held;
+        struct stat lockStat {};
+        ASSERT_EQ(::lstat(lockFile.constData(), &lockStat), 0);
+        EXPECT_EQ(lockStat.st_uid, OtherAccount::kId);
+    }
 }
 
 #ifdef TARVO_UPDATE_SIGN_EXE

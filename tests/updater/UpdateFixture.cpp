@@ -115,6 +115,8 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
             out[rel] = "l:" + QFile::encodeName(info.symLinkTarget());
         else if (info.isDir())
             out[rel] = "d";
+        else if (!info.isFile())
+            out[rel] = "p";  // a pipe or a device: never read
         else
             out[rel] = readFile(path);
     }

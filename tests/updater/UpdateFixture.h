@@ -35,7 +35,7 @@ void writeScript(const QString& path, const QByteArray& body);
 bool pack(const QString& folder, const QString& archive, const QStringList& extra = {});
 
 // Every entry below folder by relative path: "d" for a folder, "l:<target>"
-// for a link, else the file's bytes.
+// for a link, "p" for a pipe or a device, else the file's bytes.
 QMap<QString, QByteArray> snapshot(const QString& folder);
 
 // An application folder with an old program at version 1.0: "Tarvo" (a

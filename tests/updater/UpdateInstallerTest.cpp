@@ -1,8 +1,10 @@
 // Installing a staged update: all files or none.
 
 #include "UpdateFixture.h"
+#include "support/NonRegularFiles.h"
 #include "support/TestPaths.h"
 
+#include "updater/InstallJournal.h"
 #include "updater/UpdateInstaller.h"
 
 #include <QDir>
@@ -126,4 +128,51 @@ TEST(UpdateInstaller, RefusesStagedTreesWithLinksOrSpecialFiles)
     const auto before = snapshot(app);
     EXPECT_FALSE(UpdateInstaller::install(linked, app, QStringLiteral("2.0")).isEmpty());
     EXPECT_EQ(snapshot(app), before);
+}
+
+// What stands at a name the install writes or reads is used only when it is
+// a file: a named pipe, a link to a device or a folder put there while the
+// install runs (at a new copy's name, where the journal is written first)
+// or before it (the journal) is refused at once with a reason, and the
+// folder is put back as it was.
+TEST(UpdateInstaller, WritesAndReadsNothingButFilesByName)
+{
+    for (const char* name : {"data/changed.txt.tarvo-new", "tarvo-install.journal.tmp"}) {
+        const QString kinds = TestPaths::freshDir(QStringLiteral("kinds"));
+        for (const auto& kind : nonRegularFiles(kinds, QStringLiteral("x"))) {
+            const std::string what = std::string(name) + ", " + kind.first.toStdString();
+            const Folders f = makeFolders("nonregular");
+            const auto before = snapshot(f.app);
+            const QString at = f.app + QLatin1Char('/') + QLatin1String(name);
+            // Planted right after the journal was first written.
+            bool planted = false;
+            const QString reason = UpdateInstaller::install(
+                f.staging, f.app, QStringLiteral("2.0"), {}, [&] {
+                    if (!planted)
+                        planted = ::rename(QFile::encodeName(kind.second).constData(),
+                                           QFile::encodeName(at).constData())
+                                  == 0;
+                });
+            ASSERT_TRUE(planted) << what;
+            EXPECT_TRUE(reason.contains(QLatin1String("cannot be"))) << what << ": "
+                                                                     << reason.toStdString();
+            QFile::remove(at);
+            QDir(f.app).rmdir(QLatin1String(name));
+            EXPECT_EQ(snapshot(f.app), before) << what;
+        }
+    }
+
+    // A journal that is no file is unusable: reported, never read.
+    const QString kinds = TestPaths::freshDir(QStringLiteral("kinds"));
+    for (const auto& kind : nonRegularFiles(kinds, QStringLiteral("journal"))) {
+        const Folders f = makeFolders("nonregular_journal");
+        ASSERT_EQ(::rename(QFile::encodeName(kind.second).constData(),
+                           QFile::encodeName(f.app + QStringLiteral("/tarvo-install.journal"))
+                               .constData()),
+                  0);
+        bool malformed = false;
+        EXPECT_FALSE(InstallJournal::load(QFile::encodeName(f.app).toStdString(), &malformed))
+            << kind.first.toStdString();
+        EXPECT_TRUE(malformed) << kind.first.toStdString();
+    }
 }

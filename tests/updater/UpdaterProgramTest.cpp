@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace UpdateFixture;
 
 #ifdef TARVO_WEBSERVICE_EXE
@@ -38,6 +40,9 @@ TEST(UpdaterProgram, UpdatesItsOwnFolderFromTheService)
     makeOldAppFolder(app);
     writePublicKey(app, key);
     ASSERT_TRUE(QFile::copy(QStringLiteral(TARVO_UPDATER_EXE), app + QStringLiteral("/updater")));
+    // A named pipe where its translation goes is not waited on: the texts
+    // stay English.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(app + QStringLiteral("/updater.qm")).constData(), 0600), 0);
 
     const QString decoy = dir + QStringLiteral("/decoy");
     writeScript(decoy + QStringLiteral("/Tarvo"), "echo decoy >> \"$(dirname \"$0\")/ran\"\n");
