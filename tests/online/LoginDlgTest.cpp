@@ -537,4 +537,25 @@ TEST_F(DialogFixture, RegisterOpensPageAndResourcesLoad)
     EXPECT_EQ(LoginDlg::instance(), dialog.get());
 }
 
+// With no browser to take the registration page, the user gets its address
+// in a message, as with the help.
+TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
+{
+    open();
+    // A handler without the named slot refuses every address, as a system
+    // without a browser does.
+    QObject noBrowser;
+    QDesktopServices::setUrlHandler("http", &noBrowser, "noSuchSlot");
+    dialog->findChild<QPushButton*>("REGISTER")->click();
+    QDesktopServices::unsetUrlHandler("http");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Register"));
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("No web browser"))) << text.toStdString();
+    // The address on a line of its own, breakable at its slashes.
+    EXPECT_EQ(text.section(QLatin1Char('\n'), 1).remove(QChar(0x200B)),
+              server.base() + "/index.php?s=/Home/Article/detail/id/17.html")
+        << text.toStdString();
+}
+
 #include "LoginDlgTest.moc"

@@ -2,12 +2,15 @@
 
 #include "ShellTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/MessageRecorder.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
 #include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/ServicePaths.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
@@ -1097,7 +1100,11 @@ TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
     EXPECT_EQ(title, QStringLiteral("About TARVO"));
     EXPECT_TRUE(text.contains(QStringLiteral("Version:")));
     EXPECT_TRUE(text.contains(QStringLiteral("<b>2019.05.20</b>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<a href=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"")
+                              + ServiceAddresses::join(ServiceAddresses::fromEnvironment().web,
+                                                       QLatin1String(ServicePaths::HomePage))
+                              + QStringLiteral("\">")))
+        << text.toStdString();
 }
 
 // F1 and F2 work from the window itself, not only while the Help menu is
@@ -1163,27 +1170,20 @@ TEST_F(MainWindowFilesTest, HelpWithoutABrowserShowsTheAddress)
     QObject noBrowser;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &noBrowser, "noSuchSlot");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &noBrowser, "noSuchSlot");
-    QString title;
-    QString text;
-    bool shown = false;
-    whenShown(QString(), [&](QMessageDialog* box) {
-        shown = true;
-        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
-        text = box->messageLabel()->text().remove(QChar(0x200B));
-        box->buttons.first()->click();
-    });
+    MessageRecorder messages;
     window->helpMenu()->actions().at(0)->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    if (!shown) {
-        // whenShown is still polling: let it give up and report.
-        QTest::qWait(2500);
-    }
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(title, QStringLiteral("Help"));
-    EXPECT_TRUE(text.contains(QStringLiteral("No web browser")));
-    EXPECT_TRUE(text.contains(QStringLiteral("/index.php?s=/Home/Software/index.html")))
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Help"));
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("No web browser"))) << text.toStdString();
+    // The address on a line of its own, breakable at its slashes.
+    EXPECT_TRUE(text.section(QLatin1Char('\n'), 1)
+                    .remove(QChar(0x200B))
+                    .endsWith(QStringLiteral("/index.php?s=/Home/Software/index.html")))
         << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("/\u200B"))) << text.toStdString();
 }
 
 TEST_F(MainWindowFilesTest, TheAboutBoxShowsEveryLineWhole)
