@@ -3,6 +3,7 @@
 // the program opens is the signed-in user's.
 
 #include "OnlineTestSupport.h"
+#include "support/BrowserStandIn.h"
 #include "support/TestPaths.h"
 #include "support/WebServiceProcess.h"
 
@@ -13,7 +14,6 @@
 #include "app/online/ServicePaths.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -71,42 +71,6 @@ Page fetch(const QUrl& url)
     delete reply;
     return page;
 }
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
-// Browsers for http and https while it lives: catcher, or with none a
-// handler without the named slot, which refuses every address as a system
-// without a browser does.
-class BrowserStandIn {
-public:
-    explicit BrowserStandIn(QObject* catcher)
-    {
-        for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
-            if (catcher)
-                QDesktopServices::setUrlHandler(scheme, catcher, "open");
-            else
-                QDesktopServices::setUrlHandler(scheme, &refuser, "noSuchSlot");
-        }
-    }
-    ~BrowserStandIn()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    BrowserStandIn(const BrowserStandIn&) = delete;
-    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
-
-private:
-    QObject refuser;
-};
 
 }  // namespace
 
@@ -167,13 +131,14 @@ TEST(BrowserPages, TheModelCentreOpensForTheSignedInUserOrSaysWhyNot)
     ASSERT_EQ(login.userName(), kUser);
 
     Design::LinkWidget designs(nullptr, nullptr, TestPaths::freshDir(QStringLiteral("designs")));
-    UrlCatcher catcher;
+    QList<QUrl> opened;
     {
-        const BrowserStandIn browser(&catcher);
+        const BrowserStandIn browser;
         designs.slot_enter_personal_center();
+        opened = browser.urls;
     }
-    ASSERT_EQ(catcher.urls.size(), 1);
-    const Page page = fetch(catcher.urls.first());
+    ASSERT_EQ(opened.size(), 1);
+    const Page page = fetch(opened.first());
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.title, QStringLiteral("Model centre"));
     EXPECT_TRUE(page.body.contains(QStringLiteral("(") + kUser + QStringLiteral(")")))
@@ -181,17 +146,17 @@ TEST(BrowserPages, TheModelCentreOpensForTheSignedInUserOrSaysWhyNot)
 
     MessageRecorder messages;
     {
-        const BrowserStandIn noBrowser(nullptr);
+        const BrowserStandIn noBrowser(BrowserStandIn::Missing);
         designs.slot_enter_personal_center();
     }
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("No web browser")))
         << messages.lastText().toStdString();
-    EXPECT_FALSE(messages.lastText().contains(QStringLiteral("token"), Qt::CaseInsensitive))
+    const QString token = opened.first().toString().section(QLatin1Char('/'), -1);
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_FALSE(messages.lastText().contains(token)) << messages.lastText().toStdString();
+    EXPECT_FALSE(messages.lastText().contains(QStringLiteral("http")))
         << messages.lastText().toStdString();
-    EXPECT_FALSE(messages.lastText().contains(QStringLiteral("http"))) << messages.lastText().toStdString();
 }
-
-#include "BrowserPagesTest.moc"
 
 #endif

@@ -8,6 +8,7 @@
 #include "app/online/RememberedUsers.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/UserInfoApi.h"
+#include "support/BrowserStandIn.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -503,26 +503,17 @@ TEST_F(DialogFixture, BusyTextCyclesDots)
     EXPECT_TRUE(formEnabled());
 }
 
-namespace {
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-}  // namespace
-
 TEST_F(DialogFixture, RegisterOpensPageAndResourcesLoad)
 {
     open();
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
-    dialog->findChild<QPushButton*>("REGISTER")->click();
-    QDesktopServices::unsetUrlHandler("http");
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0].toString(),
+    QList<QUrl> opened;
+    {
+        const BrowserStandIn browser;
+        dialog->findChild<QPushButton*>("REGISTER")->click();
+        opened = browser.urls;
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(),
               server.base() + "/index.php?s=/Home/Article/detail/id/17.html");
 
     EXPECT_FALSE(QPixmap(":/login/background").isNull());
@@ -542,12 +533,10 @@ TEST_F(DialogFixture, RegisterOpensPageAndResourcesLoad)
 TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
 {
     open();
-    // A handler without the named slot refuses every address, as a system
-    // without a browser does.
-    QObject noBrowser;
-    QDesktopServices::setUrlHandler("http", &noBrowser, "noSuchSlot");
-    dialog->findChild<QPushButton*>("REGISTER")->click();
-    QDesktopServices::unsetUrlHandler("http");
+    {
+        const BrowserStandIn noBrowser(BrowserStandIn::Missing);
+        dialog->findChild<QPushButton*>("REGISTER")->click();
+    }
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Register"));
     const QString text = messages.shown[0].text;
@@ -557,5 +546,3 @@ TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
               server.base() + "/index.php?s=/Home/Article/detail/id/17.html")
         << text.toStdString();
 }
-
-#include "LoginDlgTest.moc"

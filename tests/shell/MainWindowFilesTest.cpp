@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "ShellTestSupport.h"
+#include "support/BrowserStandIn.h"
 #include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
 #include "support/TerminalCapture.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -1065,28 +1065,18 @@ TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
 
 // --- help and about ---
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    window->helpMenu()->actions().at(0)->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_TRUE(catcher.urls.first().toString().endsWith(
+    QList<QUrl> opened;
+    {
+        const BrowserStandIn browser;
+        window->helpMenu()->actions().at(0)->trigger();
+        opened = browser.urls;
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toString().endsWith(
         QStringLiteral("/index.php?s=/Home/Software/index.html")))
-        << catcher.urls.first().toString().toStdString();
+        << opened.first().toString().toStdString();
 
     QString title;
     QString text;
@@ -1119,14 +1109,12 @@ TEST_F(MainWindowFilesTest, HelpKeysWorkFromTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_FALSE(window->helpMenu()->isVisible());
 
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-    QTest::keyClick(focus, Qt::Key_F1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(catcher.urls.size(), 1);
+    {
+        const BrowserStandIn browser;
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(browser.urls.size(), 1);
+    }
 
     QString title;
     whenShown(QString(), [&](QMessageDialog* box) {
@@ -1165,15 +1153,11 @@ TEST_F(MainWindowFilesTest, ControlASelectsEveryModelAsTheKeysGoDown)
 // gives the page's address.
 TEST_F(MainWindowFilesTest, HelpWithoutABrowserShowsTheAddress)
 {
-    // A handler without the named slot refuses every address, as a system
-    // without a browser does.
-    QObject noBrowser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &noBrowser, "noSuchSlot");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &noBrowser, "noSuchSlot");
     MessageRecorder messages;
-    window->helpMenu()->actions().at(0)->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    {
+        const BrowserStandIn noBrowser(BrowserStandIn::Missing);
+        window->helpMenu()->actions().at(0)->trigger();
+    }
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Help"));
     const QString text = messages.shown[0].text;
@@ -1285,5 +1269,3 @@ TEST_F(MainWindowFilesTest, ViewOptionsAndColourPickerReachTheSceneAndTheManager
 }
 
 }  // namespace
-
-#include "MainWindowFilesTest.moc"
