@@ -73,8 +73,8 @@ std::string HtmlPages::helpPage()
         "account you keep your designs on this service and share models with other "
         "users.</p>\n"
         "<h2>Starting</h2>\n<ol>\n"
-        "<li>Start the program and this service with <code>scripts/run.sh</code> from the "
-        "program's folder; a model file named after it (an STL, OBJ or TVM file) opens on "
+        "<li>Start the program together with this service with <code>scripts/run.sh</code> "
+        "of the program's sources; a model file named after it (an STL, OBJ or TVM file) opens on "
         "the print bed.</li>\n"
         "<li>Sign in with the demo account the README names, or <a href=\"" +
             escape(kRegisterAddress) +
@@ -96,7 +96,8 @@ std::string HtmlPages::helpPage()
             "undo and redo; <b>G</b> groups the selection, <b>Shift+G</b> ungroups it.</li>\n"
             "</ul>\n"
             "<p>When no browser can be started, the program shows the address of the page "
-            "it meant to open: type it into a browser on the same computer.</p>\n");
+            "it meant to open: type it into a browser on the same computer. The model "
+            "centre's address holds a key to your model centre and is not shown.</p>\n");
 }
 
 std::string HtmlPages::messagePage(const std::string& title, const std::string& text)
