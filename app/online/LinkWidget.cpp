@@ -1,5 +1,6 @@
 #include "app/online/LinkWidget.h"
 
+#include "app/online/BrowserPage.h"
 #include "app/online/ButtonMenu.h"
 #include "app/online/DesignFiles.h"
 #include "app/online/DesignScene.h"
@@ -17,7 +18,6 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -394,8 +394,11 @@ void LinkWidget::slot_enter_personal_center()
     if (!reply.contains(QStringLiteral("token")))
         return;
     const QUrl page = personalCentreUrl(web, reply.value(QStringLiteral("token")).toString());
+    // Its address holds the page token: it is never shown.
     if (page.isValid())
-        QDesktopServices::openUrl(page);
+        BrowserPage::open(page, QStringLiteral("TARVO"),
+                          tr("No web browser could open your model centre."),
+                          BrowserPage::Address::Withheld);
 }
 
 QUrl LinkWidget::personalCentreUrl(const QString& webBase, const QString& token)

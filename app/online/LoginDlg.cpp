@@ -1,6 +1,7 @@
 #include "app/online/LoginDlg.h"
 #include "app/online/OnlineLog.h"
 
+#include "app/online/BrowserPage.h"
 #include "app/online/DeviceCredentials.h"
 #include "app/online/KeychainPasswordStore.h"
 #include "app/online/ServiceAddresses.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
@@ -257,9 +257,10 @@ void LoginDlg::slotChangeUsername(int id)
 
 void LoginDlg::slotRegister()
 {
-    QDesktopServices::openUrl(QUrl(
-        ServiceAddresses::join(accountApi->addresses().web, ServicePaths::RegisterPage),
-        QUrl::TolerantMode));
+    BrowserPage::open(
+        QUrl(ServiceAddresses::join(accountApi->addresses().web, ServicePaths::RegisterPage),
+             QUrl::TolerantMode),
+        tr("Register"), tr("No web browser could open the registration page. Its address is:"));
 }
 
 void LoginDlg::slotDisableWidgets()

@@ -36,8 +36,18 @@ inline constexpr const char* Token = "/index.php?s=/Home/Ucenter/getToken/";
 // "&content=". Reply: JSON "status" (decimal string) and "msg".
 inline constexpr const char* Feedback = "index.php?s=/Home/Feedback/addFeedback/";
 
-// Pages opened in the browser on the web server.
+// Pages opened in the browser on the web server; each is a page of the
+// service that says what it is for.
+// The front page, which the about box links to.
+inline constexpr const char* HomePage = "";
+// The program's help (F1).
+inline constexpr const char* HelpPage = "/index.php?s=/Home/Software/index.html";
+// The registration form (the login window's Register button).
 inline constexpr const char* RegisterPage = "index.php?s=/Home/Article/detail/id/17.html";
+// The user's model centre; a page token (Token), percent-encoded, follows.
 inline constexpr const char* ModelsPage = "/index.php?s=/Home/Ucenter/models/token/";
+
+// Every page above: the program opens no other address in a browser.
+inline constexpr const char* BrowserPages[] = {HomePage, HelpPage, RegisterPage, ModelsPage};
 
 }  // namespace ZEL::ServicePaths

@@ -8,7 +8,9 @@
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
 #include "app/model/Parsers.h"
+#include "app/online/BrowserPage.h"
 #include "app/online/ServiceAddresses.h"
+#include "app/online/ServicePaths.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/PresetsWidget.h"
@@ -22,7 +24,6 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -43,7 +44,6 @@ const QString kImportFilter = QStringLiteral("3d model (*tvm *stl *stlb *obj)");
 const QString kExportFilter =
     QStringLiteral("TVM Files (*.tvm);;OBJ Files (*.obj);;STL Files (*.stl);;");
 const QString kHintIcon = QStringLiteral(":/toolbar/fix");
-const QString kHelpPath = QStringLiteral("/index.php?s=/Home/Software/index.html");
 const QString kVersion = QStringLiteral("2019.05.20");
 const QColor kWhite(255, 255, 255);
 const QColor kDroppedColor(150, 150, 150);
@@ -447,22 +447,8 @@ void MainWindow::openForPlacement(const QString& path, const QColor& color)
 void MainWindow::slotShowHelp(bool)
 {
     const QString web = ServiceAddresses::fromEnvironment().web;
-    const QUrl page(ServiceAddresses::join(web, kHelpPath));
-    if (QDesktopServices::openUrl(page))
-        return;
-    // No browser took the page: the user gets its address instead.
-    const QString address = page.toString();
-    const QString text
-        = tr("No web browser could open the help. Its address is:") + QLatin1Char('\n') + address;
-    logShownMessage(tr("Help"), text);
-    QMessageDialog box(1, 0, tr("Help"), text);
-    box.setAttribute(Qt::WA_DeleteOnClose, false);
-    box.setObjectName(QStringLiteral("NoBrowser"));
-    box.messageLabel()->setText(
-        QMessageDialog::wrappableAtSlashes(box.messageLabel()->text()));
-    box.layoutButtons();
-    box.centreOn(this);
-    box.exec();
+    BrowserPage::open(QUrl(ServiceAddresses::join(web, QLatin1String(ServicePaths::HelpPage))),
+                      tr("Help"), tr("No web browser could open the help. Its address is:"));
 }
 
 void MainWindow::slotShowAbout(bool)
@@ -475,7 +461,9 @@ void MainWindow::slotShowAbout(bool)
         QStringLiteral("%1 <b>%2</b><br>%3<br>%4 <a href=\"%5\">%6</a>")
             .arg(tr("Version:").toHtmlEscaped(), kVersion,
                  tr("TARVO is made by the TARVO team.").toHtmlEscaped(),
-                 tr("follow:").toHtmlEscaped(), web.toHtmlEscaped(), web.toHtmlEscaped());
+                 tr("follow:").toHtmlEscaped(),
+                 ServiceAddresses::join(web, QLatin1String(ServicePaths::HomePage)).toHtmlEscaped(),
+                 web.toHtmlEscaped());
     QMessageDialog box(1, 1, tr("About TARVO"), QString(), 300, 200, QString());
     box.setAttribute(Qt::WA_DeleteOnClose, false);
     box.setMessageFormat(Qt::RichText);

@@ -1,6 +1,7 @@
 #include "app/shell/QMessageDialog.h"
 
 #include "app/shell/ShellResources.h"
+#include "common/messages/MessageSink.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -178,9 +179,7 @@ bool QMessageDialog::eventFilter(QObject* watched, QEvent* event)
 
 QString QMessageDialog::wrappableAtSlashes(const QString& text)
 {
-    QString wrappable = text;
-    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    return wrappable;
+    return ZEL::MessageSink::wrappableAtSlashes(text);
 }
 
 void QMessageDialog::setMessageFormat(Qt::TextFormat format)

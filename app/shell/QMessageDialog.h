@@ -55,9 +55,7 @@ public:
     // clears the button's rounded ends.
     static constexpr int buttonTextPadding = 24;
 
-    // text with a break allowed after every '/', so that a long path or
-    // address wraps inside the box instead of being cut off; it reads the
-    // same (the breaks are zero-width spaces).
+    // MessageSink::wrappableAtSlashes: text that wraps at its slashes.
     static QString wrappableAtSlashes(const QString& text);
 
     // Centres the box on window (a top-level widget) now and again whenever

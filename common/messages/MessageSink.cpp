@@ -70,6 +70,13 @@ void MessageSink::showHere(const QString& title, const QString& text, int width,
         showDefault(title, text, width, height, iconPath);
 }
 
+QString MessageSink::wrappableAtSlashes(const QString& text)
+{
+    QString wrappable = text;
+    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return wrappable;
+}
+
 void MessageSink::setAsker(Asker a)
 {
     asker() = std::move(a);

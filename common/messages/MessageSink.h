@@ -37,6 +37,11 @@ public:
         show(title, text, width, height, informationIcon());
     }
 
+    // text with a break allowed after every '/', so that a long path or
+    // address wraps inside a message box instead of being cut off; it reads
+    // the same (the breaks are zero-width spaces).
+    static QString wrappableAtSlashes(const QString& text);
+
     // Asks a yes/no question and returns whether the user said yes (closing
     // the box says no). By default a plain question box; the shell
     // installs its themed one. An empty asker restores the default.

@@ -1759,6 +1759,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>The pictures of the design could not be written to %1.</source>
         <translation>设计的图片未能写入 %1。</translation>
     </message>
+    <message>
+        <source>No web browser could open your model centre.</source>
+        <translation>没有网页浏览器可以打开您的个人中心。</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::Design::MyDesign::NameDialog</name>
@@ -1947,6 +1951,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>The keyring did not take the password of %1; it will be asked for at the next sign-in.</source>
         <translation>密钥环未能保存 %1 的密码，下次登录时需要重新输入。</translation>
+    </message>
+    <message>
+        <source>No web browser could open the registration page. Its address is:</source>
+        <translation>没有网页浏览器可以打开注册页面。注册页面的地址是：</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "app/online/RememberedUsers.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/UserInfoApi.h"
+#include "support/BrowserStandIn.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -503,26 +503,17 @@ TEST_F(DialogFixture, BusyTextCyclesDots)
     EXPECT_TRUE(formEnabled());
 }
 
-namespace {
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-}  // namespace
-
 TEST_F(DialogFixture, RegisterOpensPageAndResourcesLoad)
 {
     open();
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
-    dialog->findChild<QPushButton*>("REGISTER")->click();
-    QDesktopServices::unsetUrlHandler("http");
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0].toString(),
+    QList<QUrl> opened;
+    {
+        const BrowserStandIn browser;
+        dialog->findChild<QPushButton*>("REGISTER")->click();
+        opened = browser.urls;
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(),
               server.base() + "/index.php?s=/Home/Article/detail/id/17.html");
 
     EXPECT_FALSE(QPixmap(":/login/background").isNull());
@@ -537,4 +528,21 @@ TEST_F(DialogFixture, RegisterOpensPageAndResourcesLoad)
     EXPECT_EQ(LoginDlg::instance(), dialog.get());
 }
 
-#include "LoginDlgTest.moc"
+// With no browser to take the registration page, the user gets its address
+// in a message, as with the help.
+TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
+{
+    open();
+    {
+        const BrowserStandIn noBrowser(BrowserStandIn::Missing);
+        dialog->findChild<QPushButton*>("REGISTER")->click();
+    }
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Register"));
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("No web browser"))) << text.toStdString();
+    // The address on a line of its own, breakable at its slashes.
+    EXPECT_EQ(text.section(QLatin1Char('\n'), 1).remove(QChar(0x200B)),
+              server.base() + "/index.php?s=/Home/Article/detail/id/17.html")
+        << text.toStdString();
+}

@@ -1,13 +1,17 @@
 #include "app/shell/MainWindow.h"
 
 #include "ShellTestSupport.h"
+#include "support/BrowserStandIn.h"
 #include "support/LogCapture.h"
+#include "support/MessageRecorder.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
 #include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/ServicePaths.h"
 #include "app/shell/AutoSaveRing.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
@@ -29,7 +33,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -1062,28 +1065,18 @@ TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
 
 // --- help and about ---
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    window->helpMenu()->actions().at(0)->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_TRUE(catcher.urls.first().toString().endsWith(
+    QList<QUrl> opened;
+    {
+        const BrowserStandIn browser;
+        window->helpMenu()->actions().at(0)->trigger();
+        opened = browser.urls;
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toString().endsWith(
         QStringLiteral("/index.php?s=/Home/Software/index.html")))
-        << catcher.urls.first().toString().toStdString();
+        << opened.first().toString().toStdString();
 
     QString title;
     QString text;
@@ -1097,7 +1090,11 @@ TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
     EXPECT_EQ(title, QStringLiteral("About TARVO"));
     EXPECT_TRUE(text.contains(QStringLiteral("Version:")));
     EXPECT_TRUE(text.contains(QStringLiteral("<b>2019.05.20</b>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<a href=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"")
+                              + ServiceAddresses::join(ServiceAddresses::fromEnvironment().web,
+                                                       QLatin1String(ServicePaths::HomePage))
+                              + QStringLiteral("\">")))
+        << text.toStdString();
 }
 
 // F1 and F2 work from the window itself, not only while the Help menu is
@@ -1112,14 +1109,12 @@ TEST_F(MainWindowFilesTest, HelpKeysWorkFromTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_FALSE(window->helpMenu()->isVisible());
 
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-    QTest::keyClick(focus, Qt::Key_F1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(catcher.urls.size(), 1);
+    {
+        const BrowserStandIn browser;
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(browser.urls.size(), 1);
+    }
 
     QString title;
     whenShown(QString(), [&](QMessageDialog* box) {
@@ -1158,32 +1153,21 @@ TEST_F(MainWindowFilesTest, ControlASelectsEveryModelAsTheKeysGoDown)
 // gives the page's address.
 TEST_F(MainWindowFilesTest, HelpWithoutABrowserShowsTheAddress)
 {
-    // A handler without the named slot refuses every address, as a system
-    // without a browser does.
-    QObject noBrowser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &noBrowser, "noSuchSlot");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &noBrowser, "noSuchSlot");
-    QString title;
-    QString text;
-    bool shown = false;
-    whenShown(QString(), [&](QMessageDialog* box) {
-        shown = true;
-        title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
-        text = box->messageLabel()->text().remove(QChar(0x200B));
-        box->buttons.first()->click();
-    });
-    window->helpMenu()->actions().at(0)->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    if (!shown) {
-        // whenShown is still polling: let it give up and report.
-        QTest::qWait(2500);
+    MessageRecorder messages;
+    {
+        const BrowserStandIn noBrowser(BrowserStandIn::Missing);
+        window->helpMenu()->actions().at(0)->trigger();
     }
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(title, QStringLiteral("Help"));
-    EXPECT_TRUE(text.contains(QStringLiteral("No web browser")));
-    EXPECT_TRUE(text.contains(QStringLiteral("/index.php?s=/Home/Software/index.html")))
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Help"));
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("No web browser"))) << text.toStdString();
+    // The address on a line of its own, breakable at its slashes.
+    EXPECT_TRUE(text.section(QLatin1Char('\n'), 1)
+                    .remove(QChar(0x200B))
+                    .endsWith(QStringLiteral("/index.php?s=/Home/Software/index.html")))
         << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("/\u200B"))) << text.toStdString();
 }
 
 TEST_F(MainWindowFilesTest, TheAboutBoxShowsEveryLineWhole)
@@ -1285,5 +1269,3 @@ TEST_F(MainWindowFilesTest, ViewOptionsAndColourPickerReachTheSceneAndTheManager
 }
 
 }  // namespace
-
-#include "MainWindowFilesTest.moc"

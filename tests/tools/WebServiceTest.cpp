@@ -615,6 +615,52 @@ TEST_F(WebServiceTest, TokenAndModelCentre)
     EXPECT_EQ(client()->Get("/center?token=")->status, 403);
 }
 
+// The pages a browser opens, each under every address form the service
+// routes, say what they are; every link on the front page and the help
+// leads to a page of the service.
+TEST_F(WebServiceTest, BrowserPagesAndTheirLinks)
+{
+    const struct {
+        const char* target;
+        const char* title;
+    } pages[] = {
+        {"/", "Tarvo web service"},
+        {"/index.php?s=/Home/Software/index.html", "Tarvo help"},
+        {"/index.php?s=/home/software/INDEX", "Tarvo help"},
+        {"/web/index.php?s=/Home/Software/index.html", "Tarvo help"},
+        {"/index.php?s=/Home/Article/detail/id/17.html", "Register"},
+        {"/register", "Register"},
+    };
+    std::vector<std::string> links;
+    for (const auto& p : pages) {
+        auto r = client()->Get(p.target);
+        ASSERT_TRUE(r) << p.target;
+        EXPECT_EQ(r->status, 200) << p.target;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8") << p.target;
+        EXPECT_EQ(match1(r->body, "<title>([^<]*)</title>"), p.title) << p.target;
+        const std::regex href(R"re(href="([^"]*)")re");
+        for (auto it = std::sregex_iterator(r->body.begin(), r->body.end(), href);
+             it != std::sregex_iterator(); ++it)
+            links.push_back((*it)[1].str());
+    }
+    EXPECT_GE(links.size(), 3u);
+    for (const std::string& link : links) {
+        // The pages write "&" in their addresses as "&amp;".
+        const std::string target = std::regex_replace(link, std::regex("&amp;"), "&");
+        ASSERT_EQ(target.rfind('/', 0), 0u) << link << " leaves the service";
+        auto r = client()->Get(target);
+        ASSERT_TRUE(r) << link;
+        EXPECT_EQ(r->status, 200) << link;
+    }
+
+    // The help is a page to read: a form sent to it is refused as such.
+    auto sent = post("/index.php?s=/Home/Software/index.html", "a=1");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 405);
+    EXPECT_EQ(sent->get_header_value("Allow"), "GET");
+    EXPECT_EQ(client()->Get("/index.php?s=/Home/Software/other")->status, 404);
+}
+
 TEST_F(WebServiceTest, FeedbackStatusAndMessage)
 {
     const std::string path = "/index.php?s=/Home/Feedback/addFeedback/";

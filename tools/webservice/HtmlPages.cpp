@@ -48,6 +48,58 @@ std::string HtmlPages::frame(const std::string& title, const std::string& body)
            escape(title) + "</h1>\n" + body + "</body></html>\n";
 }
 
+std::string HtmlPages::homePage()
+{
+    return frame(
+        "Tarvo web service",
+        "<p>This service keeps the accounts, designs and shared models of Tarvo, the desktop "
+        "program for arranging, modelling and preparing mesh models for 3D printing. The "
+        "program talks to it by itself; a browser needs only these pages:</p>\n<ul>\n"
+        "<li><a href=\"" + escape(kHelpAddress) +
+            "\">Help</a>: what the program does and how to start.</li>\n"
+            "<li><a href=\"" + escape(kRegisterAddress) +
+            "\">Register</a>: a new account, to sign in with in the program.</li>\n"
+            "<li>Model centre: your uploads, your favourites and your picture. Open it from "
+            "the program: the menu of a design in the WareHouse tab, &ldquo;enter personal "
+            "center&rdquo;. Its link holds for an hour.</li>\n</ul>\n");
+}
+
+std::string HtmlPages::helpPage()
+{
+    return frame(
+        "Tarvo help",
+        "<p>Tarvo arranges mesh models on a print bed, changes them with its modelling tools "
+        "and plug-ins, slices them for a 3D printer and shows the G-code it made. With an "
+        "account you keep your designs on this service and share models with other "
+        "users.</p>\n"
+        "<h2>Starting</h2>\n<ol>\n"
+        "<li>Start the program together with this service with <code>scripts/run.sh</code> "
+        "of the program's sources; a model file named after it (an STL, OBJ or TVM file) opens on "
+        "the print bed.</li>\n"
+        "<li>Sign in with the demo account the README names, or <a href=\"" +
+            escape(kRegisterAddress) +
+            "\">register</a> an account of your own first.</li>\n"
+            "<li>Open a model with <b>Import Model...</b>, or drop its file on the window.</li>\n"
+            "</ol>\n"
+            "<h2>The three tabs</h2>\n<dl>\n"
+            "<dt><b>Design</b></dt><dd>Move, turn, scale, copy and mirror the selected "
+            "models, combine them (union, subtraction, intersection), group and colour them, "
+            "and use the modelling plug-ins.</dd>\n"
+            "<dt><b>WareHouse</b></dt><dd>Your local saves, with the menu of each design "
+            "(rename, delete, upload, and the model centre), and once signed in your "
+            "uploads and favourites on this service.</dd>\n"
+            "<dt><b>3DPrint</b></dt><dd>The printer's settings, slicing, and the preview "
+            "of the G-code, layer by layer.</dd>\n</dl>\n"
+            "<h2>Keys</h2>\n<ul>\n"
+            "<li><b>F1</b> this help; <b>F2</b> the version of the program.</li>\n"
+            "<li><b>Ctrl+A</b> selects every model; <b>Ctrl+Z</b> and <b>Ctrl+Shift+Z</b> "
+            "undo and redo; <b>G</b> groups the selection, <b>Shift+G</b> ungroups it.</li>\n"
+            "</ul>\n"
+            "<p>When no browser can be started, the program shows the address of the page "
+            "it meant to open: type it into a browser on the same computer. The model "
+            "centre's address holds a key to your model centre and is not shown.</p>\n");
+}
+
 std::string HtmlPages::messagePage(const std::string& title, const std::string& text)
 {
     return frame(title, "<p>" + escape(text) + "</p>\n");
@@ -60,7 +112,7 @@ std::string HtmlPages::registerPage(const std::string& message, const std::strin
     if (!message.empty())
         body += "<p class=\"msg\">" + escape(message) + "</p>\n";
     body +=
-        "<form method=\"post\" action=\"/register\">\n"
+        "<form method=\"post\" action=\"" + std::string(kRegisterAddress) + "\">\n"
         "<label>User name (no blanks) <input type=\"text\" name=\"username\" maxlength=\"32\" "
         "required value=\"" +
         escape(userName) +

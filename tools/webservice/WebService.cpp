@@ -2,6 +2,7 @@
 
 #include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/FormData.h"
+#include "tools/webservice/HtmlPages.h"
 #include "tools/webservice/KeyFile.h"
 #include "tools/webservice/PasswordHash.h"
 #include "tools/webservice/ServiceReply.h"
@@ -26,6 +27,8 @@ namespace {
 
 // The registration page's address in the route form.
 const char kRegisterArticle[] = "17";
+// The help page's route (HtmlPages::kHelpAddress), with or without ".html".
+const char kHelpAction[] = "home/software/index";
 
 bool isValidUtf8(const std::string& text)
 {
@@ -312,6 +315,10 @@ void WebService::install(httplib::Server& server)
         handleUpload(q, r, upload ? upload->uid : "", upload ? upload->fileKey : "",
                      upload ? upload->type : "");
     });
+    // The front page, which the program's about box links to.
+    server.Get("/", [](const httplib::Request&, httplib::Response& r) {
+        ServiceReply::html(r, 200, HtmlPages::homePage());
+    });
     server.Get("/register", [this](const httplib::Request& q, httplib::Response& r) {
         handleRegisterPage(q, r);
     });
@@ -350,6 +357,15 @@ void WebService::dispatchIndex(const httplib::Request& req, httplib::Response& r
         }
     } else if (a == "home/ucenter/models") {
         handleCentrePage(req, res, route.arg("token"));
+        return;
+    } else if (a == kHelpAction || a == std::string(kHelpAction) + ".html") {
+        if (post) {
+            res.status = 405;
+            res.set_header("Allow", "GET");
+            res.set_content("method not allowed", ServiceReply::kText);
+        } else {
+            ServiceReply::html(res, 200, HtmlPages::helpPage());
+        }
         return;
     } else if (post) {
         if (a == "home/login/login")
