@@ -56,8 +56,8 @@ public:
     // A sign-in accepted on the login route hands the client a device
     // credential (see DeviceCredential) in this header of its reply; every
     // form that carries a user's name and password may carry it back in this
-    // field, and the login brake then holds it only for that credential's
-    // own failures.
+    // field, and the login brake then holds it only for the failures made
+    // with its account's credentials.
     static constexpr const char* kDeviceHeader = "X-Device-Credential";
     static constexpr const char* kDeviceField = "device_credential";
 
@@ -68,8 +68,8 @@ public:
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
         // Failed logins of one user name (from one client address, and
-        // from addresses it has not signed in from) and of one device
-        // credential: this many at once, then one more every loginSeconds;
+        // from addresses it has not signed in from) and made with the device
+        // credentials of one account: this many at once, then one more every loginSeconds;
         // of one client address five times as many, one more every sixth of
         // that time (see LoginBrake).
         int loginBurst = 10;

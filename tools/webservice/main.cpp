@@ -11,8 +11,8 @@
 // 10), then one more every S seconds (default 6); of one client address five
 // times as many, one more every S/6 seconds. A name's failures from an
 // address it signed in from hold only that name there, and a request with
-// the device credential of an earlier sign-in is held only by that
-// credential's own failures (see LoginBrake).
+// the device credential of an earlier sign-in is held only by the failures
+// made with its account's credentials (see LoginBrake).
 
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/StorageFull.h"
