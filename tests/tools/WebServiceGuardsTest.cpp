@@ -396,6 +396,25 @@ TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)
     EXPECT_EQ(server.stop(), 0);
 }
 
+// The brakes' numbers on the command line are whole decimal numbers from 1
+// to a million; with anything else the service does not start and names the
+// option.
+TEST(WebServiceStart, BrakeOptionsTakeOnlyWholeNumbersInRange)
+{
+    for (const std::string option : {"--register-burst", "--register-seconds",
+                                     "--register-per-day", "--login-burst", "--login-seconds"}) {
+        for (const char* value : {"0", "-1", "", "10x", "1000001", "99999999999999999999"}) {
+            ServerProcess server;
+            EXPECT_FALSE(server.start({option, value})) << option << " '" << value << "'";
+            EXPECT_NE(server.errorOutput().find("bad " + option.substr(2)), std::string::npos)
+                << server.errorOutput();
+        }
+        ServerProcess server;
+        EXPECT_TRUE(server.start({option, "1000000"})) << option << ": " << server.errorOutput();
+        EXPECT_EQ(server.stop(), 0);
+    }
+}
+
 // The accounts one address makes in a day: attempts that made none (a
 // typing error, a name taken) do not count; past the day's allowance the
 // page says in hours how long to wait, and other addresses register.

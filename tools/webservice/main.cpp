@@ -78,7 +78,8 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else if ((arg == "--register-burst" || arg == "--register-seconds"
-                    || arg == "--register-per-day" || arg == "--login-burst" || arg == "--login-seconds")
+                    || arg == "--register-per-day" || arg == "--login-burst"
+                    || arg == "--login-seconds")
                    && hasValue) {
             long value = 0;
             if (!readNumber(argv[++i], 1, 1000000, value)) {
