@@ -35,7 +35,7 @@ namespace ZEL::Web {
 //    account shares that one brake, so however many a client collects, it
 //    gets no more checks than with one. Such a failure also counts for the
 //    name at its address (down to a burst owed there), so that mixing tries
-//    with and without a credential gains no checks either.
+//    with and without a credential gains no more than that one burst.
 //  - without one, the name from this address: always. Only this name's
 //    failures from this address fill it, so for its owner that is their own
 //    typing, or a client sharing their address and guessing exactly this
