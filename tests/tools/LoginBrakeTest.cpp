@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using ZEL::Web::LoginBrake;
 
@@ -19,15 +20,19 @@ const char kHome[] = "127.0.0.1";  // every local program shares it
 // What a valid device credential of the owner's comes to the brake as (the
 // caller checks it).
 const char kOwnersDevice[] = "device-of-the-owner";
+// A second user, with an account of its own.
+const char kOther[] = "mallory";
+const char kOthersPassword[] = "mallory-pass";
 constexpr int kBurst = 10;
 constexpr std::int64_t kSeconds = 6;
 constexpr std::int64_t kCacheSeconds = 600;
 
-// The brake as the service uses it, with one account (the owner's) and a
-// password check that counts how often it runs.
+// The brake as the service uses it, with two accounts (the owner's and a
+// second user's) and a password check that counts how often it runs.
 struct Service {
     LoginBrake brake{kBurst, kSeconds, kCacheSeconds};
     LoginBrake::Account owner{1, "stored-hash-of-demo"};
+    LoginBrake::Account other{2, "stored-hash-of-mallory"};
     int slowChecks = 0;
 
     Service() { EXPECT_TRUE(ZEL::Web::PasswordHash::initialise()); }
@@ -36,10 +41,11 @@ struct Service {
                                const std::string& password, std::int64_t now,
                                const std::string& device = {})
     {
-        const LoginBrake::Account* account = name == kOwner ? &owner : nullptr;
+        const LoginBrake::Account* account =
+            name == kOwner ? &owner : name == kOther ? &other : nullptr;
         return brake.check({name, address, device, password}, account, now, [&] {
             ++slowChecks;
-            return account && password == kPassword;
+            return account && password == (account == &owner ? kPassword : kOthersPassword);
         });
     }
     // The owner's right password; true when accepted.
@@ -237,8 +243,9 @@ TEST(LoginBrake, AHeldRightPasswordIsToldToWaitLikeAWrongOne)
 // A client sharing the owner's address guesses exactly the owner's name and
 // fills the one brake a known address meets: the owner's program, which
 // carries its credential, goes through all along, cached or not; a right
-// password without it waits like the guesses. The credential's own failures
-// hold that credential only.
+// password without it waits like the guesses. Failures made with a
+// credential hold every credential of the account alike, and the name at
+// that address too.
 TEST(LoginBrake, AClientWithItsCredentialPassesWhileAnotherOnItsAddressGuessesItsName)
 {
     Service s;
@@ -256,8 +263,92 @@ TEST(LoginBrake, AClientWithItsCredentialPassesWhileAnotherOnItsAddressGuessesIt
     const auto held = s.signIn(kOwner, kHome, kPassword, now, kOwnersDevice);
     EXPECT_FALSE(held.accepted);
     EXPECT_EQ(held.wait, kSeconds);
-    EXPECT_TRUE(s.ownerSignsIn(kHome, now, "another-device-of-the-owner"));
-    EXPECT_TRUE(s.ownerSignsIn(kHome, now + held.wait, kOwnersDevice));
+    EXPECT_TRUE(s.signIn(kOwner, kHome, kPassword, now, "another-device-of-the-owner") == held);
+    EXPECT_TRUE(s.ownerSignsIn(kHome, now + held.wait, "another-device-of-the-owner"));
+    EXPECT_TRUE(s.ownerSignsIn(kHome, now + held.wait, kOwnersDevice)) << "its turn came back";
+    // Elsewhere, without a credential, the name is not held by them.
+    EXPECT_TRUE(s.ownerSignsIn("127.0.0.4", now + held.wait));
+}
+
+// A second user attacks with its own account, from one address or from
+// four (the owner's among them): it signs in again and again to collect 300
+// credentials, then for two minutes, every second, from every address and
+// with each credential it carries, sends wrong passwords until held. Its
+// slow checks are what it gets with no credential at all, the name-at-address
+// brakes of its addresses: collecting credentials adds none, however many,
+// and mixing tries with and without them at most one burst. The owner signs
+// in at home all along, with its credential and without.
+TEST(LoginBrake, CollectingCredentialsGainsNoChecks)
+{
+    constexpr int kCollected = 300;
+    constexpr std::int64_t kEnd = 120;
+    enum class Carry { None, One, All, NoneThenAll, AllThenNone };
+    const struct {
+        const char* what;
+        Carry carry;
+    } carries[] = {
+        {"none", Carry::None},
+        {"one", Carry::One},
+        {"all", Carry::All},
+        {"none, then all", Carry::NoneThenAll},
+        {"all, then none", Carry::AllThenNone},
+    };
+    for (const int addressCount : {1, 4}) {
+        // The owner's first sign-in, the attacker's first; the rest are
+        // cached. Then each address's name-at-address brake.
+        const int withoutCredentials = 2 + addressCount * int(kBurst + kEnd / kSeconds);
+        int withOne = 0;
+        for (const auto& c : carries) {
+            SCOPED_TRACE(std::string(c.what) + " from " + std::to_string(addressCount));
+            Service s;
+            ASSERT_TRUE(s.ownerSignsIn(kHome, 0, kOwnersDevice));
+            std::vector<std::string> addresses;
+            for (int a = 1; a <= addressCount; ++a)
+                addresses.push_back("127.0.0." + std::to_string(a));
+            // Each right sign-in gets a new credential (the service checks
+            // them; here any text stands for a valid one of the account).
+            std::vector<std::string> collected;
+            for (int i = 0; i < kCollected; ++i) {
+                const std::string device = collected.empty() ? "" : collected.back();
+                ASSERT_TRUE(s.signIn(kOther, addresses[i % addressCount], kOthersPassword, 0,
+                                     device)
+                                .accepted);
+                collected.push_back("device-" + std::to_string(i));
+            }
+            std::vector<std::string> carried;
+            if (c.carry == Carry::None || c.carry == Carry::NoneThenAll)
+                carried.push_back("");
+            if (c.carry == Carry::One)
+                carried.push_back(collected.front());
+            if (c.carry == Carry::All || c.carry == Carry::NoneThenAll
+                || c.carry == Carry::AllThenNone)
+                carried.insert(carried.end(), collected.begin(), collected.end());
+            if (c.carry == Carry::AllThenNone)
+                carried.push_back("");
+            for (std::int64_t t = 0; t <= kEnd; ++t) {
+                for (const std::string& address : addresses) {
+                    for (const std::string& device : carried) {
+                        for (int i = 0; i < 5 * kBurst; ++i) {
+                            if (s.signIn(kOther, address, "wrong", t, device).wait > 0)
+                                break;
+                        }
+                    }
+                }
+                if (t % 10 == 0) {
+                    EXPECT_TRUE(s.ownerSignsIn(kHome, t, kOwnersDevice)) << "at " << t;
+                    EXPECT_TRUE(s.ownerSignsIn(kHome, t)) << "at " << t;
+                }
+            }
+            if (c.carry == Carry::None)
+                EXPECT_EQ(s.slowChecks, withoutCredentials);
+            else
+                EXPECT_LE(s.slowChecks, withoutCredentials + kBurst);
+            if (c.carry == Carry::One)
+                withOne = s.slowChecks;
+            if (c.carry == Carry::All)
+                EXPECT_EQ(s.slowChecks, withOne) << "as many as with one";
+        }
+    }
 }
 
 // A name is taken as its owner's at its latest few addresses only: the

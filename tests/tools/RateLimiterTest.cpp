@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using ZEL::Web::RateLimiter;
 
 TEST(RateLimiter, BurstThenOneActionPerInterval)
@@ -37,4 +39,47 @@ TEST(RateLimiter, ManyAddressesKeepWorking)
         ASSERT_EQ(limiter.take("addr" + std::to_string(i), 1000), 0) << i;
     EXPECT_EQ(limiter.take("addr" + std::to_string(2 * RateLimiter::kPruneAbove + 9), 1000), 60);
     EXPECT_EQ(limiter.take("first", 1000), 0);
+}
+
+// Actions charged without asking are owed, down to one burst: later takes
+// wait until they are paid back.
+TEST(RateLimiter, ChargedActionsAreOwedUpToABurst)
+{
+    RateLimiter limiter(3, 10);
+    struct Step {
+        bool charge;  // charge(), else take()
+        std::int64_t now;
+        std::int64_t wait;  // what take() answers
+    };
+    const Step steps[] = {
+        {true, 100, 0},                                     // a new key: from its burst
+        {false, 100, 0}, {false, 100, 0}, {false, 100, 10},  // so two are left
+        {true, 100, 0}, {true, 100, 0}, {true, 100, 0},      // owed: three at most
+        {true, 100, 0},
+        {false, 100, 40}, {false, 135, 5},                   // paid back first
+        {false, 140, 0}, {false, 140, 10},
+    };
+    for (const Step& s : steps) {
+        if (s.charge)
+            limiter.charge("a", s.now);
+        else
+            EXPECT_EQ(limiter.take("a", s.now), s.wait) << "at " << s.now;
+    }
+    EXPECT_EQ(limiter.wait("a", 145), 5);
+}
+
+// Turns of several limiters are taken together or not at all, and the wait
+// is until every one that holds has a turn again.
+TEST(RateLimiter, TakeAllTakesEveryTurnOrNone)
+{
+    RateLimiter quick(2, 10);
+    RateLimiter slow(1, 100);
+    const std::vector<RateLimiter::Turn> both = {{&quick, "a"}, {&slow, "a"}};
+    EXPECT_EQ(RateLimiter::takeAll(both, 0), 0);
+    EXPECT_EQ(RateLimiter::takeAll(both, 0), 100);  // quick's turn was given back
+    EXPECT_EQ(quick.take("a", 0), 0);
+    EXPECT_EQ(RateLimiter::takeAll(both, 0), 100);  // both hold: the longer wait
+    RateLimiter::giveBackAll(both);
+    EXPECT_EQ(RateLimiter::takeAll(both, 0), 0);
+    EXPECT_EQ(RateLimiter::takeAll({{&quick, "b"}, {&slow, "b"}}, 0), 0) << "another key";
 }

@@ -395,3 +395,51 @@ TEST(WebServiceGuards, RegistrationIsLimitedPerAddress)
     EXPECT_EQ(second.login("r3", "pw"), 0);
     EXPECT_EQ(server.stop(), 0);
 }
+
+// The brakes' numbers on the command line are whole decimal numbers from 1
+// to a million; with anything else the service does not start and names the
+// option.
+TEST(WebServiceStart, BrakeOptionsTakeOnlyWholeNumbersInRange)
+{
+    for (const std::string option : {"--register-burst", "--register-seconds",
+                                     "--register-per-day", "--login-burst", "--login-seconds"}) {
+        for (const char* value : {"0", "-1", "", "10x", "1000001", "99999999999999999999"}) {
+            ServerProcess server;
+            EXPECT_FALSE(server.start({option, value})) << option << " '" << value << "'";
+            EXPECT_NE(server.errorOutput().find("bad " + option.substr(2)), std::string::npos)
+                << server.errorOutput();
+        }
+        ServerProcess server;
+        EXPECT_TRUE(server.start({option, "1000000"})) << option << ": " << server.errorOutput();
+        EXPECT_EQ(server.stop(), 0);
+    }
+}
+
+// The accounts one address makes in a day: attempts that made none (a
+// typing error, a name taken) do not count; past the day's allowance the
+// page says in hours how long to wait, and other addresses register.
+TEST(WebServiceGuards, RegistrationIsLimitedPerDay)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--register-per-day", "1"})) << server.firstLine();
+    Peer first(server.port(), "127.0.0.3");
+    Peer second(server.port(), "127.0.0.4");
+
+    EXPECT_EQ(first.registerAccount("d1", "pw", "typo"), 400);
+    EXPECT_EQ(second.registerAccount("d2", "pw", "pw"), 200);
+    EXPECT_EQ(first.registerAccount("d2", "pw", "pw"), 400);  // taken
+    EXPECT_EQ(first.registerAccount("d1", "pw", "pw"), 200);
+    auto r = first.post("/register", formBody({{"username", "d3"},
+                                               {"password", "pw"},
+                                               {"password2", "pw"}}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 429);
+    const long long retry = std::atoll(r->get_header_value("Retry-After").c_str());
+    EXPECT_GT(retry, 23 * 3600);
+    EXPECT_LE(retry, 24 * 3600);
+    EXPECT_NE(r->body.find("Please try again in 24 hours."), std::string::npos) << r->body;
+    EXPECT_EQ(second.registerAccount("d4", "pw", "pw"), 429);
+    EXPECT_EQ(Peer(server.port(), "127.0.0.5").registerAccount("d4", "pw", "pw"), 200);
+    EXPECT_EQ(second.login("d3", "pw"), 0);
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -16,41 +16,35 @@ LoginBrake::LoginBrake(int burst, std::int64_t seconds, std::int64_t credentialS
 LoginBrake::Verdict LoginBrake::check(const Attempt& attempt, const Account* account,
                                       std::int64_t now, const std::function<bool()>& slowCheck)
 {
-    std::vector<std::pair<RateLimiter*, std::string>> brakes;
-    if (account && !attempt.device.empty()) {
-        brakes.emplace_back(&devices, attempt.device);
+    // An address never has a blank, so the pair's key is unambiguous.
+    const std::string nameHere = attempt.address + " " + attempt.name;
+    const bool withDevice = account && !attempt.device.empty();
+    std::vector<RateLimiter::Turn> brakes;
+    if (withDevice) {
+        brakes.push_back({&devices, std::to_string(account->id)});
     } else {
-        // An address never has a blank, so the pair's key is unambiguous.
-        brakes.emplace_back(&nameAtAddress, attempt.address + " " + attempt.name);
+        brakes.push_back({&nameAtAddress, nameHere});
         if (!isKnown(attempt.name, attempt.address, now)) {
-            brakes.emplace_back(&names, attempt.name);
-            brakes.emplace_back(&addresses, attempt.address);
+            brakes.push_back({&names, attempt.name});
+            brakes.push_back({&addresses, attempt.address});
         }
     }
-    std::size_t taken = 0;
-    std::int64_t wait = 0;
-    for (; taken < brakes.size(); ++taken) {
-        wait = brakes[taken].first->take(brakes[taken].second, now);
-        if (wait > 0)
-            break;
-    }
-    if (wait > 0) {
-        for (std::size_t i = 0; i < brakes.size(); ++i) {
-            if (i < taken)
-                brakes[i].first->giveBack(brakes[i].second);
-            else if (i > taken)
-                wait = std::max(wait, brakes[i].first->wait(brakes[i].second, now));
-        }
+    const std::int64_t wait = RateLimiter::takeAll(brakes, now);
+    if (wait > 0)
         return {false, wait};
-    }
 
     const bool cached =
         account && credentials.matches(account->id, account->passwordHash, attempt.password, now);
     const bool right = cached || (slowCheck() && account != nullptr);
-    if (!right)
+    if (!right) {
+        // A failure with a credential is also one of the name at this
+        // address, so that a client gains no checks by carrying one on
+        // some of its tries and none on others.
+        if (withDevice)
+            nameAtAddress.charge(nameHere, now);
         return {false, 0};
-    for (const auto& brake : brakes)
-        brake.first->giveBack(brake.second);
+    }
+    RateLimiter::giveBackAll(brakes);
     if (!cached)
         credentials.remember(account->id, account->passwordHash, attempt.password, now);
     return {true, 0, noteSignIn(attempt.name, attempt.address, now)};

@@ -28,9 +28,14 @@ namespace ZEL::Web {
 // hash. A right password gives its turns back, so only failures stay
 // counted. The brakes:
 //  - with a device credential of the account (one the service handed a
-//    sign-in of it, see DeviceCredential): only the credential's own brake,
-//    which only failures made with that credential fill. So a client that
-//    signed in before is held up by nobody else's guessing.
+//    sign-in of it, see DeviceCredential): only the account's credential
+//    brake, which only failures made with one of its credentials fill. Only
+//    holders of the password get credentials, so a client that signed in
+//    before is held up by nobody else's guessing; and every credential of an
+//    account shares that one brake, so however many a client collects, it
+//    gets no more checks than with one. Such a failure also counts for the
+//    name at its address (down to a burst owed there), so that mixing tries
+//    with and without a credential gains no more than that one burst.
 //  - without one, the name from this address: always. Only this name's
 //    failures from this address fill it, so for its owner that is their own
 //    typing, or a client sharing their address and guessing exactly this
@@ -118,7 +123,7 @@ private:
     // Notes a sign-in; true when it is worth keeping.
     bool noteSignIn(const std::string& name, const std::string& address, std::int64_t now);
 
-    RateLimiter devices;
+    RateLimiter devices;  // by account
     RateLimiter nameAtAddress;
     RateLimiter names;
     RateLimiter addresses;

@@ -38,9 +38,8 @@ void RateLimiter::prune(std::int64_t now)
     }
 }
 
-std::int64_t RateLimiter::take(const std::string& key, std::int64_t now)
+RateLimiter::Bucket& RateLimiter::bucketOf(const std::string& key, std::int64_t now)
 {
-    std::lock_guard<std::mutex> lock(mutex);
     auto it = buckets.find(key);
     if (it == buckets.end()) {
         if (buckets.size() >= kPruneAbove)
@@ -51,13 +50,26 @@ std::int64_t RateLimiter::take(const std::string& key, std::int64_t now)
             buckets.clear();
         it = buckets.emplace(key, Bucket{capacity, now}).first;
     }
-    Bucket& bucket = it->second;
-    refillBucket(bucket, now);
+    refillBucket(it->second, now);
+    return it->second;
+}
+
+std::int64_t RateLimiter::waitOf(const Bucket& bucket, std::int64_t now) const
+{
+    // The next token, then one for each owed.
+    const std::int64_t owed = -static_cast<std::int64_t>(bucket.tokens);
+    return std::max<std::int64_t>(1, bucket.since + (1 + owed) * refill - now);
+}
+
+std::int64_t RateLimiter::take(const std::string& key, std::int64_t now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    Bucket& bucket = bucketOf(key, now);
     if (bucket.tokens > 0) {
         --bucket.tokens;
         return 0;
     }
-    return std::max<std::int64_t>(1, bucket.since + refill - now);
+    return waitOf(bucket, now);
 }
 
 std::int64_t RateLimiter::wait(const std::string& key, std::int64_t now)
@@ -67,7 +79,7 @@ std::int64_t RateLimiter::wait(const std::string& key, std::int64_t now)
     if (it == buckets.end())
         return 0;
     refillBucket(it->second, now);
-    return it->second.tokens > 0 ? 0 : std::max<std::int64_t>(1, it->second.since + refill - now);
+    return it->second.tokens > 0 ? 0 : waitOf(it->second, now);
 }
 
 void RateLimiter::giveBack(const std::string& key)
@@ -76,6 +88,40 @@ void RateLimiter::giveBack(const std::string& key)
     const auto it = buckets.find(key);
     if (it != buckets.end() && it->second.tokens < capacity)
         ++it->second.tokens;
+}
+
+void RateLimiter::charge(const std::string& key, std::int64_t now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    Bucket& bucket = bucketOf(key, now);
+    if (bucket.tokens > -capacity)
+        --bucket.tokens;
+}
+
+std::int64_t RateLimiter::takeAll(const std::vector<Turn>& turns, std::int64_t now)
+{
+    std::size_t taken = 0;
+    std::int64_t wait = 0;
+    for (; taken < turns.size(); ++taken) {
+        wait = turns[taken].limiter->take(turns[taken].key, now);
+        if (wait > 0)
+            break;
+    }
+    if (wait == 0)
+        return 0;
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        if (i < taken)
+            turns[i].limiter->giveBack(turns[i].key);
+        else if (i > taken)
+            wait = std::max(wait, turns[i].limiter->wait(turns[i].key, now));
+    }
+    return wait;
+}
+
+void RateLimiter::giveBackAll(const std::vector<Turn>& turns)
+{
+    for (const Turn& turn : turns)
+        turn.limiter->giveBack(turn.key);
 }
 
 }  // namespace ZEL::Web

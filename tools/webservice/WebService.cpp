@@ -101,7 +101,8 @@ WebService::WebService(const std::string& dir, const Options& options)
       staticFiles(filesDir),
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
-      registrations(options.registrationBurst, options.registrationSeconds),
+      registrations(options.registrationBurst, options.registrationSeconds,
+                    options.registrationsPerDay),
       logins(options.loginBurst, options.loginSeconds, options.credentialSeconds)
 {
     if (!PasswordHash::initialise())

@@ -4,7 +4,7 @@
 #include "tools/webservice/DeviceCredential.h"
 #include "tools/webservice/LiveTokens.h"
 #include "tools/webservice/LoginBrake.h"
-#include "tools/webservice/RateLimiter.h"
+#include "tools/webservice/RegistrationBrake.h"
 #include "tools/webservice/StagingArea.h"
 #include "tools/webservice/StaticFiles.h"
 
@@ -56,20 +56,23 @@ public:
     // A sign-in accepted on the login route hands the client a device
     // credential (see DeviceCredential) in this header of its reply; every
     // form that carries a user's name and password may carry it back in this
-    // field, and the login brake then holds it only for that credential's
-    // own failures.
+    // field, and the login brake then holds it only for the failures made
+    // with its account's credentials.
     static constexpr const char* kDeviceHeader = "X-Device-Credential";
     static constexpr const char* kDeviceField = "device_credential";
 
     // What may be set when the service starts.
     struct Options {
-        // Registrations from one client address: this many at once, then one
-        // more every registrationSeconds.
+        // Registrations from one client address: this many attempts at
+        // once, then one more every registrationSeconds; and
+        // registrationsPerDay accounts at once, then that many a day (see
+        // RegistrationBrake).
         int registrationBurst = 60;
         std::int64_t registrationSeconds = 10;
+        int registrationsPerDay = 60;
         // Failed logins of one user name (from one client address, and
-        // from addresses it has not signed in from) and of one device
-        // credential: this many at once, then one more every loginSeconds;
+        // from addresses it has not signed in from) and made with the device
+        // credentials of one account: this many at once, then one more every loginSeconds;
         // of one client address five times as many, one more every sixth of
         // that time (see LoginBrake).
         int loginBurst = 10;
@@ -192,7 +195,7 @@ private:
     StaticFiles staticFiles;
     StaticFiles updateFiles;
     StagingArea staging;
-    RateLimiter registrations;
+    RegistrationBrake registrations;
     LiveTokens liveTokens;
     LoginBrake logins;
     std::string dummyHash;  // checked for unknown names so they cost the same time

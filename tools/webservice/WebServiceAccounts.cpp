@@ -16,6 +16,20 @@
 
 namespace ZEL::Web {
 
+namespace {
+
+// A wait in seconds as the register page says it: whole minutes, rounded
+// up, or whole hours from two hours on.
+std::string waitText(std::int64_t seconds)
+{
+    const std::int64_t minutes = (seconds + 59) / 60;
+    if (minutes < 120)
+        return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+    return std::to_string((minutes + 59) / 60) + " hours";
+}
+
+}  // namespace
+
 std::string WebService::createUser(const std::string& name, const std::string& password,
                                    const std::string& nickname, const std::string& client)
 {
@@ -204,38 +218,31 @@ void WebService::handleRegister(const httplib::Request& req, httplib::Response& 
         return;
     const std::string name = form->value("username");
     const std::string nickname = form->value("nickname");
-    // Every attempt counts, a refused one too (most cost a slow password hash).
     const std::int64_t wait = registrations.take(req.remote_addr, ServiceReply::now());
     if (wait > 0) {
-        const std::int64_t minutes = (wait + 59) / 60;
         ServiceReply::html(res, 429,
                   HtmlPages::registerPage("Too many registrations from this address. Please try "
-                                          "again in " +
-                                              std::to_string(minutes) +
-                                              (minutes == 1 ? " minute." : " minutes."),
+                                          "again in " + waitText(wait) + ".",
                                           name, nickname));
         res.set_header("Retry-After", std::to_string(wait));
         return;
     }
-    if (form->value("password") != form->value("password2")) {
-        ServiceReply::html(res, 400, HtmlPages::registerPage("The two passwords differ.", name, nickname));
-        return;
-    }
+    const auto refuse = [&](int status, const std::string& message) {
+        registrations.noAccount(req.remote_addr);
+        ServiceReply::html(res, status, HtmlPages::registerPage(message, name, nickname));
+    };
+    if (form->value("password") != form->value("password2"))
+        return refuse(400, "The two passwords differ.");
     std::string error;
     try {
         error = createUser(name, form->value("password"), nickname, req.remote_addr);
     } catch (const StorageFull& e) {
         std::cerr << "tarvo-webservice: out of space: " << e.what() << std::endl;
-        ServiceReply::html(res, 507,
-                  HtmlPages::registerPage(std::string("The account was not created: ") +
-                                              StorageFull::kMessage + ". Please try again later.",
-                                          name, nickname));
-        return;
+        return refuse(507, std::string("The account was not created: ") + StorageFull::kMessage
+                               + ". Please try again later.");
     }
-    if (!error.empty()) {
-        ServiceReply::html(res, 400, HtmlPages::registerPage(error, name, nickname));
-        return;
-    }
+    if (!error.empty())
+        return refuse(400, error);
     ServiceReply::html(res, 200,
               HtmlPages::messagePage("Registered", "The account " + name +
                                                        " is ready. Log in with it in the program."));

@@ -1,18 +1,19 @@
 // tarvo-webservice: the program's own small web service.
 //
 //   tarvo-webservice --data DIR [--port N] [--demo-user NAME --demo-password PW] [--log]
-//                    [--register-burst N] [--register-seconds S]
+//                    [--register-burst N] [--register-seconds S] [--register-per-day D]
 //                    [--login-burst N] [--login-seconds S]
 //
 // Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
 // port. The first line on standard output is "listening on PORT". One client
-// address may register N accounts at once (default 60) and one more every S
-// seconds (default 10). Failed logins of one user name: N at once (default
+// address may try to register N times at once (default 60) and once more
+// every S seconds (default 10), and make D accounts at once (default 60) and
+// D more a day (see RegistrationBrake). Failed logins of one user name: N at once (default
 // 10), then one more every S seconds (default 6); of one client address five
 // times as many, one more every S/6 seconds. A name's failures from an
 // address it signed in from hold only that name there, and a request with
-// the device credential of an earlier sign-in is held only by that
-// credential's own failures (see LoginBrake).
+// the device credential of an earlier sign-in is held only by the failures
+// made with its account's credentials (see LoginBrake).
 
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/StorageFull.h"
@@ -41,7 +42,7 @@ void usage()
 {
     std::cerr << "usage: tarvo-webservice --data DIR [--port N] "
                  "[--demo-user NAME --demo-password PW] [--log] "
-                 "[--register-burst N] [--register-seconds S] "
+                 "[--register-burst N] [--register-seconds S] [--register-per-day D] "
                  "[--login-burst N] [--login-seconds S]\n";
 }
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else if ((arg == "--register-burst" || arg == "--register-seconds"
-                    || arg == "--login-burst" || arg == "--login-seconds")
+                    || arg == "--register-per-day" || arg == "--login-burst"
+                    || arg == "--login-seconds")
                    && hasValue) {
             long value = 0;
             if (!readNumber(argv[++i], 1, 1000000, value)) {
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
                 options.registrationBurst = static_cast<int>(value);
             else if (arg == "--register-seconds")
                 options.registrationSeconds = value;
+            else if (arg == "--register-per-day")
+                options.registrationsPerDay = static_cast<int>(value);
             else if (arg == "--login-burst")
                 options.loginBurst = static_cast<int>(value);
             else
