@@ -1,9 +1,12 @@
 #include "tools/webservice/WebService.h"
 
+#include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/FormData.h"
 #include "tools/webservice/JsonObject.h"
 #include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/RegularFile.h"
 #include "tools/webservice/ServiceReply.h"
+#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
@@ -247,10 +250,14 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
             // that the committed row keeps its own until the new one is in.
             const fs::path oldPicture =
                 fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
-            fs::create_hard_link(oldPicture, pictureFile, ec);
-            if (ec)
-                fs::copy_file(oldPicture, pictureFile, ec);
-            model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
+            const auto bytes = RegularFile::read(oldPicture.string(), kMaxPictureBytes);
+            bool copied = false;
+            try {
+                copied = bytes && CheckedWrite::create(pictureFile.string(), *bytes);
+            } catch (const StorageFull&) {
+                // As any other failed copy: the design goes without its picture.
+            }
+            model.imagePath = copied ? "/files/" + folder + "/" + stem + ".png" : std::string();
         }
 
         model.name = name;
