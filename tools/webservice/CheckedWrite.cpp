@@ -67,7 +67,7 @@ bool CheckedWrite::create(const std::string& path, const std::string& bytes, mod
 bool CheckedWrite::replace(const std::string& target, const std::string& bytes)
 {
     const std::string temp = partPath(target);
-    int error = writeNew(temp, bytes, 0644);
+    int error = writeNew(temp, bytes, PrivateFolder::kFileMode);
     if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());

@@ -4,6 +4,7 @@
 #include "tools/webservice/FormData.h"
 #include "tools/webservice/JsonObject.h"
 #include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/PrivateFolder.h"
 #include "tools/webservice/RegularFile.h"
 #include "tools/webservice/ServiceReply.h"
 #include "tools/webservice/StorageFull.h"
@@ -187,7 +188,6 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     // Only what this user sent from this address may be taken.
     const std::string& address = req.remote_addr;
     std::lock_guard<std::mutex> lock(commitMutex);
-    std::error_code ec;
     const StagingArea::Design staged = staging.design(user->id, address, key, ServiceReply::now());
     if (staged != StagingArea::Design::Whole && staged != StagingArea::Design::ProjectAlone) {
         refuseDesign(staged);
@@ -227,13 +227,13 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         // neither.
         const std::string stem = PasswordHash::randomHex(8);
         const std::string folder = "models/" + std::to_string(model.id);
-        fs::create_directories(fs::path(filesDir) / folder, ec);
+        const bool madeFolder = PrivateFolder::make((fs::path(filesDir) / folder).string()).empty();
         const fs::path projectFile = fs::path(filesDir) / folder / (stem + ".tvm");
         const fs::path pictureFile = fs::path(filesDir) / folder / (stem + ".png");
         const StagingArea::Design taken =
-            ec ? StagingArea::Design::Failed
-               : staging.takeDesign(user->id, address, key, projectFile.string(),
-                                    pictureFile.string(), ServiceReply::now());
+            !madeFolder ? StagingArea::Design::Failed
+                        : staging.takeDesign(user->id, address, key, projectFile.string(),
+                                             pictureFile.string(), ServiceReply::now());
         if (taken != StagingArea::Design::Whole && taken != StagingArea::Design::ProjectAlone) {
             db->rollback();
             refuseDesign(taken);
