@@ -14,7 +14,8 @@
 # run command's build); SERVICE_DATA_DIR the local web service's data folder
 # (default: the run command's, ${XDG_DATA_HOME:-~/.local/share}/tarvo-webservice).
 # The archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig"
-# go into its updates/ folder, from where the service serves them.
+# go into its updates/ folder, from where the service serves them; run the
+# script as the service's account, whose alone the folder and they are.
 #
 # A version that is not newer than the one published there already is
 # refused, since no program that took the published update installs it:
@@ -79,7 +80,9 @@ compare_versions() {
 command -v 7z >/dev/null 2>&1 || die "7z is missing (Debian package p7zip-full)"
 
 APP_DIR=$(realpath "$APP_DIR")
-mkdir -p "$SERVICE_DIR/updates"
+# The service's data folder is its account's alone: what is made there here
+# is too.
+(umask 077 && mkdir -p "$SERVICE_DIR/updates")
 SERVICE_DIR=$(realpath "$SERVICE_DIR")
 
 # The version published there already, from its signature's first line.
@@ -132,6 +135,7 @@ printf '%s\n' "$VERSION" >"$WORK/record/tarvo-installed.version"
 "$SIGNER" sign "$SECRET" "$VERSION" "$ARCHIVE" "$ARCHIVE.sig"
 "$SIGNER" verify "$PUBLIC" "$ARCHIVE" "$ARCHIVE.sig" >/dev/null
 
+chmod 600 "$ARCHIVE" "$ARCHIVE.sig"
 mv -f "$ARCHIVE" "$SERVICE_DIR/updates/tarvo2_updater.7z"
 mv -f "$ARCHIVE.sig" "$SERVICE_DIR/updates/tarvo2_updater.7z.sig"
 echo "publish-update.sh: published $APP_DIR as version $VERSION in $SERVICE_DIR/updates/tarvo2_updater.7z ($(stat -c %s "$SERVICE_DIR/updates/tarvo2_updater.7z") bytes)"

@@ -2,7 +2,10 @@
 // service's updates/ folder, the secret key kept apart from everything
 // served or packed.
 
+#include "ServerProcess.h"
+
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -226,6 +229,43 @@ TEST(PublishUpdate, RefusesAVersionNotNewerThanThePublishedOneUnlessToReplaceIt)
     // Versions compare by their numbers: 1.10 is newer than 1.2.3.
     EXPECT_EQ(publish(f, f.keys, "1.10"), 0);
     EXPECT_EQ(readAll(signature).rfind("version 1.10\n", 0), 0u);
+    fs::remove_all(f.root.parent_path());
+}
+
+// The service's data folder is its account's alone: what the script puts
+// there (the folder itself when it makes it) is too, and the service, whose
+// account ran the script, serves the update to the updater over HTTP.
+TEST(PublishUpdate, WhatItPutsInTheServiceFolderIsPrivateAndServed)
+{
+    const Folders f = makeFolders("private");
+    ASSERT_EQ(publish(f, f.keys, "1.2.3"), 0);
+    const fs::path archive = f.service / "updates" / "tarvo2_updater.7z";
+    const fs::path signature = f.service / "updates" / "tarvo2_updater.7z.sig";
+    ServerProcess server;
+    ASSERT_TRUE(server.startIn(f.service.string(), {})) << server.errorOutput();
+    // Published again while the service runs.
+    ASSERT_EQ(publish(f, f.keys, "1.2.4"), 0);
+
+    const struct {
+        fs::path path;
+        mode_t mode;
+    } made[] = {
+        {f.service, 0700}, {f.service / "updates", 0700}, {archive, 0600}, {signature, 0600}};
+    for (const auto& m : made) {
+        struct stat st {};
+        ASSERT_EQ(::stat(m.path.c_str(), &st), 0) << m.path;
+        EXPECT_EQ(st.st_mode & 0777, m.mode) << m.path;
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(30, 0);
+    for (const fs::path& file : {archive, signature}) {
+        const auto served = client.Get("/" + file.filename().string());
+        ASSERT_TRUE(served) << file;
+        EXPECT_EQ(served->status, 200) << file;
+        EXPECT_TRUE(served->body == readAll(file)) << file;
+    }
+    EXPECT_EQ(readAll(signature).rfind("version 1.2.4\n", 0), 0u);
+    EXPECT_EQ(server.stop(), 0);
     fs::remove_all(f.root.parent_path());
 }
 

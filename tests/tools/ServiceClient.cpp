@@ -5,6 +5,7 @@
 #include "tools/webservice/WebService.h"
 
 #include <cstdlib>
+#include <regex>
 
 httplib::Result postForm(int port, const std::string& path, const httplib::Params& form,
                          const std::string& source)
@@ -50,4 +51,63 @@ LoginReply logIn(int port, const std::string& name, const std::string& password,
         return ::testing::AssertionFailure() << describe(reply) << " where the guesses were told "
                                              << describe(before) << " and " << describe(after);
     return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+std::string firstMatch(const std::string& text, const std::string& pattern)
+{
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) && m.size() > 1 ? m[1].str()
+                                                                          : std::string();
+}
+
+}  // namespace
+
+long long registerAndSignIn(int port, const std::string& name, const std::string& password)
+{
+    const auto made = postForm(port, "/register", {{"username", name},
+                                                   {"nickname", name},
+                                                   {"password", password},
+                                                   {"password2", password}});
+    if (!made || made->status != 200)
+        return 0;
+    const LoginReply login = logIn(port, name, password);
+    return login.accepted() ? std::atoll(login.body.c_str() + 2) : 0;
+}
+
+std::string pageToken(int port, const std::string& name, const std::string& password)
+{
+    const auto r = postForm(port, "/web/token", {{"username", name}, {"password", password}});
+    return r ? firstMatch(r->body, R"re("token":"([0-9a-f]+)")re") : std::string();
+}
+
+httplib::Result uploadToStaging(int port, long long uid, const std::string& token,
+                                const std::string& key, bool project, const std::string& bytes)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0);
+    const std::string path = "/web/upload/uid/" + std::to_string(uid) + "/filename/" + key
+                             + "/type/" + (project ? "1" : "0");
+    return client.Post(path.c_str(), {{"Authorization", "Bearer " + token}}, bytes,
+                       "application/octet-stream");
+}
+
+httplib::Result sendDesign(int port, const std::string& name, const std::string& password,
+                           const std::string& key, const std::string& title)
+{
+    return postForm(port, "/web/design", {{"username", name},
+                                          {"password", password},
+                                          {"filename", key},
+                                          {"name", title},
+                                          {"cate_id", "0"},
+                                          {"description", ""}});
+}
+
+std::string modelField(int port, const std::string& name, const std::string& password,
+                       long long mid, const std::string& field)
+{
+    const auto r = postForm(port, "/web/modelinfo/" + std::to_string(mid),
+                            {{"username", name}, {"password", password}});
+    return r ? firstMatch(r->body, "\"" + field + "\":\"([^\"]*)\"") : std::string();
 }

@@ -33,3 +33,18 @@ LoginReply logIn(int port, const std::string& name, const std::string& password,
 // Retry-After between theirs (a wait only counts down meanwhile).
 ::testing::AssertionResult toldLikeAHeldGuess(const LoginReply& before, const LoginReply& reply,
                                              const LoginReply& after);
+
+// A user's way through the service as the program and the browser take it:
+// registered on the registration form, signed in (the reply "1 <id>"
+// gives the user id, 0 when it failed), a page token, raw uploads that wait
+// in the staging area and the design form that publishes them.
+long long registerAndSignIn(int port, const std::string& name, const std::string& password);
+std::string pageToken(int port, const std::string& name, const std::string& password);
+httplib::Result uploadToStaging(int port, long long uid, const std::string& token,
+                                const std::string& key, bool project, const std::string& bytes);
+httplib::Result sendDesign(int port, const std::string& name, const std::string& password,
+                           const std::string& key, const std::string& title);
+// A field of a model's information ("file_path", "image_path", ...) as its
+// owner is told it; "" when there is none.
+std::string modelField(int port, const std::string& name, const std::string& password,
+                       long long mid, const std::string& field);

@@ -1,6 +1,7 @@
 #include "tools/webservice/CheckedWrite.h"
 
 #include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/RegularFile.h"
 #include "tools/webservice/StorageFull.h"
 
 #include <fcntl.h>
@@ -18,9 +19,10 @@ namespace {
 // the disk and the file closed; the file is removed again on an error.
 int writeNew(const std::string& path, const std::string& bytes, mode_t mode)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return errno;
+    RegularFile::Opened file = RegularFile::open(path, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (!file)
+        return file.error != 0 ? file.error : EEXIST;
+    const int fd = file.file.get();
     int error = 0;
     std::size_t done = 0;
     while (error == 0 && done < bytes.size()) {
@@ -34,7 +36,7 @@ int writeNew(const std::string& path, const std::string& bytes, mode_t mode)
     }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (::close(file.file.release()) != 0 && error == 0)
         error = errno;
     if (error != 0)
         ::unlink(path.c_str());
@@ -65,7 +67,7 @@ bool CheckedWrite::create(const std::string& path, const std::string& bytes, mod
 bool CheckedWrite::replace(const std::string& target, const std::string& bytes)
 {
     const std::string temp = partPath(target);
-    int error = writeNew(temp, bytes, 0644);
+    int error = writeNew(temp, bytes, PrivateFolder::kFileMode);
     if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/webservice/PrivateFolder.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -28,12 +30,13 @@ public:
     // False when that failed, with no file left at path; throws StorageFull
     // when it failed for lack of room (the disk, the quota or the process's
     // file size limit is full).
-    static bool create(const std::string& path, const std::string& bytes, mode_t mode = 0644);
+    static bool create(const std::string& path, const std::string& bytes,
+                       mode_t mode = PrivateFolder::kFileMode);
 
-    // Puts bytes at target through a new file beside it (partPath), which
-    // takes target's name only once create() succeeded: target then holds
-    // bytes, or else its earlier content (or nothing, as before). False or
-    // StorageFull as create().
+    // Puts bytes at target through a new file beside it (partPath, made
+    // PrivateFolder::kFileMode), which takes target's name only once
+    // create() succeeded: target then holds bytes, or else its earlier
+    // content (or nothing, as before). False or StorageFull as create().
     static bool replace(const std::string& target, const std::string& bytes);
 };
 

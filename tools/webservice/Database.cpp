@@ -1,5 +1,6 @@
 #include "tools/webservice/Database.h"
 
+#include "tools/webservice/DatabaseFiles.h"
 #include "tools/webservice/StorageFull.h"
 
 #include <sqlite3.h>
@@ -44,7 +45,8 @@ bool noRoomFor(const char* file)
 [[noreturn]] void fail(sqlite3* db, int rc, const std::string& what)
 {
     const int error = sqlite3_system_errno(db);
-    const std::string message = what + sqlite3_errmsg(db);
+    const std::string refused = DatabaseFiles::takeRefusal();
+    const std::string message = what + sqlite3_errmsg(db) + (refused.empty() ? "" : ": " + refused);
     const bool full = (rc & 0xff) == SQLITE_FULL
                       || ((rc & 0xff) == SQLITE_IOERR
                           && (StorageFull::isFullError(error)
@@ -180,9 +182,13 @@ const char* const kModelColumns =
 
 Database::Database(const std::string& path)
 {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    DatabaseFiles::takeRefusal();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        DatabaseFiles::vfsName())
+        != SQLITE_OK) {
+        const std::string refused = DatabaseFiles::takeRefusal();
+        const std::string message =
+            !refused.empty() ? refused : db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         db = nullptr;
         throw std::runtime_error("cannot open the database: " + message);

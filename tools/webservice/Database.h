@@ -46,7 +46,9 @@ struct FeedbackRecord {
 // each call holds the store's lock, so the server's worker threads may share it.
 class Database {
 public:
-    // Opens or creates the database file; throws std::runtime_error.
+    // Opens or creates the database file, and every file of it, through
+    // DatabaseFiles (a new one private, anything but a regular file
+    // refused); throws std::runtime_error naming what was refused.
     explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;

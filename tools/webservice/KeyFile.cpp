@@ -1,6 +1,7 @@
 #include "tools/webservice/KeyFile.h"
 
 #include "tools/webservice/CheckedWrite.h"
+#include "tools/webservice/RegularFile.h"
 #include "tools/webservice/StorageFull.h"
 
 #include <sodium.h>
@@ -27,30 +28,13 @@ namespace {
     throw std::runtime_error(message);
 }
 
-// Closes a file descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
+using Descriptor = RegularFile::Descriptor;
 
-private:
-    const int fd;
-};
-
-// The key in the open file fd, once that file is found fit to hold one.
-std::string readKey(const Descriptor& file, const std::string& path, std::size_t size)
+// The key in the opened file, once that file is found fit to hold one.
+std::string readKey(const RegularFile::Opened& file, const std::string& path, std::size_t size)
 {
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        fail(path, "cannot be read", errno);
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+    const struct stat& info = file.info;
+    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
         fail(path, "may be read or written by other users; remove it (a new key is made, and "
                    "the clients' device credentials count no more)", 0);
     if (info.st_size != static_cast<off_t>(size))
@@ -58,7 +42,7 @@ std::string readKey(const Descriptor& file, const std::string& path, std::size_t
     std::string key(size, '\0');
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(file.get(), key.data() + got, size - got);
+        const ssize_t n = ::read(file.file.get(), key.data() + got, size - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -99,13 +83,12 @@ void syncFolderOf(const std::string& path)
 std::string KeyFile::loadOrMake(const std::string& path, std::size_t size)
 {
     for (;;) {
-        const Descriptor existing(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (existing.get() >= 0)
+        const RegularFile::Opened existing = RegularFile::open(path, O_RDONLY);
+        if (existing)
             return readKey(existing, path, size);
-        if (errno == ELOOP)
-            fail(path, "is a link; remove it (a new key is made)", 0);
-        if (errno != ENOENT)
-            fail(path, "cannot be opened", errno);
+        if (existing.error != ENOENT)
+            fail(path, existing.reason + "; remove it (a new key is made, and the clients' "
+                                         "device credentials count no more)", 0);
 
         std::string key(size, '\0');
         randombytes_buf(key.data(), key.size());

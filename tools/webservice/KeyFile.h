@@ -20,7 +20,9 @@ public:
     // behind then), and std::runtime_error when the key cannot be made or
     // read otherwise, or when what is at path is not a regular file of this
     // user's, closed to every other user, holding exactly `size` bytes (a
-    // link included): a key others could have read is no secret.
+    // link included): a key others could have read is no secret. What is
+    // there is opened by RegularFile, so a named pipe or a device there is
+    // refused at once, never waited on.
     static std::string loadOrMake(const std::string& path, std::size_t size);
 };
 

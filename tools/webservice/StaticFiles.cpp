@@ -1,11 +1,14 @@
 #include "tools/webservice/StaticFiles.h"
 
 #include "tools/webservice/FormData.h"
+#include "tools/webservice/RegularFile.h"
 
 #include <httplib.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -172,18 +175,15 @@ void StaticFiles::send(const httplib::Request& request, httplib::Response& respo
         response.set_content("forbidden", "text/plain");
         return;
     }
-    if (!fs::is_regular_file(file, ec)) {
+    // What is served is what was opened: a regular file, never anything
+    // that could hold the reply (a named pipe, a device).
+    auto opened = std::make_shared<RegularFile::Opened>(RegularFile::open(file.string(), O_RDONLY));
+    if (!*opened) {
         response.status = 404;
         response.set_content("not found", "text/plain");
         return;
     }
-    const std::uint64_t size = fs::file_size(file, ec);
-    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (ec || !*stream) {
-        response.status = 404;
-        response.set_content("not found", "text/plain");
-        return;
-    }
+    const std::uint64_t size = static_cast<std::uint64_t>(opened->info.st_size);
 
     response.set_header("Accept-Ranges", "bytes");
     const Range range = request.has_header("Range")
@@ -212,13 +212,14 @@ void StaticFiles::send(const httplib::Request& request, httplib::Response& respo
     }
     response.set_content_provider(
         static_cast<std::size_t>(length), contentType(relative),
-        [stream, first](std::size_t offset, std::size_t want, httplib::DataSink& sink) {
+        [opened, first](std::size_t offset, std::size_t want, httplib::DataSink& sink) {
             char buffer[64 * 1024];
             const std::size_t n = want < sizeof buffer ? want : sizeof buffer;
-            stream->clear();
-            stream->seekg(static_cast<std::streamoff>(first + offset));
-            stream->read(buffer, static_cast<std::streamsize>(n));
-            const std::streamsize got = stream->gcount();
+            ssize_t got = 0;
+            do {
+                got = ::pread(opened->file.get(), buffer, n,
+                              static_cast<off_t>(first + offset));
+            } while (got < 0 && errno == EINTR);
             if (got <= 0)
                 return false;  // the file shrank underneath: end the reply
             return sink.write(buffer, static_cast<std::size_t>(got));

@@ -13,7 +13,9 @@ namespace ZEL::Web {
 // Serves the files below one folder under the address prefix "/files/",
 // streaming them, with single byte ranges ("Range: bytes=N-", "bytes=N-M",
 // "bytes=-N") answered by 206 and a Content-Range, and a range that starts
-// at or past the end answered by 416.
+// at or past the end answered by 416. Only regular files are served, each
+// from the descriptor RegularFile opened; anything else in a file's place
+// (a named pipe, a device, a link) is answered 404 at once.
 class StaticFiles {
 public:
     struct Range {

@@ -5,6 +5,7 @@
 #include "tools/webservice/HtmlPages.h"
 #include "tools/webservice/KeyFile.h"
 #include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/PrivateFolder.h"
 #include "tools/webservice/ServiceReply.h"
 #include "tools/webservice/ServiceRoute.h"
 #include "tools/webservice/StorageFull.h"
@@ -70,13 +71,16 @@ bool isValidUtf8(const std::string& text)
 }
 
 
+// The file of the device credentials' key in the data folder.
+const char kKeyName[] = "device-credential.key";
+
 // The key of the device credentials, kept in the data folder; one of this
 // process's own when the folder has no room for it (the credentials handed
 // out then count until the service stops).
 std::string deviceKey(const fs::path& dataDir)
 {
     try {
-        return KeyFile::loadOrMake((dataDir / "device-credential.key").string(),
+        return KeyFile::loadOrMake((dataDir / kKeyName).string(),
                                    DeviceCredential::kKeyBytes);
     } catch (const StorageFull& e) {
         std::cerr << "tarvo-webservice: " << e.what()
@@ -107,13 +111,15 @@ WebService::WebService(const std::string& dir, const Options& options)
 {
     if (!PasswordHash::initialise())
         throw std::runtime_error("the crypto library cannot start");
-    std::error_code ec;
     for (const fs::path& p : {fs::path(filesDir) / "models", fs::path(filesDir) / "avatars",
                              fs::path(stagingDir), fs::path(updatesDir)}) {
-        fs::create_directories(p, ec);
-        if (ec)
-            throw std::runtime_error("cannot create " + p.string() + ": " + ec.message());
+        const std::string error = PrivateFolder::make(p.string());
+        if (!error.empty())
+            throw std::runtime_error(error);
     }
+    // Put right what an older version or a hand left open to others; the
+    // key is checked by KeyFile, which refuses one others could have read.
+    PrivateFolder::secure(dataDir, {kKeyName});
     db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
     deviceCredentials =
         std::make_unique<DeviceCredential>(deviceKey(dir), LoginBrake::kKnownSeconds);

@@ -30,12 +30,14 @@ class ServiceRoute;
 // model information, design uploads, page tokens, feedback, the registration
 // and model-centre pages, and the static files of models and pictures.
 //
-// Everything lives in one data folder: the database "tarvo.db", the key of
-// the device credentials "device-credential.key" (see KeyFile), the served
-// files under "files/" (models/<id>/ and avatars/) and uploads that wait for
-// their design form under "staging/" (see StagingArea). The program's update, the
-// archive "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig", is
-// served from "updates/" under those two names only.
+// Everything lives in one data folder, the service's account's alone (see
+// PrivateFolder; every file there is opened through RegularFile): the
+// database "tarvo.db", the key of the device credentials
+// "device-credential.key" (see KeyFile), the served files under "files/"
+// (models/<id>/ and avatars/) and uploads that wait for their design form
+// under "staging/" (see StagingArea). The program's update, the archive
+// "tarvo2_updater.7z" and its signature "tarvo2_updater.7z.sig", is served
+// from "updates/" under those two names only.
 //
 // The routes are served by what they are about: WebService.cpp routes the
 // requests and holds the checks they share, WebServiceAccounts.cpp accounts
@@ -83,10 +85,14 @@ public:
         StagingArea::Limits staging;
     };
 
-    // Creates the data folder's layout, opens the database and reads the
-    // device credentials' key (made when missing; a key of this process when
-    // the folder has no room for it); throws std::runtime_error when it
-    // cannot, and when the key there is not its owner's secret (KeyFile).
+    // Creates the data folder's layout (private from its creation), closes
+    // the folder and everything in it to other accounts (PrivateFolder::secure),
+    // opens the database and reads the device credentials' key (made when
+    // missing; a key of this process when the folder has no room for it);
+    // throws std::runtime_error, naming the file, when it cannot, when the
+    // folder holds what cannot be put right (another account's file, a
+    // named pipe, a link, ...), and when the key there is not its owner's
+    // secret (KeyFile).
     WebService(const std::string& dataDir, const Options& options);
     explicit WebService(const std::string& dataDir);
     ~WebService();

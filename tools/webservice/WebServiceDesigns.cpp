@@ -1,9 +1,13 @@
 #include "tools/webservice/WebService.h"
 
+#include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/FormData.h"
 #include "tools/webservice/JsonObject.h"
 #include "tools/webservice/PasswordHash.h"
+#include "tools/webservice/PrivateFolder.h"
+#include "tools/webservice/RegularFile.h"
 #include "tools/webservice/ServiceReply.h"
+#include "tools/webservice/StorageFull.h"
 
 #include <httplib.h>
 
@@ -184,7 +188,6 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
     // Only what this user sent from this address may be taken.
     const std::string& address = req.remote_addr;
     std::lock_guard<std::mutex> lock(commitMutex);
-    std::error_code ec;
     const StagingArea::Design staged = staging.design(user->id, address, key, ServiceReply::now());
     if (staged != StagingArea::Design::Whole && staged != StagingArea::Design::ProjectAlone) {
         refuseDesign(staged);
@@ -224,13 +227,13 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
         // neither.
         const std::string stem = PasswordHash::randomHex(8);
         const std::string folder = "models/" + std::to_string(model.id);
-        fs::create_directories(fs::path(filesDir) / folder, ec);
+        const bool madeFolder = PrivateFolder::make((fs::path(filesDir) / folder).string()).empty();
         const fs::path projectFile = fs::path(filesDir) / folder / (stem + ".tvm");
         const fs::path pictureFile = fs::path(filesDir) / folder / (stem + ".png");
         const StagingArea::Design taken =
-            ec ? StagingArea::Design::Failed
-               : staging.takeDesign(user->id, address, key, projectFile.string(),
-                                    pictureFile.string(), ServiceReply::now());
+            !madeFolder ? StagingArea::Design::Failed
+                        : staging.takeDesign(user->id, address, key, projectFile.string(),
+                                             pictureFile.string(), ServiceReply::now());
         if (taken != StagingArea::Design::Whole && taken != StagingArea::Design::ProjectAlone) {
             db->rollback();
             refuseDesign(taken);
@@ -247,10 +250,14 @@ void WebService::handleDesign(const httplib::Request& req, httplib::Response& re
             // that the committed row keeps its own until the new one is in.
             const fs::path oldPicture =
                 fs::path(filesDir) / existing->imagePath.substr(filesPrefix.size());
-            fs::create_hard_link(oldPicture, pictureFile, ec);
-            if (ec)
-                fs::copy_file(oldPicture, pictureFile, ec);
-            model.imagePath = ec ? std::string() : "/files/" + folder + "/" + stem + ".png";
+            const auto bytes = RegularFile::read(oldPicture.string(), kMaxPictureBytes);
+            bool copied = false;
+            try {
+                copied = bytes && CheckedWrite::create(pictureFile.string(), *bytes);
+            } catch (const StorageFull&) {
+                // As any other failed copy: the design goes without its picture.
+            }
+            model.imagePath = copied ? "/files/" + folder + "/" + stem + ".png" : std::string();
         }
 
         model.name = name;

@@ -32,6 +32,7 @@
 #include <iostream>
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -112,6 +113,10 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
+
+    // Whatever the service (SQLite included) makes in its data folder is its
+    // own account's alone (see PrivateFolder).
+    ::umask(077);
 
     // SIGINT and SIGTERM are taken by one thread that stops the server; every
     // other thread (the server's workers included) inherits the block.
