@@ -24,9 +24,9 @@ namespace ZEL::Web {
 // sent from its own address. The project (.tvm) and the picture (.png) of
 // one key in one corner are the two halves of a design.
 //
-// A staged file lives `maxAgeSeconds` from the time its upload began, and
-// nothing extends that: neither an upload of the other half of its design
-// nor anything else. An upload to a key replaces the corner's file of that
+// A staged file lives `maxAgeSeconds` from its upload (the time its put was
+// given), and nothing extends that: neither an upload of the other half of
+// its design nor anything else. An upload to a key replaces the corner's file of that
 // key and kind (the user's retry, or the next version of the design), which
 // is then a new file with a life of its own. Besides the design form and
 // age, only room for other uploads removes a staged file, by the rule of
@@ -40,9 +40,9 @@ namespace ZEL::Web {
 // taken from (Full for an uploader above it whose own files cannot give
 // it). No upload takes the other half of its own design.
 //
-// "Oldest" is the order in which the uploads began: each upload takes its
-// place when put is called, before its bytes are written, whatever the write
-// then takes. A file carries that time as its modification time (the second
+// "Oldest" is the order of the uploads' times and, within one second, of
+// their puts' calls: each upload takes its place when put is called, before
+// its bytes are written, whatever the write then takes. A file carries that time as its modification time (the second
 // the caller gave, and its place among the uploads of that second as the
 // nanoseconds).
 //

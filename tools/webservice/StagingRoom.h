@@ -28,7 +28,8 @@ namespace ZEL::Web {
 // user at or below the even share therefore always gets room (all holders
 // at or below it hold no more than the total together) and loses nothing
 // to anyone; an uploader whose own files cannot bring it down far enough is
-// refused Full.
+// refused Full. The even share is that of the moment: the more users hold
+// files, the smaller it is.
 //
 // Nothing is dropped for an upload that is refused. The file an upload
 // replaces (same path) counts for nothing and is never dropped.
