@@ -380,6 +380,9 @@ TEST(StagingFlood, AccountsThatFillTheAreaCannotKeepANewcomerOut)
             ASSERT_EQ(fillers[i]->upload("k" + std::to_string(k), 0, fillerFile(k)), "1")
                 << i << " " << k;
 
+    Account newcomer(serving.port(), "127.0.0.1", "newcomer", false);
+    ASSERT_FALSE(newcomer.token.empty());
+
     // The area is full. The sixteen send every file again, round after
     // round, while the newcomer stages and publishes its design.
     std::atomic<bool> published{false};
@@ -393,8 +396,6 @@ TEST(StagingFlood, AccountsThatFillTheAreaCannotKeepANewcomerOut)
                         fillers[i]->uid, fillers[i]->token, "k" + std::to_string(k), 0,
                         fillerFile(k))));
         });
-    Account newcomer(serving.port(), "127.0.0.1", "newcomer", false);
-    ASSERT_FALSE(newcomer.token.empty());
     const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(100 * 1000 - 8, 'p');
     const std::string project(300 * 1000, 'v');
     const std::string key = "dmFzZQ==";
@@ -411,7 +412,7 @@ TEST(StagingFlood, AccountsThatFillTheAreaCannotKeepANewcomerOut)
         for (const std::string& reply : replies[i])
             if (reply != "1" && reply != "status 507 0 staging-full")
                 ADD_FAILURE() << "filler " << i << ": " << reply;
-    // The area never holds more than its total.
+    // Nothing staged is past the total.
     std::uintmax_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(data.path() / "staging"))
         total += entry.is_regular_file() ? entry.file_size() : 0;
