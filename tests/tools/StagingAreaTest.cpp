@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -108,11 +109,13 @@ protected:
 
 }  // namespace
 
-// Each user holds at most a share of the area: an upload past it drops the
-// user's own oldest files, never another user's and never the other half of
-// its own design; past the total, an upload is refused unless its user's
-// own files make room. Files dropped stay as marks ("-").
-TEST_F(StagingAreaTest, AUserHoldsAtMostTheirShareAndTakesNoOneElsesRoom)
+// Each user holds at most a share of the area, and room for it comes from
+// the user's own oldest files, never the other half of its own design.
+// Past the total, room comes only from users above the even share of it
+// among those holding files (the uploader counted), their oldest first: a
+// user below it always gets room, one above it gets room only from its own
+// files. Files dropped stay as marks ("-").
+TEST_F(StagingAreaTest, AUserHoldsAtMostTheirShareAndRoomComesFromThoseAboveTheEvenShare)
 {
     const struct Step {
         int at;  // seconds after the start
@@ -128,37 +131,40 @@ TEST_F(StagingAreaTest, AUserHoldsAtMostTheirShareAndTakesNoOneElsesRoom)
         {1, 1, "a", "k1", true, 60, R::Stored, "1/a/k1.png 1/a/k1.tvm"},
         {2, 2, "b", "m1", true, 90, R::Stored, "1/a/k1.png 1/a/k1.tvm 2/b/m1.tvm"},
         {3, 3, "c", "n1", true, 60, R::Stored, "1/a/k1.png 1/a/k1.tvm 2/b/m1.tvm 3/c/n1.tvm"},
-        // The total is reached: a user with nothing staged is refused, and
-        // nobody's files go for it.
-        {4, 4, "d", "q1", false, 20, R::Full, "1/a/k1.png 1/a/k1.tvm 2/b/m1.tvm 3/c/n1.tvm"},
-        // Past the share: the user's own oldest file goes (of k1's halves,
-        // which date from k1's latest upload, the picture).
+        // The total is reached: a newcomer below the even share (62 of
+        // four holders) gets room from users 1 and 2 (90 each), the oldest
+        // file first; user 3 (60) keeps its files.
+        {4, 4, "d", "q1", false, 20, R::Stored,
+         "1/a/k1.png- 1/a/k1.tvm 2/b/m1.tvm 3/c/n1.tvm 4/d/q1.png"},
+        // Above the even share with the upload, user 1 makes room from its
+        // own oldest file, though user 2's is older.
         {5, 1, "a", "k2", false, 40, R::Stored,
-         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png 2/b/m1.tvm 3/c/n1.tvm"},
-        // k1's picture again: k1's project stays, k2's picture goes.
-        {6, 1, "a", "k1", false, 10, R::Stored,
-         "1/a/k1.png 1/a/k1.tvm 1/a/k2.png- 2/b/m1.tvm 3/c/n1.tvm"},
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 2/b/m1.tvm 3/c/n1.tvm 4/d/q1.png"},
         // Room only by dropping the other half of its own design, or more
         // than a share on its own: refused, nothing goes.
-        {7, 1, "a", "k1", true, 95, R::ShareFull,
-         "1/a/k1.png 1/a/k1.tvm 1/a/k2.png- 2/b/m1.tvm 3/c/n1.tvm"},
-        {8, 1, "a", "k3", true, 101, R::ShareFull,
-         "1/a/k1.png 1/a/k1.tvm 1/a/k2.png- 2/b/m1.tvm 3/c/n1.tvm"},
+        {6, 1, "a", "k2", true, 95, R::ShareFull,
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 2/b/m1.tvm 3/c/n1.tvm 4/d/q1.png"},
+        {7, 1, "a", "k3", true, 101, R::ShareFull,
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 2/b/m1.tvm 3/c/n1.tvm 4/d/q1.png"},
         // The user's second corner takes from the same share; a third
         // corner is refused.
-        {9, 1, "e", "k4", true, 40, R::Stored,
-         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm"},
-        {10, 1, "f", "k5", true, 1, R::ShareFull,
-         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm"},
-        // Past the total with room in its share: the user's own oldest go.
-        {11, 3, "c", "n2", false, 30, R::Stored,
-         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm- 3/c/n2.png"},
-        {12, 4, "d", "q1", false, 40, R::Full,
-         "1/a/k1.png- 1/a/k1.tvm 1/a/k2.png- 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm- 3/c/n2.png"},
-        // Once the others' files expire (leaving marks for a while) there
-        // is room again.
-        {614, 4, "d", "q1", false, 40, R::Stored,
-         "1/a/k1.tvm- 1/e/k4.tvm- 2/b/m1.tvm- 3/c/n2.png- 4/d/q1.png"},
+        {8, 1, "e", "k4", true, 40, R::Stored,
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm 4/d/q1.png"},
+        {9, 1, "f", "k5", true, 1, R::ShareFull,
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 1/e/k4.tvm 2/b/m1.tvm 3/c/n1.tvm 4/d/q1.png"},
+        // Past its share a user's own oldest go, whatever the total.
+        {10, 2, "b", "m2", false, 20, R::Stored,
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 1/e/k4.tvm 2/b/m1.tvm- 2/b/m2.png 3/c/n1.tvm "
+         "4/d/q1.png"},
+        // A newcomer above the even share (50 of five) with the upload
+        // alone is refused: it takes from no one.
+        {11, 5, "g", "r1", true, 75, R::Full,
+         "1/a/k1.png- 1/a/k1.tvm- 1/a/k2.png 1/e/k4.tvm 2/b/m1.tvm- 2/b/m2.png 3/c/n1.tvm "
+         "4/d/q1.png"},
+        // Once the files expire (leaving marks for a while) there is room
+        // again.
+        {614, 5, "g", "r1", true, 75, R::Stored,
+         "1/a/k2.png- 1/e/k4.tvm- 2/b/m2.png- 3/c/n1.tvm- 4/d/q1.png- 5/g/r1.tvm"},
     };
     const std::int64_t start = now;
     for (const Step& s : steps) {
@@ -173,8 +179,9 @@ TEST_F(StagingAreaTest, AUserHoldsAtMostTheirShareAndTakesNoOneElsesRoom)
 
 // What the design form finds of a design, and what takeDesign takes: both
 // halves or the project alone, but nothing when the picture sent for it is
-// gone (dropped for the user's newer uploads, or expired before the project
-// came), nor without a project; the staged half then stays.
+// gone (dropped for the user's newer uploads, or expired, each half living
+// its own time from its upload), nor without a project; the staged half
+// then stays.
 TEST_F(StagingAreaTest, ADesignIsTakenWholeOrNotAtAll)
 {
     const struct Case {
@@ -195,12 +202,28 @@ TEST_F(StagingAreaTest, ADesignIsTakenWholeOrNotAtAll)
              put(1, "a", "v", false, "picture");
          },
          0, D::Whole},
-        {"the halves wait together, from the latest upload",
+        {"each half within its own life",
          [this] {
              put(1, "a", "v", false, "picture", 500);
              put(1, "a", "v", true, "project", 100);
          },
-         150, D::Whole},
+         99, D::Whole},
+        // Nothing extends a staged file's life: not the other half, nor
+        // sending that half again.
+        {"the project sent again does not keep the picture",
+         [this] {
+             put(1, "a", "v", false, "picture", 599);
+             put(1, "a", "v", true, "project", 300);
+             put(1, "a", "v", true, "project", 10);
+         },
+         1, D::PictureLost},
+        {"the picture sent again does not keep the project",
+         [this] {
+             put(1, "a", "v", true, "project", 599);
+             put(1, "a", "v", false, "picture", 300);
+             put(1, "a", "v", false, "picture", 10);
+         },
+         1, D::NoProject},
         {"no picture sent", [this] { put(1, "a", "v", true, "project"); }, 0,
          D::ProjectAlone},
         {"picture expired before the project came",
@@ -345,6 +368,64 @@ TEST_F(StagingAreaTest, MarksAreBoundedByTheCornersCount)
     EXPECT_EQ(files, limits.filesPerCorner);
     EXPECT_EQ(marks, limits.filesPerCorner);
     EXPECT_TRUE(area->has(5, "a", "k39", true, now));
+}
+
+// The mark of a picture that expired stays as long as its project waits,
+// however many newer marks its corner holds, so that the design is never
+// published without the picture sent for it.
+TEST_F(StagingAreaTest, AMarkLastsAsLongAsItsDesignWaits)
+{
+    ASSERT_EQ(put(5, "a", "v", false, "picture", 650), R::Stored);
+    ASSERT_EQ(put(5, "a", "v", true, "project", 150), R::Stored);
+    // More marks than a corner keeps, all newer than the picture's.
+    for (int i = 0; i < 6; ++i) {
+        const fs::path mark = file(5, "a", "m" + std::to_string(i) + ".tvm");
+        std::ofstream{mark};
+        const auto projectTime = fs::last_write_time(file(5, "a", "v.tvm"));
+        fs::last_write_time(mark, projectTime + std::chrono::seconds(140));
+    }
+    area->sweep(now);
+    EXPECT_EQ(contents(), "5/a/m3.tvm- 5/a/m4.tvm- 5/a/m5.tvm- 5/a/v.png- 5/a/v.tvm");
+    EXPECT_EQ(area->design(5, "a", "v", now + 449), D::PictureLost);
+    // Once the project has gone, the mark lasts its own time only.
+    EXPECT_EQ(area->design(5, "a", "v", now + 450), D::NoProject);
+    area->sweep(now + 550);
+    EXPECT_EQ(contents().find("v.png"), std::string::npos) << contents();
+}
+
+// A user's oldest file is the one whose upload began first, to the place
+// within its second, however long each write took and across a restart.
+TEST_F(StagingAreaTest, UploadsOfOneSecondGoInTheOrderTheyBegan)
+{
+    StagingArea::Limits wide;
+    wide.bytesPerUser = 48ull * 1024 * 1024;
+    const fs::path folder = root / "wide";
+    StagingArea big(folder.string(), wide);
+    // A long write that began first, and a short one begun while it ran
+    // (or after it, on a machine fast enough): the long one is older.
+    StagingArea::Result slow = R::Failed;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        slow = big.put(1, "a", "long", true, std::string(32u * 1024 * 1024, 'l'), now);
+        done = true;
+    });
+    for (int i = 0; i < 60000 && !done && fs::is_empty(folder / ".incoming"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(big.put(1, "a", "short", true, "s", now), R::Stored);
+    writer.join();
+    ASSERT_EQ(slow, R::Stored);
+    // Past the share: the older one goes.
+    ASSERT_EQ(big.put(1, "a", "next", true, std::string(16u * 1024 * 1024, 'n'), now), R::Stored);
+    EXPECT_FALSE(big.has(1, "a", "long", true, now));
+    EXPECT_TRUE(big.has(1, "a", "short", true, now));
+
+    // A restarted area places its uploads after those of the same second
+    // it finds (which a tie would order by name, the other way here).
+    ASSERT_EQ(put(2, "a", "z1", true, std::string(60, 'z')), R::Stored);
+    area = std::make_unique<StagingArea>((root / "staging").string(), limits);
+    ASSERT_EQ(put(2, "a", "a2", true, std::string(30, 'a')), R::Stored);
+    ASSERT_EQ(put(2, "a", "m3", true, std::string(30, 'm')), R::Stored);
+    EXPECT_EQ(contents(), "2/a/a2.tvm 2/a/m3.tvm 2/a/z1.tvm-");
 }
 
 // Uploads of one key at the same moment each write their own temporary

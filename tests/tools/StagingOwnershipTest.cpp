@@ -37,17 +37,19 @@ std::string jsonText(const std::string& json, const std::string& key)
 }
 
 // One account of the service, signed in as the program does it (login for
-// the user id, then the page token that its uploads carry), from `source`.
+// the user id, then the page token that its uploads carry), from `source`;
+// registered there first unless the test made it (password: name + "-pw").
 class Account {
 public:
-    Account(int port, const std::string& source, std::string name)
+    Account(int port, const std::string& source, std::string name, bool registers = true)
         : client("127.0.0.1", port), name(std::move(name)), password(this->name + "-pw")
     {
         client.set_read_timeout(20, 0);
         connectClientFrom(client, source);
         const std::string form = credentials();
-        client.Post("/register", form + "&password2=" + FormData::percentEncode(password),
-                    "application/x-www-form-urlencoded");
+        if (registers)
+            client.Post("/register", form + "&password2=" + FormData::percentEncode(password),
+                        "application/x-www-form-urlencoded");
         const std::string login = text(client.Post("/web/login", form,
                                                    "application/x-www-form-urlencoded"));
         uid = login.rfind("1 ", 0) == 0 ? std::atoll(login.c_str() + 2) : 0;
@@ -264,10 +266,11 @@ TEST_F(StagingOwnership, ADesignWhosePictureWentIsRefusedAndNothingIsPublished)
 }
 
 // Several accounts of one address send more than the whole staging area
-// holds while a user's design waits for its form: each of them keeps at
-// most its share, uploads past the total are refused with the reason, and
-// nothing of the waiting design goes. The service runs in this process
-// with a share of 3 MiB and a total of 8 MiB.
+// holds while a user's design, below the even share, waits for its form:
+// each of them keeps at most its share, they push out only each other's
+// files (or are refused with the reason), and nothing of the waiting design
+// goes. The service runs in this process with a share of 3 MiB and a total
+// of 8 MiB: seven holders leave an even share of more than 1 MiB.
 TEST(StagingFlood, AccountsThatFillTheAreaTakeNothingOfAWaitingDesign)
 {
     constexpr std::size_t kMiB = 1024 * 1024;
@@ -279,8 +282,8 @@ TEST(StagingFlood, AccountsThatFillTheAreaTakeNothingOfAWaitingDesign)
 
     Account victim(service.port(), "127.0.0.1", "victim");
     ASSERT_FALSE(victim.token.empty());
-    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(kMiB - 8, 'p');
-    const std::string project(2 * kMiB, 'v');
+    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(kMiB / 4 - 8, 'p');
+    const std::string project(3 * kMiB / 4, 'v');
     const std::string key = "dmFzZQ==";
     ASSERT_EQ(victim.upload(key, 0, picture), "1");
     ASSERT_EQ(victim.upload(key, 1, project), "1");
@@ -308,19 +311,15 @@ TEST(StagingFlood, AccountsThatFillTheAreaTakeNothingOfAWaitingDesign)
         t.join();
 
     int stored = 0;
-    int refused = 0;
     for (int i = 0; i < kFlooders; ++i) {
         for (const std::string& reply : replies[i]) {
             if (reply == "1")
                 ++stored;
-            else if (reply == "status 507 0 staging-full")
-                ++refused;
-            else
+            else if (reply != "status 507 0 staging-full")
                 ADD_FAILURE() << "flooder " << i << ": " << reply;
         }
     }
     EXPECT_GT(stored, 0);
-    EXPECT_GT(refused, 0);
 
     // The area holds no more than its total, no flooder more than its share.
     std::uintmax_t total = 0;
@@ -339,4 +338,83 @@ TEST(StagingFlood, AccountsThatFillTheAreaTakeNothingOfAWaitingDesign)
     const std::string mid = victim.publish(key);
     ASSERT_GT(std::atoll(mid.c_str()), 0) << mid;
     EXPECT_TRUE(victim.served(mid, service.dataDir()) == std::make_pair(project, picture));
+}
+
+// Sixteen accounts of one address fill the staging area and keep sending
+// their files again, as they may for as long as they like. A newcomer stays
+// below the even share (a seventeenth of the total), so its picture and
+// project always find room, taken from the oldest files of those above it,
+// and its design is published whole; the sixteen push out only their own
+// files or are refused. The service runs in this process with the total
+// and the share scaled down from 1 GiB and 72 MiB to 8 MiB and 576 KiB.
+TEST(StagingFlood, AccountsThatFillTheAreaCannotKeepANewcomerOut)
+{
+    constexpr std::size_t kKiB = 1024;
+    ZEL::Web::WebService::Options options;
+    options.staging.totalBytes = 8 * kKiB * kKiB;
+    options.staging.bytesPerUser = 576 * kKiB;
+    ScratchFolder data;
+    ASSERT_FALSE(data.path().empty());
+    ZEL::Web::WebService service(data.path().string(), options);
+    constexpr int kFillers = 16;
+    constexpr int kFiles = 8;  // a corner's count, of 64 KiB: 512 KiB each
+    for (int i = 0; i < kFillers; ++i) {
+        const std::string name = "filler" + std::to_string(i);
+        ASSERT_EQ(service.createUser(name, name + "-pw", name), "") << name;
+    }
+    ASSERT_EQ(service.createUser("newcomer", "newcomer-pw", "newcomer"), "");
+    InProcessService serving(service);
+    ASSERT_GT(serving.port(), 0);
+
+    std::vector<std::unique_ptr<Account>> fillers;
+    for (int i = 0; i < kFillers; ++i) {
+        fillers.push_back(std::make_unique<Account>(serving.port(), "127.0.0.1",
+                                                    "filler" + std::to_string(i), false));
+        ASSERT_FALSE(fillers.back()->token.empty()) << i;
+    }
+    const auto fillerFile = [](int k) {
+        return "\x89PNG\r\n\x1a\n" + std::string(64 * kKiB - 8, char('a' + k));
+    };
+    for (int k = 0; k < kFiles; ++k)
+        for (int i = 0; i < kFillers; ++i)
+            ASSERT_EQ(fillers[i]->upload("k" + std::to_string(k), 0, fillerFile(k)), "1")
+                << i << " " << k;
+
+    Account newcomer(serving.port(), "127.0.0.1", "newcomer", false);
+    ASSERT_FALSE(newcomer.token.empty());
+
+    // The area is full. The sixteen send every file again, round after
+    // round, while the newcomer stages and publishes its design.
+    std::atomic<bool> published{false};
+    std::vector<std::vector<std::string>> replies(kFillers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kFillers; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3 || (!published && round < 100); ++round)
+                for (int k = 0; k < kFiles; ++k)
+                    replies[i].push_back(Account::outcome(fillers[i]->send(
+                        fillers[i]->uid, fillers[i]->token, "k" + std::to_string(k), 0,
+                        fillerFile(k))));
+        });
+    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(100 * 1000 - 8, 'p');
+    const std::string project(300 * 1000, 'v');
+    const std::string key = "dmFzZQ==";
+    EXPECT_EQ(Account::outcome(newcomer.send(newcomer.uid, newcomer.token, key, 0, picture)), "1");
+    EXPECT_EQ(Account::outcome(newcomer.send(newcomer.uid, newcomer.token, key, 1, project)), "1");
+    const std::string mid = newcomer.publish(key);
+    published = true;
+    for (auto& t : threads)
+        t.join();
+    ASSERT_GT(std::atoll(mid.c_str()), 0) << mid;
+    EXPECT_TRUE(newcomer.served(mid, data.path()) == std::make_pair(project, picture));
+
+    for (int i = 0; i < kFillers; ++i)
+        for (const std::string& reply : replies[i])
+            if (reply != "1" && reply != "status 507 0 staging-full")
+                ADD_FAILURE() << "filler " << i << ": " << reply;
+    // Nothing staged is past the total.
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data.path() / "staging"))
+        total += entry.is_regular_file() ? entry.file_size() : 0;
+    EXPECT_LE(total, options.staging.totalBytes);
 }

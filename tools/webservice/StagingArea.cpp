@@ -25,14 +25,19 @@ const char* extension(bool project)
     return project ? ".tvm" : ".png";
 }
 
-// The time a file gets when it is staged or dropped at the second
-// `seconds`: the clock's own fraction of a second after it, which orders
-// the files of one second as they came.
-timespec timeAt(std::int64_t seconds)
+constexpr long kPlacesPerSecond = 1000000000;  // what the nanoseconds hold
+
+// The path of the other half of the design whose half is at path, or ""
+// for a file of neither kind.
+std::string otherHalfPath(const std::string& path)
 {
-    timespec clock {};
-    ::clock_gettime(CLOCK_REALTIME, &clock);
-    return {static_cast<time_t>(seconds), clock.tv_nsec};
+    const fs::path p(path);
+    const std::string ext = p.extension().string();
+    if (ext != extension(true) && ext != extension(false))
+        return {};
+    fs::path other(p);
+    other.replace_extension(extension(ext != extension(true)));
+    return other.string();
 }
 
 bool setTime(const std::string& path, const timespec& at)
@@ -50,6 +55,33 @@ StagingArea::StagingArea(const std::string& dir, const Limits& limits)
     fs::create_directories(incoming, ec);
     if (ec)
         throw std::runtime_error("cannot create " + incoming + ": " + ec.message());
+    learnPlaces();
+}
+
+void StagingArea::learnPlaces()
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        long& next = nextPlace[static_cast<std::int64_t>(info.st_mtim.tv_sec)];
+        next = std::max(next, std::min<long>(info.st_mtim.tv_nsec + 1, kPlacesPerSecond - 1));
+    }
+}
+
+timespec StagingArea::stampAt(std::int64_t seconds)
+{
+    std::lock_guard<std::mutex> lock(placesMutex);
+    long& next = nextPlace[seconds];
+    const long place = next;
+    // Past the last place (a billion uploads in one second) the last is
+    // shared, and the path settles the order.
+    next = std::min(next + 1, kPlacesPerSecond - 1);
+    const std::int64_t latest = nextPlace.rbegin()->first;
+    nextPlace.erase(nextPlace.begin(), nextPlace.lower_bound(latest - 2 * limit.maxAgeSeconds));
+    return {static_cast<time_t>(seconds), place};
 }
 
 std::string StagingArea::addressTag(const std::string& address)
@@ -90,40 +122,55 @@ StagingArea::State StagingArea::settle(const std::string& path, std::int64_t now
     if (now - at < limit.maxAgeSeconds)
         return info.st_size > 0 ? State::Live : State::Mark;
     // An expired file is a mark from the moment it expired.
-    const std::int64_t expired = at + limit.maxAgeSeconds;
-    if (info.st_size > 0 && now - expired < limit.maxAgeSeconds && ::truncate(path.c_str(), 0) == 0
-        && setTime(path, {static_cast<time_t>(expired), 0}))
+    const std::int64_t dated = info.st_size > 0 ? at + limit.maxAgeSeconds : at;
+    const bool keep = now - dated < limit.maxAgeSeconds || otherHalfWaits(path, now);
+    if (keep && (info.st_size == 0
+                 || (::truncate(path.c_str(), 0) == 0
+                     && setTime(path, {static_cast<time_t>(dated), 0}))))
         return State::Mark;
     fs::remove(path, ec);
     return State::None;
 }
 
-void StagingArea::drop(const std::string& path, std::int64_t now) const
+bool StagingArea::otherHalfWaits(const std::string& path, std::int64_t now) const
 {
-    if (::truncate(path.c_str(), 0) != 0 || !setTime(path, timeAt(now))) {
+    const std::string other = otherHalfPath(path);
+    struct stat info {};
+    return !other.empty() && ::lstat(other.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+           && info.st_size > 0
+           && now - static_cast<std::int64_t>(info.st_mtime) < limit.maxAgeSeconds;
+}
+
+void StagingArea::drop(const std::string& path, std::int64_t now)
+{
+    if (::truncate(path.c_str(), 0) != 0 || !setTime(path, stampAt(now))) {
         std::error_code ec;
         fs::remove(path, ec);
     }
 }
 
-void StagingArea::trimMarks(const std::string& corner) const
+void StagingArea::trimMarks(const std::string& corner, std::int64_t now) const
 {
-    std::vector<std::tuple<fs::file_time_type, fs::path>> marks;
+    // Those whose design still waits for them go last.
+    std::vector<std::tuple<bool, std::int64_t, long, fs::path>> marks;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(corner, ec)) {
-        if (entry.is_regular_file(ec) && entry.file_size(ec) == 0 && !ec)
-            marks.emplace_back(entry.last_write_time(ec), entry.path());
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+            marks.emplace_back(otherHalfWaits(entry.path().string(), now),
+                               static_cast<std::int64_t>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec,
+                               entry.path());
     }
     if (marks.size() <= limit.filesPerCorner)
         return;
     std::sort(marks.begin(), marks.end());
     for (std::size_t i = 0; i < marks.size() - limit.filesPerCorner; ++i)
-        fs::remove(std::get<1>(marks[i]), ec);
+        fs::remove(std::get<3>(marks[i]), ec);
 }
 
-std::vector<StagingArea::Staged> StagingArea::settleAll(std::int64_t now)
+std::vector<StagingRoom::File> StagingArea::settleAll(std::int64_t now)
 {
-    std::vector<Staged> live;
+    std::vector<StagingRoom::File> live;
     std::error_code ec;
     std::vector<fs::path> users;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -154,11 +201,12 @@ std::vector<StagingArea::Staged> StagingArea::settleAll(std::int64_t now)
                     continue;
                 struct stat info {};
                 if (::lstat(file.c_str(), &info) == 0)
-                    live.push_back({static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                                    info.st_mtim.tv_nsec, file.string(),
+                    live.push_back({user.filename().string(), corner.string(), file.string(),
+                                    static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                                    info.st_mtim.tv_nsec,
                                     static_cast<std::uintmax_t>(info.st_size)});
             }
-            trimMarks(corner.string());
+            trimMarks(corner.string(), now);
             fs::remove(corner, ec);  // only when empty
         }
         fs::remove(user, ec);  // likewise
@@ -170,6 +218,9 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
                                      const std::string& fileKey, bool project,
                                      const std::string& bytes, std::int64_t now)
 {
+    // The upload's place comes first: the order of a user's files is the
+    // order their uploads began, however long each write takes.
+    const timespec began = stampAt(now);
     if (bytes.size() > limit.bytesPerUser)
         return Result::ShareFull;
     if (bytes.size() > limit.totalBytes)
@@ -185,9 +236,11 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
         fs::remove(temp, ec);
         return result;
     };
+    if (!setTime(temp, began))
+        return discard(Result::Failed);
 
     std::lock_guard<std::mutex> lock(mutex);
-    std::vector<Staged> files = settleAll(now);
+    const std::vector<StagingRoom::File> files = settleAll(now);
 
     std::error_code ec;
     const fs::path corner = cornerPath(uid, address);
@@ -200,68 +253,32 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
             return discard(Result::ShareFull);
     }
 
-    // What the area, the user and the corner hold with this upload in and
-    // the earlier file of its key and kind out; which of the user's files
-    // may go for it: any but the other half of its own design.
     const std::string target = filePath(uid, address, fileKey, project);
-    const std::string otherHalf = filePath(uid, address, fileKey, !project);
-    std::uintmax_t total = bytes.size();
-    std::uintmax_t mine = bytes.size();
-    std::size_t inCorner = 1;
-    std::vector<const Staged*> droppable;
-    std::uintmax_t droppableBytes = 0;
-    std::size_t droppableInCorner = 0;
-    for (const Staged& f : files) {
-        if (f.path == target)
-            continue;
-        total += f.size;
-        const fs::path fileCorner = fs::path(f.path).parent_path();
-        if (fileCorner.parent_path() != user)
-            continue;
-        mine += f.size;
-        inCorner += fileCorner == corner ? 1 : 0;
-        if (f.path == otherHalf)
-            continue;
-        droppable.push_back(&f);
-        droppableBytes += f.size;
-        droppableInCorner += fileCorner == corner ? 1 : 0;
-    }
-    // Nothing goes when even all that may go would leave no room.
-    if (mine - droppableBytes > limit.bytesPerUser
-        || inCorner - droppableInCorner > limit.filesPerCorner)
+    const StagingRoom::File upload{user.filename().string(), corner.string(), target,
+                                   static_cast<std::int64_t>(began.tv_sec), began.tv_nsec,
+                                   bytes.size()};
+    const StagingRoom::Plan plan =
+        StagingRoom::make(files, upload, filePath(uid, address, fileKey, !project),
+                          {limit.filesPerCorner, limit.bytesPerUser, limit.totalBytes});
+    if (plan.verdict == StagingRoom::Verdict::ShareFull)
         return discard(Result::ShareFull);
-    if (total - droppableBytes > limit.totalBytes)
+    if (plan.verdict == StagingRoom::Verdict::Full)
         return discard(Result::Full);
 
-    // The user's oldest first; one of another corner only for bytes.
-    std::sort(droppable.begin(), droppable.end(), [](const Staged* a, const Staged* b) {
-        return std::tie(a->seconds, a->nanoseconds, a->path)
-               < std::tie(b->seconds, b->nanoseconds, b->path);
-    });
-    for (const Staged* f : droppable) {
-        const bool overBytes = mine > limit.bytesPerUser || total > limit.totalBytes;
-        const bool overCount = inCorner > limit.filesPerCorner;
-        if (!overBytes && !overCount)
-            break;
-        const bool here = fs::path(f->path).parent_path() == corner;
-        if (!overBytes && !here)
-            continue;
+    std::vector<std::string> marked;
+    for (const StagingRoom::File* f : plan.drops) {
         drop(f->path, now);
-        mine -= f->size;
-        total -= f->size;
-        inCorner -= here ? 1 : 0;
+        marked.push_back(f->corner);
     }
-
     fs::create_directories(corner, ec);
     if (ec || std::rename(temp.c_str(), target.c_str()) != 0)
         return discard(Result::Failed);
-    // The design's halves wait together, from the time of its latest upload.
-    const timespec at = timeAt(now);
-    setTime(target, at);
-    if (settle(otherHalf, now) != State::None)
-        setTime(otherHalf, at);
     for (const auto& entry : fs::directory_iterator(user, ec))
-        trimMarks(entry.path().string());
+        marked.push_back(entry.path().string());
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    for (const std::string& c : marked)
+        trimMarks(c, now);
     return Result::Stored;
 }
 

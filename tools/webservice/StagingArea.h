@@ -1,7 +1,12 @@
 #pragma once
 
+#include "tools/webservice/StagingRoom.h"
+
+#include <time.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,34 +24,40 @@ namespace ZEL::Web {
 // sent from its own address. The project (.tvm) and the picture (.png) of
 // one key in one corner are the two halves of a design.
 //
-// An upload to a key replaces the corner's file of that key and kind (the
-// user's retry, or the next version of the design), and starts the age of
-// the design's other half again, so that the two wait together. A user has
-// at most `cornersPerUser` corners at once; each corner holds at most
-// `filesPerCorner` files. A user's staged files together hold at most
-// `bytesPerUser`, their share, and all staged files together at most
-// `totalBytes`. An upload that would pass its corner's count, its user's
-// share or the total first drops its user's own oldest staged files (never
-// the other half of its own design), and is refused when that is not enough
-// (ShareFull when the user's own files leave no room, Full when the total
-// does): no upload ever takes another user's file. Besides the design form,
-// only age removes a staged file: files older than `maxAgeSeconds` are never
-// taken and are removed on the next pass, and so is anything in the folder
-// that is no corner's file.
+// A staged file lives `maxAgeSeconds` from its upload (the time its put was
+// given), and nothing extends that: neither an upload of the other half of
+// its design nor anything else. An upload to a key replaces the corner's file of that
+// key and kind (the user's retry, or the next version of the design), which
+// is then a new file with a life of its own. Besides the design form and
+// age, only room for other uploads removes a staged file, by the rule of
+// StagingRoom: a user holds at most `bytesPerUser` and has at most
+// `cornersPerUser` corners of at most `filesPerCorner` files each, and room
+// for those comes only from the user's own oldest files (ShareFull when they
+// cannot give it); all staged files together hold at most `totalBytes`, and
+// room for that comes only from users who hold more than the even share of
+// it among those holding files (the uploader counted), oldest first, so
+// that a user at or below the even share always gets room and is never
+// taken from (Full for an uploader above it whose own files cannot give
+// it). No upload takes the other half of its own design.
 //
-// A file that goes before it is taken (dropped for its user's newer uploads,
-// or expired) leaves an empty file of its name as a mark, for
-// `maxAgeSeconds` from then and as long as the other half of its design
-// waits: a design whose picture was sent and is gone is told from one sent
-// without a picture. Marks hold no bytes and count as no file; a corner
-// keeps at most `filesPerCorner` of them, the oldest go first.
+// "Oldest" is the order of the uploads' times and, within one second, of
+// their puts' calls: each upload takes its place when put is called, before
+// its bytes are written, whatever the write then takes. A file carries that time as its modification time (the second
+// the caller gave, and its place among the uploads of that second as the
+// nanoseconds).
+//
+// A file that goes before it is taken (dropped for room, or expired) leaves
+// an empty file of its name as a mark, for `maxAgeSeconds` from then and
+// for as long as the other half of its design waits: a design whose picture
+// was sent and is gone is told from one sent without a picture. Marks hold
+// no bytes and count as no file; a corner keeps at most `filesPerCorner` of
+// them, and the oldest of those whose other half no longer waits go first.
 //
 // Uploads are written to the area's ".incoming" folder before they are
 // counted in, so at most what the uploads being written hold comes on top
 // of totalBytes for a moment.
 //
-// Times are seconds of Unix time given by the caller; a staged file carries
-// the time of its upload as its modification time. Safe to share between
+// Times are seconds of Unix time given by the caller. Safe to share between
 // threads.
 class StagingArea {
 public:
@@ -54,8 +65,9 @@ public:
         std::size_t filesPerCorner = 8;
         std::size_t cornersPerUser = 4;
         // Room for the largest design whole (a 64 MiB project and its 8 MiB
-        // picture): the program sends one design at a time, and the smaller
-        // the share, the more users it takes to fill the total (15 here).
+        // picture): the program sends one design at a time. It caps what one
+        // user holds however few others hold anything; when the total is
+        // full, the even share among those holding files is the bound.
         std::uintmax_t bytesPerUser = 72ull * 1024 * 1024;
         std::uintmax_t totalBytes = 1024ull * 1024 * 1024;
         std::int64_t maxAgeSeconds = 30 * 60;
@@ -64,7 +76,8 @@ public:
     enum class Result {
         Stored,
         ShareFull,  // the user's share, corners or corner's files leave no room
-        Full,       // all staged files together leave no room
+        Full,       // all staged files together leave no room, and the user holds
+                    // more than the even share of them
         Failed      // the file could not be written or moved
     };
 
@@ -80,8 +93,10 @@ public:
     // folder must exist or be creatable; throws std::runtime_error otherwise.
     StagingArea(const std::string& folder, const Limits& limits);
 
-    // Stages bytes as the corner's file of that key and kind. Throws
-    // StorageFull when the disk has no room for them.
+    // Stages bytes as the corner's file of that key and kind, as an upload
+    // that began at `now` (its place among the uploads of that second is
+    // taken at once, before the bytes are written). Throws StorageFull when
+    // the disk has no room for them.
     Result put(std::int64_t uid, const std::string& address, const std::string& fileKey,
                bool project, const std::string& bytes, std::int64_t now);
     // True when the corner holds a live file of that key and kind.
@@ -112,13 +127,6 @@ public:
     static std::string addressTag(const std::string& address);
 
 private:
-    // A live staged file as a pass found it.
-    struct Staged {
-        std::int64_t seconds = 0;  // its upload's time
-        long nanoseconds = 0;      // orders the uploads of one second
-        std::string path;
-        std::uintmax_t size = 0;
-    };
     enum class State { None, Live, Mark };
 
     std::string cornerPath(std::int64_t uid, const std::string& address) const;
@@ -126,23 +134,37 @@ private:
                          bool project) const;
     // All below with the lock held.
     // The state of the file at path as of now: an expired file becomes a
-    // mark (dated when it expired) or, when that mark has expired too, goes,
-    // as does an expired mark or a file of any other type.
+    // mark (dated when it expired) or, when that mark has expired too and
+    // the other half of its design does not wait, goes, as does such a mark
+    // or a file of any other type.
     State settle(const std::string& path, std::int64_t now) const;
+    // True when the other half of path's design is a live file.
+    bool otherHalfWaits(const std::string& path, std::int64_t now) const;
     // Settles every file of the area, removes what is no corner's file,
     // empty corners and users' folders and the marks past a corner's
     // count, and returns the live files.
-    std::vector<Staged> settleAll(std::int64_t now);
-    void trimMarks(const std::string& corner) const;
+    std::vector<StagingRoom::File> settleAll(std::int64_t now);
+    void trimMarks(const std::string& corner, std::int64_t now) const;
     Design designOf(std::int64_t uid, const std::string& address, const std::string& fileKey,
                     std::int64_t now) const;
     // Drops a live file: it becomes a mark dated now (or goes, when it cannot).
-    void drop(const std::string& path, std::int64_t now) const;
+    void drop(const std::string& path, std::int64_t now);
+
+    // The time of an upload or a drop at the second `seconds`: that second
+    // and, as nanoseconds, the next place among those of that second.
+    timespec stampAt(std::int64_t seconds);
+    // The places of the files already in the folder, so that a restarted
+    // service orders its uploads after them.
+    void learnPlaces();
 
     std::string folder;
     std::string incoming;  // where uploads are written before they are counted in
     Limits limit;
     std::mutex mutex;
+    // The next place of each recent second; seconds older than twice the
+    // age limit before the latest are forgotten (no file of theirs is left).
+    std::mutex placesMutex;
+    std::map<std::int64_t, long> nextPlace;
 };
 
 }  // namespace ZEL::Web

@@ -119,7 +119,8 @@ void WebService::handleUpload(const httplib::Request& req, httplib::Response& re
         return;
     }
     // A refusal for room says why: 507 when all users' staged files leave
-    // none (another time may have it), 413 when the user's own do.
+    // none and this user holds more than the even share of them (another
+    // time may have room), 413 when the user's own share does.
     switch (staging.put(*uid, req.remote_addr, fileKey, project, req.body, ServiceReply::now())) {
     case StagingArea::Result::Stored:
         ServiceReply::text(res, "1");
