@@ -323,6 +323,22 @@ TEST_F(StagingAreaTest, AnUploadReplacesItsOwnKey)
     EXPECT_EQ(taken(8, "127.0.0.1", "vase", true, now), "another user's vase");
 }
 
+// The area's folders are the service's own even where the umask would
+// leave them open: what waits there is no other account's to list.
+TEST_F(StagingAreaTest, ItsFoldersAreOpenToNoOtherAccount)
+{
+    const mode_t before = ::umask(022);
+    ASSERT_EQ(put(7, "127.0.0.1", "vase", false, "my picture"), R::Stored);
+    ::umask(before);
+    const fs::path user = root / "staging" / "7";
+    for (const fs::path& folder : {root / "staging" / ".incoming", user,
+                                   user / StagingArea::addressTag("127.0.0.1")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 077, 0u) << folder;
+    }
+}
+
 TEST_F(StagingAreaTest, ACornerDropsItsOldestFilesOfOtherDesigns)
 {
     const std::string ten(10, 'b');

@@ -1,6 +1,7 @@
 #include "tools/webservice/StagingArea.h"
 
 #include "tools/webservice/CheckedWrite.h"
+#include "tools/webservice/PrivateFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,10 +52,9 @@ bool setTime(const std::string& path, const timespec& at)
 StagingArea::StagingArea(const std::string& dir, const Limits& limits)
     : folder(dir), incoming((fs::path(dir) / ".incoming").string()), limit(limits)
 {
-    std::error_code ec;
-    fs::create_directories(incoming, ec);
-    if (ec)
-        throw std::runtime_error("cannot create " + incoming + ": " + ec.message());
+    const std::string made = PrivateFolder::make(incoming);
+    if (!made.empty())
+        throw std::runtime_error("cannot create " + incoming + ": " + made);
     learnPlaces();
 }
 
@@ -270,8 +270,7 @@ StagingArea::Result StagingArea::put(std::int64_t uid, const std::string& addres
         drop(f->path, now);
         marked.push_back(f->corner);
     }
-    fs::create_directories(corner, ec);
-    if (ec || std::rename(temp.c_str(), target.c_str()) != 0)
+    if (!PrivateFolder::make(corner).empty() || std::rename(temp.c_str(), target.c_str()) != 0)
         return discard(Result::Failed);
     for (const auto& entry : fs::directory_iterator(user, ec))
         marked.push_back(entry.path().string());
