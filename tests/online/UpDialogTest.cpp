@@ -154,6 +154,71 @@ TEST(UpDialog, OutcomesOfEachStep)
     }
 }
 
+// A design file that takes long to send goes on for as long as it moves,
+// however much longer than the silence limit it takes as a whole; one the
+// service stops taking is given up after the limit, and the user is told
+// that the connection stalled.
+TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
+{
+    constexpr int kSilenceMs = 400;
+    constexpr int kPiece = 32 * 1024;
+    QByteArray project(64 * kPiece, '\0');
+    for (int i = 0; i < project.size(); ++i)
+        project[i] = char(i * 7);
+    const struct {
+        const char* name;
+        bool stopsReading;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        // A piece every sixteenth of the limit: the file takes four limits.
+        {"read slowly", false, "Upload Success", "Success!"},
+        {"no longer read", true, "Upload Error", UploadRefusalText::kStalled},
+    };
+    for (const auto& c : cases) {
+        const QString dir = TestPaths::freshDir(QStringLiteral("slow_upload"));
+        {
+            QFile png(dir + "/vase.png");
+            ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+            png.write("\x89PNG picture");
+            QFile tvm(dir + "/vase.tvm");
+            ASSERT_TRUE(tvm.open(QIODevice::WriteOnly));
+            tvm.write(project);
+        }
+        ScriptedHttpServer server;
+        if (c.stopsReading)
+            server.stopReadingAfter(2 * kPiece);
+        else
+            server.throttleReading(kPiece, kSilenceMs / 16);
+        server.setHandler([](const RecordedRequest& r) {
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            if (r.target.contains("vykUpload"))
+                return ScriptedReply::text(r.target.endsWith("/type/0") ? "2" : "1");
+            return ScriptedReply::text("17");
+        });
+        MessageRecorder messages;
+        UpDialog dialog;
+        dialog.httpClient()->setSilenceLimit(kSilenceMs);
+        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("pw"), 42);
+        dialog.setWebBase(server.base());
+        dialog.setBasePath(dir + "/vase");
+        dialog.setDesignName(QStringLiteral("vase"));
+        dialog.show();
+        EXPECT_EQ(dialog.slotHttpUpload(), !c.stopsReading) << c.name;
+        ASSERT_EQ(messages.shown.size(), 1) << c.name;
+        EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text)) << c.name;
+        if (c.stopsReading) {
+            // The project file never arrived whole, and no design form went.
+            EXPECT_EQ(server.requests().size(), 2) << c.name;
+        } else {
+            ASSERT_EQ(server.requests().size(), 4) << c.name;
+            EXPECT_EQ(server.requests().at(2).body, project) << c.name;
+        }
+    }
+}
+
 TEST(UpDialog, RefusesPlainHttpToAnotherHost)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("upload_remote"));

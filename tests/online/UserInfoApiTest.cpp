@@ -38,7 +38,7 @@ struct AccountFixture : ::testing::Test
         api = UserInfoApi::instance();
         ASSERT_EQ(api, dialog->accountClient());
         api->setAddresses(ServiceAddresses{account.base(), web.base(), feedback.base()});
-        api->httpClient()->setPostTimeout(5000);
+        api->httpClient()->setSilenceLimit(5000);
     }
 
     // Logs in through the dialog, the web server accepting.
