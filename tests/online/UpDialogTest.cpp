@@ -219,6 +219,42 @@ TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
     }
 }
 
+// The answers to the token request, to each file and to the design form
+// are a form's answer each: one without end is stopped at that bound, and
+// the upload fails.
+TEST(UpDialog, AnAnswerWithoutEndFailsTheUpload)
+{
+    for (const char* endlessAt : {"getToken", "/type/0", "/type/1", "vykAddModel"}) {
+        const QString dir = TestPaths::freshDir(QStringLiteral("endless_answer"));
+        for (const char* ext : {"/vase.png", "/vase.tvm"}) {
+            QFile f(dir + ext);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("bytes");
+        }
+        ScriptedHttpServer server;
+        server.setHandler([&](const RecordedRequest& r) {
+            if (r.target.contains(endlessAt))
+                return ScriptedReply::endlessPlain();
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            return ScriptedReply::text(r.target.endsWith("/type/0") ? "2" : "1");
+        });
+        MessageRecorder messages;
+        UpDialog dialog;
+        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("pw"), 42);
+        dialog.setWebBase(server.base());
+        dialog.setBasePath(dir + "/vase");
+        dialog.setDesignName(QStringLiteral("vase"));
+        EXPECT_FALSE(dialog.slotHttpUpload()) << endlessAt;
+        ASSERT_EQ(messages.shown.size(), 1) << endlessAt;
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("File failed!")) << endlessAt;
+        EXPECT_EQ(dialog.httpClient()->failure(), ZEL::HttpApi::Failure::TooLarge) << endlessAt;
+        EXPECT_LE(dialog.httpClient()->replyBytes(), ZEL::maxReplyBytes(ZEL::ReplyKind::Form))
+            << endlessAt;
+        EXPECT_TRUE(server.requests().last().target.contains(endlessAt)) << endlessAt;
+    }
+}
+
 TEST(UpDialog, RefusesPlainHttpToAnotherHost)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("upload_remote"));
