@@ -15,6 +15,30 @@
 
 using ZEL::Design::MyDesign::UpDialog;
 
+namespace {
+
+// The design "vase" in dir: its picture and its project file.
+void writeDesign(const QString& dir, const QByteArray& picture, const QByteArray& project)
+{
+    for (const auto& [name, bytes] : {std::pair{"/vase.png", picture}, {"/vase.tvm", project}}) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+}
+
+// Points dialog at the design "vase" in dir, to go to server for user 42.
+void aim(UpDialog& dialog, const ScriptedHttpServer& server, const QString& dir,
+         const QString& password = QStringLiteral("pw"))
+{
+    dialog.setAccount(QStringLiteral("demo"), password, 42);
+    dialog.setWebBase(server.base());
+    dialog.setBasePath(dir + "/vase");
+    dialog.setDesignName(QStringLiteral("vase"));
+}
+
+}  // namespace
+
 TEST(UpDialog, EncodedFileNames)
 {
     EXPECT_EQ(UpDialog::encodedFileName(QStringLiteral("vase")), QStringLiteral("dmFzZQ=="));
@@ -90,14 +114,7 @@ TEST(UpDialog, OutcomesOfEachStep)
     };
     for (const Case& c : cases) {
         const QString dir = TestPaths::freshDir(QStringLiteral("upload"));
-        {
-            QFile png(dir + "/vase.png");
-            png.open(QIODevice::WriteOnly);
-            png.write("\x89PNG picture");
-            QFile tvm(dir + "/vase.tvm");
-            tvm.open(QIODevice::WriteOnly);
-            tvm.write("project");
-        }
+        writeDesign(dir, "\x89PNG picture", "project");
         if (c.removed)
             QFile::remove(dir + "/vase" + QLatin1String(c.removed));
 
@@ -106,10 +123,7 @@ TEST(UpDialog, OutcomesOfEachStep)
             server.enqueue(r);
         MessageRecorder messages;
         UpDialog dialog;
-        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("pw&x"), 42);
-        dialog.setWebBase(server.base());
-        dialog.setBasePath(dir + "/vase");
-        dialog.setDesignName(QStringLiteral("vase"));
+        aim(dialog, server, dir, QStringLiteral("pw&x"));
         dialog.setFields(QStringLiteral("&cate_id=0&description=a AND b EQUALS c"));
         dialog.show();
         EXPECT_EQ(dialog.slotHttpUpload(), c.result) << c.name;
@@ -177,14 +191,7 @@ TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
     };
     for (const auto& c : cases) {
         const QString dir = TestPaths::freshDir(QStringLiteral("slow_upload"));
-        {
-            QFile png(dir + "/vase.png");
-            ASSERT_TRUE(png.open(QIODevice::WriteOnly));
-            png.write("\x89PNG picture");
-            QFile tvm(dir + "/vase.tvm");
-            ASSERT_TRUE(tvm.open(QIODevice::WriteOnly));
-            tvm.write(project);
-        }
+        writeDesign(dir, "\x89PNG picture", project);
         ScriptedHttpServer server;
         if (c.stopsReading)
             server.stopReadingAfter(2 * kPiece);
@@ -200,10 +207,7 @@ TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
         MessageRecorder messages;
         UpDialog dialog;
         dialog.httpClient()->setSilenceLimit(kSilenceMs);
-        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("pw"), 42);
-        dialog.setWebBase(server.base());
-        dialog.setBasePath(dir + "/vase");
-        dialog.setDesignName(QStringLiteral("vase"));
+        aim(dialog, server, dir);
         dialog.show();
         EXPECT_EQ(dialog.slotHttpUpload(), !c.stopsReading) << c.name;
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
@@ -226,11 +230,7 @@ TEST(UpDialog, AnAnswerWithoutEndFailsTheUpload)
 {
     for (const char* endlessAt : {"getToken", "/type/0", "/type/1", "vykAddModel"}) {
         const QString dir = TestPaths::freshDir(QStringLiteral("endless_answer"));
-        for (const char* ext : {"/vase.png", "/vase.tvm"}) {
-            QFile f(dir + ext);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("bytes");
-        }
+        writeDesign(dir, "picture", "project");
         ScriptedHttpServer server;
         server.setHandler([&](const RecordedRequest& r) {
             if (r.target.contains(endlessAt))
@@ -241,10 +241,7 @@ TEST(UpDialog, AnAnswerWithoutEndFailsTheUpload)
         });
         MessageRecorder messages;
         UpDialog dialog;
-        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("pw"), 42);
-        dialog.setWebBase(server.base());
-        dialog.setBasePath(dir + "/vase");
-        dialog.setDesignName(QStringLiteral("vase"));
+        aim(dialog, server, dir);
         EXPECT_FALSE(dialog.slotHttpUpload()) << endlessAt;
         ASSERT_EQ(messages.shown.size(), 1) << endlessAt;
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("File failed!")) << endlessAt;
