@@ -88,11 +88,11 @@ ScriptedReply ScriptedReply::endlessGzip()
         delete z;
     });
     // windowBits 15 + 16: a gzip header and trailer around the deflate data.
-    if (deflateInit2(stream.get(), Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
+    if (deflateInit2(stream.get(), Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
         != Z_OK)
         return r;
     r.endless = [stream] {
-        static const QByteArray zeros(4 * 1024 * 1024, '\0');
+        static const QByteArray zeros(1024 * 1024, '\0');
         QByteArray out(int(deflateBound(stream.get(), zeros.size())), '\0');
         stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
         stream->avail_in = uInt(zeros.size());

@@ -50,8 +50,8 @@ struct ScriptedReply
     static ScriptedReply file(const QByteArray& content, const RecordedRequest& request,
                               bool ignoreRange = false);
     // A body without end: plain bytes, or a gzip stream of zeros announced
-    // as "Content-Encoding: gzip" (a thousand bytes of it inflate to a
-    // megabyte).
+    // as "Content-Encoding: gzip" (each of its bytes inflates to over two
+    // hundred).
     static ScriptedReply endlessPlain();
     static ScriptedReply endlessGzip();
 };
