@@ -228,6 +228,9 @@ void UpDialog::finish(const QString& title, const QString& text, bool success)
 bool UpDialog::slotHttpUpload()
 {
     resolveAccount();
+    lastFailure = HttpApi::Failure::None;
+    refusalStatus = 0;
+    refusalReason.clear();
     statusLabel->setText(tr("Upload Image..."));
     fileName = encodedFileName(designName);
 
