@@ -22,6 +22,19 @@ namespace ZEL {
 
 namespace {
 
+// Bytes a reply may hold unread: the network side stops reading past them,
+// so a reply that comes faster than it is taken waits in the socket.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// Whether a reply that ended with an error was given up for its silence
+// (QNetworkRequest::setTransferTimeout aborts it); only meaningful when
+// this client did not abort it itself.
+bool endedBySilence(const QNetworkReply* r)
+{
+    return r->error() == QNetworkReply::OperationCanceledError
+           || r->error() == QNetworkReply::TimeoutError;
+}
+
 int httpStatus(const QNetworkReply* r)
 {
     return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -90,69 +103,119 @@ QString HttpApi::resumeName(const QString& url)
     return name;
 }
 
-bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out)
+QNetworkRequest HttpApi::prepared(QNetworkRequest request) const
+{
+    // The bytes as they are: with this header set Qt neither asks for gzip
+    // nor inflates a reply, so every byte counted is a byte received.
+    request.setRawHeader("Accept-Encoding", "identity");
+    // Restarted by every byte sent or received: a bound on silence, not on
+    // the whole transfer.
+    request.setTransferTimeout(silenceLimitMs);
+    return request;
+}
+
+QNetworkRequest HttpApi::formRequest(const QString& url)
+{
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
+
+bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out, ReplyKind kind)
+{
+    return send(formRequest(url), body, out, kind);
+}
+
+bool HttpApi::send(QNetworkRequest request, const QByteArray& body, QByteArray& out,
+                   ReplyKind kind)
 {
     out.clear();
     retryAfterSeconds = 0;
     replyHeaders.clear();
-    const QUrl target(url, QUrl::TolerantMode);
+    postReplyBytes = 0;
+    postStatus = 0;
+    postFailure = Failure::Refused;
+    const QUrl target = request.url();
     if (waiting) {
         qCWarning(lcOnline) << "HttpApi: a request is already waiting; refused" << target.path();
         return false;
     }
     if (!target.isValid() || !mayCarryCredentials(target)) {
-        qCWarning(lcOnline) << "HttpApi: refusing to send a form over" << target.scheme() << "to"
+        qCWarning(lcOnline) << "HttpApi: refusing to send credentials over" << target.scheme() << "to"
                             << target.host()
                             << "(https is needed for hosts other than this machine)";
         return false;
     }
 
     waiting = true;
-    QNetworkAccessManager local;
-    QNetworkRequest request(target);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    QNetworkReply* r = local.post(request, body);
+    QNetworkAccessManager local;
+    QNetworkReply* r = local.post(prepared(request), body);
+    r->setReadBufferSize(kReadBufferBytes);
+    ReplyBound bound(maxReplyBytes(kind));
+    QByteArray received;
+    bool stopped = false;
 
     QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    bool stopped = false;
-    bool timedOut = false;
+    const auto refuseIf = [&](ReplyBound::Problem problem) {
+        if (problem == ReplyBound::Problem::None)
+            return;
+        received.clear();
+        r->abort();
+    };
+    const auto takeArrived = [&] {
+        if (bound.problem() != ReplyBound::Problem::None || !r->isOpen())
+            return;
+        const QByteArray piece = r->readAll();
+        refuseIf(bound.take(piece.size()));
+        if (bound.problem() == ReplyBound::Problem::None)
+            received += piece;
+    };
+    connect(r, &QNetworkReply::metaDataChanged, &loop, [&] { refuseIf(bound.checkHeaders(r)); });
+    connect(r, &QNetworkReply::readyRead, &loop, takeArrived);
+    connect(r, &QNetworkReply::uploadProgress, this, &HttpApi::uploadProgress);
+    connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(this, &HttpApi::stop, &loop, [&] {
         stopped = true;
         loop.quit();
     });
-    connect(&local, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
-    connect(&limit, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    limit.start(postTimeoutMs);
     if (!r->isFinished())
         loop.exec();
-    limit.stop();
 
     bool ok = false;
     if (r->isFinished()) {
+        takeArrived();
         const int status = httpStatus(r);
+        postStatus = status;
         retryAfterSeconds = retryAfterOf(r);
         replyHeaders = r->rawHeaderPairs();
-        if (r->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-            out = r->readAll();
+        if (bound.problem() != ReplyBound::Problem::None) {
+            postFailure = bound.problem() == ReplyBound::Problem::Encoded ? Failure::Encoded
+                                                                           : Failure::TooLarge;
+            qCWarning(lcOnline) << "HttpApi: POST to" << target.path() << "stopped:"
+                                << bound.describe();
+        } else if (r->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+            out = received;
             ok = true;
+            postFailure = Failure::None;
         } else {
+            postFailure = endedBySilence(r) ? Failure::Stalled
+                          : status != 0     ? Failure::Status
+                                            : Failure::Network;
             qCDebug(lcOnline) << "HttpApi: POST failed, network error" << r->error() << "status"
                               << status;
+            if (postFailure == Failure::Stalled)
+                qCWarning(lcOnline) << "HttpApi: POST to" << target.path() << "was silent for"
+                                    << silenceLimitMs << "ms and was given up";
         }
-    } else if (timedOut) {
-        qCWarning(lcOnline) << "HttpApi: POST ran out of time after" << postTimeoutMs << "ms";
-        r->abort();
     } else if (stopped) {
-        out = r->readAll();
+        takeArrived();
+        out = received;
+        postFailure = Failure::Stopped;
         r->abort();
     }
+    postReplyBytes = bound.held();
     waiting = false;
     return ok;
 }
@@ -166,22 +229,22 @@ QByteArray HttpApi::replyHeader(const QByteArray& name) const
     return {};
 }
 
-QString HttpApi::postText(const QString& url, const QByteArray& body)
+QString HttpApi::postText(const QString& url, const QByteArray& body, ReplyKind kind)
 {
     QByteArray out;
-    post(url, body, out);
+    post(url, body, out, kind);
     return QString::fromUtf8(out);
 }
 
-QJsonObject HttpApi::postJson(const QString& url, const QByteArray& body)
+QJsonObject HttpApi::postJson(const QString& url, const QByteArray& body, ReplyKind kind)
 {
     QByteArray out;
-    post(url, body, out);
+    post(url, body, out, kind);
     const QJsonDocument doc = QJsonDocument::fromJson(out);
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
-void HttpApi::download(const QString& url, const QString& dest)
+void HttpApi::download(const QString& url, const QString& dest, ReplyKind kind)
 {
     if (downloading)
         return;
@@ -189,9 +252,9 @@ void HttpApi::download(const QString& url, const QString& dest)
     basePath = QFileInfo(dest).absoluteDir().filePath(resumeName(url));
     restoreProgress();
 
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    // Byte offsets must refer to the file itself, not to a compressed form.
-    request.setRawHeader("Accept-Encoding", "identity");
+    // Byte offsets refer to the file itself (prepared() asks for no
+    // compressed form).
+    QNetworkRequest request = prepared(QNetworkRequest(QUrl(url, QUrl::TolerantMode)));
     if (offset > 0)
         request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(offset).toLatin1());
 
@@ -200,15 +263,39 @@ void HttpApi::download(const QString& url, const QString& dest)
     lastTotal = -1;
     statusChecked = false;
     usable = true;
-    failure = 0;
+    failureCode = 0;
+    downloadFailed = Failure::None;
+    downloadBound = std::make_unique<ReplyBound>(maxReplyBytes(kind), offset);
     downloading = 1;
     if (reply)
         reply->deleteLater();
     reply = manager->get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (downloading && reply && downloadBound->problem() == ReplyBound::Problem::None)
+            refusedByBound(downloadBound->checkHeaders(reply));
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpApi::onDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, &HttpApi::onDownloadReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpApi::onDownloadFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpApi::error);
+}
+
+bool HttpApi::refusedByBound(ReplyBound::Problem problem)
+{
+    if (problem == ReplyBound::Problem::None)
+        return false;
+    qCWarning(lcOnline) << "HttpApi: download into" << destination
+                        << "stopped and removed:" << downloadBound->describe();
+    failDownload(QNetworkReply::UnknownContentError, problem == ReplyBound::Problem::Encoded
+                                                         ? Failure::Encoded
+                                                         : Failure::TooLarge);
+    return true;
+}
+
+qint64 HttpApi::downloadReplyBytes() const
+{
+    return downloadBound ? downloadBound->held() : 0;
 }
 
 void HttpApi::restoreProgress()
@@ -252,7 +339,7 @@ bool HttpApi::checkStatus()
             = range.match(QString::fromLatin1(reply->rawHeader("Content-Range")));
         if (!m.hasMatch() || m.captured(1).toLongLong() != offset) {
             qCWarning(lcOnline) << "HttpApi: the server resumed at the wrong place";
-            failDownload(QNetworkReply::ProtocolFailure);
+            failDownload(QNetworkReply::ProtocolFailure, Failure::Unusable);
             return false;
         }
     } else if (status >= 200 && status < 300) {
@@ -271,10 +358,12 @@ bool HttpApi::checkStatus()
     return true;
 }
 
-void HttpApi::failDownload(QNetworkReply::NetworkError code)
+void HttpApi::failDownload(QNetworkReply::NetworkError code, Failure why)
 {
-    if (failure == 0)
-        failure = code;
+    if (failureCode == 0) {
+        failureCode = code;
+        downloadFailed = why;
+    }
     statusChecked = true;
     usable = false;
     // No use receiving the rest; the abort ends the download through
@@ -292,18 +381,21 @@ void HttpApi::writeCount()
 
 void HttpApi::onDownloadReadyRead()
 {
-    if (!downloading || !reply)
+    if (!downloading || !reply || !reply->isOpen())
         return;
-    if (!checkStatus()) {
-        reply->readAll();
+    const bool fileBytes = checkStatus();
+    // Every byte is counted, an error page's too, and none is kept past the
+    // bound.
+    const QByteArray bytes = reply->readAll();
+    if (downloadBound->problem() != ReplyBound::Problem::None)
+        return;  // refused already; the abort is on its way
+    if (refusedByBound(downloadBound->take(bytes.size())) || !fileBytes)
         return;
-    }
     if (reply->error() != QNetworkReply::NoError)
         return;
     // Every byte on the disk, or the download fails: a model cut short by a
     // full disk must never take the destination's name.
     QFile data(dataFile());
-    const QByteArray bytes = reply->readAll();
     bool stored = data.open(QIODevice::WriteOnly | QIODevice::Append)
                   && data.write(bytes) == bytes.size() && data.flush();
     data.close();
@@ -311,7 +403,7 @@ void HttpApi::onDownloadReadyRead()
     if (!stored) {
         qCWarning(lcOnline) << "HttpApi: cannot store the download in" << data.fileName() << ":"
                             << data.errorString();
-        failDownload(QNetworkReply::UnknownContentError);
+        failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
         return;
     }
     written += bytes.size();
@@ -341,15 +433,15 @@ void HttpApi::onDownloadFinished()
     }
 
     const int status = httpStatus(reply);
-    const bool transportError = failure == 0 && reply->error() != QNetworkReply::NoError
+    const bool transportError = failureCode == 0 && reply->error() != QNetworkReply::NoError
                                 && (status == 0 || (status >= 200 && status < 300));
-    if (failure == 0 && reply->error() == QNetworkReply::NoError) {
+    if (failureCode == 0 && reply->error() == QNetworkReply::NoError) {
         if (!QFile::exists(dataFile()) || QFileInfo(dataFile()).size() != written) {
-            failure = QNetworkReply::UnknownContentError;
+            failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
             QFile::remove(dataFile());
         } else if (!replaceFile(dataFile(), destination)) {
             qCWarning(lcOnline) << "HttpApi: cannot move the download to" << destination;
-            failure = QNetworkReply::UnknownContentError;
+            failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
             QFile::remove(dataFile());
         }
         QFile::remove(countFile());
@@ -358,8 +450,16 @@ void HttpApi::onDownloadFinished()
         // them so the next attempt starts from the beginning.
         QFile::remove(dataFile());
         QFile::remove(countFile());
+        if (failureCode == 0)
+            downloadFailed = Failure::Status;
+    } else {
+        // A broken or silent connection keeps what arrived, so the next
+        // download resumes.
+        downloadFailed = endedBySilence(reply) ? Failure::Stalled : Failure::Network;
+        if (downloadFailed == Failure::Stalled)
+            qCWarning(lcOnline) << "HttpApi: download into" << destination << "was silent for"
+                                << silenceLimitMs << "ms and was given up";
     }
-    // A broken connection keeps what arrived, so the next download resumes.
     emit downloadFinished();
 }
 
@@ -369,6 +469,7 @@ void HttpApi::stopDownload()
         return;
     offset += lastReceived;
     downloading = 0;
+    downloadFailed = Failure::Stopped;
     if (reply) {
         disconnect(reply, nullptr, this, nullptr);
         reply->abort();
@@ -379,8 +480,8 @@ void HttpApi::stopDownload()
 
 int HttpApi::errorCode() const
 {
-    if (failure != 0)
-        return failure;
+    if (failureCode != 0)
+        return failureCode;
     return reply ? int(reply->error()) : 0;
 }
 

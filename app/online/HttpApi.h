@@ -1,19 +1,32 @@
 #pragma once
 
+#include "app/online/ReplyBound.h"
+#include "app/online/ReplyKind.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class QNetworkAccessManager;
 class QUrl;
 
 namespace ZEL {
 
-// Talks HTTP to the web service: a form POST that blocks its caller (running
-// a local event loop) until the reply is in, and one resumable download at a
-// time reported through signals.
+// The one way this program talks HTTP to the web service: a POST that
+// blocks its caller (running a local event loop) until the reply is in, and
+// one resumable download at a time reported through signals.
+//
+// Every request asks for the bytes as they are ("Accept-Encoding:
+// identity") and every reply is bounded by its kind (see ReplyKind): one
+// that comes encoded, announces more than its bound or brings more is
+// stopped at once, and nothing of it is kept. No request has a time limit
+// as a whole; one that stays silent (no byte sent or received) for the
+// silence limit is given up, so a slow transfer that moves is never cut.
 //
 // A download keeps two files beside its destination, named after the URL:
 // "<name>.tmp" holds the bytes received so far and "<name>.tpp" their count
@@ -22,46 +35,84 @@ namespace ZEL {
 class HttpApi : public QObject {
     Q_OBJECT
 public:
-    static constexpr int DefaultPostTimeoutMs = 30000;
+    // How long a request may stay silent before it is given up.
+    static constexpr int DefaultSilenceLimitMs = 30000;
+
+    // Why the last request failed.
+    enum class Failure {
+        None,
+        Refused,   // not sent: plain http to another host, or a POST already waits
+        Stopped,   // stop() or stopDownload() ended it
+        Stalled,   // nothing went either way for the silence limit
+        Encoded,   // the reply came encoded
+        TooLarge,  // the reply announced or brought more than its kind's bound
+        Status,    // the service answered with an error status
+        Network,   // no connection, or it broke
+        Unusable,  // a download's reply did not carry the file, or it could not be stored
+    };
 
     explicit HttpApi(QObject* parent = nullptr);
     ~HttpApi() override;
 
     // Posts body (an assembled url-encoded form) to url and waits for the
     // whole reply, which goes into out. Returns true when a complete 2xx
-    // reply arrived. A failed connection, an error status or the time limit
-    // leave out empty; when stop() ends the wait, out holds what had
-    // arrived. Refused (false, out empty) while this client already waits
-    // for a POST, and for plain http to a host that is not the local machine,
-    // since every form carries the user's credentials.
-    bool post(const QString& url, const QByteArray& body, QByteArray& out);
-    QString postText(const QString& url, const QByteArray& body);
+    // reply arrived. A failed connection, an error status, a refused reply
+    // or silence leave out empty; when stop() ends the wait, out holds what
+    // had arrived. Refused (false, out empty) while this client already
+    // waits for a POST, and for plain http to a host that is not the local
+    // machine, since every form carries the user's credentials.
+    bool post(const QString& url, const QByteArray& body, QByteArray& out,
+              ReplyKind kind = ReplyKind::Form);
+    QString postText(const QString& url, const QByteArray& body, ReplyKind kind = ReplyKind::Form);
     // The reply as a JSON object; anything else gives an empty object.
-    QJsonObject postJson(const QString& url, const QByteArray& body);
+    QJsonObject postJson(const QString& url, const QByteArray& body,
+                         ReplyKind kind = ReplyKind::Form);
+    // The request of a form POST to url (its content type set).
+    static QNetworkRequest formRequest(const QString& url);
+    // As post(), with request's own headers (its content type, say) and
+    // body as it is; uploadProgress() reports the body's way out.
+    bool send(QNetworkRequest request, const QByteArray& body, QByteArray& out,
+              ReplyKind kind = ReplyKind::Form);
+
+    // Why the last POST failed; None after a success.
+    Failure failure() const { return postFailure; }
+    // Bytes of the last POST's reply taken in (an error page's included);
+    // never more than the bound of its kind.
+    qint64 replyBytes() const { return postReplyBytes; }
 
     // The seconds the last POST's reply asked its client to wait before
     // asking again (its Retry-After in seconds, whatever its status; at most
     // a day), 0 when it gave none or no reply came.
     int retryAfter() const { return retryAfterSeconds; }
+    // The HTTP status of the last POST's reply, 0 when no reply came.
+    int replyStatus() const { return postStatus; }
     // A header of the last POST's reply, whatever its status; empty when it
     // had none or no reply came.
     QByteArray replyHeader(const QByteArray& name) const;
 
-    // Time limit of every POST, in milliseconds.
-    void setPostTimeout(int ms) { postTimeoutMs = ms; }
-    int postTimeout() const { return postTimeoutMs; }
+    // The silence limit of every later request, in milliseconds.
+    void setSilenceLimit(int ms) { silenceLimitMs = ms; }
+    int silenceLimit() const { return silenceLimitMs; }
     bool isWaiting() const { return waiting; }
 
-    // Starts downloading url into destination and returns at once. Ignored
-    // while another download of this client runs.
-    void download(const QString& url, const QString& destination);
+    // Starts downloading url, a file of kind, into destination and returns
+    // at once. Ignored while another download of this client runs. A file
+    // that turns out larger than its kind's bound is stopped and its bytes
+    // removed; the destination stays as it was.
+    void download(const QString& url, const QString& destination, ReplyKind kind);
     bool isDownloading() const { return downloading != 0; }
 
     // The last download's result as a QNetworkReply::NetworkError (0 = the
     // destination now holds the file). Read it after downloadFinished().
     int errorCode() const;
+    // Why the last download failed; None while it runs or after a success.
+    Failure downloadFailure() const { return downloadFailed; }
     // Bytes of the last download stored so far, a resumed part included.
     qint64 storedBytes() const { return written; }
+    // Bytes the last download's reply brought, those of its file and of an
+    // error page alike, the resumed part included when it continues it;
+    // never more than the bound of its kind.
+    qint64 downloadReplyBytes() const;
 
     // True for https, and for http to the local machine.
     static bool mayCarryCredentials(const QUrl& url);
@@ -73,6 +124,8 @@ public:
 signals:
     // Ends a waiting POST early.
     void stop();
+    // Bytes of the waiting POST's body sent so far and its size.
+    void uploadProgress(qint64 sent, qint64 total);
     // Bytes of the whole file received so far and its size (-1 unknown).
     void downloadProgress(qint64 received, qint64 total);
     // A download ended by itself, successfully or not (see errorCode()).
@@ -92,7 +145,12 @@ private:
     QString countFile() const { return basePath + QStringLiteral(".tpp"); }
     void restoreProgress();
     bool checkStatus();
-    void failDownload(QNetworkReply::NetworkError code);
+    void failDownload(QNetworkReply::NetworkError code, Failure why);
+    // Refuses the download when its reply is past its bound (see
+    // ReplyBound); true when it was refused.
+    bool refusedByBound(ReplyBound::Problem problem);
+    // request as every request of this client goes out.
+    QNetworkRequest prepared(QNetworkRequest request) const;
     void writeCount();
 
     int downloading = 0;
@@ -110,8 +168,13 @@ private:
     bool usable = true;
     // Set when the reply is unusable (error status, wrong range, write
     // failure, no data): what was stored cannot be resumed.
-    int failure = 0;
-    int postTimeoutMs = DefaultPostTimeoutMs;
+    int failureCode = 0;
+    Failure downloadFailed = Failure::None;
+    std::unique_ptr<ReplyBound> downloadBound;
+    Failure postFailure = Failure::None;
+    qint64 postReplyBytes = 0;
+    int postStatus = 0;
+    int silenceLimitMs = DefaultSilenceLimitMs;
     int retryAfterSeconds = 0;
     QList<QNetworkReply::RawHeaderPair> replyHeaders;
     bool waiting = false;

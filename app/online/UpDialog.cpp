@@ -16,10 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ZEL::Design::MyDesign {
@@ -27,7 +25,7 @@ namespace ZEL::Design::MyDesign {
 namespace {
 
 // Picture and project files are read whole; the service takes no more.
-constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = kMaxProjectBytes;
 
 // The field of a refusal that names its reason, and the reasons the
 // service gives for a refused file or design form.
@@ -58,7 +56,13 @@ UpDialog::UpDialog(QWidget* parent)
     layout = new QVBoxLayout(this);
     layout->addWidget(statusLabel);
     layout->addWidget(progressBar);
-    manager = new QNetworkAccessManager(this);
+    http = new HttpApi(this);
+    // Closing the dialog ends the request it waits for.
+    connect(this, &UpDialog::signal_is_success, http, &HttpApi::stop);
+    connect(http, &HttpApi::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        if (showingProgress)
+            OnUploadProgress(sent, total);
+    });
     if (ServiceAddresses::normalized(webBase).isEmpty())
         webBase = ServiceAddresses::fromEnvironment().web;
 }
@@ -105,11 +109,6 @@ void UpDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void UpDialog::upLoadError(QNetworkReply::NetworkError errorCode)
-{
-    qCDebug(lcOnline) << "upload error" << int(errorCode);
-}
-
 void UpDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 {
     progressBar->setMaximum(int(bytesTotal + 1));
@@ -132,50 +131,23 @@ QNetworkRequest UpDialog::fileRequest(const QString& webBase, int userId, const 
     return request;
 }
 
-bool UpDialog::postAndWait(QNetworkAccessManager* via, QNetworkRequest request,
-                           const QByteArray& body, bool rawFile, QByteArray& out)
+bool UpDialog::postAndWait(const QNetworkRequest& request, const QByteArray& body, bool rawFile,
+                           QByteArray& out)
 {
-    out.clear();
-    const QUrl url = request.url();
-    if (!url.isValid() || !HttpApi::mayCarryCredentials(url)) {
-        qCWarning(lcOnline) << "UpDialog: refusing to send to" << url.scheme() << url.host()
-                            << "(https is needed for hosts other than this machine)";
-        return false;
-    }
     refusalStatus = 0;
     refusalReason.clear();
-    QNetworkReply* r = via->post(request, body);
     if (rawFile) {
-        reply = r;
-        connect(r, &QNetworkReply::errorOccurred, this, &UpDialog::upLoadError);
-        connect(r, &QNetworkReply::uploadProgress, this, &UpDialog::OnUploadProgress);
         progressBar->setValue(0);
         progressBar->show();
     }
-
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &UpDialog::signal_is_success, &loop, &QEventLoop::quit);
-    connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    limit.start(HttpApi::DefaultPostTimeoutMs);
-    if (!r->isFinished())
-        loop.exec();
-
-    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = r->isFinished() && r->error() == QNetworkReply::NoError && status >= 200 &&
-                    status < 300;
-    if (ok) {
-        out = r->readAll();
-    } else if (!r->isFinished()) {
-        r->abort();
-    } else {
-        refusalStatus = status;
-        refusalReason = r->rawHeader(kReasonField).trimmed();
+    showingProgress = rawFile;
+    const bool ok = http->send(request, body, out, ReplyKind::Form);
+    showingProgress = false;
+    lastFailure = http->failure();
+    if (lastFailure == HttpApi::Failure::Status) {
+        refusalStatus = http->replyStatus();
+        refusalReason = http->replyHeader(kReasonField).trimmed();
     }
-    reply = nullptr;
-    r->deleteLater();
     return ok;
 }
 
@@ -196,27 +168,18 @@ int UpDialog::sendFile(const QString& path, int kind)
     if (token.isEmpty())
         return 0;
     QByteArray out;
-    if (!postAndWait(manager, fileRequest(webBase, userId, fileName, kind, token, body.size()),
-                     body, true, out))
+    if (!postAndWait(fileRequest(webBase, userId, fileName, kind, token, body.size()), body, true,
+                     out))
         return 0;
     return replyInteger(out);
-}
-
-QNetworkRequest UpDialog::formRequest(const QString& path, const QByteArray& body) const
-{
-    QNetworkRequest request(QUrl(ServiceAddresses::join(webBase, path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArray("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    return request;
 }
 
 QString UpDialog::requestToken()
 {
     const QByteArray body = FormBody(userName, password).bytes();
-    QNetworkAccessManager own;
     QByteArray out;
-    if (!postAndWait(&own, formRequest(QLatin1String(ServicePaths::Token), body), body, false, out))
+    if (!postAndWait(HttpApi::formRequest(ServiceAddresses::join(webBase, ServicePaths::Token)),
+                     body, false, out))
         return {};
     return QJsonDocument::fromJson(out).object().value(QStringLiteral("token")).toString();
 }
@@ -229,14 +192,17 @@ bool UpDialog::sendForm()
     for (const QString& part : parts)
         form.add(part.section(QLatin1Char('='), 0, 0), part.section(QLatin1Char('='), 1));
     const QByteArray body = form.bytes();
-    QNetworkAccessManager own;
     QByteArray out;
-    return postAndWait(&own, formRequest(QLatin1String(ServicePaths::AddModel), body), body, false,
-                       out);
+    return postAndWait(
+        HttpApi::formRequest(ServiceAddresses::join(webBase, ServicePaths::AddModel)), body, false,
+        out);
 }
 
 QString UpDialog::failureText() const
 {
+    if (lastFailure == HttpApi::Failure::Stalled)
+        return tr("The connection to the service stalled, so the upload was given up. Please "
+                  "try again.");
     if (refusalStatus == kInsufficientStorage)
         return tr("The service has no room for uploads just now. Please try again later.");
     if (refusalReason == kStagingShare)
@@ -262,6 +228,9 @@ void UpDialog::finish(const QString& title, const QString& text, bool success)
 bool UpDialog::slotHttpUpload()
 {
     resolveAccount();
+    lastFailure = HttpApi::Failure::None;
+    refusalStatus = 0;
+    refusalReason.clear();
     statusLabel->setText(tr("Upload Image..."));
     fileName = encodedFileName(designName);
 

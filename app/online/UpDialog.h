@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/online/HttpApi.h"
+
 #include <QDialog>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
 
 class QLabel;
-class QNetworkAccessManager;
 class QProgressBar;
 class QVBoxLayout;
 
@@ -19,14 +19,16 @@ namespace ZEL::Design::MyDesign {
 // the design's extra fields. The outcome is shown in a message and the
 // dialog closes itself.
 //
-// Every request goes only to https or to this machine, with the online
-// core's time limit. A failed file, a refused token request, a network
-// error or a refused design form (an error status) all end in "Upload
-// Error"; only a form the service accepted is reported as "Success!". The
-// error says why when the service did: it had no room (507), the user's own
-// waiting uploads filled their share of it, or the design's picture or
-// file was gone before the form came (nothing was published then); else
-// "File failed!".
+// Every request goes through the dialog's HttpApi, only to https or to this
+// machine: a file that takes long to send goes on as long as it moves, and
+// a request silent for the silence limit is given up. A failed file, a
+// refused token request, a network error or a refused design form (an
+// error status) all end in "Upload Error"; only a form the service accepted
+// is reported as "Success!". The error says why when it is known: the
+// service had no room (507), the user's own waiting uploads filled their
+// share of it, the design's picture or file was gone before the form came
+// (nothing was published then), or the connection went silent; else "File
+// failed!".
 class UpDialog : public QDialog {
     Q_OBJECT
 public:
@@ -54,31 +56,32 @@ public:
     static QNetworkRequest fileRequest(const QString& webBase, int userId, const QString& fileKey,
                                        int kind, const QString& token, qint64 size);
     QString statusText() const;
+    // The client every request of the upload goes through (its silence
+    // limit can be set).
+    HttpApi* httpClient() const { return http; }
 
 signals:
     void signal_is_success(bool success);
 
 public slots:
     bool slotHttpUpload();
-    void upLoadError(QNetworkReply::NetworkError errorCode);
     void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // A form POST of body to the web server path.
-    QNetworkRequest formRequest(const QString& path, const QByteArray& body) const;
     // The user's page token from the service; empty when it was refused.
     QString requestToken();
     // The reply integer of one file upload; 0 for any failure.
     int sendFile(const QString& path, int kind);
     // Whether the service accepted the design form.
     bool sendForm();
-    // Posts body and waits (bounded) for the whole reply; nullopt-like
-    // false when the request failed or was refused.
-    bool postAndWait(QNetworkAccessManager* manager, QNetworkRequest request,
-                     const QByteArray& body, bool rawFile, QByteArray& out);
+    // Posts body and waits for the whole reply; false when the request
+    // failed or was refused (see failureText). A raw file's way out shows
+    // on the progress bar.
+    bool postAndWait(const QNetworkRequest& request, const QByteArray& body, bool rawFile,
+                     QByteArray& out);
     // What the user is told of the last failed request (see above).
     QString failureText() const;
     // Shows the outcome (a success as information, anything else as a
@@ -88,8 +91,8 @@ private:
 
     QProgressBar* progressBar = nullptr;
     QVBoxLayout* layout = nullptr;
-    QNetworkAccessManager* manager = nullptr;
-    QNetworkReply* reply = nullptr;
+    HttpApi* http = nullptr;
+    bool showingProgress = false;
     QLabel* statusLabel = nullptr;
     QString basePath;
     QString designName;
@@ -101,6 +104,8 @@ private:
     // 0 and empty when it did not answer or accepted.
     int refusalStatus = 0;
     QByteArray refusalReason;
+    // Why the last request failed.
+    HttpApi::Failure lastFailure = HttpApi::Failure::None;
 
     QString userName;
     QString password;

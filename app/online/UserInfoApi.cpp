@@ -134,7 +134,8 @@ void UserInfoApi::slotUpdateInfo()
 
     const QJsonObject list = http->postJson(
         ServiceAddresses::join(serviceAddresses.web, ServicePaths::ModelList),
-        FormBody(loginName, loginPassword).add(QStringLiteral("type"), QStringLiteral("1")).bytes());
+        FormBody(loginName, loginPassword).add(QStringLiteral("type"), QStringLiteral("1")).bytes(),
+        ReplyKind::List);
     const QJsonValue lists = list.value(QStringLiteral("lists"));
     modelTotal = lists.isArray() ? lists.toArray().size() : 0;
 }
@@ -146,12 +147,15 @@ void UserInfoApi::slotDownloadIcon()
     if (!ServerPath::resolve(serviceAddresses.web, coverFilePath).isValid())
         return;
     QDir().mkpath(iconFolderPath);
-    http->download(ServiceAddresses::normalized(serviceAddresses.web) + coverFilePath, iconFilePath);
+    http->download(ServiceAddresses::normalized(serviceAddresses.web) + coverFilePath, iconFilePath,
+                   ReplyKind::Avatar);
 }
 
 void UserInfoApi::slotIconUpdated()
 {
-    iconChanged = true;
+    // Only a picture that arrived whole counts; a failed one is asked for
+    // again.
+    iconChanged = http->errorCode() == 0;
 }
 
 int UserInfoApi::addFeedback(const QString& title, const QString& content, const QString& type,

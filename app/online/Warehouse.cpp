@@ -94,7 +94,8 @@ void Warehouse::updateList()
     listing = true;
     const QJsonObject reply = http->postJson(
         ServiceAddresses::join(webBase, QLatin1String(ServicePaths::ModelList)),
-        FormBody(userName, password).add(QStringLiteral("type"), QString::number(listKind)).bytes());
+        FormBody(userName, password).add(QStringLiteral("type"), QString::number(listKind)).bytes(),
+        ReplyKind::List);
     listing = false;
     if (jsonInt(reply.value(QStringLiteral("status"))) <= 0)
         return;
@@ -262,10 +263,10 @@ bool Warehouse::step(int mid, int s)
 
     if (currentState == Picture) {
         http->download(ServerPath::resolve(webBase, r->imagePath).toString(),
-                       r->localPath + QStringLiteral(".png"));
+                       r->localPath + QStringLiteral(".png"), ReplyKind::Picture);
     } else if (currentState == Project) {
         http->download(ServerPath::resolve(webBase, r->filePath).toString(),
-                       r->localPath + QStringLiteral(".tvm"));
+                       r->localPath + QStringLiteral(".tvm"), ReplyKind::Project);
     }
     return false;
 }

@@ -1893,6 +1893,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>The design&apos;s file was gone from the service before the design was published. Nothing was published; please upload the design again.</source>
         <translation>设计发布前，其文件已从服务器上移除。未发布任何内容，请重新上传该设计。</translation>
     </message>
+    <message>
+        <source>The connection to the service stalled, so the upload was given up. Please try again.</source>
+        <translation>与服务器的连接长时间没有任何数据往来，上传已中止。请重试。</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::LoginDlg</name>

@@ -8,11 +8,7 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/UpDialog.h"
 
-#include <QEventLoop>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTimer>
 
 // What the design upload tells the user of the service's refusals.
 namespace UploadRefusalText {
@@ -23,6 +19,8 @@ inline const char* const kOwnShare =
 inline const char* const kPictureGone =
     "The design's picture was gone from the service before the design was published. Nothing "
     "was published; please upload the design again.";
+inline const char* const kStalled =
+    "The connection to the service stalled, so the upload was given up. Please try again.";
 inline const char* const kProjectGone =
     "The design's file was gone from the service before the design was published. Nothing was "
     "published; please upload the design again.";
@@ -40,24 +38,16 @@ inline QString pageToken(const QString& base, const QString& name, const QString
 }
 
 // One raw file upload (kind 0 the picture, 1 the project file) with the
-// user's token: the reply's body, or "<failed>" without a successful reply
-// within 30 s.
+// user's token, sent as the design upload sends it: the reply's body, or
+// "<failed>" without a successful reply.
 inline QByteArray uploadDesignFile(const QString& base, int userId, const QString& token,
                                    const QString& fileKey, int kind, const QByteArray& bytes)
 {
     using ZEL::Design::MyDesign::UpDialog;
-    QNetworkAccessManager manager;
-    QNetworkReply* reply =
-        manager.post(UpDialog::fileRequest(base, userId, fileKey, kind, token, bytes.size()), bytes);
-    QEventLoop loop;
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QByteArray body = reply->isFinished() && reply->error() == QNetworkReply::NoError
-                                ? reply->readAll()
-                                : QByteArray("<failed>");
-    reply->abort();
-    reply->deleteLater();
-    return body;
+    ZEL::HttpApi http;
+    QByteArray out;
+    return http.send(UpDialog::fileRequest(base, userId, fileKey, kind, token, bytes.size()), bytes,
+                     out)
+               ? out
+               : QByteArray("<failed>");
 }

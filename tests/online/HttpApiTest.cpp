@@ -40,11 +40,12 @@ QByteArray sampleContent(int size)
 }
 
 // Runs one download to its end; false when it never finished.
-bool runDownload(HttpApi& http, const QString& url, const QString& dest, int ms = 10000)
+bool runDownload(HttpApi& http, const QString& url, const QString& dest,
+                 ReplyKind kind = ReplyKind::Project)
 {
     QSignalSpy finished(&http, &HttpApi::downloadFinished);
-    http.download(url, dest);
-    return finished.wait(ms) || finished.count() == 1;
+    http.download(url, dest, kind);
+    return finished.wait(30000) || finished.count() == 1;
 }
 
 struct DownloadFixture : ::testing::Test
@@ -219,7 +220,7 @@ TEST(HttpApi, HeadersOfTheLastReply)
     EXPECT_EQ(http.replyHeader("Content-Type"), QByteArray());
 }
 
-TEST(HttpApi, StalledPostEndsAtTimeLimitAndClientStaysUsable)
+TEST(HttpApi, StalledPostEndsAtSilenceLimitAndClientStaysUsable)
 {
     ScriptedHttpServer server;
     ScriptedReply stall;
@@ -227,7 +228,7 @@ TEST(HttpApi, StalledPostEndsAtTimeLimitAndClientStaysUsable)
     server.enqueue(stall);
     server.enqueue(ScriptedReply::text("ok"));
     HttpApi http;
-    http.setPostTimeout(1000);
+    http.setSilenceLimit(1000);
 
     // A second request while the first waits is refused at once.
     bool nestedResult = true;
@@ -237,16 +238,158 @@ TEST(HttpApi, StalledPostEndsAtTimeLimitAndClientStaysUsable)
         nestedResult = http.post(server.base() + "/x", "a=2", nestedOut);
     });
 
-    // The first reply never comes: the post returns by its time limit.
+    // The first reply never comes: the post returns by its silence limit.
     QByteArray out;
     EXPECT_FALSE(http.post(server.base() + "/x", "a=1", out));
     EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(http.failure(), HttpApi::Failure::Stalled);
     EXPECT_FALSE(nestedResult);
     EXPECT_TRUE(nestedOut.isEmpty());
     EXPECT_EQ(server.requests().size(), 1);
 
     EXPECT_FALSE(http.isWaiting());
     EXPECT_EQ(http.postText(server.base() + "/x", "a=3"), QStringLiteral("ok"));
+}
+
+// Every kind of reply, posted or downloaded, against a server that sends
+// without end, one that sends gzip without end, one that announces a byte
+// more than the kind's bound and one that sends exactly the bound: only the
+// last is taken; the others fail with their reason, keep nothing and never
+// hold more than the bound.
+TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
+{
+    using Failure = HttpApi::Failure;
+    const ReplyKind kinds[] = {ReplyKind::Form, ReplyKind::List, ReplyKind::Avatar,
+                               ReplyKind::Picture, ReplyKind::Project};
+    enum class Serve { Endless, EndlessGzip, AnnouncedPastBound, ExactlyTheBound };
+    const struct {
+        Serve serve;
+        const char* what;
+        Failure failure;
+    } cases[] = {
+        {Serve::Endless, "endless", Failure::TooLarge},
+        {Serve::EndlessGzip, "endless gzip", Failure::Encoded},
+        {Serve::AnnouncedPastBound, "announced past the bound", Failure::TooLarge},
+        {Serve::ExactlyTheBound, "exactly the bound", Failure::None},
+    };
+    const QString dir = TestPaths::freshDir(QStringLiteral("bounds"));
+    for (const ReplyKind kind : kinds) {
+        const qint64 bound = maxReplyBytes(kind);
+        const bool posted = kind == ReplyKind::Form || kind == ReplyKind::List;
+        for (const auto& c : cases) {
+            const std::string label = std::to_string(int(kind)) + " " + c.what;
+            ScriptedHttpServer server;
+            const QByteArray whole(c.serve == Serve::ExactlyTheBound ? int(bound) : 0, 'b');
+            server.setHandler([&](const RecordedRequest&) {
+                switch (c.serve) {
+                case Serve::Endless:
+                    return ScriptedReply::endlessPlain();
+                case Serve::EndlessGzip:
+                    return ScriptedReply::endlessGzip();
+                case Serve::AnnouncedPastBound: {
+                    ScriptedReply r = ScriptedReply::endlessPlain();
+                    r.announcedLength = bound + 1;
+                    return r;
+                }
+                case Serve::ExactlyTheBound:
+                    break;
+                }
+                return ScriptedReply::text(whole);
+            });
+            HttpApi http;
+            const QString url = server.base() + QStringLiteral("/files/reply");
+            const QString dest = dir + QStringLiteral("/reply");
+            const QString resume = dir + QLatin1Char('/') + HttpApi::resumeName(url);
+            Failure failure;
+            qint64 held;
+            if (posted) {
+                QByteArray out;
+                EXPECT_EQ(http.post(url, "a=1", out, kind), c.failure == Failure::None) << label;
+                EXPECT_EQ(out.size(), c.failure == Failure::None ? bound : 0) << label;
+                failure = http.failure();
+                held = http.replyBytes();
+            } else {
+                ASSERT_TRUE(runDownload(http, url, dest, kind)) << label;
+                EXPECT_EQ(QFileInfo(dest).size(), c.failure == Failure::None ? bound : 0) << label;
+                QFile::remove(dest);
+                EXPECT_FALSE(QFile::exists(resume + ".tmp")) << label;
+                EXPECT_FALSE(QFile::exists(resume + ".tpp")) << label;
+                failure = http.downloadFailure();
+                held = http.downloadReplyBytes();
+            }
+            EXPECT_EQ(failure, c.failure) << label;
+            EXPECT_LE(held, bound) << label;
+            // An encoded reply and one announced too long are refused at
+            // their headers, before any of their bytes.
+            if (c.serve == Serve::EndlessGzip || c.serve == Serve::AnnouncedPastBound)
+                EXPECT_EQ(held, 0) << label;
+            ASSERT_EQ(server.requests().size(), 1) << label;
+            EXPECT_EQ(server.requests().first().headers.value("accept-encoding"), "identity")
+                << label;
+        }
+    }
+}
+
+// A file resumed from an earlier part counts that part against its bound.
+TEST_F(DownloadFixture, AResumedPartCountsAgainstTheBound)
+{
+    const qint64 bound = maxReplyBytes(ReplyKind::Avatar);
+    content = QByteArray(int(bound) + 1, 'a');
+    writeFile(base + ".tmp", content.left(1000));
+    writeFile(base + ".tpp", "1000");
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Avatar));
+    EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=1000-");
+    EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::TooLarge);
+    EXPECT_FALSE(QFile::exists(dest));
+    EXPECT_FALSE(QFile::exists(base + ".tmp"));
+
+    // The part the bound leaves room for arrives whole.
+    content.chop(1);
+    ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Avatar));
+    EXPECT_EQ(http.errorCode(), 0);
+    EXPECT_EQ(readAll(dest), content);
+}
+
+// A reply that keeps moving is never cut, however much longer than the
+// silence limit it takes as a whole; one that goes silent is given up after
+// the limit, a download keeping what arrived to resume from.
+TEST_F(DownloadFixture, SlowRepliesCompleteAndSilentOnesAreGivenUp)
+{
+    constexpr int kSilenceMs = 300;
+    constexpr int kPieces = 20;
+    http.setSilenceLimit(kSilenceMs);
+    content = sampleContent(kPieces * 100);
+    const auto slow = [&](ScriptedReply r) {
+        r.pieceBytes = 100;
+        r.pauseMs = kSilenceMs / 3;  // twenty pauses: twice the limit over
+        return r;
+    };
+    server.setHandler([&](const RecordedRequest& r) {
+        return slow(r.method == "POST" ? ScriptedReply::text(content) : ScriptedReply::file(content, r));
+    });
+    QByteArray out;
+    EXPECT_TRUE(http.post(server.base() + "/index.php", "a=1", out));
+    EXPECT_EQ(out, content);
+    ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Project));
+    EXPECT_EQ(http.errorCode(), 0);
+    EXPECT_EQ(readAll(dest), content);
+    QFile::remove(dest);
+
+    server.setHandler([&](const RecordedRequest& r) {
+        ScriptedReply reply = r.method == "POST" ? ScriptedReply::text(content)
+                                                 : ScriptedReply::file(content, r);
+        reply.stallAfter = 700;
+        return reply;
+    });
+    EXPECT_FALSE(http.post(server.base() + "/index.php", "a=1", out));
+    EXPECT_EQ(http.failure(), HttpApi::Failure::Stalled);
+    EXPECT_TRUE(out.isEmpty());
+    ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Project));
+    EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::Stalled);
+    EXPECT_NE(http.errorCode(), 0);
+    EXPECT_FALSE(QFile::exists(dest));
+    EXPECT_EQ(readAll(base + ".tpp"), "700");
 }
 
 TEST(HttpApi, StopEndsWaitWithWhatArrived)
@@ -436,8 +579,8 @@ TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
             reply.stallAfter = 5000;
         return reply;
     });
-    http.download(url, dest);
-    http.download(url, dir + "/other.stl");  // ignored while the first runs
+    http.download(url, dest, ReplyKind::Project);
+    http.download(url, dir + "/other.stl", ReplyKind::Project);  // ignored while the first runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(base + ".tmp").size() == 5000; }, 10000));
     http.stopDownload();
     QTest::qWait(200);

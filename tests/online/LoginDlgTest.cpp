@@ -70,7 +70,7 @@ struct DialogFixture : ::testing::Test
     {
         dialog = std::make_unique<LoginDlg>(nullptr, store);
         dialog->accountClient()->setAddresses(ServiceAddresses::allAt(server.base()));
-        dialog->accountClient()->httpClient()->setPostTimeout(5000);
+        dialog->accountClient()->httpClient()->setSilenceLimit(5000);
         dialog->setPluginLoader([this] { ++pluginLoads; });
         QObject::connect(dialog.get(), &LoginDlg::signalFinishLogin,
                          [this] { loadedBeforeSignal = pluginLoads > 0; });
@@ -278,7 +278,7 @@ TEST_F(DialogFixture, AWaitAnswerSaysWhenToTryAgainAndKeepsThePassword)
 TEST_F(DialogFixture, StalledServerEndsAtTimeLimit)
 {
     open();
-    dialog->accountClient()->httpClient()->setPostTimeout(500);
+    dialog->accountClient()->httpClient()->setSilenceLimit(500);
     ScriptedReply stall;
     stall.stall = true;
     server.setHandler([&](const RecordedRequest&) { return stall; });

@@ -1,6 +1,45 @@
 #include "ScriptedHttpServer.h"
 
 #include <QHostAddress>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// What an endless body keeps queued for the client at most.
+constexpr qint64 kEndlessQueueBytes = 64 * 1024;
+
+// The system's buffers of either end of a slow link (the system doubles
+// them for its bookkeeping).
+constexpr int kSlowLinkBufferBytes = 8 * 1024;
+
+// The descriptor of the client's end of server's connection socket when the
+// client runs in this process; -1 when none is found.
+int clientEnd(const QTcpSocket* socket)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        socklen_t size = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0
+            || local.sin_family != AF_INET || ntohs(local.sin_port) != socket->peerPort())
+            continue;
+        sockaddr_in peer{};
+        size = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0
+            && ntohs(peer.sin_port) == socket->localPort())
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
 
 ScriptedReply ScriptedReply::text(const QByteArray& body, int status)
 {
@@ -31,6 +70,51 @@ ScriptedReply ScriptedReply::file(const QByteArray& content, const RecordedReque
     return r;
 }
 
+ScriptedReply ScriptedReply::endlessPlain()
+{
+    ScriptedReply r;
+    r.addHeader("Content-Type", "application/octet-stream");
+    r.endless = [] { return QByteArray(16 * 1024, 'x'); };
+    return r;
+}
+
+ScriptedReply ScriptedReply::endlessGzip()
+{
+    ScriptedReply r;
+    r.addHeader("Content-Type", "application/json");
+    r.addHeader("Content-Encoding", "gzip");
+    auto stream = std::shared_ptr<z_stream>(new z_stream{}, [](z_stream* z) {
+        deflateEnd(z);
+        delete z;
+    });
+    // windowBits 15 + 16: a gzip header and trailer around the deflate data.
+    if (deflateInit2(stream.get(), Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return r;
+    r.endless = [stream] {
+        static const QByteArray zeros(1024 * 1024, '\0');
+        QByteArray out(int(deflateBound(stream.get(), zeros.size())), '\0');
+        stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream->avail_in = uInt(zeros.size());
+        stream->next_out = reinterpret_cast<Bytef*>(out.data());
+        stream->avail_out = uInt(out.size());
+        deflate(stream.get(), Z_SYNC_FLUSH);
+        out.resize(out.size() - int(stream->avail_out));
+        return out;
+    };
+    return r;
+}
+
+void ScriptedHttpServer::throttleReading(int pieceBytes, int pauseMs)
+{
+    readPiece = pieceBytes;
+    readPause = pauseMs;
+    // Connections take the listening socket's receive buffer, and the
+    // window it allows, from their first packet on.
+    ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &kSlowLinkBufferBytes,
+                 sizeof kSlowLinkBufferBytes);
+}
+
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     : QTcpServer(parent)
 {
@@ -54,16 +138,54 @@ void ScriptedHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = nextPendingConnection()) {
         sockets.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { buffers.remove(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            buffers.remove(socket);
+            readCounts.remove(socket);
+        });
+        if (readPiece > 0 || readLimit >= 0) {
+            // What is not read stays in the system's buffers, which the
+            // client then finds full.
+            socket->setReadBufferSize(readPiece > 0 ? readPiece : 64 * 1024);
+        }
+        if (readPiece > 0) {
+            narrowClientSendBuffer(socket);
+            auto* pace = new QTimer(socket);
+            connect(pace, &QTimer::timeout, this, [this, socket] { take(socket, readPiece); });
+            pace->start(readPause);
+        } else {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        }
     }
+}
+
+void ScriptedHttpServer::narrowClientSendBuffer(QTcpSocket* socket)
+{
+    // The system lets a sender on this machine hand it megabytes that the
+    // reader has not read; over a slow link little is in flight, so the
+    // sender sees its bytes go out as fast as they are read.
+    const int fd = clientEnd(socket);
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSlowLinkBufferBytes, sizeof kSlowLinkBufferBytes);
 }
 
 void ScriptedHttpServer::onReadyRead(QTcpSocket* socket)
 {
+    take(socket, -1);
+}
+
+void ScriptedHttpServer::take(QTcpSocket* socket, qint64 max)
+{
+    qint64& count = readCounts[socket];
+    if (readLimit >= 0)
+        max = max < 0 ? readLimit - count : std::min(max, readLimit - count);
+    if (max == 0)
+        return;
+    const QByteArray bytes = max < 0 ? socket->readAll() : socket->read(max);
+    count += bytes.size();
+    readTotal += bytes.size();
     QByteArray& buffer = buffers[socket];
-    buffer += socket->readAll();
+    buffer += bytes;
     for (;;) {
         const int end = buffer.indexOf("\r\n\r\n");
         if (end < 0)
@@ -105,9 +227,17 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     for (const auto& h : reply.headers)
         head += h.first + ": " + h.second + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.announcedLength >= 0)
+        head += "Content-Length: " + QByteArray::number(reply.announcedLength) + "\r\n";
+    else if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (reply.endless) {
+        socket->write(reply.body);
+        sendEndless(socket, reply.endless);
+        return;
+    }
     if (reply.stallAfter >= 0) {
         socket->write(reply.body.left(reply.stallAfter));
         socket->flush();
@@ -118,6 +248,40 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
         socket->disconnectFromHost();
         return;
     }
+    if (reply.pieceBytes > 0) {
+        sendPieces(socket, reply.body, reply.pieceBytes, reply.pauseMs);
+        return;
+    }
     socket->write(reply.body);
     socket->disconnectFromHost();
+}
+
+void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes,
+                                    int pauseMs)
+{
+    socket->write(rest.left(pieceBytes));
+    if (rest.size() <= pieceBytes) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(pauseMs, this, [=] {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState)
+            sendPieces(alive, rest.mid(pieceBytes), pieceBytes, pauseMs);
+    });
+}
+
+void ScriptedHttpServer::sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next)
+{
+    const auto fill = [socket, next] {
+        while (socket->state() == QAbstractSocket::ConnectedState
+               && socket->bytesToWrite() < kEndlessQueueBytes) {
+            const QByteArray piece = next();
+            if (piece.isEmpty())
+                return;
+            socket->write(piece);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+    fill();
 }

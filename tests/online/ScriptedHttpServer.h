@@ -30,6 +30,15 @@ struct ScriptedReply
     int cutAfter = -1;    // send this many body bytes, then close the connection
     int stallAfter = -1;  // send this many body bytes, then keep silent
     bool stall = false;   // send nothing at all
+    // Sent as Content-Length in place of the body's size; with an endless
+    // body and none announced, no Content-Length goes out.
+    qint64 announcedLength = -1;
+    // Each further piece of a body without end, sent after body for as long
+    // as the client reads it.
+    std::function<QByteArray()> endless;
+    // Sends the body pieceBytes at a time with pauseMs between pieces.
+    int pieceBytes = 0;
+    int pauseMs = 0;
 
     void addHeader(const QByteArray& name, const QByteArray& value)
     {
@@ -40,6 +49,11 @@ struct ScriptedReply
     // A file reply that honours "Range: bytes=N-" with 206 unless ignoreRange.
     static ScriptedReply file(const QByteArray& content, const RecordedRequest& request,
                               bool ignoreRange = false);
+    // A body without end: plain bytes, or a gzip stream of zeros announced
+    // as "Content-Encoding: gzip" (each of its bytes inflates to over two
+    // hundred).
+    static ScriptedReply endlessPlain();
+    static ScriptedReply endlessGzip();
 };
 
 class ScriptedHttpServer : public QTcpServer
@@ -62,17 +76,39 @@ public:
     const QList<RecordedRequest>& requests() const { return recorded; }
     void clearRequests() { recorded.clear(); }
 
+    // Reads what clients send pieceBytes at a time with pauseMs between
+    // pieces, as a slow link would take it; 0 reads at once. A client in
+    // this process then holds little unsent in its connection's buffers, as
+    // over such a link. Call before the first connection.
+    void throttleReading(int pieceBytes, int pauseMs);
+    // Reads no more than bytes of any connection: the rest stays unread and
+    // a request not complete by then is never answered.
+    void stopReadingAfter(qint64 bytes) { readLimit = bytes; }
+    // Bytes read from clients so far, all connections together.
+    qint64 bytesRead() const { return readTotal; }
+
 signals:
     void requestReceived();
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    // Takes up to max bytes of socket (all when negative) into its buffer
+    // and answers the requests it completes.
+    void take(QTcpSocket* socket, qint64 max);
+    void narrowClientSendBuffer(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    void sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes, int pauseMs);
+    void sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next);
 
     QList<ScriptedReply> queue;
     Handler handler;
     QList<RecordedRequest> recorded;
     QMap<QTcpSocket*, QByteArray> buffers;
+    QMap<QTcpSocket*, qint64> readCounts;
     QList<QPointer<QTcpSocket>> sockets;
+    int readPiece = 0;
+    int readPause = 0;
+    qint64 readLimit = -1;
+    qint64 readTotal = 0;
 };

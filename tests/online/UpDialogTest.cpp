@@ -15,6 +15,30 @@
 
 using ZEL::Design::MyDesign::UpDialog;
 
+namespace {
+
+// The design "vase" in dir: its picture and its project file.
+void writeDesign(const QString& dir, const QByteArray& picture, const QByteArray& project)
+{
+    for (const auto& [name, bytes] : {std::pair{"/vase.png", picture}, {"/vase.tvm", project}}) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+}
+
+// Points dialog at the design "vase" in dir, to go to server for user 42.
+void aim(UpDialog& dialog, const ScriptedHttpServer& server, const QString& dir,
+         const QString& password = QStringLiteral("pw"))
+{
+    dialog.setAccount(QStringLiteral("demo"), password, 42);
+    dialog.setWebBase(server.base());
+    dialog.setBasePath(dir + "/vase");
+    dialog.setDesignName(QStringLiteral("vase"));
+}
+
+}  // namespace
+
 TEST(UpDialog, EncodedFileNames)
 {
     EXPECT_EQ(UpDialog::encodedFileName(QStringLiteral("vase")), QStringLiteral("dmFzZQ=="));
@@ -90,14 +114,7 @@ TEST(UpDialog, OutcomesOfEachStep)
     };
     for (const Case& c : cases) {
         const QString dir = TestPaths::freshDir(QStringLiteral("upload"));
-        {
-            QFile png(dir + "/vase.png");
-            png.open(QIODevice::WriteOnly);
-            png.write("\x89PNG picture");
-            QFile tvm(dir + "/vase.tvm");
-            tvm.open(QIODevice::WriteOnly);
-            tvm.write("project");
-        }
+        writeDesign(dir, "\x89PNG picture", "project");
         if (c.removed)
             QFile::remove(dir + "/vase" + QLatin1String(c.removed));
 
@@ -106,10 +123,7 @@ TEST(UpDialog, OutcomesOfEachStep)
             server.enqueue(r);
         MessageRecorder messages;
         UpDialog dialog;
-        dialog.setAccount(QStringLiteral("demo"), QStringLiteral("pw&x"), 42);
-        dialog.setWebBase(server.base());
-        dialog.setBasePath(dir + "/vase");
-        dialog.setDesignName(QStringLiteral("vase"));
+        aim(dialog, server, dir, QStringLiteral("pw&x"));
         dialog.setFields(QStringLiteral("&cate_id=0&description=a AND b EQUALS c"));
         dialog.show();
         EXPECT_EQ(dialog.slotHttpUpload(), c.result) << c.name;
@@ -151,6 +165,90 @@ TEST(UpDialog, OutcomesOfEachStep)
             EXPECT_EQ(value("cate_id"), QStringLiteral("0"));
             EXPECT_EQ(value("description"), QStringLiteral("a AND b EQUALS c"));
         }
+    }
+}
+
+// A design file that takes long to send goes on for as long as it moves,
+// however much longer than the silence limit it takes as a whole; one the
+// service stops taking is given up after the limit, and the user is told
+// that the connection stalled.
+TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
+{
+    constexpr int kSilenceMs = 400;
+    constexpr int kPiece = 32 * 1024;
+    QByteArray project(64 * kPiece, '\0');
+    for (int i = 0; i < project.size(); ++i)
+        project[i] = char(i * 7);
+    const struct {
+        const char* name;
+        bool stopsReading;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        // A piece every sixteenth of the limit: the file takes four limits.
+        {"read slowly", false, "Upload Success", "Success!"},
+        {"no longer read", true, "Upload Error", UploadRefusalText::kStalled},
+    };
+    for (const auto& c : cases) {
+        const QString dir = TestPaths::freshDir(QStringLiteral("slow_upload"));
+        writeDesign(dir, "\x89PNG picture", project);
+        ScriptedHttpServer server;
+        if (c.stopsReading)
+            server.stopReadingAfter(2 * kPiece);
+        else
+            server.throttleReading(kPiece, kSilenceMs / 16);
+        server.setHandler([](const RecordedRequest& r) {
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            if (r.target.contains("vykUpload"))
+                return ScriptedReply::text(r.target.endsWith("/type/0") ? "2" : "1");
+            return ScriptedReply::text("17");
+        });
+        MessageRecorder messages;
+        UpDialog dialog;
+        dialog.httpClient()->setSilenceLimit(kSilenceMs);
+        aim(dialog, server, dir);
+        dialog.show();
+        EXPECT_EQ(dialog.slotHttpUpload(), !c.stopsReading) << c.name;
+        ASSERT_EQ(messages.shown.size(), 1) << c.name;
+        EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text)) << c.name;
+        if (c.stopsReading) {
+            // The project file never arrived whole, and no design form went.
+            EXPECT_EQ(server.requests().size(), 2) << c.name;
+        } else {
+            ASSERT_EQ(server.requests().size(), 4) << c.name;
+            EXPECT_EQ(server.requests().at(2).body, project) << c.name;
+        }
+    }
+}
+
+// The answers to the token request, to each file and to the design form
+// are a form's answer each: one without end is stopped at that bound, and
+// the upload fails.
+TEST(UpDialog, AnAnswerWithoutEndFailsTheUpload)
+{
+    for (const char* endlessAt : {"getToken", "/type/0", "/type/1", "vykAddModel"}) {
+        const QString dir = TestPaths::freshDir(QStringLiteral("endless_answer"));
+        writeDesign(dir, "picture", "project");
+        ScriptedHttpServer server;
+        server.setHandler([&](const RecordedRequest& r) {
+            if (r.target.contains(endlessAt))
+                return ScriptedReply::endlessPlain();
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            return ScriptedReply::text(r.target.endsWith("/type/0") ? "2" : "1");
+        });
+        MessageRecorder messages;
+        UpDialog dialog;
+        aim(dialog, server, dir);
+        EXPECT_FALSE(dialog.slotHttpUpload()) << endlessAt;
+        ASSERT_EQ(messages.shown.size(), 1) << endlessAt;
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("File failed!")) << endlessAt;
+        EXPECT_EQ(dialog.httpClient()->failure(), ZEL::HttpApi::Failure::TooLarge) << endlessAt;
+        EXPECT_LE(dialog.httpClient()->replyBytes(), ZEL::maxReplyBytes(ZEL::ReplyKind::Form))
+            << endlessAt;
+        EXPECT_TRUE(server.requests().last().target.contains(endlessAt)) << endlessAt;
     }
 }
 

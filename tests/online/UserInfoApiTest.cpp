@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
@@ -38,7 +39,7 @@ struct AccountFixture : ::testing::Test
         api = UserInfoApi::instance();
         ASSERT_EQ(api, dialog->accountClient());
         api->setAddresses(ServiceAddresses{account.base(), web.base(), feedback.base()});
-        api->httpClient()->setPostTimeout(5000);
+        api->httpClient()->setSilenceLimit(5000);
     }
 
     // Logs in through the dialog, the web server accepting.
@@ -276,6 +277,74 @@ TEST_F(AccountFixture, PictureDownloadsFromSameServerOnly)
     // Another sign-in fetches its own user's picture again.
     logIn("bob", "secret2");
     EXPECT_FALSE(api->iconUpdated());
+}
+
+// The user's information, the list their models are counted from, their
+// picture and feedback are each taken up to what the service can honestly
+// send for them: a reply of exactly that size is used, one without end is
+// stopped at it and leaves nothing behind.
+TEST_F(AccountFixture, EachReplyIsTakenUpToTheBoundOfItsKind)
+{
+    logIn("alice", "secret1");
+    const struct {
+        const char* target;
+        ReplyKind kind;
+    } cases[] = {
+        {"vykUserInfo", ReplyKind::Form},
+        {"get_model_list", ReplyKind::List},
+        {"/files/face.png", ReplyKind::Avatar},
+        {"addFeedback", ReplyKind::Form},
+    };
+    for (const auto& c : cases) {
+        for (const bool endless : {false, true}) {
+            const std::string label = std::string(c.target) + (endless ? " endless" : " at the bound");
+            const bool padded = !endless;
+            const auto reply = [&](const RecordedRequest& r, QByteArray body) {
+                const bool chosen = r.target.contains(c.target);
+                if (chosen && endless)
+                    return ScriptedReply::endlessPlain();
+                if (chosen && padded)
+                    body = body.leftJustified(int(maxReplyBytes(c.kind)), ' ');
+                return r.method == "GET" ? ScriptedReply::file(body, r) : ScriptedReply::text(body);
+            };
+            web.setHandler([&](const RecordedRequest& r) {
+                if (r.method == "GET")
+                    return reply(r, "\x89PNG");
+                if (r.target.contains("vykUserInfo"))
+                    return reply(r, R"({"nickname":"Ally","cover_path":"/files/face.png"})");
+                return reply(r, R"({"status":"1","lists":[{"id":"1","name":"a"}]})");
+            });
+            feedback.setHandler([&](const RecordedRequest& r) { return reply(r, R"({"status":"1"})"); });
+            QFile::remove(api->iconFolder() + "face.png");
+            const QByteArray refused = endless ? QByteArray(c.target) : QByteArray();
+            const HttpApi* http = api->httpClient();
+
+            api->slotUpdateInfo();
+            EXPECT_EQ(api->nickname().isEmpty(), refused == "vykUserInfo") << label;
+            EXPECT_EQ(api->modelCount(), refused == "get_model_list" ? 0 : 1) << label;
+            EXPECT_LE(http->replyBytes(), maxReplyBytes(ReplyKind::List)) << label;
+
+            QSignalSpy done(http, &HttpApi::downloadFinished);
+            api->slotDownloadIcon();
+            const bool asked = refused != "vykUserInfo";
+            if (asked) {
+                ASSERT_TRUE(done.wait(30000)) << label;
+                EXPECT_EQ(api->iconUpdated(), refused != "/files/face.png") << label;
+            }
+            EXPECT_EQ(QFileInfo(api->iconFolder() + "face.png").size(),
+                      !asked || refused == "/files/face.png" ? 0
+                      : QByteArray(c.target) == "/files/face.png"
+                          ? maxReplyBytes(ReplyKind::Avatar)
+                          : 4)
+                << label;
+            EXPECT_LE(http->downloadReplyBytes(), maxReplyBytes(ReplyKind::Avatar)) << label;
+
+            QString message;
+            EXPECT_EQ(api->addFeedback("t", "c", "", "", message), refused == "addFeedback" ? 0 : 1)
+                << label;
+            EXPECT_LE(http->replyBytes(), maxReplyBytes(ReplyKind::Form)) << label;
+        }
+    }
 }
 
 TEST_F(AccountFixture, FeedbackStatusAndMessage)

@@ -66,6 +66,19 @@ protected:
     ScriptedReply answer(const RecordedRequest& r)
     {
         const QString target = QString::fromUtf8(r.target);
+        if (!endlessTarget.isEmpty() && target.contains(endlessTarget) && r.method == "POST")
+            return ScriptedReply::endlessPlain();
+        if (!paddedTarget.isEmpty() && target.contains(paddedTarget)) {
+            ScriptedReply reply = answerUnpadded(r);
+            reply.body = reply.body.leftJustified(int(paddedTo), ' ');
+            return reply;
+        }
+        return answerUnpadded(r);
+    }
+
+    ScriptedReply answerUnpadded(const RecordedRequest& r)
+    {
+        const QString target = QString::fromUtf8(r.target);
         if (target.contains(QLatin1String("get_model_list"))) {
             QJsonArray list;
             for (const Model& m : models)
@@ -86,6 +99,8 @@ protected:
             }
             return ScriptedReply::text(json({{"status", "0"}}));
         }
+        if (target == endlessTarget)
+            return ScriptedReply::endlessPlain();
         if (files.contains(target)) {
             ScriptedReply reply = ScriptedReply::file(files.value(target), r);
             if (target == stallTarget)
@@ -125,6 +140,9 @@ protected:
     QJsonValue listStatus = QStringLiteral("1");
     QJsonValue infoStatus = QStringLiteral("1");
     QString cutTarget;  // sent in part, then the connection closes
+    QString endlessTarget;  // answered without end
+    QString paddedTarget;   // answered with blanks up to paddedTo bytes
+    qint64 paddedTo = 0;
     QString stallTarget;
     int stallAfter = -1;
 };
@@ -387,6 +405,67 @@ TEST_F(WarehouseFixture, RefusedInformationChangesNothingEvenWithFields)
         EXPECT_EQ(readAll(recordFile), stored);
         EXPECT_FALSE(QFile::exists(w->saveFolder() + "renamed.json"));
     }
+}
+
+// The list, a model's information, its picture and its project file are
+// each taken up to what the service can honestly send for them, and no
+// further: a reply of exactly that size is used, one without end is
+// stopped at it, and nothing of it is kept.
+TEST_F(WarehouseFixture, EachReplyIsTakenUpToTheBoundOfItsKind)
+{
+    const struct {
+        const char* target;
+        ZEL::ReplyKind kind;
+        bool download;
+    } cases[] = {
+        {"get_model_list", ZEL::ReplyKind::List, false},
+        {"get_model_info", ZEL::ReplyKind::Form, false},
+        {"/files/3.png", ZEL::ReplyKind::Picture, true},
+        {"/files/3.tvm", ZEL::ReplyKind::Project, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool endless : {false, true}) {
+            const std::string label = std::string(c.target) + (endless ? " endless" : " at the bound");
+            ZEL::setWarehouseRoot(TestPaths::freshDir(QStringLiteral("bounded")) + "/");
+            const qint64 bound = ZEL::maxReplyBytes(c.kind);
+            models.clear();
+            files.clear();
+            addModel({3, "three", "/files/3.png", "/files/3.tvm", 50});
+            endlessTarget = endless ? QString::fromLatin1(c.target) : QString();
+            paddedTarget = !endless && !c.download ? QString::fromLatin1(c.target) : QString();
+            paddedTo = bound;
+            if (!endless && c.download)
+                files[c.target] = QByteArray(int(bound), 'f');
+
+            auto w = makeWarehouse();
+            QSignalSpy finished(w.get(), &Warehouse::signalDownloadModelFinished);
+            w->updateList();
+            w->downloadAll();
+            const bool listed = !endless || QByteArray(c.target) != "get_model_list";
+            const bool informed = listed && (!endless || QByteArray(c.target) != "get_model_info");
+            // Waited for in an event loop: the server runs in this thread too.
+            if (informed)
+                ASSERT_TRUE(finished.count() > 0 || finished.wait(60000)) << label;
+            EXPECT_FALSE(w->isBusy()) << label;
+            EXPECT_EQ(w->modelIds().size(), listed ? 1 : 0) << label;
+            // A model without its information is skipped without a word.
+            ASSERT_EQ(finished.size(), informed ? 1 : 0) << label;
+            if (informed)
+                EXPECT_EQ(finished.first(), (QList<QVariant>{3, endless ? 1 : 0})) << label;
+            EXPECT_EQ(QFileInfo::exists(w->saveFolder() + "three.json"), !endless) << label;
+            const QString file = w->saveFolder() + (QByteArray(c.target).endsWith(".tvm")
+                                                        ? "three.tvm" : "three.png");
+            if (c.download)
+                EXPECT_EQ(QFileInfo(file).size(), endless ? 0 : bound) << label;
+            const ZEL::HttpApi* http = w->httpClient();
+            EXPECT_LE(c.download ? http->downloadReplyBytes() : http->replyBytes(), bound) << label;
+            // Nothing of a refused file stays to resume from.
+            EXPECT_EQ(QDir(w->saveFolder()).entryList({"*.tmp", "*.tpp"}, QDir::Files),
+                      QStringList())
+                << label;
+        }
+    }
+    endlessTarget.clear();
 }
 
 TEST_F(WarehouseFixture, PassRequestedWhileOneRunsFetchesEachFileOnce)

@@ -1,0 +1,57 @@
+#include "app/online/ReplyBound.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace ZEL {
+
+ReplyBound::ReplyBound(qint64 maxBytes, qint64 resumedFrom)
+    : bound(maxBytes)
+    , resumed(resumedFrom)
+{
+}
+
+ReplyBound::Problem ReplyBound::checkHeaders(const QNetworkReply* r)
+{
+    if (found != Problem::None)
+        return found;
+    partial = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 206;
+    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
+        foundEncoding = encoding.left(32);
+        found = Problem::Encoded;
+        return found;
+    }
+    const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > bound - held())
+        found = Problem::TooLarge;
+    return found;
+}
+
+ReplyBound::Problem ReplyBound::take(qint64 bytes)
+{
+    if (found != Problem::None)
+        return found;
+    if (bytes > bound - held()) {
+        found = Problem::TooLarge;
+        return found;
+    }
+    counted += bytes;
+    return found;
+}
+
+QString ReplyBound::describe() const
+{
+    switch (found) {
+    case Problem::None:
+        return QString();
+    case Problem::Encoded:
+        return QStringLiteral("the reply came encoded (%1), though none was asked for")
+            .arg(QString::fromLatin1(foundEncoding));
+    case Problem::TooLarge:
+        return QStringLiteral("the reply was larger than %1 bytes").arg(bound);
+    }
+    return QString();
+}
+
+}  // namespace ZEL

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QNetworkReply;
+
+namespace ZEL {
+
+// The bound of one reply: what a reply may not bring, checked at its
+// headers and counted as its bytes arrive. The requests that expect it ask
+// for the bytes as they are ("Accept-Encoding: identity"), so every byte
+// counted here is a byte received, none inflated from fewer.
+//
+// A reply is refused when it comes encoded anyway (a Content-Encoding other
+// than identity), when its Content-Length announces more than the bound, or
+// as soon as the bytes it brought pass the bound. The first refusal sticks;
+// its owner stops the reply and keeps nothing of it.
+class ReplyBound {
+public:
+    enum class Problem { None, Encoded, TooLarge };
+
+    // maxBytes: the most a whole reply may bring. resumedFrom: bytes of the
+    // same file already held from an earlier reply; they count against the
+    // bound when this reply continues them (206 Partial Content).
+    explicit ReplyBound(qint64 maxBytes, qint64 resumedFrom = 0);
+
+    // Checks the headers of r once they are in (QNetworkReply::
+    // metaDataChanged); returns the problem they show, if any.
+    Problem checkHeaders(const QNetworkReply* r);
+    // Counts bytes that arrived; returns the problem once they pass the
+    // bound. Bytes read and dropped (an error page) count as well.
+    Problem take(qint64 bytes);
+
+    Problem problem() const { return found; }
+    qint64 maxBytes() const { return bound; }
+    // Bytes counted so far, with the resumed part when it counts.
+    qint64 held() const { return counted + (partial ? resumed : 0); }
+    // The encoding the reply came in; empty when it came as it is.
+    QByteArray encoding() const { return foundEncoding; }
+    // Says what happened in words for the log.
+    QString describe() const;
+
+private:
+    qint64 bound;
+    qint64 resumed;
+    qint64 counted = 0;
+    bool partial = false;
+    Problem found = Problem::None;
+    QByteArray foundEncoding;
+};
+
+}  // namespace ZEL
