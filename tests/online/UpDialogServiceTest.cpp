@@ -105,11 +105,12 @@ TEST(UpDialogService, PublishesPastFilesOthersStagedUnderTheSameName)
     }
 }
 
-// The service refuses the upload for want of room, in the staging area as a
-// whole or in the user's own part of it: the dialog says which, and nothing
-// is published. The room is taken by files left in the service's staging
-// folder as other uploads would leave them (a sparse file stands for a
-// full area).
+// The service refuses the upload for want of room in the user's own part of
+// the staging area: the dialog says so, and nothing is published. The room
+// is taken by files left in the service's staging folder as the user's
+// uploads from other addresses would leave them. (A refusal for the area as
+// a whole, which only a user above the even share of a full area meets, is
+// told as UpDialogTest shows.)
 TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("updialog_room"));
@@ -129,8 +130,6 @@ TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
         qint64 size;
         const char* text;
     } cases[] = {
-        {"other users' uploads fill the area", {"999/127.0.0.1/full.tvm"},
-         1024LL * 1024 * 1024, UploadRefusalText::kNoRoom},
         {"the user's uploads from four other addresses",
          {"%1/127.0.0.2/a.tvm", "%1/127.0.0.3/a.tvm", "%1/127.0.0.4/a.tvm", "%1/127.0.0.5/a.tvm"},
          1, UploadRefusalText::kOwnShare},
@@ -160,4 +159,44 @@ TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
         for (const QString& name : c.files)
             QFile::remove(staging + name.arg(uid));
     }
+}
+
+// Another user's uploads that fill the whole staging area do not keep this
+// user out: within the even share of the full area, the design gets room
+// from the files of the one above it, and is published whole. (A sparse file
+// stands for a full area.)
+TEST(UpDialogService, AnAreaFilledByAnotherUserStillTakesTheDesign)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("updialog_full_area"));
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + "/service",
+                              {"--demo-user", "demo", "--demo-password", "demo-pw"});
+    ASSERT_GT(service.port(), 0);
+    const int uid = login(service.base(), "demo", "demo-pw");
+    ASSERT_GT(uid, 0);
+    const QString design = dir + "/vase";
+    ASSERT_TRUE(writeFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
+    ASSERT_TRUE(writeFile(design + ".tvm", QByteArray(4000, 'a')));
+
+    const QString filler = service.dataDir() + "/staging/999/127.0.0.1/full.tvm";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(filler).absolutePath()));
+    {
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(1024LL * 1024 * 1024));
+    }
+    MessageRecorder messages;
+    UpDialog dialog;
+    dialog.setAccount(QStringLiteral("demo"), QStringLiteral("demo-pw"), uid);
+    dialog.setWebBase(service.base());
+    dialog.setBasePath(design);
+    dialog.setDesignName(QStringLiteral("vase"));
+    dialog.show();
+    EXPECT_TRUE(dialog.slotHttpUpload());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Success!"));
+    HttpApi http;
+    const QJsonObject list = http.postJson(ServiceAddresses::join(service.base(), "web/models"),
+                                           FormBody("demo", "demo-pw").add("type", "1").bytes());
+    EXPECT_EQ(list.value(QStringLiteral("lists")).toArray().size(), 1);
+    // The filler's file went to make the room: it is left as an empty mark.
+    EXPECT_EQ(QFileInfo(filler).size(), 0);
 }
