@@ -12,6 +12,7 @@
 #include "app/online/FeedbackDialog.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
+#include "app/online/PrivateFileStore.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
@@ -283,6 +284,88 @@ TEST(LiveSignIn, TheProgramSignsInWhileAnotherClientOnItsAddressGuessesItsName)
         ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::UserInfo)),
         FormBody(name, password).bytes());
     EXPECT_EQ(info.value(QStringLiteral("status")).toString(), QStringLiteral("1"));
+}
+
+// With one address for account and web, a mistyped password counts once at
+// the service's brake: with room for two failures, the right password
+// typed next still signs in.
+TEST(LiveSignIn, AMistypedPasswordCountsOnce)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("live_typo"));
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + QStringLiteral("/service"),
+                              {QStringLiteral("--login-burst"), QStringLiteral("2"),
+                               QStringLiteral("--login-seconds"), QStringLiteral("3600")});
+    ASSERT_GT(service.port(), 0);
+    const QString name = QStringLiteral("live-typo");
+    const QString password = QStringLiteral("typo-pw");
+    HttpApi http;
+    ASSERT_TRUE(http.postText(ServiceAddresses::join(service.base(), QStringLiteral("register")),
+                              FormBody(name, password)
+                                  .add(QStringLiteral("password2"), password)
+                                  .bytes())
+                    .contains(QStringLiteral("is ready")));
+
+    startSignedOut();
+    LoginDlg dialog(nullptr, std::make_shared<MemoryPasswordStore>());
+    dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service.base()));
+    MessageRecorder messages;
+    const auto signIn = [&](const QString& typed) {
+        dialog.findChild<QComboBox*>(QStringLiteral("nameBox"))->setEditText(name);
+        dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(typed);
+        dialog.findChild<QPushButton*>(QStringLiteral("LOGIN"))->click();
+        return dialog.userId;
+    };
+    EXPECT_EQ(signIn(QStringLiteral("typo-pq")), 0);
+    EXPECT_EQ(dialog.accountClient()->loginWait(), 0);
+    EXPECT_GT(signIn(password), 0) << "waits " << dialog.accountClient()->loginWait() << " s";
+}
+
+// Without a keyring the credential of a sign-in is kept in the private
+// file, so a restarted program (which reads it from there) is not held up
+// by another client on its address guessing its user's name, as a bare
+// request with the right password is.
+TEST(LiveSignIn, WithoutAKeyringTheCredentialOutlivesTheRun)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("live_no_keyring"));
+    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + QStringLiteral("/service"),
+                              {QStringLiteral("--login-burst"), QStringLiteral("1"),
+                               QStringLiteral("--login-seconds"), QStringLiteral("3600")});
+    ASSERT_GT(service.port(), 0);
+    const QString name = QStringLiteral("live-nokeyring");
+    const QString password = QStringLiteral("nk-pw");
+    HttpApi http;
+    const QString login = ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::Login));
+    ASSERT_TRUE(http.postText(ServiceAddresses::join(service.base(), QStringLiteral("register")),
+                              FormBody(name, password)
+                                  .add(QStringLiteral("password2"), password)
+                                  .bytes())
+                    .contains(QStringLiteral("is ready")));
+
+    startSignedOut();
+    const auto keyring = std::make_shared<MemoryPasswordStore>();
+    keyring->available = false;
+    {
+        LoginDlg dialog(nullptr, keyring);
+        dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service.base()));
+        dialog.findChild<QComboBox*>(QStringLiteral("nameBox"))->setEditText(name);
+        dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+        dialog.findChild<QPushButton*>(QStringLiteral("LOGIN"))->click();
+        ASSERT_GT(dialog.userId, 0);
+    }
+    // What the next run reads.
+    const std::optional<QString> kept = PrivateFileStore().load(DeviceCredentials::storeKey(name));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->size(), 128);
+
+    const QByteArray bare = "username=" + name.toUtf8() + "&password=";
+    EXPECT_EQ(http.postText(login, bare + "guess"), QStringLiteral("0"));
+    EXPECT_EQ(http.postText(login, bare + "guess-again"), QStringLiteral("0"));
+    EXPECT_GT(http.retryAfter(), 0);
+    EXPECT_EQ(http.postText(login, bare + password.toUtf8()), QStringLiteral("0"));
+    EXPECT_GT(http.retryAfter(), 0);
+    const QString restarted = http.postText(
+        login, bare + password.toUtf8() + "&device_credential=" + kept->toLatin1());
+    EXPECT_GT(restarted.section(QLatin1Char(' '), 0, 0).toInt(), 0) << restarted.toStdString();
 }
 
 #endif
