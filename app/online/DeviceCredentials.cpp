@@ -78,6 +78,13 @@ bool DeviceCredentials::keep(PasswordStore* store, const QString& userName,
     return false;
 }
 
+void DeviceCredentials::forgetAll()
+{
+    Held& h = held();
+    const QMutexLocker lock(&h.mutex);
+    h.byUser.clear();
+}
+
 QString DeviceCredentials::storeKey(const QString& userName)
 {
     return userName + QStringLiteral(" device credential");

@@ -42,6 +42,10 @@ public:
     static bool keep(PasswordStore* store, const QString& userName, const QString& credential,
                      PasswordStore* file = nullptr);
 
+    // For tests: forgets every credential this run holds, as a program
+    // started anew holds none until it reads them back (recall()).
+    static void forgetAll();
+
     // The key of userName's credential in a password store. It holds a
     // blank, which no name the store keeps a password under does.
     static QString storeKey(const QString& userName);

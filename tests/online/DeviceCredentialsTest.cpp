@@ -6,7 +6,8 @@
 
 using namespace ZEL;
 
-// Each test uses names of its own: what one run holds stays for the run.
+// Each test uses names of its own; those that read credentials back start
+// from none held in memory, as a program just started.
 
 // The latest credential of a user is held for the run and stored under a
 // key of its own; text that cannot be a credential changes nothing; a store
@@ -50,6 +51,7 @@ TEST(DeviceCredentials, TheLatestIsHeldForTheRunAndStored)
 // already is newer and stays, and what cannot be a credential is not read.
 TEST(DeviceCredentials, RecalledFromTheStoreUnlessTheRunHoldsOne)
 {
+    startSignedOut();
     MemoryPasswordStore store;
     const auto storeFor = [&](const char* user, const char* credential) {
         store.passwords[DeviceCredentials::storeKey(QString::fromLatin1(user))] =
@@ -85,6 +87,7 @@ TEST(DeviceCredentials, RecalledFromTheStoreUnlessTheRunHoldsOne)
 // answer is false only when neither kept it.
 TEST(DeviceCredentials, ThePrivateFileKeepsWhatTheKeyringDoesNot)
 {
+    startSignedOut();
     const struct {
         const char* what;
         bool keyringAvailable, keyringRefuses, fileRefuses;
@@ -120,6 +123,7 @@ TEST(DeviceCredentials, ThePrivateFileKeepsWhatTheKeyringDoesNot)
 // takes it, and stays in the file otherwise.
 TEST(DeviceCredentials, RecalledFromTheKeyringFirstAndMovedThereFromTheFile)
 {
+    startSignedOut();
     const struct {
         const char* what;
         const char* inKeyring;

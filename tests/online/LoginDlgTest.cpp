@@ -496,33 +496,39 @@ TEST_F(DialogFixture, AKeyringThatRefusesTheCredentialLeavesItToThePrivateFile)
     EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
 }
 
-// Without a keyring, the first sign-in of a run carries the credential an
-// earlier run kept in the private file, and the file then holds the one the
+// Without a keyring, the first sign-in of each run carries the credential
+// the last run kept in the private file, and the file then holds the one the
 // service hands out now. A keyring that appears later takes it over.
 TEST_F(DialogFixture, WithoutAKeyringASignInCarriesTheCredentialOfTheLastRun)
 {
     const QString user = QStringLiteral("dlg-fern");
     const QString key = DeviceCredentials::storeKey(user);
-    ASSERT_TRUE(PrivateFileStore().save(key, QStringLiteral("from-the-last-run")));
-    store->available = false;
-    open();
+    ASSERT_TRUE(PrivateFileStore().save(key, QStringLiteral("fern-0")));
     int handed = 0;
-    server.setHandler([&](const RecordedRequest&) {
-        ScriptedReply reply = ScriptedReply::text("1 42");
-        reply.addHeader("X-Device-Credential", "fern-" + QByteArray::number(++handed));
-        return reply;
-    });
-    nameBox->setEditText(user);
-    passwordEdit->setText(QStringLiteral("pw"));
-    loginButton->click();
-    ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests().first().body,
-              "username=dlg-fern&password=pw&device_credential=from-the-last-run");
+    const auto runAndSignIn = [&](bool keyring) {
+        startSignedOut();  // a new run
+        store->available = keyring;
+        open();
+        server.setHandler([&](const RecordedRequest&) {
+            ScriptedReply reply = ScriptedReply::text("1 42");
+            reply.addHeader("X-Device-Credential", "fern-" + QByteArray::number(++handed));
+            return reply;
+        });
+        server.clearRequests();
+        nameBox->setEditText(user);
+        passwordEdit->setText(QStringLiteral("pw"));
+        loginButton->click();
+        EXPECT_EQ(dialog->userId, 42);
+        return server.requests().isEmpty() ? QByteArray() : server.requests().first().body;
+    };
+    EXPECT_EQ(runAndSignIn(false), "username=dlg-fern&password=pw&device_credential=fern-0");
     EXPECT_EQ(PrivateFileStore().load(key), QStringLiteral("fern-1"));
+    EXPECT_EQ(runAndSignIn(false), "username=dlg-fern&password=pw&device_credential=fern-1");
+    EXPECT_EQ(PrivateFileStore().load(key), QStringLiteral("fern-2"));
+    EXPECT_TRUE(store->passwords.isEmpty());
 
-    store->available = true;
-    loginButton->click();
-    EXPECT_EQ(store->passwords.value(key), QStringLiteral("fern-2"));
+    EXPECT_EQ(runAndSignIn(true), "username=dlg-fern&password=pw&device_credential=fern-2");
+    EXPECT_EQ(store->passwords.value(key), QStringLiteral("fern-3"));
     EXPECT_EQ(PrivateFileStore().load(key), std::nullopt);
 }
 
