@@ -159,6 +159,10 @@ TEST(RememberedUsers, MostRecentFirstAndNoPasswordInFile)
     EXPECT_EQ(RecordScrambler::decode(QByteArray::fromBase64(lines[0])),
               "C " + RememberedUsers::notRecorded());
     EXPECT_EQ(RecordScrambler::encode(RememberedUsers::notRecorded()), "***");
+    // Only the user may read who signs in on this computer.
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
 }
 
 // Earlier versions kept a password in a fixed-size field padded with zero
