@@ -5,6 +5,7 @@
 #include "app/online/RememberedUsers.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@
 #include <functional>
 
 using namespace ZEL;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-}  // namespace
 
 // Every file the online part opens by name for reading, as a regular file
 // it takes, and with a named pipe (no writer), a link to a device and a
@@ -60,13 +50,13 @@ TEST(FilesByName, EachReaderRefusesWhatIsNotARegularFile)
          },
          [](const QString& f) { return Warehouse::ModelInfo().read(f + QStringLiteral("/m.json")); }},
         {"rename-journal", [](const QString& f) { return Design::DesignFiles::renameJournal(f); },
-         [](const QString& n) { writeFile(n, R"({"from":"a","to":"b"})"); },
+         [](const QString& n) { writeTestFile(n, R"({"from":"a","to":"b"})"); },
          [](const QString& f) {
              Design::DesignFiles::recoverRename(f);
              return QFile::exists(f + QStringLiteral("/b.tvm"));
          }},
         {"design-record", [](const QString& f) { return f + QStringLiteral("/d.json"); },
-         [](const QString& n) { writeFile(n, R"({"description":"a brief"})"); },
+         [](const QString& n) { writeTestFile(n, R"({"description":"a brief"})"); },
          [](const QString& f) {
              Design::MyDesign::NameDialog dialog(nullptr, f + QStringLiteral("/d"), false);
              return !dialog.brief().isEmpty();
@@ -82,7 +72,7 @@ TEST(FilesByName, EachReaderRefusesWhatIsNotARegularFile)
     // A design "a" that a journal renames to "b".
     const auto designFolder = [] {
         const QString folder = TestPaths::freshDir();
-        writeFile(folder + QStringLiteral("/a.tvm"), "design");
+        writeTestFile(folder + QStringLiteral("/a.tvm"), "design");
         return folder;
     };
     for (const auto& r : readers) {

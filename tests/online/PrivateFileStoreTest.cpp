@@ -2,6 +2,7 @@
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/OtherAccount.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ mode_t modeOf(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& bytes, mode_t mode)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-    f.close();
+    writeTestFile(path, bytes);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/OtherAccount.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
 
@@ -21,13 +22,6 @@
 using namespace ZEL;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // Every way the program opens a file by name for reading, each answering
 // whether it got the file's content.
@@ -66,7 +60,7 @@ TEST(RegularFile, EveryReaderTakesARegularFileAndRefusesAnythingElse)
     dot.fill(Qt::red);
     ASSERT_TRUE(dot.save(picture));
     const QString stl = dir + QStringLiteral("/one.stl");
-    writeFile(stl, "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+    writeTestFile(stl, "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                    "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n");
 
     const QString home = TestPaths::freshDir();
@@ -87,7 +81,7 @@ TEST(RegularFile, OpenHandsTheCheckedFileToAQFile)
 {
     const QString dir = TestPaths::freshDir();
     const QString path = dir + QStringLiteral("/lines.txt");
-    writeFile(path, "one\r\ntwo\r\n");
+    writeTestFile(path, "one\r\ntwo\r\n");
     {
         QFile file;
         ASSERT_EQ(RegularFile::open(file, path, 64, QIODevice::ReadOnly | QIODevice::Text),
@@ -116,7 +110,7 @@ TEST(RegularFile, PrivateOnlyWhenNoOneElseMayUseIt)
 {
     const QString dir = TestPaths::freshDir();
     const QString path = dir + QStringLiteral("/secret");
-    writeFile(path, "x");
+    writeTestFile(path, "x");
     const QByteArray name = QFile::encodeName(path);
     const struct {
         mode_t mode;
