@@ -346,6 +346,7 @@ TEST(LiveSignIn, WithoutAKeyringTheCredentialOutlivesTheRun)
     ASSERT_TRUE(service);
     const auto keyring = std::make_shared<MemoryPasswordStore>();
     keyring->available = false;
+    MessageRecorder messages;
     const auto runAndSignIn = [&] {
         startSignedOut();
         LoginDlg dialog(nullptr, keyring);
