@@ -2,6 +2,7 @@
 #include "app/online/OnlineLog.h"
 
 #include "app/online/UserInfoApi.h"
+#include "common/meshfile/RegularPicture.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -191,7 +192,10 @@ void AccountInfoDialog::slotUpdateLabels()
 {
     refresh();
     nicknameLabel->setText(nicknameText);
-    const QImage disc = circleAvatar(QImage(avatarPath));
+    // The downloaded picture is a file; the default one is built in.
+    const QImage disc = circleAvatar(avatarPath.startsWith(QLatin1Char(':'))
+                                         ? QImage(avatarPath)
+                                         : ZEL::RegularPicture::read(avatarPath));
     avatarLabel->setPixmap(QPixmap::fromImage(disc));
     avatarLabel->setMask(QBitmap::fromImage(disc.createAlphaMask()));
     spaceLabel->setText(tr("model space:") + QString::number(modelCount) + QLatin1Char('/') +

@@ -2,6 +2,7 @@
 
 #include "app/online/UserFolderName.h"
 #include "app/online/WarehouseRoot.h"
+#include "common/meshfile/FileBytes.h"
 #include "common/savefile/WholeFile.h"
 
 #include <QDir>
@@ -180,11 +181,13 @@ QString renameJournal(const QString& folder)
 void recoverRename(const QString& folder)
 {
     const QString journal = renameJournal(folder);
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly))
+    // A journal is a few names long; anything else in its place is not one.
+    const FileBytes file(journal, 4096);
+    if (file.problem() == ReadProblem::Missing)
         return;
-    const QJsonObject intent = QJsonDocument::fromJson(file.read(4096)).object();
-    file.close();
+    const QJsonObject intent
+        = QJsonDocument::fromJson(QByteArray::fromRawData(file.chars(), int(file.size())))
+              .object();
     const QString fromName = intent.value(QStringLiteral("from")).toString();
     const QString toName = intent.value(QStringLiteral("to")).toString();
     if (!isPlainName(fromName) || !isPlainName(toName) || fromName == toName) {

@@ -32,13 +32,22 @@ QString DeviceCredentials::of(const QString& userName)
     return h.byUser.value(userName);
 }
 
-void DeviceCredentials::recall(PasswordStore& store, const QString& userName)
+void DeviceCredentials::recall(PasswordStore& store, const QString& userName,
+                               PasswordStore* file)
 {
-    if (!of(userName).isEmpty() || !store.isAvailable())
+    if (!of(userName).isEmpty())
         return;
-    const std::optional<QString> stored = store.load(storeKey(userName));
-    if (!stored || !isWellFormed(*stored))
-        return;
+    const QString key = storeKey(userName);
+    const bool keyring = store.isAvailable();
+    std::optional<QString> stored = keyring ? store.load(key) : std::nullopt;
+    if (!stored || !isWellFormed(*stored)) {
+        stored = file ? file->load(key) : std::nullopt;
+        if (!stored || !isWellFormed(*stored))
+            return;
+        // A keyring that has appeared since takes the credential over.
+        if (keyring && store.save(key, *stored))
+            file->remove(key);
+    }
     Held& h = held();
     const QMutexLocker lock(&h.mutex);
     if (!h.byUser.contains(userName))
@@ -46,7 +55,7 @@ void DeviceCredentials::recall(PasswordStore& store, const QString& userName)
 }
 
 bool DeviceCredentials::keep(PasswordStore* store, const QString& userName,
-                             const QString& credential)
+                             const QString& credential, PasswordStore* file)
 {
     if (!isWellFormed(credential))
         return true;
@@ -55,12 +64,25 @@ bool DeviceCredentials::keep(PasswordStore* store, const QString& userName,
         const QMutexLocker lock(&h.mutex);
         h.byUser.insert(userName, credential);
     }
-    if (!store)
+    if (!store && !file)
         return true;
-    const bool kept = store->isAvailable() && store->save(storeKey(userName), credential);
-    if (!kept)
-        qCDebug(lcOnline) << "the device credential is kept for this run only";
-    return kept;
+    const QString key = storeKey(userName);
+    if (store && store->isAvailable() && store->save(key, credential)) {
+        if (file)
+            file->remove(key);
+        return true;
+    }
+    if (file && file->save(key, credential))
+        return true;
+    qCDebug(lcOnline) << "the device credential is kept for this run only";
+    return false;
+}
+
+void DeviceCredentials::forgetAll()
+{
+    Held& h = held();
+    const QMutexLocker lock(&h.mutex);
+    h.byUser.clear();
 }
 
 QString DeviceCredentials::storeKey(const QString& userName)

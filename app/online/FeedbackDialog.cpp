@@ -3,6 +3,7 @@
 #include "app/online/AttachPictureWidget.h"
 #include "app/online/UserInfoApi.h"
 #include "common/messages/MessageSink.h"
+#include "common/meshfile/RegularPicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -189,7 +190,7 @@ void FeedbackDialog::slotAddPictures()
     const QStringList files = choose ? choose(this) : QStringList();
     const int free = kMaxPictures - pictures.size();
     for (const QString& file : files.mid(0, free)) {
-        auto picture = std::make_shared<QPixmap>(file);
+        auto picture = std::make_shared<QPixmap>(QPixmap::fromImage(ZEL::RegularPicture::read(file)));
         pictures.append(picture);
         auto* thumb = new AttachPictureWidget(this, *picture, thumbnailSize,
                                               pictures.size() - 1, file);

@@ -2,10 +2,10 @@
 
 #include "app/online/DesignFiles.h"
 #include "common/UiGlobals.h"
+#include "common/meshfile/RegularPicture.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -64,12 +64,7 @@ QString LinkButton::basePath() const
 
 void LinkButton::reloadIcon()
 {
-    QImageReader reader(folder + QLatin1Char('/') + picture);
-    const QSize full = reader.size();
-    const QSize target = iconSize();
-    if (full.isValid() && (full.width() > target.width() || full.height() > target.height()))
-        reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    const QImage image = RegularPicture::read(folder + QLatin1Char('/') + picture, iconSize());
     setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
     iconLoaded = true;
 }

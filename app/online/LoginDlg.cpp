@@ -298,8 +298,7 @@ void LoginDlg::slotLogin()
     int result = 0;
     if (!name.isEmpty() && !password.isEmpty()) {
         // The credential of this user's last sign-in goes with the login.
-        if (keyringAvailable())
-            DeviceCredentials::recall(*passwordStore, name);
+        DeviceCredentials::recall(*passwordStore, name, &credentialFile);
         result = accountApi->login(name, password, userId);
     } else {
         userId = 0;
@@ -308,8 +307,8 @@ void LoginDlg::slotLogin()
     if (result != 0) {
         loggedInName = name;
         loggedInPassword = password;
-        DeviceCredentials::keep(keyringAvailable() ? passwordStore.get() : nullptr, name,
-                                accountApi->deviceCredential());
+        DeviceCredentials::keep(passwordStore.get(), name, accountApi->deviceCredential(),
+                                &credentialFile);
         rememberUser(name, password);
         if (pluginLoader)
             pluginLoader();

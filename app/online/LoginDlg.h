@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/online/PrivateFileStore.h"
 #include "app/online/RememberedUsers.h"
 
 #include <QDialog>
@@ -79,6 +80,8 @@ private:
 
     RememberedUsers users;
     std::shared_ptr<PasswordStore> passwordStore;
+    // Where device credentials are kept when the keyring does not keep them.
+    PrivateFileStore credentialFile;
     QString loggedInName;
     QString loggedInPassword;
     UserInfoApi* accountApi = nullptr;

@@ -1,8 +1,8 @@
 #include "app/online/ModelInfo.h"
 
+#include "common/meshfile/FileBytes.h"
 #include "common/savefile/WholeFile.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -16,10 +16,11 @@ constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
 bool ModelInfo::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes)
+    const FileBytes file(path, kMaxRecordBytes);
+    if (!file.isOpen())
         return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc
+        = QJsonDocument::fromJson(QByteArray::fromRawData(file.chars(), int(file.size())));
     if (!doc.isObject())
         return false;
     const QJsonObject o = doc.object();

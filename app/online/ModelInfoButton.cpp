@@ -1,9 +1,10 @@
 #include "app/online/ModelInfoButton.h"
 
+#include "common/meshfile/RegularPicture.h"
+
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace ZEL::Warehouse {
@@ -48,11 +49,8 @@ void ModelInfoButton::slotUpdateByInfo()
         setIcon(QIcon(question));
     } else if (record->status == ModelInfo::Complete || record->status == ModelInfo::PictureOnly) {
         // Decoded at the button's size, however large the picture file is.
-        QImageReader reader(record->localPath + QStringLiteral(".png"));
-        const QSize full = reader.size();
-        if (full.isValid())
-            reader.setScaledSize(full.scaled(kIcon, kIcon, Qt::KeepAspectRatio));
-        const QImage picture = reader.read();
+        const QImage picture = RegularPicture::read(record->localPath + QStringLiteral(".png"),
+                                                    QSize(kIcon, kIcon));
         setIcon(picture.isNull() ? QIcon(question) : QIcon(QPixmap::fromImage(picture)));
     }
     QFont f = font();

@@ -1,6 +1,8 @@
 #include "app/online/NameDialog.h"
 
 #include "common/messages/MessageSink.h"
+#include "common/meshfile/FileBytes.h"
+#include "common/meshfile/RegularPicture.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -104,7 +106,8 @@ NameDialog::NameDialog(QWidget* parent, const QString& path, bool newDesign)
             b->setObjectName(QStringLiteral("image"));
             b->setCheckable(true);
             b->setFocusPolicy(Qt::NoFocus);
-            b->setIcon(QIcon(path + QStringLiteral("/tempDir/tempPic%1.png").arg(i)));
+            b->setIcon(QPixmap::fromImage(
+                RegularPicture::read(path + QStringLiteral("/tempDir/tempPic%1.png").arg(i))));
             b->setIconSize(pictureSize);
             group->addButton(b, i);
             pictureRow->addWidget(b);
@@ -114,7 +117,7 @@ NameDialog::NameDialog(QWidget* parent, const QString& path, bool newDesign)
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("image"));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setIcon(QIcon(path + QStringLiteral(".png")));
+        b->setIcon(QPixmap::fromImage(RegularPicture::read(path + QStringLiteral(".png"))));
         b->setIconSize(pictureSize);
         pictureRow->addStretch();
         pictureRow->addWidget(b);
@@ -209,11 +212,12 @@ void NameDialog::addTagButton(const QString& text)
 
 void NameDialog::loadRecord()
 {
-    QFile file(path + QStringLiteral(".json"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes)
+    const FileBytes file(path + QStringLiteral(".json"), kMaxRecordBytes);
+    if (!file.isOpen())
         return;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc
+        = QJsonDocument::fromJson(QByteArray::fromRawData(file.chars(), int(file.size())), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return;
     const QJsonObject record = doc.object();

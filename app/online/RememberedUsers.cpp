@@ -1,10 +1,10 @@
 #include "app/online/RememberedUsers.h"
 
 #include "app/online/RecordScrambler.h"
+#include "common/meshfile/FileBytes.h"
 #include "common/savefile/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -44,10 +44,10 @@ bool RememberedUsers::read()
 {
     nameList.clear();
     storedList.clear();
-    QFile file(usersFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileBytes file(usersFilePath, kMaxFileBytes);
+    if (!file.isOpen())
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = QByteArray(file.chars(), int(file.size())).split('\n');
     for (const QByteArray& line : lines) {
         const QByteArray record = RecordScrambler::decode(QByteArray::fromBase64(line));
         const int blank = record.indexOf(' ');
@@ -85,7 +85,7 @@ bool RememberedUsers::write() const
         const QByteArray record = name.toUtf8() + ' ' + notRecorded();
         text += RecordScrambler::encode(record).toBase64() + '\n';
     }
-    return WholeFile::save(usersFilePath, text);
+    return WholeFile::savePrivate(usersFilePath, text);
 }
 
 }  // namespace ZEL

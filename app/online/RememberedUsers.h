@@ -27,8 +27,12 @@ public:
     // (the marker, or anything shorter than 4 bytes). Text ends at a zero byte.
     static QString recordedPassword(const QByteArray& storedEntry);
 
-    // Reads the file; false when it cannot be opened (the list stays empty).
-    // Lines without a blank in their record are skipped.
+    // The most the file is read of.
+    static constexpr int kMaxFileBytes = 1 << 20;
+
+    // Reads the file; false when it cannot be opened, is not a regular file
+    // or is larger than kMaxFileBytes (the list stays empty). Lines without
+    // a blank in their record are skipped.
     bool read();
 
     // Puts name first with entry stored. A known name moves to the front by
@@ -36,7 +40,8 @@ public:
     // for a name the line format cannot hold (empty or with a blank).
     bool remember(const QString& name, const QByteArray& stored);
 
-    // Writes the file anew (all at once), every entry as notRecorded().
+    // Writes the file anew (all at once, readable by the user alone), every
+    // entry as notRecorded().
     bool write() const;
 
     QString filePath() const { return usersFilePath; }

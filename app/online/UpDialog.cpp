@@ -7,6 +7,7 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
+#include "common/meshfile/FileBytes.h"
 #include "common/messages/MessageSink.h"
 
 #include <QCloseEvent>
@@ -155,13 +156,12 @@ int UpDialog::sendFile(const QString& path, int kind)
 {
     if (!QFile::exists(path))
         qCDebug(lcOnline) << "file does not exsit!";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+    const FileBytes file(path, kMaxFileBytes);
+    if (!file.isOpen()) {
         qCDebug(lcOnline) << "file open failed.";
         return 0;
     }
-    const QByteArray body = file.readAll();
-    file.close();
+    const QByteArray body(file.chars(), int(file.size()));
     // The token is asked for once, with the first file that can be sent.
     if (token.isEmpty())
         token = requestToken();

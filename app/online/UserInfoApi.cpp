@@ -81,7 +81,12 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     // wrong; only when every answer asked to wait is the user told to.
     bool checkedAndRefused = false;
     int soonest = 0;
-    for (const QString& base : {serviceAddresses.account, serviceAddresses.web}) {
+    // Each server is asked once: where one address serves both, a second
+    // request would count one wrong password twice at its brake.
+    QStringList bases{ServiceAddresses::normalized(serviceAddresses.account)};
+    if (ServiceAddresses::normalized(serviceAddresses.web) != bases.first())
+        bases << ServiceAddresses::normalized(serviceAddresses.web);
+    for (const QString& base : bases) {
         const QString text
             = http->postText(ServiceAddresses::join(base, ServicePaths::Login), body)
                   .trimmed();

@@ -20,7 +20,8 @@ public:
 
     static UserInfoApi* instance();
 
-    // Asks the account server, then the web server, for a new sign-in (the
+    // Asks the account server, then the web server when it has another
+    // address and the account server did not accept, for a new sign-in (the
     // user's information and picture are fetched again afterwards). Returns
     // the first number of the accepting reply (above 0) and puts the second
     // into uid; 0 and uid 0 when neither accepts. Empty name or password: 0

@@ -5,6 +5,7 @@
 #include "app/print/SettingFloat.h"
 #include "app/print/SettingInt.h"
 #include "app/print/SettingStringList.h"
+#include "common/meshfile/RegularFile.h"
 #include "common/savefile/WholeFile.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 
 Config* Config::s_instance = nullptr;
@@ -24,6 +26,9 @@ QHash<QString, Setting*> Config::s_settingMap;
 QList<Setting*> Config::s_settingList;
 
 namespace {
+
+// A settings file is a few hundred short lines.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // Truncates toward zero into the int range; NaN gives 0.
 int truncatedToInt(float v)
@@ -287,8 +292,9 @@ void Config::clampToRange(Setting* setting)
 
 bool Config::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (ZEL::RegularFile::open(file, path, kMaxFileBytes, QIODevice::ReadOnly | QIODevice::Text)
+        != ZEL::ReadProblem::None)
         return false;
     QTextStream in(&file);
     QString line;

@@ -119,7 +119,8 @@ public:
     // do not convert are skipped; numbers outside a setting's range are
     // clamped to it, so a hand-edited file cannot send a zero layer height
     // or an out-of-range temperature to the printer. Returns false when the
-    // file cannot be opened (nothing changes then).
+    // file cannot be opened, is not a regular file or is larger than 1 MiB
+    // (nothing changes then).
     static bool loadFromFile(const QString& path);
     // Writes every registered setting as key=value lines, in registration
     // order. The file is replaced whole or not at all: on any failure the

@@ -2,6 +2,7 @@
 
 #include "app/print/Config.h"
 #include "common/Geometry.h"
+#include "common/meshfile/LibraryStl.h"
 #include "common/savefile/WholeFile.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
@@ -17,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace ZEL {
 
@@ -154,23 +154,7 @@ bool Support::readModel()
     // The library's reader, on a mesh of its own plain type; the generator
     // keeps only the corner points.
     OpenMesh::TriMesh_ArrayKernelT<> model;
-    bool read = false;
-    std::ifstream in(QFile::encodeName(inputPath).toStdString(), std::ios::in | std::ios::binary);
-    if (in) {
-        OpenMesh::IO::Options options;
-        // The stream reader must be told binary or ASCII: a file is binary
-        // when its size is that of the records it announces.
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(80, std::ios::beg);
-        quint32 count = 0;
-        if (size >= 84 && in.read(reinterpret_cast<char*>(&count), 4)
-            && std::streamoff(84) + std::streamoff(qFromLittleEndian(count)) * 50 == size)
-            options += OpenMesh::IO::Options::Binary;
-        in.clear();
-        in.seekg(0, std::ios::beg);
-        read = OpenMesh::IO::read_mesh(model, in, ".stl", options, true);
-    }
+    const bool read = LibraryStl::read(inputPath, model);
     if (!read || model.n_faces() == 0) {
         lastMessage = read ? tr("The model to support has no faces.")
                            : tr("The model to support cannot be read.");

@@ -1,5 +1,6 @@
 #include "app/shell/AutoSaveRing.h"
 
+#include "common/meshfile/FileBytes.h"
 #include "common/savefile/WholeFile.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,11 @@ QString AutoSaveRing::indexFilePath() const
 
 int AutoSaveRing::currentIndex() const
 {
-    QFile file(indexFilePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
     // A slot number is one or two characters; anything longer is not ours.
-    const QByteArray text = file.read(64).trimmed();
+    const FileBytes file(indexFilePath(), 64);
+    if (!file.isOpen())
+        return 0;
+    const QByteArray text = QByteArray(file.chars(), int(file.size())).trimmed();
     bool ok = false;
     const int index = text.toInt(&ok);
     if (!ok || index < 0)

@@ -16,6 +16,7 @@
 #include "app/shell/PresetsWidget.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/view/ModelScene.h"
+#include "common/meshfile/RegularFile.h"
 #include "common/messages/MessagesLog.h"
 #include "common/view/RenderWidget.h"
 #include "common/widgets3d/CubeWidget.h"
@@ -290,9 +291,8 @@ void MainWindow::reportFileProblem(const QString& message)
 QStringList MainWindow::reportMissingDataFiles()
 {
     QStringList missing;
-    QFile cube(CubeWidget::defaultFile());
-    if (!cube.open(QIODevice::ReadOnly))
-        missing << QFileInfo(cube).absoluteFilePath();
+    if (!RegularFile(CubeWidget::defaultFile()).isOpen())
+        missing << QFileInfo(CubeWidget::defaultFile()).absoluteFilePath();
     const QDir library(PresetsWidget::libraryFolder());
     if (!library.exists())
         missing << library.absolutePath();

@@ -2,6 +2,7 @@
 
 #include "app/editing/OperationManager.h"
 #include "common/UiGlobals.h"
+#include "common/meshfile/RegularPicture.h"
 #include "common/plugin/ModelingPluginInterface.h"
 #include "common/plugin/PluginFolderPath.h"
 
@@ -32,7 +33,7 @@ PluginButton::PluginButton(ModelingPluginInterface* plugin, MeshSink sink, QWidg
 {
     if (plugin) {
         const PluginDescriptor descriptor = plugin->pluginInfo();
-        const QImage image(pluginFolderPath(descriptor) + QStringLiteral(".png"));
+        const QImage image = RegularPicture::read(pluginFolderPath(descriptor) + QStringLiteral(".png"));
         if (!image.isNull())
             setIcon(QIcon(QPixmap::fromImage(image)));
         setText(descriptor.displayName);

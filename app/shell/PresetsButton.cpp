@@ -2,6 +2,7 @@
 
 #include "app/editing/OperationManager.h"
 #include "common/UiGlobals.h"
+#include "common/meshfile/RegularPicture.h"
 #include "common/view/RenderWidget.h"
 
 #include <QEvent>
@@ -26,7 +27,8 @@ PresetsButton::PresetsButton(const QString& name, const QString& path, const QCo
     f.setPixelSize(int(12 * scale));
     setFont(f);
 
-    const QPixmap picture(shapePath + QStringLiteral(".png"));
+    const QPixmap picture
+        = QPixmap::fromImage(RegularPicture::read(shapePath + QStringLiteral(".png")));
     if (!picture.isNull())
         setIcon(QIcon(picture));
     const int side = int(100 * scale);

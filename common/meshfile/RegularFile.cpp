@@ -38,6 +38,7 @@ RegularFile::RegularFile(const QString& path, std::size_t maxBytes)
         return;
     }
     size_ = static_cast<std::size_t>(info.st_size);
+    private_ = info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
     problem_ = size_ > maxBytes ? ReadProblem::TooLarge : ReadProblem::None;
 }
 
@@ -45,6 +46,31 @@ RegularFile::~RegularFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+bool RegularFile::handTo(QFile& file, QIODevice::OpenMode mode)
+{
+    if (!isOpen())
+        return false;
+    // Reads of a regular file never wait; the flag matters only to the
+    // open itself, and a reader handed the descriptor expects it cleared.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return false;
+    if (!file.open(fd_, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    fd_ = -1;
+    problem_ = ReadProblem::Unreadable;
+    return true;
+}
+
+ReadProblem::Kind RegularFile::open(QFile& file, const QString& path, std::size_t maxBytes,
+                                    QIODevice::OpenMode mode)
+{
+    RegularFile regular(path, maxBytes);
+    if (!regular.isOpen())
+        return regular.problem();
+    return regular.handTo(file, mode) ? ReadProblem::None : ReadProblem::Unreadable;
 }
 
 long long RegularFile::read(void* buffer, std::size_t max)

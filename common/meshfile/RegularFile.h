@@ -2,6 +2,7 @@
 
 #include "common/meshfile/ReadProblem.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cstddef>
@@ -36,8 +37,29 @@ public:
     // a read error.
     long long read(void* buffer, std::size_t max);
 
+    // True when the opened file belongs to the user the program runs as and
+    // no one else may read or write it (no group or other permission bits):
+    // the only files a secret is taken from.
+    bool isPrivate() const { return isOpen() && private_; }
+
+    // Hands the opened descriptor to file (which closes it when it closes),
+    // open for reading in mode (ReadOnly, optionally with Text); afterwards
+    // this object holds nothing. False, leaving file closed, when this file
+    // is not open or file refuses the descriptor.
+    bool handTo(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+    // The way every file the program opens by name for reading is opened:
+    // file is opened on path (in mode, ReadOnly with optionally Text) only
+    // when a regular file of at most maxBytes is there, checked as above.
+    // Returns None then; otherwise why not, with file left closed. The
+    // QFile's name stays empty: callers keep path for their messages.
+    static ReadProblem::Kind open(QFile& file, const QString& path,
+                                  std::size_t maxBytes = std::size_t(-1),
+                                  QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
 private:
     int fd_ = -1;
+    bool private_ = false;
     std::size_t size_ = 0;
     std::size_t read_ = 0;
     ReadProblem::Kind problem_ = ReadProblem::Unreadable;

@@ -72,7 +72,9 @@ bool commit(QSaveFile& file, QString* error)
     return true;
 }
 
-bool save(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+bool saveWith(const QString& path, const QByteArray& bytes, QString* error, bool ownerOnly)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -80,6 +82,9 @@ bool save(const QString& path, const QByteArray& bytes, QString* error)
             *error = file.errorString();
         return false;
     }
+    // The temporary file takes the old file's mode when it is opened.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(file, error, file.errorString());
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
@@ -88,6 +93,18 @@ bool save(const QString& path, const QByteArray& bytes, QString* error)
         done += n;
     }
     return commit(file, error);
+}
+
+}  // namespace
+
+bool save(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return saveWith(path, bytes, error, false);
+}
+
+bool savePrivate(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return saveWith(path, bytes, error, true);
 }
 
 }  // namespace WholeFile

@@ -34,5 +34,10 @@ bool commit(QSaveFile& file, QString* error = nullptr);
 // false the reason goes to error when given.
 bool save(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// As save(), for a file only its owner may read and write (mode 0600): the
+// new file has that mode before its first byte is written, whatever mode
+// the file it replaces had.
+bool savePrivate(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 }  // namespace WholeFile
 }  // namespace ZEL

@@ -10,6 +10,7 @@
 
 #include "common/Geometry.h"
 #include "common/Quaternion.h"
+#include "common/meshfile/LibraryStl.h"
 #include "common/view/Camera.h"
 #include "common/view/GlewSupport.h"
 #include "common/view/Scene.h"
@@ -119,8 +120,7 @@ std::shared_ptr<OMesh> CubeWidget::loadMesh(const QString& file)
     // Read with the library's own mesh type, then copy vertices and faces
     // in file order: the region numbers depend on that order.
     OpenMesh::PolyMesh_ArrayKernelT<> read;
-    const std::string name = file.toLocal8Bit().toStdString();
-    if (!QFile::exists(file) || !OpenMesh::IO::read_mesh(read, name) || read.n_faces() == 0)
+    if (!LibraryStl::read(file, read) || read.n_faces() == 0)
         return result;
 
     for (const auto& v : read.vertices()) {

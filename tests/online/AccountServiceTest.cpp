@@ -12,6 +12,7 @@
 #include "app/online/FeedbackDialog.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
+#include "app/online/PrivateFileStore.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
@@ -231,6 +232,57 @@ TEST_F(LiveAccount, AccountDialogShowsTheLoggedInUser)
         dialog.grab().save(qEnvironmentVariable("TARVO_SHOT_DIR") + "/account_dialog.png");
 }
 
+namespace {
+
+// The service with the login brake allowing `burst` failures (one more an
+// hour) and an account name/password; null when it did not start or the
+// account was not made.
+std::unique_ptr<WebServiceProcess> serviceWithAccount(const QString& hint, int burst,
+                                                      const QString& name,
+                                                      const QString& password)
+{
+    auto service = std::make_unique<WebServiceProcess>(
+        QStringLiteral(TARVO_WEBSERVICE_EXE), TestPaths::freshDir(hint) + QStringLiteral("/service"),
+        QStringList{QStringLiteral("--login-burst"), QString::number(burst),
+                    QStringLiteral("--login-seconds"), QStringLiteral("3600")});
+    if (service->port() <= 0)
+        return nullptr;
+    HttpApi http;
+    const bool made = http.postText(ServiceAddresses::join(service->base(), QStringLiteral("register")),
+                                    FormBody(name, password)
+                                        .add(QStringLiteral("password2"), password)
+                                        .bytes())
+                          .contains(QStringLiteral("is ready"));
+    return made ? std::move(service) : nullptr;
+}
+
+// Signs in through dialog as the user does; the user id, 0 when refused.
+int signInThrough(LoginDlg& dialog, const QString& name, const QString& password)
+{
+    dialog.userId = 0;
+    dialog.findChild<QComboBox*>(QStringLiteral("nameBox"))->setEditText(name);
+    dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+    dialog.findChild<QPushButton*>(QStringLiteral("LOGIN"))->click();
+    return dialog.userId;
+}
+
+// Another client on the program's address guesses name until the service
+// holds every try of it there without a device credential, the right
+// password's too (sent as a program without a credential would send it).
+void guessUntilHeld(const WebServiceProcess& service, const QString& name, const QString& password)
+{
+    HttpApi http;
+    const QString login = ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::Login));
+    const QByteArray bare = "username=" + name.toUtf8() + "&password=";
+    EXPECT_EQ(http.postText(login, bare + "guess"), QStringLiteral("0"));
+    EXPECT_EQ(http.postText(login, bare + "guess-again"), QStringLiteral("0"));
+    EXPECT_GT(http.retryAfter(), 0);
+    EXPECT_EQ(http.postText(login, bare + password.toUtf8()), QStringLiteral("0"));
+    EXPECT_GT(http.retryAfter(), 0);
+}
+
+}  // namespace
+
 // Another client on the program's own address guesses its user's name
 // until the service holds every try of that name there without a device
 // credential, the right password's too. The program signed in before: its
@@ -238,51 +290,77 @@ TEST_F(LiveAccount, AccountDialogShowsTheLoggedInUser)
 // through.
 TEST(LiveSignIn, TheProgramSignsInWhileAnotherClientOnItsAddressGuessesItsName)
 {
-    const QString dir = TestPaths::freshDir(QStringLiteral("live_sign_in"));
-    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + QStringLiteral("/service"),
-                              {QStringLiteral("--login-burst"), QStringLiteral("1"),
-                               QStringLiteral("--login-seconds"), QStringLiteral("3600")});
-    ASSERT_GT(service.port(), 0);
     const QString name = QStringLiteral("live-grace");
     const QString password = QStringLiteral("grace-pw");
-    HttpApi http;
-    const QString login = ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::Login));
-    ASSERT_TRUE(http.postText(ServiceAddresses::join(service.base(), QStringLiteral("register")),
-                              FormBody(name, password)
-                                  .add(QStringLiteral("password2"), password)
-                                  .bytes())
-                    .contains(QStringLiteral("is ready")));
+    const auto service = serviceWithAccount(QStringLiteral("live_sign_in"), 1, name, password);
+    ASSERT_TRUE(service);
 
     startSignedOut();
     const auto store = std::make_shared<MemoryPasswordStore>();
     LoginDlg dialog(nullptr, store);
-    dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service.base()));
-    const auto signIn = [&] {
-        dialog.findChild<QComboBox*>(QStringLiteral("nameBox"))->setEditText(name);
-        dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
-        dialog.findChild<QPushButton*>(QStringLiteral("LOGIN"))->click();
-        return dialog.userId;
-    };
-    ASSERT_GT(signIn(), 0);
+    dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service->base()));
+    ASSERT_GT(signInThrough(dialog, name, password), 0);
     const QString kept = store->passwords.value(DeviceCredentials::storeKey(name));
     EXPECT_EQ(kept.size(), 128);
 
-    // The guesser, and the right password sent as a program without a
-    // credential would send it.
-    const QByteArray bare = "username=" + name.toUtf8() + "&password=";
-    EXPECT_EQ(http.postText(login, bare + "guess"), QStringLiteral("0"));
-    EXPECT_EQ(http.postText(login, bare + "guess-again"), QStringLiteral("0"));
-    EXPECT_GT(http.retryAfter(), 0);
-    EXPECT_EQ(http.postText(login, bare + password.toUtf8()), QStringLiteral("0"));
-    EXPECT_GT(http.retryAfter(), 0);
+    guessUntilHeld(*service, name, password);
 
-    dialog.userId = 0;
-    EXPECT_GT(signIn(), 0);
+    EXPECT_GT(signInThrough(dialog, name, password), 0);
     EXPECT_NE(store->passwords.value(DeviceCredentials::storeKey(name)), kept);
+    HttpApi http;
     const QJsonObject info = http.postJson(
-        ServiceAddresses::join(service.base(), QLatin1String(ServicePaths::UserInfo)),
+        ServiceAddresses::join(service->base(), QLatin1String(ServicePaths::UserInfo)),
         FormBody(name, password).bytes());
     EXPECT_EQ(info.value(QStringLiteral("status")).toString(), QStringLiteral("1"));
+}
+
+// With one address for account and web, a mistyped password counts once at
+// the service's brake: with room for two failures, the right password
+// typed next still signs in.
+TEST(LiveSignIn, AMistypedPasswordCountsOnce)
+{
+    const QString name = QStringLiteral("live-typo");
+    const QString password = QStringLiteral("typo-pw");
+    const auto service = serviceWithAccount(QStringLiteral("live_typo"), 2, name, password);
+    ASSERT_TRUE(service);
+
+    startSignedOut();
+    LoginDlg dialog(nullptr, std::make_shared<MemoryPasswordStore>());
+    dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service->base()));
+    MessageRecorder messages;
+    EXPECT_EQ(signInThrough(dialog, name, QStringLiteral("typo-pq")), 0);
+    EXPECT_EQ(dialog.accountClient()->loginWait(), 0);
+    EXPECT_GT(signInThrough(dialog, name, password), 0)
+        << "waits " << dialog.accountClient()->loginWait() << " s";
+}
+
+// Without a keyring the credential of a sign-in is kept in the private
+// file, so a program started anew (reading it from there) is not held up by
+// another client on its address guessing its user's name, as a bare
+// request with the right password is.
+TEST(LiveSignIn, WithoutAKeyringTheCredentialOutlivesTheRun)
+{
+    const QString name = QStringLiteral("live-nokeyring");
+    const QString password = QStringLiteral("nk-pw");
+    const auto service = serviceWithAccount(QStringLiteral("live_no_keyring"), 1, name, password);
+    ASSERT_TRUE(service);
+    const auto keyring = std::make_shared<MemoryPasswordStore>();
+    keyring->available = false;
+    MessageRecorder messages;
+    const auto runAndSignIn = [&] {
+        startSignedOut();
+        LoginDlg dialog(nullptr, keyring);
+        dialog.accountClient()->setAddresses(ServiceAddresses::allAt(service->base()));
+        return signInThrough(dialog, name, password);
+    };
+    ASSERT_GT(runAndSignIn(), 0);
+    const std::optional<QString> kept = PrivateFileStore().load(DeviceCredentials::storeKey(name));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->size(), 128);
+
+    guessUntilHeld(*service, name, password);
+    EXPECT_GT(runAndSignIn(), 0);
+    EXPECT_TRUE(keyring->passwords.isEmpty());
 }
 
 #endif

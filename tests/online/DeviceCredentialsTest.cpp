@@ -6,7 +6,8 @@
 
 using namespace ZEL;
 
-// Each test uses names of its own: what one run holds stays for the run.
+// Each test uses names of its own; those that read credentials back start
+// from none held in memory, as a program just started.
 
 // The latest credential of a user is held for the run and stored under a
 // key of its own; text that cannot be a credential changes nothing; a store
@@ -50,6 +51,7 @@ TEST(DeviceCredentials, TheLatestIsHeldForTheRunAndStored)
 // already is newer and stays, and what cannot be a credential is not read.
 TEST(DeviceCredentials, RecalledFromTheStoreUnlessTheRunHoldsOne)
 {
+    startSignedOut();
     MemoryPasswordStore store;
     const auto storeFor = [&](const char* user, const char* credential) {
         store.passwords[DeviceCredentials::storeKey(QString::fromLatin1(user))] =
@@ -77,5 +79,79 @@ TEST(DeviceCredentials, RecalledFromTheStoreUnlessTheRunHoldsOne)
         DeviceCredentials::recall(store, QString::fromLatin1(c.user));
         EXPECT_EQ(DeviceCredentials::of(QString::fromLatin1(c.user)), QString::fromLatin1(c.held))
             << c.user;
+    }
+}
+
+// Where the keyring does not keep a credential (none there, or it refuses),
+// the private file keeps it; one the keyring takes leaves the file. The
+// answer is false only when neither kept it.
+TEST(DeviceCredentials, ThePrivateFileKeepsWhatTheKeyringDoesNot)
+{
+    startSignedOut();
+    const struct {
+        const char* what;
+        bool keyringAvailable, keyringRefuses, fileRefuses;
+        bool kept;
+        const char* inKeyring;
+        const char* inFile;
+    } cases[] = {
+        {"the keyring takes it", true, false, false, true, "new", ""},
+        {"the keyring refuses it", true, true, false, true, "", "new"},
+        {"no keyring", false, false, false, true, "", "new"},
+        {"neither takes it", false, false, true, false, "", "old"},
+    };
+    for (const auto& c : cases) {
+        const QString user = QStringLiteral("dc-file ") + QString::fromLatin1(c.what);
+        const QString key = DeviceCredentials::storeKey(user);
+        MemoryPasswordStore keyring;
+        MemoryPasswordStore file;
+        file.passwords[key] = QStringLiteral("old");
+        keyring.available = c.keyringAvailable;
+        keyring.refusesSaves = c.keyringRefuses;
+        file.refusesSaves = c.fileRefuses;
+        EXPECT_EQ(DeviceCredentials::keep(&keyring, user, QStringLiteral("new"), &file), c.kept)
+            << c.what;
+        EXPECT_EQ(DeviceCredentials::of(user), QStringLiteral("new")) << c.what;
+        keyring.available = true;
+        EXPECT_EQ(keyring.passwords.value(key), QString::fromLatin1(c.inKeyring)) << c.what;
+        EXPECT_EQ(file.passwords.value(key), QString::fromLatin1(c.inFile)) << c.what;
+    }
+}
+
+// A later run takes the keyring's credential before the file's; one found
+// only in the file moves to a keyring that has appeared meanwhile and
+// takes it, and stays in the file otherwise.
+TEST(DeviceCredentials, RecalledFromTheKeyringFirstAndMovedThereFromTheFile)
+{
+    startSignedOut();
+    const struct {
+        const char* what;
+        const char* inKeyring;
+        bool keyringAvailable, keyringRefuses;
+        const char* held;
+        const char* keyringAfter;
+        const char* fileAfter;
+    } cases[] = {
+        {"both hold one", "from-keyring", true, false, "from-keyring", "from-keyring", "from-file"},
+        {"a keyring appeared", "", true, false, "from-file", "from-file", ""},
+        {"a keyring that refuses", "", true, true, "from-file", "", "from-file"},
+        {"no keyring", "", false, false, "from-file", "", "from-file"},
+        {"a bad one in the keyring", "no good", true, false, "from-file", "from-file", ""},
+    };
+    for (const auto& c : cases) {
+        const QString user = QStringLiteral("dc-recall-file ") + QString::fromLatin1(c.what);
+        const QString key = DeviceCredentials::storeKey(user);
+        MemoryPasswordStore keyring;
+        MemoryPasswordStore file;
+        if (*c.inKeyring)
+            keyring.passwords[key] = QString::fromLatin1(c.inKeyring);
+        file.passwords[key] = QStringLiteral("from-file");
+        keyring.available = c.keyringAvailable;
+        keyring.refusesSaves = c.keyringRefuses;
+        DeviceCredentials::recall(keyring, user, &file);
+        EXPECT_EQ(DeviceCredentials::of(user), QString::fromLatin1(c.held)) << c.what;
+        keyring.available = true;
+        EXPECT_EQ(keyring.passwords.value(key), QString::fromLatin1(c.keyringAfter)) << c.what;
+        EXPECT_EQ(file.passwords.value(key), QString::fromLatin1(c.fileAfter)) << c.what;
     }
 }

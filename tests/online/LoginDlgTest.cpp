@@ -4,6 +4,7 @@
 #include "app/online/DeviceCredentials.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
+#include "app/online/PrivateFileStore.h"
 #include "app/online/RecordScrambler.h"
 #include "app/online/RememberedUsers.h"
 #include "app/online/ServiceAddresses.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +159,10 @@ TEST(RememberedUsers, MostRecentFirstAndNoPasswordInFile)
     EXPECT_EQ(RecordScrambler::decode(QByteArray::fromBase64(lines[0])),
               "C " + RememberedUsers::notRecorded());
     EXPECT_EQ(RecordScrambler::encode(RememberedUsers::notRecorded()), "***");
+    // Only the user may read who signs in on this computer.
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
 }
 
 // Earlier versions kept a password in a fixed-size field padded with zero
@@ -229,7 +236,9 @@ TEST_F(DialogFixture, WrongLoginWarnsClearsPasswordKeepsName)
     EXPECT_EQ(pluginLoads, 0);
     EXPECT_EQ(dialog->userId, 0);
     EXPECT_TRUE(dialog->userName().isEmpty());
-    EXPECT_EQ(server.requests().size(), 2);  // account server, then web server
+    // One address serves both account and web: asked once, so one wrong
+    // password counts once at the service's brake.
+    EXPECT_EQ(server.requests().size(), 1);
 
     // An empty password asks nobody.
     server.clearRequests();
@@ -458,10 +467,10 @@ TEST_F(DialogFixture, ASignInKeepsItsCredentialForTheNextRequests)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-// A keyring that refuses the credential, or none at all, costs nothing but
-// the credential in later runs: the sign-in goes through without a word,
-// and this run's forms still carry it.
-TEST_F(DialogFixture, AKeyringThatRefusesTheCredentialLosesOnlyThat)
+// A keyring that refuses the credential, or none at all, leaves it to the
+// private file: the sign-in goes through without a word, this run's forms
+// carry it, and a later run (a new store of the file) reads it back.
+TEST_F(DialogFixture, AKeyringThatRefusesTheCredentialLeavesItToThePrivateFile)
 {
     for (const bool available : {true, false}) {
         const QString user = available ? QStringLiteral("dlg-refused") : QStringLiteral("dlg-none");
@@ -481,8 +490,50 @@ TEST_F(DialogFixture, AKeyringThatRefusesTheCredentialLosesOnlyThat)
         EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
         EXPECT_EQ(FormBody(user, QStringLiteral("pw")).bytes(),
                   "username=" + user.toUtf8() + "&password=pw&device_credential=kept-for-the-run");
+        EXPECT_EQ(PrivateFileStore().load(DeviceCredentials::storeKey(user)),
+                  QStringLiteral("kept-for-the-run"));
     }
     EXPECT_TRUE(store->passwords.isEmpty());
+    const QString file = PrivateFileStore::defaultFilePath();
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+}
+
+// Without a keyring, the first sign-in of each run carries the credential
+// the last run kept in the private file, and the file then holds the one the
+// service hands out now. A keyring that appears later takes it over.
+TEST_F(DialogFixture, WithoutAKeyringASignInCarriesTheCredentialOfTheLastRun)
+{
+    const QString user = QStringLiteral("dlg-fern");
+    const QString key = DeviceCredentials::storeKey(user);
+    ASSERT_TRUE(PrivateFileStore().save(key, QStringLiteral("fern-0")));
+    int handed = 0;
+    const auto runAndSignIn = [&](bool keyring) {
+        startSignedOut();  // a new run
+        store->available = keyring;
+        open();
+        server.setHandler([&](const RecordedRequest&) {
+            ScriptedReply reply = ScriptedReply::text("1 42");
+            reply.addHeader("X-Device-Credential", "fern-" + QByteArray::number(++handed));
+            return reply;
+        });
+        server.clearRequests();
+        nameBox->setEditText(user);
+        passwordEdit->setText(QStringLiteral("pw"));
+        loginButton->click();
+        EXPECT_EQ(dialog->userId, 42);
+        return server.requests().isEmpty() ? QByteArray() : server.requests().first().body;
+    };
+    EXPECT_EQ(runAndSignIn(false), "username=dlg-fern&password=pw&device_credential=fern-0");
+    EXPECT_EQ(PrivateFileStore().load(key), QStringLiteral("fern-1"));
+    EXPECT_EQ(runAndSignIn(false), "username=dlg-fern&password=pw&device_credential=fern-1");
+    EXPECT_EQ(PrivateFileStore().load(key), QStringLiteral("fern-2"));
+    EXPECT_TRUE(store->passwords.isEmpty());
+
+    EXPECT_EQ(runAndSignIn(true), "username=dlg-fern&password=pw&device_credential=fern-2");
+    EXPECT_EQ(store->passwords.value(key), QStringLiteral("fern-3"));
+    EXPECT_EQ(PrivateFileStore().load(key), std::nullopt);
 }
 
 TEST_F(DialogFixture, BusyTextCyclesDots)

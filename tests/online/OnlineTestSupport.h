@@ -3,6 +3,7 @@
 // Shared pieces of the online tests: a password store in memory, a recorder
 // for message boxes, and a login dialog pointed at scripted servers.
 
+#include "app/online/DeviceCredentials.h"
 #include "app/online/LoginDlg.h"
 #include "app/online/PasswordStore.h"
 #include "app/online/RememberedUsers.h"
@@ -39,12 +40,13 @@ public:
     void remove(const QString& user) override { passwords.remove(user); }
 };
 
-// Starts as the program does before anyone signs in: no remembered user and
-// no account client. The process-wide client an earlier test's login dialog
+// Starts as the program does before anyone signs in: no remembered user, no
+// device credential held in memory and no account client. The process-wide client an earlier test's login dialog
 // made keeps that test's user, details and picture; once it is deleted, the
 // next login dialog makes a fresh one.
 inline void startSignedOut()
 {
     delete ZEL::UserInfoApi::instance();
+    ZEL::DeviceCredentials::forgetAll();
     QFile::remove(ZEL::RememberedUsers::defaultFilePath());
 }

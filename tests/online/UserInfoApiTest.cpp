@@ -110,6 +110,38 @@ TEST_F(AccountFixture, LoginReplyForms)
     }
 }
 
+// Each server is asked once: where the account and the web address are one
+// (as written, or after trailing slashes and blanks), a wrong password is
+// one request; two addresses are both asked when the first refuses, and
+// the second not at all when the first accepts.
+TEST_F(AccountFixture, LoginAsksEachAddressOnce)
+{
+    const struct {
+        const char* what;
+        QString accountAddress, webAddress;
+        QByteArray accountReply;
+        int accountAsked, webAsked, result;
+    } cases[] = {
+        {"one address refuses", account.base(), account.base(), "0", 1, 0, 0},
+        {"one address written twice", account.base() + QStringLiteral("/ "),
+         QStringLiteral(" ") + account.base() + QStringLiteral("//"), "0", 1, 0, 0},
+        {"one address accepts", account.base(), account.base(), "1 42", 1, 0, 1},
+        {"two addresses, the first refuses", account.base(), web.base(), "0", 1, 1, 1},
+        {"two addresses, the first accepts", account.base(), web.base(), "1 42", 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        account.clearRequests();
+        web.clearRequests();
+        account.setHandler([&](const RecordedRequest&) { return ScriptedReply::text(c.accountReply); });
+        web.setHandler([](const RecordedRequest&) { return ScriptedReply::text("1 42"); });
+        api->setAddresses(ServiceAddresses{c.accountAddress, c.webAddress, feedback.base()});
+        int uid = -1;
+        EXPECT_EQ(api->login("alice", "wrong-or-right", uid), c.result) << c.what;
+        EXPECT_EQ(account.requests().size(), c.accountAsked) << c.what;
+        EXPECT_EQ(web.requests().size(), c.webAsked) << c.what;
+    }
+}
+
 // The wait a refused login reports: none when a server checked the
 // password and refused it, else the sooner of the waits asked for.
 TEST_F(AccountFixture, LoginWaitOnlyWhenNoServerCheckedThePassword)

@@ -5,6 +5,7 @@
 #include "app/print/Config.h"
 #include "app/print/Setting.h"
 #include "tests/support/FullDiskWrite.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestPaths.h"
 
@@ -206,6 +207,9 @@ TEST_F(ConfigFile, MissingFileKeepsTheDefaults)
 {
     EXPECT_FALSE(Config::loadFromFile(dir + "/absent.txt"));
     EXPECT_FALSE(Config::loadFromFile(dir));  // a folder
+    // Returns at once for a pipe without a writer and a device too.
+    for (const auto& other : nonRegularFiles(TestPaths::freshDir(), QStringLiteral("txt")))
+        EXPECT_FALSE(Config::loadFromFile(other.second)) << other.first.toStdString();
     EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.2f);
     EXPECT_EQ(Config::getColor("print_bed"), QColor(5, 171, 231));
 }

@@ -6,12 +6,14 @@
 #include "app/print/Support.h"
 #include "common/OMesh.h"
 #include "common/meshfile/StlReader.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/StlBoxes.h"
 #include "tests/support/StlSphere.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtEndian>
@@ -175,17 +177,25 @@ TEST_F(SupportRun, BadInputOrStopWritesNothing)
     struct Case {
         const char* name;
         QByteArray content;  // null: no file at all
+        QString other;       // else: this in place of the file
     };
     QByteArray empty(80, ' ');
     empty.append(4, '\0');
-    const Case cases[] = {
-        {"missing", QByteArray()},
-        {"empty stl", empty},
-        {"garbage", QByteArray("this is not a mesh\n")},
+    QList<Case> cases = {
+        {"missing", QByteArray(), QString()},
+        {"empty stl", empty, QString()},
+        {"garbage", QByteArray("this is not a mesh\n"), QString()},
     };
+    // Not waited on nor read without end.
+    const auto others = nonRegularFiles(TestPaths::freshDir(), QStringLiteral("stl"));
+    for (const auto& other : others)
+        cases.append({"not a regular file", QByteArray(), other.second});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + c.other.toStdString());
         QFile::remove(support.inputPath);
+        QDir(support.inputPath).removeRecursively();
+        if (!c.other.isEmpty())
+            ASSERT_TRUE(QFile::rename(c.other, support.inputPath));
         if (!c.content.isNull()) {
             QFile f(support.inputPath);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -200,6 +210,7 @@ TEST_F(SupportRun, BadInputOrStopWritesNothing)
         EXPECT_FALSE(support.message().isEmpty());
         EXPECT_FALSE(QFile::exists(support.outputPath));
     }
+    QDir(support.inputPath).removeRecursively();
 
     floatingPlate();
     support.abort();

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/shell/AutoSaveRing.h"
+#include "support/NonRegularFiles.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,18 @@ TEST(AutoSaveRingTest, IndexFileContentGivesTheNextSlot)
         EXPECT_EQ(readAll(dir + QStringLiteral("/current_index.txt")),
                   QByteArray::number(c.next))
             << label;
+    }
+}
+
+// Something else than a regular file in place of the index reads as no
+// index, without waiting on a pipe or reading a device without end.
+TEST(AutoSaveRingTest, AnIndexThatIsNoRegularFileReadsAsNone)
+{
+    const QString spare = TestPaths::freshDir();
+    for (const auto& other : nonRegularFiles(spare, QStringLiteral("txt"))) {
+        const QString dir = TestPaths::freshDir();
+        ASSERT_TRUE(QFile::rename(other.second, dir + QStringLiteral("/current_index.txt")));
+        EXPECT_EQ(AutoSaveRing(dir).currentIndex(), 0) << other.first.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "plugins/lathe/curveeditor/ColorWidget.h"
 
+#include "common/meshfile/RegularPicture.h"
 #include "plugins/lathe/curveeditor/ColorButton.h"
 #include "plugins/lathe/curveeditor/FiguresManager.h"
 
@@ -50,7 +51,8 @@ ColorWidget::ColorWidget(FiguresManager* manager, QWidget* parent)
 
     userButton = new QToolButton(this);
     userButton->setToolTip(tr("user defined color"));
-    userButton->setIcon(QIcon(QStringLiteral("./plugins/Tarvo/Vase/curvalio_res/Images/color_dialog.png")));
+    userButton->setIcon(QIcon(QPixmap::fromImage(
+        RegularPicture::read(QStringLiteral("./plugins/Tarvo/Vase/curvalio_res/Images/color_dialog.png")))));
     userButton->setIconSize(QSize(28, 28));
     userButton->setFixedSize(40, 40);
     connect(userButton, &QToolButton::clicked, this, &ColorWidget::slotOpenColorDialog);

@@ -1,5 +1,6 @@
 #include "plugins/lathe/curveeditor/CurvalioWidget.h"
 
+#include "common/meshfile/RegularPicture.h"
 #include "plugins/lathe/curveeditor/CanvasWidget.h"
 #include "plugins/lathe/curveeditor/CurveEditorResources.h"
 #include "plugins/lathe/curveeditor/ExternalButtonsWidget.h"
@@ -44,8 +45,8 @@ void CurvalioWidget::addToolButton(QToolButton* button)
 
 bool CurvalioWidget::loadPicture(const QString& path, QSize size)
 {
-    QImage loaded;
-    if (!loaded.load(path))
+    const QImage loaded = RegularPicture::read(path);
+    if (loaded.isNull())
         return false;
     pictureValue = loaded;
     if (size.width() != 0) {

@@ -1,6 +1,7 @@
 #include "plugins/lathe/curveeditor/ShapeFile.h"
 
 #include "common/ApplicationDataPath.h"
+#include "common/meshfile/FileBytes.h"
 
 #include <QFile>
 
@@ -8,6 +9,13 @@
 
 namespace ZEL {
 namespace Curvalio {
+
+namespace {
+
+// kMaxShapePoints pairs and their count, with room to spare.
+constexpr std::size_t kMaxShapeFileBytes = 1 << 20;
+
+}  // namespace
 
 QString shapeFilePath(int typeId)
 {
@@ -18,7 +26,13 @@ QString shapeFilePath(int typeId)
 bool readShapeFile(const QString& path, QList<QPointF>& outline)
 {
     outline.clear();
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "r");
+    // Read from a regular file only; the numbers are scanned from its bytes.
+    const FileBytes bytes(path, kMaxShapeFileBytes);
+    FILE* file = bytes.isOpen() && bytes.size() > 0
+                     ? fmemopen(const_cast<char*>(bytes.chars()), bytes.size(), "r")
+                     : nullptr;
+    if (!file && bytes.isOpen())
+        return true;  // an empty file: no points
     if (!file) {
         std::printf("Failed to open %s\n", path.toLocal8Bit().constData());
         std::fflush(stdout);

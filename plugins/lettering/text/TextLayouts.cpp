@@ -2,6 +2,7 @@
 
 #include "common/ApplicationDataPath.h"
 #include "common/Quaternion.h"
+#include "common/meshfile/LibraryStl.h"
 #include "plugins/lettering/text/MeshBox.h"
 #include "plugins/lettering/text/TextMeshBuilder.h"
 
@@ -169,14 +170,10 @@ void TextLayouts::bendLayCircle(OMesh& mesh, double size, int radius, double arc
 bool TextLayouts::readPenBody(const QString& path, OMesh& penBody)
 {
     penBody.clear();
-    if (!QFileInfo(path).isFile())
-        return false;
     // Read with the library's own vector types, then copied: the file
     // holds positions and faces only.
     OpenMesh::PolyMesh_ArrayKernelT<> file;
-    OpenMesh::IO::Options options;
-    const bool read =
-        OpenMesh::IO::read_mesh(file, QFile::encodeName(path).toStdString(), options);
+    const bool read = LibraryStl::read(path, file);
     if (read) {
         penBody.reserve(file.n_vertices(), file.n_edges(), file.n_faces());
         for (auto v : file.vertices()) {

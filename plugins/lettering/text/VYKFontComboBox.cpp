@@ -1,6 +1,7 @@
 #include "plugins/lettering/text/VYKFontComboBox.h"
 
 #include "common/ApplicationDataPath.h"
+#include "common/meshfile/FileBytes.h"
 #include "plugins/lettering/text/LetteringLog.h"
 
 #include <QApplication>
@@ -10,6 +11,13 @@
 #include <QListWidget>
 
 namespace ZEL::Trelsim {
+
+namespace {
+
+// Large enough for a full set of Chinese characters.
+constexpr std::size_t kMaxFontBytes = std::size_t(64) << 20;
+
+}  // namespace
 
 QStringList VYKFontComboBox::preferredFamilies()
 {
@@ -56,8 +64,10 @@ QString VYKFontComboBox::loadDataFont(const QString& name)
         if (known != loaded.constEnd()) {
             family = known.value();
         } else {
-            if (QFileInfo(path).isFile()) {
-                const int id = QFontDatabase::addApplicationFont(path);
+            const FileBytes bytes(path, kMaxFontBytes);
+            if (bytes.isOpen()) {
+                const int id = QFontDatabase::addApplicationFontFromData(
+                    QByteArray(bytes.chars(), int(bytes.size())));
                 const QStringList families = QFontDatabase::applicationFontFamilies(id);
                 if (!families.isEmpty())
                     family = families.first();

@@ -5,6 +5,8 @@
 
 #include "WidgetsTestUtil.h"
 
+#include "tests/support/NonRegularFiles.h"
+#include "tests/support/TestPaths.h"
 #include "tools/cubegen/CubeStl.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,8 @@ TEST(CubeFileTest, ProgramFindsTheCubeBesideItself)
 TEST(CubeFileTest, MissingOrEmptyFileGivesAnEmptyMesh)
 {
     EXPECT_EQ(CubeWidget::loadMesh(QStringLiteral("no/such/cube.stl"))->n_vertices(), 0u);
+    for (const auto& other : nonRegularFiles(TestPaths::freshDir(), QStringLiteral("stl")))
+        EXPECT_EQ(CubeWidget::loadMesh(other.second)->n_vertices(), 0u) << other.first.toStdString();
 
     const QString empty = QDir::temp().filePath(QStringLiteral("widgets3d-empty.stl"));
     {

@@ -2,6 +2,7 @@
 #include "plugins/lettering/text/TextMeshBuilder.h"
 
 #include "LetteringTestSupport.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +204,9 @@ TEST(TextLayouts, RefusedDesignsSayWhy)
     OMesh penBody;
     EXPECT_FALSE(TextLayouts::readPenBody(broken.fileName(), penBody));
     EXPECT_EQ(penBody.n_vertices(), 0u);
+    // Something else in place of the file: refused without waiting on it.
+    for (const auto& other : nonRegularFiles(empty.path(), QStringLiteral("stl"))) {
+        EXPECT_FALSE(TextLayouts::readPenBody(other.second, penBody)) << other.first.toStdString();
+        EXPECT_EQ(penBody.n_vertices(), 0u);
+    }
 }

@@ -3,6 +3,7 @@
 #include "plugins/lathe/curveeditor/CanvasWidget.h"
 #include "plugins/lathe/curveeditor/CurvalioWidget.h"
 #include "plugins/lathe/curveeditor/FiguresManager.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -149,6 +150,8 @@ TEST_F(Canvas, PictureFollowsTheMouseUntilReleased)
     ASSERT_TRUE(wide.save(path));
 
     EXPECT_FALSE(editor.loadPicture(dir.filePath("missing.png")));
+    for (const auto& other : nonRegularFiles(dir.path(), QStringLiteral("png")))
+        EXPECT_FALSE(editor.loadPicture(other.second)) << other.first.toStdString();
     EXPECT_EQ(canvas()->pictureState(), 0);
     EXPECT_EQ(editor.pictureSize(), QSize(-1, -1));
 

@@ -12,6 +12,7 @@
 #include "plugins/lathe/curveeditor/ShapesWidget.h"
 #include "plugins/lathe/curveeditor/penWidthWidget.h"
 #include "plugins/lathe/curveeditor/sideWidget.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tools/shapegen/ShapeOutlines.h"
 
 #include <QFile>
@@ -83,6 +84,13 @@ TEST(EditorPanels, ShapeFilesAreReadLeniently)
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "Failed to open " + dir.filePath("none.txt").toStdString() + "\n");
     EXPECT_TRUE(outline.isEmpty());
+    for (const auto& other : nonRegularFiles(dir.path(), QStringLiteral("txt"))) {
+        testing::internal::CaptureStdout();
+        outline = {{9, 9}};
+        EXPECT_FALSE(readShapeFile(other.second, outline)) << other.first.toStdString();
+        EXPECT_TRUE(outline.isEmpty());
+        testing::internal::GetCapturedStdout();
+    }
     EXPECT_TRUE(shapeFilePath(5).endsWith("/plugins/Tarvo/Vase/curvalio_res/5.txt"))
         << shapeFilePath(5).toStdString();
 }
