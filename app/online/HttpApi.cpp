@@ -1,5 +1,6 @@
 #include "app/online/HttpApi.h"
 #include "app/online/OnlineLog.h"
+#include "common/meshfile/RegularFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -18,9 +19,35 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ZEL {
 
 namespace {
+
+// Opens a download's own bookkeeping file at path for writing (appending,
+// or else from its start), made when missing, only when what is there is a
+// regular file and no link: a named pipe, a device or a folder in its place
+// is refused at once instead of blocking the program or taking the bytes.
+bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
+                      | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0
+        || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0
+        || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
 
 // Bytes a reply may hold unread: the network side stops reading past them,
 // so a reply that comes faster than it is taken waits in the socket.
@@ -305,9 +332,11 @@ void HttpApi::restoreProgress()
         QFile::remove(countFile());
         return;
     }
-    QFile count(countFile());
-    if (!count.open(QIODevice::ReadOnly)) {
+    // The count is a few digits; anything else in its place is no count.
+    QFile count;
+    if (RegularFile::open(count, countFile(), 32) != ReadProblem::None) {
         QFile::remove(dataFile());
+        QFile::remove(countFile());
         return;
     }
     bool ok = false;
@@ -374,8 +403,8 @@ void HttpApi::failDownload(QNetworkReply::NetworkError code, Failure why)
 
 void HttpApi::writeCount()
 {
-    QFile count(countFile());
-    if (count.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile count;
+    if (openRegularForWriting(count, countFile(), QIODevice::WriteOnly | QIODevice::Truncate))
         count.write(QByteArray::number(written));
 }
 
@@ -395,13 +424,13 @@ void HttpApi::onDownloadReadyRead()
         return;
     // Every byte on the disk, or the download fails: a model cut short by a
     // full disk must never take the destination's name.
-    QFile data(dataFile());
-    bool stored = data.open(QIODevice::WriteOnly | QIODevice::Append)
+    QFile data;
+    bool stored = openRegularForWriting(data, dataFile(), QIODevice::WriteOnly | QIODevice::Append)
                   && data.write(bytes) == bytes.size() && data.flush();
     data.close();
     stored = stored && data.error() == QFileDevice::NoError;
     if (!stored) {
-        qCWarning(lcOnline) << "HttpApi: cannot store the download in" << data.fileName() << ":"
+        qCWarning(lcOnline) << "HttpApi: cannot store the download in" << dataFile() << ":"
                             << data.errorString();
         failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
         return;

@@ -4,6 +4,7 @@
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "support/FullDiskWrite.h"
+#include "support/NonRegularFiles.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,44 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
     for (const RecordedRequest& r : server.requests())
         EXPECT_FALSE(r.headers.contains("range"));
     EXPECT_EQ(readAll(dest), content);
+}
+
+// What stands at a download's bookkeeping names is the user's folder's, not
+// the download's: a named pipe, a link to a device or a folder there is
+// neither waited on nor written through. The download ends either way and
+// the device stays a device; only a folder where the bytes go fails it (a
+// count that cannot be kept only means no resume), and otherwise the file
+// arrives whole.
+TEST_F(DownloadFixture, BookkeepingNamesThatAreNoFilesNeitherBlockNorTakeTheBytes)
+{
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    const QString odd = dir + QStringLiteral("/odd");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    for (const char* suffix : {".tmp", ".tpp"}) {
+        for (const auto& kind : nonRegularFiles(odd, QString::fromLatin1(suffix).mid(1))) {
+            SCOPED_TRACE(kind.first.toStdString() + " as " + suffix);
+            QFile::remove(dest);
+            QFile::remove(base + ".tmp");
+            QFile::remove(base + ".tpp");
+            if (QString::fromLatin1(suffix) == ".tpp")
+                writeFile(base + ".tmp", content.left(500));
+            ASSERT_TRUE(QFile::rename(kind.second, base + suffix));
+            ASSERT_TRUE(runDownload(http, url, dest));
+            const bool folder = QFileInfo(base + suffix).isDir();
+            if (folder && QString::fromLatin1(suffix) == ".tmp") {
+                EXPECT_NE(http.errorCode(), 0);
+                EXPECT_FALSE(QFile::exists(dest));
+            } else {
+                EXPECT_EQ(http.errorCode(), 0);
+                EXPECT_EQ(readAll(dest), content);
+            }
+            if (folder)
+                ASSERT_TRUE(QDir(base + suffix).removeRecursively());
+            struct stat st {};
+            ASSERT_EQ(::stat("/dev/zero", &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode));
+        }
+    }
 }
 
 TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
