@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -180,6 +181,11 @@ std::optional<InstallJournal> InstallJournal::load(const fs::path& appDir, bool*
     const int fd = RegularFile::open(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return refuse();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return refuse();
+    }
     QByteArray text;
     char buffer[65536];
     for (;;) {

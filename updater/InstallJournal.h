@@ -54,7 +54,8 @@ struct InstallJournal {
 
     // The journal in appDir. Empty when there is none; *malformed is set
     // when something is there but cannot be used (not a file, unreadable,
-    // unknown text, or a path that is absolute or leaves the folder).
+    // unknown text, a path that is absolute or leaves the folder, or another
+    // account's file: no journal of this user's install).
     static std::optional<InstallJournal> load(const std::filesystem::path& appDir,
                                               bool* malformed = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "UpdateFixture.h"
 #include "support/NonRegularFiles.h"
+#include "support/OtherAccount.h"
 #include "support/TestPaths.h"
 
 #include "updater/InstallJournal.h"
@@ -174,5 +175,43 @@ TEST(UpdateInstaller, WritesAndReadsNothingButFilesByName)
         EXPECT_FALSE(InstallJournal::load(QFile::encodeName(f.app).toStdString(), &malformed))
             << kind.first.toStdString();
         EXPECT_TRUE(malformed) << kind.first.toStdString();
+    }
+}
+
+// In a program folder several accounts may write, another account may put
+// a file of its own where a new copy or the journal is about to be written.
+// The install never writes into it: a file it installed or recorded with
+// would stay that account's to change afterwards.
+TEST(UpdateInstaller, NeverWritesIntoAnotherAccountsFile)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    for (const char* name : {"Tarvo.tarvo-new", "data/changed.txt.tarvo-new",
+                             "tarvo-installed.version.tarvo-new", "tarvo-install.journal.tmp"}) {
+        const Folders f = makeFolders("othersfile");
+        const auto before = snapshot(f.app);
+        const QByteArray at = QFile::encodeName(f.app + QLatin1Char('/') + QLatin1String(name));
+        // Planted, open to all, right after the journal was first written;
+        // kept open here to see what it holds in the end.
+        int planted = -1;
+        const QString reason = UpdateInstaller::install(
+            f.staging, f.app, QStringLiteral("2.0"), {}, [&] {
+                if (planted >= 0)
+                    return;
+                planted = ::open(at.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+                if (planted >= 0 && (::fchmod(planted, 0666) != 0
+                                     || ::fchown(planted, OtherAccount::kId, OtherAccount::kId) != 0))
+                    ADD_FAILURE() << "cannot plant " << name;
+            });
+        ASSERT_GE(planted, 0) << name;
+        EXPECT_TRUE(reason.contains(QLatin1String("cannot be"))) << name << ": "
+                                                                 << reason.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::fstat(planted, &st), 0) << name;
+        ::close(planted);
+        EXPECT_EQ(st.st_size, 0) << name;  // nothing written into it
+        EXPECT_EQ(st.st_uid, OtherAccount::kId) << name;
+        ::unlink(at.constData());
+        EXPECT_EQ(snapshot(f.app), before) << name;
     }
 }
