@@ -215,3 +215,34 @@ TEST(UpdateInstaller, NeverWritesIntoAnotherAccountsFile)
         EXPECT_EQ(snapshot(f.app), before) << name;
     }
 }
+
+// Nor does it place files below a folder of the update that another account
+// put in its way: not through a link to a folder elsewhere, nor into that
+// account's own folder, whose files it could replace afterwards.
+TEST(UpdateInstaller, PlacesNothingInAnotherAccountsFolder)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    for (const bool link : {true, false}) {
+        const std::string what = link ? "a link" : "another account's folder";
+        const Folders f = makeFolders("othersfolder");
+        const QString elsewhere = TestPaths::freshDir(QStringLiteral("elsewhere"));
+        const QByteArray at = QFile::encodeName(f.app + QStringLiteral("/newdir"));
+        if (link) {
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), at.constData()), 0);
+            ASSERT_EQ(::lchown(at.constData(), OtherAccount::kId, OtherAccount::kId), 0);
+        } else {
+            ASSERT_EQ(::mkdir(at.constData(), 0777), 0);
+            ASSERT_EQ(::chmod(at.constData(), 0777), 0);
+            ASSERT_EQ(::chown(at.constData(), OtherAccount::kId, OtherAccount::kId), 0);
+        }
+        const auto before = snapshot(f.app);
+
+        const QString reason = UpdateInstaller::install(f.staging, f.app, QStringLiteral("2.0"));
+        EXPECT_TRUE(reason.contains(QLatin1String("newdir"))) << what << ": "
+                                                              << reason.toStdString();
+        EXPECT_EQ(snapshot(f.app), before) << what;
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << what;
+        EXPECT_FALSE(QFile::exists(f.app + QStringLiteral("/newdir/f.txt"))) << what;
+    }
+}
