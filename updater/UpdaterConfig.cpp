@@ -60,14 +60,16 @@ bool UpdaterConfig::isAllowedSource(const QUrl& url)
 namespace {
 
 // Whether path (not followed when a link) is a folder or a file of this user
-// or of root that no one else may write: in a program folder several
-// accounts may write, what another account put there is never run.
+// or of root that no other account may write (its group only when that is
+// this user's own group): in a program folder several accounts may write,
+// what another account put there is never run.
 bool nobodyElseCouldPut(const QString& path, bool folder)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0
            && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))
-           && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & 022) == 0;
+           && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0
+           && ((st.st_mode & S_IWGRP) == 0 || st.st_gid == ::getegid());
 }
 
 }  // namespace

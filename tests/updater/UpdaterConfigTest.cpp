@@ -42,6 +42,18 @@ TEST(UpdaterConfig, RunsTheBundledSevenZipOnlyWhenNoOtherAccountCouldHavePutIt)
          false},
         {"another account's", true,
          [&](const QByteArray&, const QByteArray& program) { give(program); }, false},
+        {"writable by another group", true,
+         [](const QByteArray&, const QByteArray& program) {
+             ::chmod(program.constData(), 0775);
+             ASSERT_EQ(::chown(program.constData(), ::geteuid(), OtherAccount::kId), 0);
+         },
+         false},
+        {"writable by this user's own group", false,
+         [](const QByteArray&, const QByteArray& program) {
+             ::chmod(program.constData(), 0775);
+             ASSERT_EQ(::chown(program.constData(), ::geteuid(), ::getegid()), 0);
+         },
+         true},
         {"in another account's folder", true,
          [&](const QByteArray& folder, const QByteArray&) { give(folder); }, false},
         {"through another account's link", true,
