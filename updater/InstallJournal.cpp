@@ -234,9 +234,11 @@ std::optional<InstallJournal> InstallJournal::load(const fs::path& appDir, bool*
 
 bool InstallJournal::present(const fs::path& appDir)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(pathIn(appDir), ec))
-           || fs::exists(fs::symlink_status(tempPathIn(appDir), ec));
+    const auto ours = [](const fs::path& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+    };
+    return ours(pathIn(appDir)) || ours(tempPathIn(appDir));
 }
 
 void InstallJournal::discard(const fs::path& appDir)

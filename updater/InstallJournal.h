@@ -59,7 +59,8 @@ struct InstallJournal {
     static std::optional<InstallJournal> load(const std::filesystem::path& appDir,
                                               bool* malformed = nullptr);
 
-    // Whether appDir holds a journal or a half-written one.
+    // Whether appDir holds a journal or a half-written one of this user's
+    // (anything at their names; another account's is none of its installs).
     static bool present(const std::filesystem::path& appDir);
 
     // Removes the journal (and a half-written one) from appDir.

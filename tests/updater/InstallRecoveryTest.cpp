@@ -159,6 +159,12 @@ TEST(InstallRecovery, AnotherAccountsJournalAndCopiesAreNotThisInstalls)
                       0);
         }
 
+        {
+            // Nothing of this account's install is left: the program may
+            // start while the folder's lock is held elsewhere.
+            const FolderLock elsewhere(app);
+            EXPECT_TRUE(InstallRecovery::recover(app)) << c.name;
+        }
         InstallRecovery::recover(app);
         const auto after = snapshot(app);
         for (auto it = before.begin(); it != before.end(); ++it)
