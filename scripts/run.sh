@@ -44,8 +44,10 @@ if [ -z "${TARVO_ACCOUNT_URL:-}" ] && [ -z "${TARVO_WEB_URL:-}" ]; then
     DEMO_PASSWORD=${TARVO_DEMO_PASSWORD:-tarvo-demo}
     mkdir -p "$DATA_DIR"
     SERVICE_LOG=$(mktemp)
-    "$APP_DIR/tarvo-webservice" --data "$DATA_DIR" --port 0 \
-        --demo-user "$DEMO_USER" --demo-password "$DEMO_PASSWORD" >"$SERVICE_LOG" 2>&1 &
+    # The password goes through the environment: a command line is open to
+    # every local account.
+    TARVO_DEMO_PASSWORD="$DEMO_PASSWORD" "$APP_DIR/tarvo-webservice" --data "$DATA_DIR" \
+        --port 0 --demo-user "$DEMO_USER" >"$SERVICE_LOG" 2>&1 &
     SERVICE_PID=$!
     PORT=
     for _ in $(seq 1 100); do

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -180,6 +181,11 @@ std::optional<InstallJournal> InstallJournal::load(const fs::path& appDir, bool*
     const int fd = RegularFile::open(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return refuse();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return refuse();
+    }
     QByteArray text;
     char buffer[65536];
     for (;;) {
@@ -228,9 +234,11 @@ std::optional<InstallJournal> InstallJournal::load(const fs::path& appDir, bool*
 
 bool InstallJournal::present(const fs::path& appDir)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(pathIn(appDir), ec))
-           || fs::exists(fs::symlink_status(tempPathIn(appDir), ec));
+    const auto ours = [](const fs::path& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+    };
+    return ours(pathIn(appDir)) || ours(tempPathIn(appDir));
 }
 
 void InstallJournal::discard(const fs::path& appDir)

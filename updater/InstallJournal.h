@@ -54,11 +54,13 @@ struct InstallJournal {
 
     // The journal in appDir. Empty when there is none; *malformed is set
     // when something is there but cannot be used (not a file, unreadable,
-    // unknown text, or a path that is absolute or leaves the folder).
+    // unknown text, a path that is absolute or leaves the folder, or another
+    // account's file: no journal of this user's install).
     static std::optional<InstallJournal> load(const std::filesystem::path& appDir,
                                               bool* malformed = nullptr);
 
-    // Whether appDir holds a journal or a half-written one.
+    // Whether appDir holds a journal or a half-written one of this user's
+    // (anything at their names; another account's is none of its installs).
     static bool present(const std::filesystem::path& appDir);
 
     // Removes the journal (and a half-written one) from appDir.

@@ -9,6 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,6 +22,15 @@ bool present(const fs::path& p)
 {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Whether p is a file of this user's: in a folder several accounts may
+// write, another account's copy is no copy of this user's install, and
+// never goes onto a program file.
+bool ownFile(const fs::path& p)
+{
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 struct LooseCopies {
@@ -34,7 +46,7 @@ LooseCopies findLooseCopies(const fs::path& app)
     std::error_code ec;
     fs::recursive_directory_iterator it(app, fs::directory_options::skip_permission_denied, ec);
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-        if (fs::is_directory(it->symlink_status(ec)))
+        if (fs::is_directory(it->symlink_status(ec)) || !ownFile(it->path()))
             continue;
         if (InstallJournal::isNewCopy(it->path()))
             found.newCopies.push_back(it->path());
@@ -117,7 +129,7 @@ void InstallRecovery::rollBack(const fs::path& appDir, const InstallJournal& jou
             if (it->hadOld) {
                 // The old file was moved aside: it goes back over whatever
                 // took its name.
-                if (present(old))
+                if (ownFile(old))
                     fs::rename(old, target, ec);
             } else if (!present(copy) && present(target)) {
                 fs::remove(target, ec);  // a new file that had no old one

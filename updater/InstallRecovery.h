@@ -21,6 +21,10 @@
 // targets had not all been replaced, so each kept old file goes back onto its
 // target and the new copies go; with no new copy left every target held its
 // new file, and the old ones go.
+//
+// Only this user's copies count: another account's file named like one (in
+// a folder several accounts may write) is left as it is, and another
+// account's journal is unusable (InstallJournal::load).
 class InstallRecovery {
 public:
     using Step = std::function<void()>;

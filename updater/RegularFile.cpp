@@ -10,7 +10,9 @@
 
 int RegularFile::openAt(int dirFd, const char* path, int flags, mode_t mode)
 {
-    const int fd = ::openat(dirFd, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    // Emptied only once it is found to be this user's regular file.
+    const int fd = ::openat(dirFd, path, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                            mode);
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -19,8 +21,14 @@ int RegularFile::openAt(int dirFd, const char* path, int flags, mode_t mode)
         errno = EINVAL;
         return -1;
     }
+    if ((flags & O_ACCMODE) != O_RDONLY && st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
     const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0
+        || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
         const int error = errno;
         ::close(fd);
         errno = error;

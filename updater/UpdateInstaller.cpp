@@ -171,10 +171,15 @@ QString UpdateInstaller::install(const QString& stagingDir, const QString& appDi
     InstallJournal journal;
     std::error_code ec;
     for (const fs::path& rel : tree.folders) {
-        const fs::file_status st = fs::status(app / rel, ec);
-        if (!fs::exists(st))
+        // A folder already there is this user's own: a link there would
+        // lead the files elsewhere, and another account could replace
+        // what is placed in its folder.
+        struct stat st {};
+        if (::lstat((app / rel).c_str(), &st) != 0)
             journal.folders.push_back(rel);
-        else if (!fs::is_directory(st))
+        else if (S_ISLNK(st.st_mode) || (S_ISDIR(st.st_mode) && st.st_uid != ::geteuid()))
+            return QCoreApplication::translate("TarvoUpdater", "The folder %1 is a link or another account's folder, where the update places no file.").arg(toText(rel));
+        else if (!S_ISDIR(st.st_mode))
             return QCoreApplication::translate("TarvoUpdater", "A file is in the way of the folder %1.").arg(toText(rel));
     }
     for (const fs::path& rel : tree.files) {

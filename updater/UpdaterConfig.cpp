@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString UpdaterConfig::defaultServer()
 {
@@ -53,10 +57,29 @@ bool UpdaterConfig::isAllowedSource(const QUrl& url)
     return !address.isNull() && address.isLoopback();
 }
 
+namespace {
+
+// Whether path (not followed when a link) is a folder or a file of this user
+// or of root that no other account may write (its group only when that is
+// this user's own group): in a program folder several accounts may write,
+// what another account put there is never run.
+bool nobodyElseCouldPut(const QString& path, bool folder)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0
+           && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))
+           && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0
+           && ((st.st_mode & S_IWGRP) == 0 || st.st_gid == ::getegid());
+}
+
+}  // namespace
+
 QString UpdaterConfig::sevenZipProgram() const
 {
-    const QFileInfo bundled(appDir + QStringLiteral("/7-Zip/7z"));
-    if (bundled.isFile() && bundled.isExecutable())
+    const QString folder = appDir + QStringLiteral("/7-Zip");
+    const QFileInfo bundled(folder + QStringLiteral("/7z"));
+    if (bundled.isFile() && bundled.isExecutable() && nobodyElseCouldPut(folder, true)
+        && nobodyElseCouldPut(bundled.filePath(), false))
         return bundled.absoluteFilePath();
     // Relative entries of PATH would resolve against the current folder.
     QStringList folders;

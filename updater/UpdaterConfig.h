@@ -43,7 +43,10 @@ struct UpdaterConfig {
     static bool isAllowedSource(const QUrl& url);
 
     // The 7-Zip program: "7-Zip/7z" in the application folder when it is an
-    // executable file there, else "7z" from the absolute folders of PATH.
+    // executable file there that, like its folder, belongs to this user or
+    // root and is writable by no other account (never a link; by its group
+    // only when that is this user's own), else "7z" from the absolute
+    // folders of PATH.
     // Empty when there is none.
     QString sevenZipProgram() const;
 

@@ -144,6 +144,10 @@
         <translation>文件夹 %1 的位置上已有一个文件。</translation>
     </message>
     <message>
+        <source>The folder %1 is a link or another account&apos;s folder, where the update places no file.</source>
+        <translation>文件夹 %1 是一个链接或属于另一个账户，更新不会在其中放置文件。</translation>
+    </message>
+    <message>
         <source>The folder %1 cannot be made.</source>
         <translation>无法创建文件夹 %1。</translation>
     </message>

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -138,4 +141,29 @@ TEST(DemoAccount, ACredentialOutlivesARestart)
     EXPECT_TRUE(withCredential.accepted()) << withCredential.body;
     EXPECT_NE(withCredential.credential, credential) << "a new one for each sign-in";
     EXPECT_EQ(server.stop(), 0);
+}
+
+// Its password can come from the environment instead of the command line,
+// which every local account can read: the account is made with it, and the
+// process shows it nowhere another account may look. Without either the
+// service does not start.
+TEST(DemoAccount, ItsPasswordFromTheEnvironmentIsNotOnTheCommandLine)
+{
+    const char* const kPassword = "from-the-environment";
+    ServerProcess server;
+    ::setenv("TARVO_DEMO_PASSWORD", kPassword, 1);
+    const bool started = server.start({"--demo-user", "demo"});
+    ::unsetenv("TARVO_DEMO_PASSWORD");
+    ASSERT_TRUE(started) << server.errorOutput();
+
+    std::ifstream cmdline("/proc/" + std::to_string(server.pid()) + "/cmdline");
+    const std::string shown((std::istreambuf_iterator<char>(cmdline)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("demo"), std::string::npos);
+    EXPECT_EQ(shown.find(kPassword), std::string::npos);
+    EXPECT_TRUE(logIn(server.port(), "demo", kPassword).accepted());
+    EXPECT_EQ(server.stop(), 0);
+
+    ServerProcess withoutPassword;
+    EXPECT_FALSE(withoutPassword.start({"--demo-user", "demo"}));
 }

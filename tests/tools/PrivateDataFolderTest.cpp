@@ -270,3 +270,51 @@ TEST(PrivateDataFolder, WhatCannotBePutRightIsRefusedByName)
         EXPECT_EQ(after.st_uid, before.st_uid) << c.path;
     }
 }
+
+// A data folder named through a link (one another account may have made,
+// in a folder every account writes) is the folder the link led to when the
+// service started: pointed elsewhere later, the link takes none of the
+// service's files there, and the folder that was checked keeps them.
+TEST(PrivateDataFolder, ALinkPointedElsewhereLaterTakesNothingThere)
+{
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path checked = scratch.path() / "checked";
+    const fs::path elsewhere = scratch.path() / "elsewhere";
+    const fs::path link = scratch.path() / "data";
+    fs::create_directory(checked);
+    fs::create_directory_symlink(checked, link);
+    ServerProcess server;
+    ASSERT_TRUE(server.startIn(link.string(), {})) << server.errorOutput();
+    const int port = server.port();
+    const long long uid = registerAndSignIn(port, "keeper", "keeper-pw");
+    ASSERT_GT(uid, 0);
+    const std::string token = pageToken(port, "keeper", "keeper-pw");
+    ASSERT_FALSE(token.empty());
+
+    // Elsewhere is laid out as a data folder, ready to take what comes.
+    for (const char* folder : {"staging/.incoming", "files/models", "files/avatars", "updates"})
+        fs::create_directories(elsewhere / folder);
+    const fs::path moved = scratch.path() / "moved";
+    fs::create_directory_symlink(elsewhere, moved);
+    fs::rename(moved, link);
+
+    const auto staged = uploadToStaging(port, uid, token, "bGF0ZXI", true, "a later project");
+    ASSERT_TRUE(staged);
+    EXPECT_EQ(staged->body, "1");
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0);
+    const httplib::MultipartFormDataItems avatar
+        = {{"token", token, "", ""}, {"avatar", kPicture, "me.png", "image/png"}};
+    const auto changed = client.Post("/center/avatar", avatar);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 303);
+
+    for (const fs::path& p : everythingIn(elsewhere))
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(p))) << p << " was made through the link";
+    const std::vector<fs::path> kept = everythingIn(checked);
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const fs::path& p) {
+        return p.filename() == "bGF0ZXI.tvm";
+    }));
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -2,6 +2,7 @@
 // the whole old version or the whole new one, and nothing left behind.
 
 #include "UpdateFixture.h"
+#include "support/OtherAccount.h"
 #include "support/TestPaths.h"
 
 #include "updater/FolderLock.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,54 @@ TEST(InstallRecovery, ClearsLooseCopiesAndUnusableJournals)
         InstallRecovery::recover(app);
         EXPECT_EQ(snapshot(app), expected) << c.name;
         EXPECT_EQ(readFile(dir + QStringLiteral("/victim")), QByteArray("outside")) << c.name;
+    }
+}
+
+// In a program folder several accounts may write, another account's journal
+// or copies are no leftovers of this account's install: the start never
+// moves, keeps or removes a program file on their word.
+TEST(InstallRecovery, AnotherAccountsJournalAndCopiesAreNotThisInstalls)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    struct Case {
+        const char* name;
+        QMap<QString, QByteArray> planted;  // another account's files in the folder
+    };
+    const Case cases[] = {
+        {"journal of a new file", {{"tarvo-install.journal", "tarvo-install 1\nstate replacing\nfile 0 Tarvo\n"}}},
+        {"journal with its old file",
+         {{"tarvo-install.journal", "tarvo-install 1\nstate replacing\nfile 1 Tarvo\n"},
+          {"Tarvo.tarvo-old", "another account's program"}}},
+        {"loose copies",
+         {{"Tarvo.tarvo-old", "another account's program"}, {"keep.txt.tarvo-new", "new"}}},
+    };
+    for (const Case& c : cases) {
+        const QString app = TestPaths::freshDir(QStringLiteral("others")) + QStringLiteral("/app");
+        makeOldAppFolder(app);
+        const auto before = snapshot(app);
+        for (auto it = c.planted.begin(); it != c.planted.end(); ++it) {
+            const QString path = app + QLatin1Char('/') + it.key();
+            writeFile(path, it.value());
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), OtherAccount::kId,
+                              OtherAccount::kId),
+                      0);
+        }
+
+        {
+            // Nothing of this account's install is left: the program may
+            // start while the folder's lock is held elsewhere.
+            const FolderLock elsewhere(app);
+            EXPECT_TRUE(InstallRecovery::recover(app)) << c.name;
+        }
+        InstallRecovery::recover(app);
+        const auto after = snapshot(app);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << c.name << ": " << it.key().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(app + QStringLiteral("/Tarvo")).constData(), &st), 0)
+            << c.name;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << c.name;
     }
 }
 

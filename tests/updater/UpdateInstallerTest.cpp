@@ -2,6 +2,7 @@
 
 #include "UpdateFixture.h"
 #include "support/NonRegularFiles.h"
+#include "support/OtherAccount.h"
 #include "support/TestPaths.h"
 
 #include "updater/InstallJournal.h"
@@ -174,5 +175,74 @@ TEST(UpdateInstaller, WritesAndReadsNothingButFilesByName)
         EXPECT_FALSE(InstallJournal::load(QFile::encodeName(f.app).toStdString(), &malformed))
             << kind.first.toStdString();
         EXPECT_TRUE(malformed) << kind.first.toStdString();
+    }
+}
+
+// In a program folder several accounts may write, another account may put
+// a file of its own where a new copy or the journal is about to be written.
+// The install never writes into it: a file it installed or recorded with
+// would stay that account's to change afterwards.
+TEST(UpdateInstaller, NeverWritesIntoAnotherAccountsFile)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    for (const char* name : {"Tarvo.tarvo-new", "data/changed.txt.tarvo-new",
+                             "tarvo-installed.version.tarvo-new", "tarvo-install.journal.tmp"}) {
+        const Folders f = makeFolders("othersfile");
+        const auto before = snapshot(f.app);
+        const QByteArray at = QFile::encodeName(f.app + QLatin1Char('/') + QLatin1String(name));
+        // Planted, open to all, right after the journal was first written;
+        // kept open here to see what it holds in the end.
+        int planted = -1;
+        const QString reason = UpdateInstaller::install(
+            f.staging, f.app, QStringLiteral("2.0"), {}, [&] {
+                if (planted >= 0)
+                    return;
+                planted = ::open(at.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+                if (planted >= 0 && (::fchmod(planted, 0666) != 0
+                                     || ::fchown(planted, OtherAccount::kId, OtherAccount::kId) != 0))
+                    ADD_FAILURE() << "cannot plant " << name;
+            });
+        ASSERT_GE(planted, 0) << name;
+        EXPECT_TRUE(reason.contains(QLatin1String("cannot be"))) << name << ": "
+                                                                 << reason.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::fstat(planted, &st), 0) << name;
+        ::close(planted);
+        EXPECT_EQ(st.st_size, 0) << name;  // nothing written into it
+        EXPECT_EQ(st.st_uid, OtherAccount::kId) << name;
+        ::unlink(at.constData());
+        EXPECT_EQ(snapshot(f.app), before) << name;
+    }
+}
+
+// Nor does it place files below a folder of the update that another account
+// put in its way: not through a link to a folder elsewhere, nor into that
+// account's own folder, whose files it could replace afterwards.
+TEST(UpdateInstaller, PlacesNothingInAnotherAccountsFolder)
+{
+    if (!OtherAccount::available())
+        GTEST_SKIP() << "needs root to act as another account";
+    for (const bool link : {true, false}) {
+        const std::string what = link ? "a link" : "another account's folder";
+        const Folders f = makeFolders("othersfolder");
+        const QString elsewhere = TestPaths::freshDir(QStringLiteral("elsewhere"));
+        const QByteArray at = QFile::encodeName(f.app + QStringLiteral("/newdir"));
+        if (link) {
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), at.constData()), 0);
+            ASSERT_EQ(::lchown(at.constData(), OtherAccount::kId, OtherAccount::kId), 0);
+        } else {
+            ASSERT_EQ(::mkdir(at.constData(), 0777), 0);
+            ASSERT_EQ(::chmod(at.constData(), 0777), 0);
+            ASSERT_EQ(::chown(at.constData(), OtherAccount::kId, OtherAccount::kId), 0);
+        }
+        const auto before = snapshot(f.app);
+
+        const QString reason = UpdateInstaller::install(f.staging, f.app, QStringLiteral("2.0"));
+        EXPECT_TRUE(reason.contains(QLatin1String("newdir"))) << what << ": "
+                                                              << reason.toStdString();
+        EXPECT_EQ(snapshot(f.app), before) << what;
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << what;
+        EXPECT_FALSE(QFile::exists(f.app + QStringLiteral("/newdir/f.txt"))) << what;
     }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -124,6 +125,18 @@ std::string PrivateFolder::make(const std::string& path)
         return "cannot create " + made.string() + ": " + std::strerror(errno);
     }
     return {};
+}
+
+std::string PrivateFolder::resolve(const std::string& path)
+{
+    const std::string error = make(path);
+    if (!error.empty())
+        throw std::runtime_error(error);
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec)
+        throw std::runtime_error("cannot resolve the folder " + path + ": " + ec.message());
+    return real.string();
 }
 
 void PrivateFolder::secure(const std::string& folder, const std::vector<std::string>& leftToCaller)

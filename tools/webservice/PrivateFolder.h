@@ -25,6 +25,13 @@ public:
     // (something else is in a folder's place, say).
     static std::string make(const std::string& path);
 
+    // Makes the folder path as make() does and returns its real path, every
+    // link on the way resolved: what is used by that path from then on is
+    // the folder found there now, whatever a link on the way (one another
+    // account may change) is pointed to later. Throws std::runtime_error
+    // when it cannot be made or resolved.
+    static std::string resolve(const std::string& path);
+
     // Closes folder and everything in it to other accounts: every folder
     // and regular file loses its group's and others' permissions, changed
     // through the descriptor of what was checked. Links are never followed

@@ -98,10 +98,12 @@ static_assert(StagingArea::Limits().bytesPerUser >=
 WebService::WebService(const std::string& dir) : WebService(dir, Options()) {}
 
 WebService::WebService(const std::string& dir, const Options& options)
-    : dataDir(dir),
-      filesDir((fs::path(dir) / "files").string()),
-      stagingDir((fs::path(dir) / "staging").string()),
-      updatesDir((fs::path(dir) / "updates").string()),
+    // Used by its real path from here on: the folder checked below is the
+    // one used, whatever a link on the way is pointed to later.
+    : dataDir(PrivateFolder::resolve(dir)),
+      filesDir((fs::path(dataDir) / "files").string()),
+      stagingDir((fs::path(dataDir) / "staging").string()),
+      updatesDir((fs::path(dataDir) / "updates").string()),
       staticFiles(filesDir),
       updateFiles(updatesDir),
       staging(stagingDir, options.staging),
@@ -120,9 +122,9 @@ WebService::WebService(const std::string& dir, const Options& options)
     // Put right what an older version or a hand left open to others; the
     // key is checked by KeyFile, which refuses one others could have read.
     PrivateFolder::secure(dataDir, {kKeyName});
-    db = std::make_unique<Database>((fs::path(dir) / "tarvo.db").string());
+    db = std::make_unique<Database>((fs::path(dataDir) / "tarvo.db").string());
     deviceCredentials =
-        std::make_unique<DeviceCredential>(deviceKey(dir), LoginBrake::kKnownSeconds);
+        std::make_unique<DeviceCredential>(deviceKey(dataDir), LoginBrake::kKnownSeconds);
     for (const Database::SignIn& s : db->signIns())
         logins.know(s.userName, s.address, s.time);
     removeLeftovers();

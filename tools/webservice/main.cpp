@@ -1,9 +1,13 @@
 // tarvo-webservice: the program's own small web service.
 //
-//   tarvo-webservice --data DIR [--port N] [--demo-user NAME --demo-password PW] [--log]
+//   tarvo-webservice --data DIR [--port N] [--demo-user NAME [--demo-password PW]] [--log]
 //                    [--register-burst N] [--register-seconds S] [--register-per-day D]
 //                    [--login-burst N] [--login-seconds S]
 //
+// The demo account's password comes from --demo-password or, without it,
+// from the environment variable TARVO_DEMO_PASSWORD: a command line can be
+// read by every local account (ps), a process's environment by its own
+// account only.
 // Binds 127.0.0.1 only. With --port 0 (the default) the system picks a free
 // port. The first line on standard output is "listening on PORT". One client
 // address may try to register N times at once (default 60) and once more
@@ -42,9 +46,11 @@ namespace {
 void usage()
 {
     std::cerr << "usage: tarvo-webservice --data DIR [--port N] "
-                 "[--demo-user NAME --demo-password PW] [--log] "
+                 "[--demo-user NAME [--demo-password PW]] [--log] "
                  "[--register-burst N] [--register-seconds S] [--register-per-day D] "
-                 "[--login-burst N] [--login-seconds S]\n";
+                 "[--login-burst N] [--login-seconds S]\n"
+                 "The demo password is TARVO_DEMO_PASSWORD's when --demo-password is not "
+                 "given (a command line is open to every local account).\n";
 }
 
 // A whole decimal number from min to max.
@@ -107,6 +113,13 @@ int main(int argc, char** argv)
         } else {
             usage();
             return 2;
+        }
+    }
+    if (!demoUser.empty() && !haveDemoPassword) {
+        const char* fromEnvironment = std::getenv("TARVO_DEMO_PASSWORD");
+        if (fromEnvironment && *fromEnvironment) {
+            demoPassword = fromEnvironment;
+            haveDemoPassword = true;
         }
     }
     if (dataDir.empty() || demoUser.empty() != !haveDemoPassword) {
