@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,35 @@ TEST(UpdaterConfig, RunsTheBundledSevenZipOnlyWhenNoOtherAccountCouldHavePutIt)
         c.change(folder, QFile::encodeName(program));
         EXPECT_EQ(config.sevenZipProgram() == program, c.used) << c.name;
     }
+}
+
+// The update comes over https from anywhere, over plain http only from this
+// machine: a plain address elsewhere would let anyone on the path choose
+// what the updater fetches (the signature still decides what is installed,
+// but the download, its size and its time are theirs).
+TEST(UpdaterConfig, PlainHttpOnlyFromThisMachine)
+{
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://updates.example.org/tarvo", true},
+        {"https://127.0.0.1:8443", true},
+        {"http://127.0.0.1:8765", true},
+        {"http://127.2.3.4:8765", true},
+        {"http://localhost:8765", true},
+        {"http://LOCALHOST", true},
+        {"http://[::1]:8765", true},
+        {"http://updates.example.org", false},
+        {"http://10.0.0.1:8765", false},
+        {"http://0.0.0.0:8765", false},
+        {"http://localhost.example.org", false},
+        {"ftp://127.0.0.1/tarvo", false},
+        {"file:///tmp/tarvo", false},
+        {"127.0.0.1:8765", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdaterConfig::isAllowedSource(QUrl(QString::fromLatin1(c.url))), c.allowed)
+            << c.url;
 }
