@@ -105,13 +105,17 @@ TEST(UpDialogService, PublishesPastFilesOthersStagedUnderTheSameName)
     }
 }
 
-// The service refuses the upload for want of room in the user's own part of
-// the staging area: the dialog says so, and nothing is published. The room
-// is taken by files left in the service's staging folder as the user's
-// uploads from other addresses would leave them. (A refusal for the area as
-// a whole, which only a user above the even share of a full area meets, is
-// told as UpDialogTest shows.)
-TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
+// Room in the staging area as the service shares it: the user's own part
+// filled by their uploads from other addresses refuses the upload, the
+// dialog says so and nothing is published; another user's uploads filling
+// the whole area do not keep the user out, since within the even share of a
+// full area the design gets room from the one above it (whose file is left
+// as an empty mark) and is published whole. The room is taken by files left
+// in the service's staging folder as uploads would leave them (a sparse file
+// stands for a full area). A refusal for the area as a whole, which only a
+// user above the even share of a full area meets, is told as UpDialogTest
+// shows.
+TEST(UpDialogService, RoomInTheStagingAreaIsTheUsersShare)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("updialog_room"));
     WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + "/service",
@@ -126,18 +130,23 @@ TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
     const QString staging = service.dataDir() + "/staging/";
     const struct Case {
         const char* name;
-        QStringList files;  // under the staging folder
+        QStringList files;  // under the staging folder, %1 the user's id
         qint64 size;
+        bool published;
         const char* text;
     } cases[] = {
         {"the user's uploads from four other addresses",
          {"%1/127.0.0.2/a.tvm", "%1/127.0.0.3/a.tvm", "%1/127.0.0.4/a.tvm", "%1/127.0.0.5/a.tvm"},
-         1, UploadRefusalText::kOwnShare},
+         1, false, UploadRefusalText::kOwnShare},
+        {"another user's uploads fill the area", {"999/127.0.0.1/full.tvm"},
+         1024LL * 1024 * 1024, true, "Success!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : c.files) {
-            const QString path = staging + name.arg(uid);
+        QStringList paths;
+        for (const QString& name : c.files)
+            paths << staging + (name.contains(QLatin1String("%1")) ? name.arg(uid) : name);
+        for (const QString& path : paths) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(c.size));
@@ -149,54 +158,16 @@ TEST(UpDialogService, AnUploadRefusedForRoomSaysWhyAndPublishesNothing)
         dialog.setBasePath(design);
         dialog.setDesignName(QStringLiteral("vase"));
         dialog.show();
-        EXPECT_FALSE(dialog.slotHttpUpload());
+        EXPECT_EQ(dialog.slotHttpUpload(), c.published);
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text));
         HttpApi http;
         const QJsonObject list = http.postJson(ServiceAddresses::join(service.base(), "web/models"),
                                                FormBody("demo", "demo-pw").add("type", "1").bytes());
-        EXPECT_TRUE(list.value(QStringLiteral("lists")).toArray().isEmpty());
-        for (const QString& name : c.files)
-            QFile::remove(staging + name.arg(uid));
+        EXPECT_EQ(list.value(QStringLiteral("lists")).toArray().size(), c.published ? 1 : 0);
+        for (const QString& path : paths) {
+            EXPECT_EQ(QFileInfo(path).size(), c.published ? 0 : c.size) << path.toStdString();
+            QFile::remove(path);
+        }
     }
-}
-
-// Another user's uploads that fill the whole staging area do not keep this
-// user out: within the even share of the full area, the design gets room
-// from the files of the one above it, and is published whole. (A sparse file
-// stands for a full area.)
-TEST(UpDialogService, AnAreaFilledByAnotherUserStillTakesTheDesign)
-{
-    const QString dir = TestPaths::freshDir(QStringLiteral("updialog_full_area"));
-    WebServiceProcess service(QStringLiteral(TARVO_WEBSERVICE_EXE), dir + "/service",
-                              {"--demo-user", "demo", "--demo-password", "demo-pw"});
-    ASSERT_GT(service.port(), 0);
-    const int uid = login(service.base(), "demo", "demo-pw");
-    ASSERT_GT(uid, 0);
-    const QString design = dir + "/vase";
-    ASSERT_TRUE(writeFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
-    ASSERT_TRUE(writeFile(design + ".tvm", QByteArray(4000, 'a')));
-
-    const QString filler = service.dataDir() + "/staging/999/127.0.0.1/full.tvm";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(filler).absolutePath()));
-    {
-        QFile file(filler);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(1024LL * 1024 * 1024));
-    }
-    MessageRecorder messages;
-    UpDialog dialog;
-    dialog.setAccount(QStringLiteral("demo"), QStringLiteral("demo-pw"), uid);
-    dialog.setWebBase(service.base());
-    dialog.setBasePath(design);
-    dialog.setDesignName(QStringLiteral("vase"));
-    dialog.show();
-    EXPECT_TRUE(dialog.slotHttpUpload());
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Success!"));
-    HttpApi http;
-    const QJsonObject list = http.postJson(ServiceAddresses::join(service.base(), "web/models"),
-                                           FormBody("demo", "demo-pw").add("type", "1").bytes());
-    EXPECT_EQ(list.value(QStringLiteral("lists")).toArray().size(), 1);
-    // The filler's file went to make the room: it is left as an empty mark.
-    EXPECT_EQ(QFileInfo(filler).size(), 0);
 }
