@@ -16,6 +16,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -31,22 +33,32 @@ namespace {
 // or else from its start), made when missing, only when what is there is a
 // regular file and no link: a named pipe, a device or a folder in its place
 // is refused at once instead of blocking the program or taking the bytes.
-bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode)
+// On failure, why is the system's reason.
+bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode,
+                           QString* why = nullptr)
 {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
                       | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC);
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0
-        || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0
-        || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        struct stat st {};
+        const int status = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &st) != 0 || status < 0)
+            error = errno;
+        else if (!S_ISREG(st.st_mode))
+            error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        else if (::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+            error = errno;
+        else if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+            return true;
+        else
+            error = EIO;
         ::close(fd);
-        return false;
     }
-    return true;
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(error));
+    return false;
 }
 
 // Bytes a reply may hold unread: the network side stops reading past them,
@@ -425,13 +437,15 @@ void HttpApi::onDownloadReadyRead()
     // Every byte on the disk, or the download fails: a model cut short by a
     // full disk must never take the destination's name.
     QFile data;
-    bool stored = openRegularForWriting(data, dataFile(), QIODevice::WriteOnly | QIODevice::Append)
+    QString why;
+    bool stored = openRegularForWriting(data, dataFile(), QIODevice::WriteOnly | QIODevice::Append,
+                                        &why)
                   && data.write(bytes) == bytes.size() && data.flush();
     data.close();
     stored = stored && data.error() == QFileDevice::NoError;
     if (!stored) {
         qCWarning(lcOnline) << "HttpApi: cannot store the download in" << dataFile() << ":"
-                            << data.errorString();
+                            << (why.isEmpty() ? data.errorString() : why);
         failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
         return;
     }
