@@ -49,6 +49,7 @@ public:
         Status,    // the service answered with an error status
         Network,   // no connection, or it broke
         Unusable,  // a download's reply did not carry the file, or it could not be stored
+        Overdue,   // a POST's answer did not complete within the answer limit
     };
 
     explicit HttpApi(QObject* parent = nullptr);
