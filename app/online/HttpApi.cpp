@@ -1,4 +1,5 @@
 #include "app/online/HttpApi.h"
+#include "app/online/HttpExchange.h"
 #include "app/online/OnlineLog.h"
 #include "common/meshfile/RegularFile.h"
 
@@ -9,8 +10,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
@@ -61,34 +62,88 @@ bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode
     return false;
 }
 
-// Bytes a reply may hold unread: the network side stops reading past them,
-// so a reply that comes faster than it is taken waits in the socket.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
-
-// Whether a reply that ended with an error was given up for its silence
-// (QNetworkRequest::setTransferTimeout aborts it); only meaningful when
-// this client did not abort it itself.
-bool endedBySilence(const QNetworkReply* r)
-{
-    return r->error() == QNetworkReply::OperationCanceledError
-           || r->error() == QNetworkReply::TimeoutError;
-}
-
-int httpStatus(const QNetworkReply* r)
-{
-    return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 // A reply's Retry-After in seconds (the date form counts as none), at most a
 // day.
-int retryAfterOf(const QNetworkReply* r)
+int retryAfterOf(const QByteArray& header)
 {
-    const QByteArray value = r->rawHeader("Retry-After").trimmed();
+    const QByteArray value = header.trimmed();
     bool ok = false;
     const qlonglong seconds = value.toLongLong(&ok, 10);
     if (!ok || seconds <= 0)
         return 0;
     return int(std::min<qlonglong>(seconds, 24 * 3600));
+}
+
+// How an exchange that did not complete failed.
+HttpApi::Failure failureOf(HttpExchange::Outcome outcome)
+{
+    using Outcome = HttpExchange::Outcome;
+    switch (outcome) {
+    case Outcome::Refused:
+        return HttpApi::Failure::Refused;
+    case Outcome::Stalled:
+        return HttpApi::Failure::Stalled;
+    case Outcome::Overdue:
+        return HttpApi::Failure::Overdue;
+    case Outcome::TooLarge:
+        return HttpApi::Failure::TooLarge;
+    case Outcome::Encoded:
+        return HttpApi::Failure::Encoded;
+    case Outcome::Aborted:
+        return HttpApi::Failure::Stopped;
+    case Outcome::Running:
+    case Outcome::Complete:
+    case Outcome::Network:
+        break;
+    }
+    return HttpApi::Failure::Network;
+}
+
+// The network error Qt would report for an error status.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    switch (status) {
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        return status >= 500 ? QNetworkReply::UnknownServerError
+                             : QNetworkReply::UnknownContentError;
+    }
+}
+
+// The network error Qt would report for a connection that failed.
+QNetworkReply::NetworkError errorOfSocket(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::HostNotFoundError:
+        return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::SocketTimeoutError:
+        return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return QNetworkReply::SslHandshakeFailedError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -113,7 +168,6 @@ bool replaceFile(const QString& from, const QString& to)
 
 HttpApi::HttpApi(QObject* parent)
     : QObject(parent)
-    , manager(new QNetworkAccessManager(this))
 {
 }
 
@@ -140,17 +194,6 @@ QString HttpApi::resumeName(const QString& url)
         name = name.right(50);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return name;
-}
-
-QNetworkRequest HttpApi::prepared(QNetworkRequest request) const
-{
-    // The bytes as they are: with this header set Qt neither asks for gzip
-    // nor inflates a reply, so every byte counted is a byte received.
-    request.setRawHeader("Accept-Encoding", "identity");
-    // Restarted by every byte sent or received: a bound on silence, not on
-    // the whole transfer.
-    request.setTransferTimeout(silenceLimitMs);
-    return request;
 }
 
 QNetworkRequest HttpApi::formRequest(const QString& url)
@@ -188,80 +231,51 @@ bool HttpApi::send(QNetworkRequest request, const QByteArray& body, QByteArray& 
     }
 
     waiting = true;
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    QNetworkAccessManager local;
-    QNetworkReply* r = local.post(prepared(request), body);
-    r->setReadBufferSize(kReadBufferBytes);
-    ReplyBound bound(maxReplyBytes(kind));
+    HttpExchange exchange;
     QByteArray received;
-    bool stopped = false;
-
     QEventLoop loop;
-    const auto refuseIf = [&](ReplyBound::Problem problem) {
-        if (problem == ReplyBound::Problem::None)
-            return;
-        received.clear();
-        r->abort();
-    };
-    const auto takeArrived = [&] {
-        if (bound.problem() != ReplyBound::Problem::None || !r->isOpen())
-            return;
-        const QByteArray piece = r->readAll();
-        refuseIf(bound.take(piece.size()));
-        if (bound.problem() == ReplyBound::Problem::None)
-            received += piece;
-    };
-    connect(r, &QNetworkReply::metaDataChanged, &loop, [&] { refuseIf(bound.checkHeaders(r)); });
-    connect(r, &QNetworkReply::readyRead, &loop, takeArrived);
-    connect(r, &QNetworkReply::uploadProgress, this, &HttpApi::uploadProgress);
-    connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(this, &HttpApi::stop, &loop, [&] {
-        stopped = true;
-        loop.quit();
-    });
-    if (!r->isFinished())
-        loop.exec();
+    connect(&exchange, &HttpExchange::readyRead, &loop, [&] { received += exchange.readBody(); });
+    connect(&exchange, &HttpExchange::uploadProgress, this, &HttpApi::uploadProgress);
+    connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
+    connect(this, &HttpApi::stop, &loop, &QEventLoop::quit);
+    HttpExchange::Limits limits;
+    limits.replyBytes = maxReplyBytes(kind);
+    limits.silenceMs = silenceLimitMs;
+    limits.answerMs = std::max(1, answerLimitMs);
+    exchange.start("POST", request, body, limits);
+    loop.exec();
+    received += exchange.readBody();
 
     bool ok = false;
-    if (r->isFinished()) {
-        takeArrived();
-        const int status = httpStatus(r);
-        postStatus = status;
-        retryAfterSeconds = retryAfterOf(r);
-        replyHeaders = r->rawHeaderPairs();
-        if (bound.problem() != ReplyBound::Problem::None) {
-            postFailure = bound.problem() == ReplyBound::Problem::Encoded ? Failure::Encoded
-                                                                           : Failure::TooLarge;
-            qCWarning(lcOnline) << "HttpApi: POST to" << target.path() << "stopped:"
-                                << bound.describe();
-        } else if (r->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+    postStatus = exchange.status();
+    retryAfterSeconds = retryAfterOf(exchange.header("Retry-After"));
+    replyHeaders = exchange.headers();
+    if (!exchange.isFinished()) {
+        // stop() ended the wait: what arrived is the caller's.
+        exchange.abort();
+        out = received;
+        postFailure = Failure::Stopped;
+    } else if (exchange.outcome() == HttpExchange::Outcome::Complete) {
+        if (postStatus >= 200 && postStatus < 300) {
             out = received;
             ok = true;
             postFailure = Failure::None;
         } else {
-            postFailure = endedBySilence(r) ? Failure::Stalled
-                          : status != 0     ? Failure::Status
-                                            : Failure::Network;
-            qCDebug(lcOnline) << "HttpApi: POST failed, network error" << r->error() << "status"
-                              << status;
-            if (postFailure == Failure::Stalled)
-                qCWarning(lcOnline) << "HttpApi: POST to" << target.path() << "was silent for"
-                                    << silenceLimitMs << "ms and was given up";
+            postFailure = Failure::Status;
+            qCDebug(lcOnline) << "HttpApi: POST to" << target.path() << "answered" << postStatus;
         }
-    } else if (stopped) {
-        takeArrived();
-        out = received;
-        postFailure = Failure::Stopped;
-        r->abort();
+    } else {
+        postFailure = failureOf(exchange.outcome());
+        qCWarning(lcOnline) << "HttpApi: POST to" << target.path() << "failed:" << exchange.reason();
     }
-    postReplyBytes = bound.held();
+    postReplyBytes = exchange.heldBytes();
     waiting = false;
     return ok;
 }
 
 QByteArray HttpApi::replyHeader(const QByteArray& name) const
 {
-    for (const QNetworkReply::RawHeaderPair& header : replyHeaders) {
+    for (const HttpReplyReader::Header& header : replyHeaders) {
         if (header.first.compare(name, Qt::CaseInsensitive) == 0)
             return header.second;
     }
@@ -291,9 +305,9 @@ void HttpApi::download(const QString& url, const QString& dest, ReplyKind kind)
     basePath = QFileInfo(dest).absoluteDir().filePath(resumeName(url));
     restoreProgress();
 
-    // Byte offsets refer to the file itself (prepared() asks for no
+    // Byte offsets refer to the file itself (the exchange asks for no
     // compressed form).
-    QNetworkRequest request = prepared(QNetworkRequest(QUrl(url, QUrl::TolerantMode)));
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     if (offset > 0)
         request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(offset).toLatin1());
 
@@ -304,37 +318,24 @@ void HttpApi::download(const QString& url, const QString& dest, ReplyKind kind)
     usable = true;
     failureCode = 0;
     downloadFailed = Failure::None;
-    downloadBound = std::make_unique<ReplyBound>(maxReplyBytes(kind), offset);
+    downloadHeld = 0;
     downloading = 1;
     if (reply)
         reply->deleteLater();
-    reply = manager->get(request);
-    reply->setReadBufferSize(kReadBufferBytes);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (downloading && reply && downloadBound->problem() == ReplyBound::Problem::None)
-            refusedByBound(downloadBound->checkHeaders(reply));
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, &HttpApi::onDownloadProgress);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpApi::onDownloadReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &HttpApi::onDownloadFinished);
-    connect(reply, &QNetworkReply::errorOccurred, this, &HttpApi::error);
-}
-
-bool HttpApi::refusedByBound(ReplyBound::Problem problem)
-{
-    if (problem == ReplyBound::Problem::None)
-        return false;
-    qCWarning(lcOnline) << "HttpApi: download into" << destination
-                        << "stopped and removed:" << downloadBound->describe();
-    failDownload(QNetworkReply::UnknownContentError, problem == ReplyBound::Problem::Encoded
-                                                         ? Failure::Encoded
-                                                         : Failure::TooLarge);
-    return true;
+    reply = new HttpExchange(this);
+    connect(reply, &HttpExchange::headReceived, this, [this] { checkStatus(); });
+    connect(reply, &HttpExchange::readyRead, this, &HttpApi::onDownloadReadyRead);
+    connect(reply, &HttpExchange::finished, this, &HttpApi::onDownloadFinished);
+    HttpExchange::Limits limits;
+    limits.replyBytes = maxReplyBytes(kind);
+    limits.resumedBytes = offset;
+    limits.silenceMs = silenceLimitMs;
+    reply->start("GET", request, QByteArray(), limits);
 }
 
 qint64 HttpApi::downloadReplyBytes() const
 {
-    return downloadBound ? downloadBound->held() : 0;
+    return reply ? reply->heldBytes() : downloadHeld;
 }
 
 void HttpApi::restoreProgress()
@@ -369,15 +370,15 @@ bool HttpApi::checkStatus()
 {
     if (statusChecked)
         return usable;
-    const int status = httpStatus(reply);
-    if (status == 0)
+    if (!reply || !reply->headReady())
         return true;  // headers not in yet
+    const int status = reply->status();
     statusChecked = true;
     usable = false;
     if (status == 206) {
         static const QRegularExpression range(QStringLiteral("^\\s*bytes\\s+(\\d+)-"));
         const QRegularExpressionMatch m
-            = range.match(QString::fromLatin1(reply->rawHeader("Content-Range")));
+            = range.match(QString::fromLatin1(reply->header("Content-Range")));
         if (!m.hasMatch() || m.captured(1).toLongLong() != offset) {
             qCWarning(lcOnline) << "HttpApi: the server resumed at the wrong place";
             failDownload(QNetworkReply::ProtocolFailure, Failure::Unusable);
@@ -392,7 +393,7 @@ bool HttpApi::checkStatus()
             writeCount();
         }
     } else {
-        // An error status: Qt reports it on the reply; its body is not the file.
+        // An error status: its body is not the file.
         return false;
     }
     usable = true;
@@ -407,10 +408,18 @@ void HttpApi::failDownload(QNetworkReply::NetworkError code, Failure why)
     }
     statusChecked = true;
     usable = false;
-    // No use receiving the rest; the abort ends the download through
-    // onDownloadFinished once this slot has returned.
-    if (reply)
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    // No use receiving the rest: the download ends once this slot has
+    // returned, as one that ended by itself.
+    const QPointer<HttpExchange> failing(reply);
+    QMetaObject::invokeMethod(
+        this,
+        [this, failing] {
+            if (!downloading || !failing || failing != reply || failing->isFinished())
+                return;
+            failing->abort();
+            onDownloadFinished();
+        },
+        Qt::QueuedConnection);
 }
 
 void HttpApi::writeCount()
@@ -422,17 +431,19 @@ void HttpApi::writeCount()
 
 void HttpApi::onDownloadReadyRead()
 {
-    if (!downloading || !reply || !reply->isOpen())
+    if (!downloading || !reply)
         return;
+    storeArrived();
+    onDownloadProgress(reply->bodyBytes(), reply->announcedLength());
+}
+
+void HttpApi::storeArrived()
+{
     const bool fileBytes = checkStatus();
-    // Every byte is counted, an error page's too, and none is kept past the
-    // bound.
-    const QByteArray bytes = reply->readAll();
-    if (downloadBound->problem() != ReplyBound::Problem::None)
-        return;  // refused already; the abort is on its way
-    if (refusedByBound(downloadBound->take(bytes.size())) || !fileBytes)
-        return;
-    if (reply->error() != QNetworkReply::NoError)
+    // Every byte was counted against the bound, an error page's too.
+    const QByteArray bytes = reply->readBody();
+    downloadHeld = reply->heldBytes();
+    if (!fileBytes || failureCode != 0 || bytes.isEmpty())
         return;
     // Every byte on the disk, or the download fails: a model cut short by a
     // full disk must never take the destination's name.
@@ -457,7 +468,6 @@ void HttpApi::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     if (!downloading || !reply)
         return;
-    checkStatus();
     lastReceived = bytesReceived;
     lastTotal = bytesTotal;
     emit downloadProgress(bytesReceived + offset, bytesTotal < 0 ? -1 : bytesTotal + offset);
@@ -468,41 +478,54 @@ void HttpApi::onDownloadFinished()
     if (!downloading)
         return;
     downloading = 0;
-    checkStatus();
-    if (reply->bytesAvailable() > 0 && usable && reply->error() == QNetworkReply::NoError) {
-        downloading = 1;
-        onDownloadReadyRead();
-        downloading = 0;
-    }
+    using Outcome = HttpExchange::Outcome;
+    const Outcome outcome = reply->outcome();
+    if (outcome == Outcome::Complete)
+        storeArrived();
+    downloadHeld = reply->heldBytes();
+    const int status = reply->status();
+    const bool fileStatus = status >= 200 && status < 300;
 
-    const int status = httpStatus(reply);
-    const bool transportError = failureCode == 0 && reply->error() != QNetworkReply::NoError
-                                && (status == 0 || (status >= 200 && status < 300));
-    if (failureCode == 0 && reply->error() == QNetworkReply::NoError) {
+    if (failureCode == 0 && outcome == Outcome::Complete && fileStatus) {
         if (!QFile::exists(dataFile()) || QFileInfo(dataFile()).size() != written) {
-            failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
+            failureCode = QNetworkReply::UnknownContentError;
+            downloadFailed = Failure::Unusable;
             QFile::remove(dataFile());
         } else if (!replaceFile(dataFile(), destination)) {
             qCWarning(lcOnline) << "HttpApi: cannot move the download to" << destination;
-            failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
+            failureCode = QNetworkReply::UnknownContentError;
+            downloadFailed = Failure::Unusable;
             QFile::remove(dataFile());
         }
         QFile::remove(countFile());
-    } else if (!transportError) {
+    } else if (failureCode == 0 && (outcome == Outcome::Network || outcome == Outcome::Stalled)
+               && (status == 0 || fileStatus)) {
+        // A broken or silent connection keeps what arrived, so the next
+        // download resumes.
+        downloadFailed = failureOf(outcome);
+        failureCode = outcome == Outcome::Stalled ? QNetworkReply::OperationCanceledError
+                                                  : errorOfSocket(reply->socketError());
+        qCWarning(lcOnline) << "HttpApi: download into" << destination
+                            << "broke off:" << reply->reason();
+    } else {
         // The stored bytes do not belong to this file (or this answer): drop
         // them so the next attempt starts from the beginning.
         QFile::remove(dataFile());
         QFile::remove(countFile());
-        if (failureCode == 0)
-            downloadFailed = Failure::Status;
-    } else {
-        // A broken or silent connection keeps what arrived, so the next
-        // download resumes.
-        downloadFailed = endedBySilence(reply) ? Failure::Stalled : Failure::Network;
-        if (downloadFailed == Failure::Stalled)
-            qCWarning(lcOnline) << "HttpApi: download into" << destination << "was silent for"
-                                << silenceLimitMs << "ms and was given up";
+        if (failureCode == 0) {
+            if (outcome == Outcome::Complete || (status != 0 && !fileStatus)) {
+                downloadFailed = Failure::Status;
+                failureCode = errorOfStatus(status);
+            } else {
+                downloadFailed = failureOf(outcome);
+                failureCode = QNetworkReply::UnknownContentError;
+                qCWarning(lcOnline) << "HttpApi: download into" << destination
+                                    << "stopped and removed:" << reply->reason();
+            }
+        }
     }
+    if (failureCode != 0)
+        error(QNetworkReply::NetworkError(failureCode));
     emit downloadFinished();
 }
 
@@ -514,6 +537,7 @@ void HttpApi::stopDownload()
     downloading = 0;
     downloadFailed = Failure::Stopped;
     if (reply) {
+        downloadHeld = reply->heldBytes();
         disconnect(reply, nullptr, this, nullptr);
         reply->abort();
         reply->deleteLater();
@@ -523,9 +547,7 @@ void HttpApi::stopDownload()
 
 int HttpApi::errorCode() const
 {
-    if (failureCode != 0)
-        return failureCode;
-    return reply ? int(reply->error()) : 0;
+    return failureCode;
 }
 
 void HttpApi::error(QNetworkReply::NetworkError e)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/online/ReplyBound.h"
+#include "app/online/HttpReplyReader.h"
 #include "app/online/ReplyKind.h"
 
 #include <QByteArray>
@@ -10,23 +10,26 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
-class QNetworkAccessManager;
 class QUrl;
 
 namespace ZEL {
+
+class HttpExchange;
 
 // The one way this program talks HTTP to the web service: a POST that
 // blocks its caller (running a local event loop) until the reply is in, and
 // one resumable download at a time reported through signals.
 //
-// Every request asks for the bytes as they are ("Accept-Encoding:
-// identity") and every reply is bounded by its kind (see ReplyKind): one
-// that comes encoded, announces more than its bound or brings more is
-// stopped at once, and nothing of it is kept. No request has a time limit
-// as a whole; one that stays silent (no byte sent or received) for the
-// silence limit is given up, so a slow transfer that moves is never cut.
+// Each request is one HttpExchange on a connection of its own, sent once:
+// it asks for the bytes as they are ("Accept-Encoding: identity") and its
+// reply is bounded by its kind (see ReplyKind) in every framing as it
+// arrives: one that comes encoded, announces more than its bound or brings
+// more is stopped at once, and nothing of it is kept. A request that stays
+// silent (no byte received and none of its own taken by the other end) for
+// the silence limit is given up, so a slow transfer that moves is never cut,
+// its last buffer included. A POST's answer has a bound in time as well: the
+// answer limit, from the request's last byte taken to the reply's end,
+// however it drips. A download has none.
 //
 // A download keeps two files beside its destination, named after the URL:
 // "<name>.tmp" holds the bytes received so far and "<name>.tpp" their count
@@ -37,6 +40,8 @@ class HttpApi : public QObject {
 public:
     // How long a request may stay silent before it is given up.
     static constexpr int DefaultSilenceLimitMs = 30000;
+    // How long a POST's answer may take once the request is out.
+    static constexpr int DefaultAnswerLimitMs = 120000;
 
     // Why the last request failed.
     enum class Failure {
@@ -94,6 +99,9 @@ public:
     // The silence limit of every later request, in milliseconds.
     void setSilenceLimit(int ms) { silenceLimitMs = ms; }
     int silenceLimit() const { return silenceLimitMs; }
+    // The answer limit of every later POST, in milliseconds (at least 1).
+    void setAnswerLimit(int ms) { answerLimitMs = ms; }
+    int answerLimit() const { return answerLimitMs; }
     bool isWaiting() const { return waiting; }
 
     // Starts downloading url, a file of kind, into destination and returns
@@ -104,7 +112,8 @@ public:
     bool isDownloading() const { return downloading != 0; }
 
     // The last download's result as a QNetworkReply::NetworkError (0 = the
-    // destination now holds the file). Read it after downloadFinished().
+    // destination now holds the file; the closest code for any failure
+    // otherwise). Read it after downloadFinished().
     int errorCode() const;
     // Why the last download failed; None while it runs or after a success.
     Failure downloadFailure() const { return downloadFailed; }
@@ -125,7 +134,8 @@ public:
 signals:
     // Ends a waiting POST early.
     void stop();
-    // Bytes of the waiting POST's body sent so far and its size.
+    // Bytes of the waiting POST's body the service has taken so far (not
+    // merely handed to the system) and its size.
     void uploadProgress(qint64 sent, qint64 total);
     // Bytes of the whole file received so far and its size (-1 unknown).
     void downloadProgress(qint64 received, qint64 total);
@@ -146,12 +156,11 @@ private:
     QString countFile() const { return basePath + QStringLiteral(".tpp"); }
     void restoreProgress();
     bool checkStatus();
+    // Ends the download as failed with code and why; what was stored is
+    // dropped.
     void failDownload(QNetworkReply::NetworkError code, Failure why);
-    // Refuses the download when its reply is past its bound (see
-    // ReplyBound); true when it was refused.
-    bool refusedByBound(ReplyBound::Problem problem);
-    // request as every request of this client goes out.
-    QNetworkRequest prepared(QNetworkRequest request) const;
+    // Stores the body bytes that arrived, when they are the file's.
+    void storeArrived();
     void writeCount();
 
     int downloading = 0;
@@ -161,23 +170,24 @@ private:
     qint64 lastReceived = 0;
     qint64 lastTotal = -1;
     qint64 written = 0;
-    QNetworkAccessManager* manager = nullptr;
-    QNetworkReply* reply = nullptr;
+    // The current or last download; kept after it ends for its result.
+    HttpExchange* reply = nullptr;
 
     bool statusChecked = false;
     // False once the reply turned out not to carry the file's bytes.
     bool usable = true;
-    // Set when the reply is unusable (error status, wrong range, write
-    // failure, no data): what was stored cannot be resumed.
+    // The last download's failure as a QNetworkReply::NetworkError; 0 while
+    // it runs and after a success.
     int failureCode = 0;
     Failure downloadFailed = Failure::None;
-    std::unique_ptr<ReplyBound> downloadBound;
+    qint64 downloadHeld = 0;
     Failure postFailure = Failure::None;
     qint64 postReplyBytes = 0;
     int postStatus = 0;
     int silenceLimitMs = DefaultSilenceLimitMs;
+    int answerLimitMs = DefaultAnswerLimitMs;
     int retryAfterSeconds = 0;
-    QList<QNetworkReply::RawHeaderPair> replyHeaders;
+    QList<HttpReplyReader::Header> replyHeaders;
     bool waiting = false;
 };
 

@@ -1,7 +1,5 @@
 #include "app/online/ReplyBound.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace ZEL {
 
@@ -11,19 +9,19 @@ ReplyBound::ReplyBound(qint64 maxBytes, qint64 resumedFrom)
 {
 }
 
-ReplyBound::Problem ReplyBound::checkHeaders(const QNetworkReply* r)
+ReplyBound::Problem ReplyBound::checkHeaders(int status, const QByteArray& contentEncoding,
+                                             qint64 announcedLength)
 {
     if (found != Problem::None)
         return found;
-    partial = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 206;
-    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed();
+    partial = status == 206;
+    const QByteArray encoding = contentEncoding.trimmed();
     if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
         foundEncoding = encoding.left(32);
         found = Problem::Encoded;
         return found;
     }
-    const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && announced.toLongLong() > bound - held())
+    if (announcedLength > bound - held())
         found = Problem::TooLarge;
     return found;
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QNetworkReply;
-
 namespace ZEL {
 
 // The bound of one reply: what a reply may not bring, checked at its
@@ -26,9 +24,11 @@ public:
     // bound when this reply continues them (206 Partial Content).
     explicit ReplyBound(qint64 maxBytes, qint64 resumedFrom = 0);
 
-    // Checks the headers of r once they are in (QNetworkReply::
-    // metaDataChanged); returns the problem they show, if any.
-    Problem checkHeaders(const QNetworkReply* r);
+    // Checks a reply's head once it is in: its status, its Content-Encoding
+    // (empty when none) and the length its Content-Length announces (-1 when
+    // none or when the body comes in chunks); returns the problem they show,
+    // if any.
+    Problem checkHeaders(int status, const QByteArray& contentEncoding, qint64 announcedLength);
     // Counts bytes that arrived; returns the problem once they pass the
     // bound. Bytes read and dropped (an error page) count as well.
     Problem take(qint64 bytes);

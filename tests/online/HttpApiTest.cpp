@@ -11,7 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -252,26 +256,35 @@ TEST(HttpApi, StalledPostEndsAtSilenceLimitAndClientStaysUsable)
     EXPECT_EQ(http.postText(server.base() + "/x", "a=3"), QStringLiteral("ok"));
 }
 
-// Every kind of reply, posted or downloaded, against a server that sends
-// without end, one that sends gzip without end, one that announces a byte
-// more than the kind's bound and one that sends exactly the bound: only the
-// last is taken; the others fail with their reason, keep nothing and never
-// hold more than the bound.
+// Every kind of reply, posted or downloaded, in every framing a reply may
+// use: a server that sends without end (to the close, in chunks, or as one
+// chunk that says it is a tebibyte), one that sends gzip without end, one
+// that announces a byte more than the kind's bound, and one that sends
+// exactly the bound (by its length, to the close, in chunks): only the last
+// is taken; the others fail with their reason, keep nothing and never hold
+// more than the bound.
 TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
 {
     using Failure = HttpApi::Failure;
+    using Framing = ScriptedReply::Framing;
     const ReplyKind kinds[] = {ReplyKind::Form, ReplyKind::List, ReplyKind::Avatar,
                                ReplyKind::Picture, ReplyKind::Project};
     enum class Serve { Endless, EndlessGzip, AnnouncedPastBound, ExactlyTheBound };
     const struct {
         Serve serve;
+        Framing framing;
         const char* what;
         Failure failure;
     } cases[] = {
-        {Serve::Endless, "endless", Failure::TooLarge},
-        {Serve::EndlessGzip, "endless gzip", Failure::Encoded},
-        {Serve::AnnouncedPastBound, "announced past the bound", Failure::TooLarge},
-        {Serve::ExactlyTheBound, "exactly the bound", Failure::None},
+        {Serve::Endless, Framing::Close, "endless to the close", Failure::TooLarge},
+        {Serve::Endless, Framing::Chunked, "endless in chunks", Failure::TooLarge},
+        {Serve::Endless, Framing::OneChunk, "endless in one chunk", Failure::TooLarge},
+        {Serve::EndlessGzip, Framing::Close, "endless gzip", Failure::Encoded},
+        {Serve::EndlessGzip, Framing::Chunked, "endless gzip in chunks", Failure::Encoded},
+        {Serve::AnnouncedPastBound, Framing::Length, "announced past the bound", Failure::TooLarge},
+        {Serve::ExactlyTheBound, Framing::Length, "exactly the bound", Failure::None},
+        {Serve::ExactlyTheBound, Framing::Close, "exactly the bound to the close", Failure::None},
+        {Serve::ExactlyTheBound, Framing::Chunked, "exactly the bound in chunks", Failure::None},
     };
     const QString dir = TestPaths::freshDir(QStringLiteral("bounds"));
     for (const ReplyKind kind : kinds) {
@@ -282,20 +295,26 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
             ScriptedHttpServer server;
             const QByteArray whole(c.serve == Serve::ExactlyTheBound ? int(bound) : 0, 'b');
             server.setHandler([&](const RecordedRequest&) {
+                ScriptedReply r;
                 switch (c.serve) {
                 case Serve::Endless:
-                    return ScriptedReply::endlessPlain();
+                    r = ScriptedReply::endlessPlain();
+                    break;
                 case Serve::EndlessGzip:
-                    return ScriptedReply::endlessGzip();
-                case Serve::AnnouncedPastBound: {
-                    ScriptedReply r = ScriptedReply::endlessPlain();
+                    r = ScriptedReply::endlessGzip();
+                    break;
+                case Serve::AnnouncedPastBound:
+                    r = ScriptedReply::endlessPlain();
                     r.announcedLength = bound + 1;
-                    return r;
-                }
+                    break;
                 case Serve::ExactlyTheBound:
+                    r = ScriptedReply::text(whole);
+                    if (c.framing == Framing::Chunked)
+                        r.pieceBytes = 100 * 1024;  // many chunks
                     break;
                 }
-                return ScriptedReply::text(whole);
+                r.framing = c.framing;
+                return r;
             });
             HttpApi http;
             const QString url = server.base() + QStringLiteral("/files/reply");
@@ -632,4 +651,102 @@ TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
     EXPECT_EQ(server.requests().last().headers.value("range"), "bytes=5000-");
     EXPECT_EQ(readAll(dest), content);
     EXPECT_FALSE(QFile::exists(dir + "/other.stl"));
+}
+
+// An upload over a slow line whose send buffer the system grew to its most:
+// the bytes the client handed over drain long after its last write (far
+// longer than the silence limit), and the upload completes, since the
+// service keeps taking them; the progress reports what the service took.
+// A line that stops taking them is told as Stalled once nothing moves.
+// Either way the body goes out once, on one connection.
+TEST(HttpApi, AnUploadThatMovesCompletesItsLastBufferIncluded)
+{
+    constexpr int kSilenceMs = 400;
+    const QByteArray body = sampleContent(2 << 20);
+    for (const bool lineStops : {false, true}) {
+        SCOPED_TRACE(lineStops ? "the line stops" : "a slow line");
+        ScriptedHttpServer server;
+        // 16 KiB every 20 ms: the whole body takes six times the silence
+        // limit, and what a 4 MiB buffer holds drains far slower than that.
+        server.throttleReading(16 * 1024, 20, ScriptedHttpServer::ClientSendBuffer::Wide);
+        if (lineStops)
+            server.stopReadingAfter(256 * 1024);
+        server.enqueue(ScriptedReply::text("7"));
+        HttpApi http;
+        http.setSilenceLimit(kSilenceMs);
+        QSignalSpy progress(&http, &HttpApi::uploadProgress);
+        QNetworkRequest request = HttpApi::formRequest(server.base() + "/upload");
+        QByteArray out;
+        EXPECT_EQ(http.send(request, body, out), !lineStops);
+        EXPECT_EQ(server.connectionCount(), 1);
+        if (lineStops) {
+            EXPECT_EQ(http.failure(), HttpApi::Failure::Stalled);
+            EXPECT_TRUE(server.requests().isEmpty());
+            ASSERT_FALSE(progress.isEmpty());
+            EXPECT_LT(progress.last().at(0).toLongLong(), body.size());
+        } else {
+            EXPECT_EQ(out, "7");
+            ASSERT_EQ(server.requests().size(), 1);
+            EXPECT_EQ(server.requests().first().body, body);
+            ASSERT_FALSE(progress.isEmpty());
+            EXPECT_EQ(progress.last().at(0).toLongLong(), body.size());
+            EXPECT_EQ(progress.last().at(1).toLongLong(), body.size());
+        }
+    }
+}
+
+// A form's answer that drips, by its length or in chunks, completes when it
+// is done within the answer limit, and is given up at that limit when it
+// drips on (each byte well within the silence limit), keeping nothing.
+TEST(HttpApi, ADrippingAnswerEndsAtTheAnswerLimit)
+{
+    using Framing = ScriptedReply::Framing;
+    for (const Framing framing : {Framing::Length, Framing::Chunked, Framing::Close}) {
+        for (const bool endsInTime : {true, false}) {
+            const std::string label = std::to_string(int(framing)) + (endsInTime ? " in time" : " late");
+            ScriptedHttpServer server;
+            ScriptedReply reply = ScriptedReply::text(endsInTime ? "1 42" : QByteArray(200, '1'));
+            reply.framing = framing;
+            reply.pieceBytes = 1;
+            reply.pauseMs = 60;
+            server.enqueue(reply);
+            HttpApi http;
+            http.setSilenceLimit(1000);
+            http.setAnswerLimit(1500);
+            QByteArray out;
+            EXPECT_EQ(http.post(server.base() + "/x", "a=1", out), endsInTime) << label;
+            EXPECT_EQ(http.failure(), endsInTime ? HttpApi::Failure::None : HttpApi::Failure::Overdue)
+                << label;
+            EXPECT_EQ(out, endsInTime ? QByteArray("1 42") : QByteArray()) << label;
+        }
+    }
+}
+
+// A connection that the other end drops while the body goes out fails the
+// request as a broken connection; nothing is sent again by itself.
+TEST(HttpApi, ABrokenUploadIsNotSentAgain)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&server);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->abort();  // a reset while the body still comes
+            });
+        }
+    });
+    HttpApi http;
+    QByteArray out;
+    const QByteArray body = sampleContent(4 << 20);
+    EXPECT_FALSE(http.send(HttpApi::formRequest(QStringLiteral("http://127.0.0.1:%1/up")
+                                                    .arg(server.serverPort())),
+                           body, out));
+    EXPECT_EQ(http.failure(), HttpApi::Failure::Network);
+    // Anything sent again would come on a new connection.
+    QTest::qWait(300);
+    EXPECT_EQ(connections, 1);
 }

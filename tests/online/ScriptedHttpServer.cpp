@@ -39,6 +39,20 @@ int clientEnd(const QTcpSocket* socket)
     return -1;
 }
 
+// piece as it goes out in framing: a chunk of its own when chunked.
+QByteArray framed(const QByteArray& piece, ScriptedReply::Framing framing)
+{
+    if (framing != ScriptedReply::Framing::Chunked || piece.isEmpty())
+        return piece;
+    return QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+}
+
+// What ends a whole body in framing.
+QByteArray bodyEnd(ScriptedReply::Framing framing)
+{
+    return framing == ScriptedReply::Framing::Chunked ? QByteArray("0\r\n\r\n") : QByteArray();
+}
+
 }  // namespace
 
 ScriptedReply ScriptedReply::text(const QByteArray& body, int status)
@@ -105,8 +119,10 @@ ScriptedReply ScriptedReply::endlessGzip()
     return r;
 }
 
-void ScriptedHttpServer::throttleReading(int pieceBytes, int pauseMs)
+void ScriptedHttpServer::throttleReading(int pieceBytes, int pauseMs,
+                                         ClientSendBuffer clientBuffer)
 {
+    clientSendBuffer = clientBuffer;
     readPiece = pieceBytes;
     readPause = pauseMs;
     // Connections take the listening socket's receive buffer, and the
@@ -138,6 +154,7 @@ void ScriptedHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = nextPendingConnection()) {
         sockets.append(socket);
+        ++accepted;
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] {
             buffers.remove(socket);
@@ -149,7 +166,7 @@ void ScriptedHttpServer::onNewConnection()
             socket->setReadBufferSize(readPiece > 0 ? readPiece : 64 * 1024);
         }
         if (readPiece > 0) {
-            narrowClientSendBuffer(socket);
+            sizeClientSendBuffer(socket);
             auto* pace = new QTimer(socket);
             connect(pace, &QTimer::timeout, this, [this, socket] { take(socket, readPiece); });
             pace->start(readPause);
@@ -159,14 +176,27 @@ void ScriptedHttpServer::onNewConnection()
     }
 }
 
-void ScriptedHttpServer::narrowClientSendBuffer(QTcpSocket* socket)
+void ScriptedHttpServer::sizeClientSendBuffer(QTcpSocket* socket)
 {
-    // The system lets a sender on this machine hand it megabytes that the
-    // reader has not read; over a slow link little is in flight, so the
-    // sender sees its bytes go out as fast as they are read.
     const int fd = clientEnd(socket);
-    if (fd >= 0)
+    if (fd < 0)
+        return;
+    if (clientSendBuffer == ClientSendBuffer::Narrow) {
+        // The system lets a sender on this machine hand it megabytes that
+        // the reader has not read; over a slow link little is in flight, so
+        // the sender sees its bytes go out as fast as they are read.
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSlowLinkBufferBytes, sizeof kSlowLinkBufferBytes);
+        return;
+    }
+    // On a long line the system grows the buffer to its most; on this
+    // machine's own connections it would not (the reader's small window
+    // keeps it small), so it is set to that most here, past the limit a
+    // process may set itself where the test may (as root).
+    constexpr int kLongLineBufferBytes = 4 * 1024 * 1024;
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &kLongLineBufferBytes,
+                     sizeof kLongLineBufferBytes)
+        != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kLongLineBufferBytes, sizeof kLongLineBufferBytes);
 }
 
 void ScriptedHttpServer::onReadyRead(QTcpSocket* socket)
@@ -224,62 +254,70 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
     if (reply.stall)
         return;
 
+    using Framing = ScriptedReply::Framing;
+    const Framing framing = reply.framing;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     for (const auto& h : reply.headers)
         head += h.first + ": " + h.second + "\r\n";
-    if (reply.announcedLength >= 0)
+    if (framing == Framing::Chunked || framing == Framing::OneChunk)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (reply.announcedLength >= 0)
         head += "Content-Length: " + QByteArray::number(reply.announcedLength) + "\r\n";
-    else if (!reply.endless)
+    else if (!reply.endless && framing == Framing::Length)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (framing == Framing::OneChunk)
+        head += "10000000000\r\n";  // a chunk of one tebibyte
     socket->write(head);
     if (reply.endless) {
-        socket->write(reply.body);
-        sendEndless(socket, reply.endless);
+        socket->write(framed(reply.body, framing));
+        sendEndless(socket, reply.endless, framing);
         return;
     }
     if (reply.stallAfter >= 0) {
-        socket->write(reply.body.left(reply.stallAfter));
+        socket->write(framed(reply.body.left(reply.stallAfter), framing));
         socket->flush();
         return;
     }
     if (reply.cutAfter >= 0) {
-        socket->write(reply.body.left(reply.cutAfter));
+        socket->write(framed(reply.body.left(reply.cutAfter), framing));
         socket->disconnectFromHost();
         return;
     }
     if (reply.pieceBytes > 0) {
-        sendPieces(socket, reply.body, reply.pieceBytes, reply.pauseMs);
+        sendPieces(socket, reply.body, reply.pieceBytes, reply.pauseMs, framing);
         return;
     }
-    socket->write(reply.body);
+    socket->write(framed(reply.body, framing) + bodyEnd(framing));
     socket->disconnectFromHost();
 }
 
 void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes,
-                                    int pauseMs)
+                                    int pauseMs, ScriptedReply::Framing framing)
 {
-    socket->write(rest.left(pieceBytes));
+    socket->write(framed(rest.left(pieceBytes), framing));
     if (rest.size() <= pieceBytes) {
+        socket->write(bodyEnd(framing));
         socket->disconnectFromHost();
         return;
     }
     const QPointer<QTcpSocket> alive(socket);
     QTimer::singleShot(pauseMs, this, [=] {
         if (alive && alive->state() == QAbstractSocket::ConnectedState)
-            sendPieces(alive, rest.mid(pieceBytes), pieceBytes, pauseMs);
+            sendPieces(alive, rest.mid(pieceBytes), pieceBytes, pauseMs, framing);
     });
 }
 
-void ScriptedHttpServer::sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next)
+void ScriptedHttpServer::sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next,
+                                     ScriptedReply::Framing framing)
 {
-    const auto fill = [socket, next] {
+    const auto fill = [socket, next, framing] {
         while (socket->state() == QAbstractSocket::ConnectedState
                && socket->bytesToWrite() < kEndlessQueueBytes) {
             const QByteArray piece = next();
             if (piece.isEmpty())
                 return;
-            socket->write(piece);
+            socket->write(framed(piece, framing));
         }
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, fill);

@@ -24,7 +24,13 @@ struct RecordedRequest
 
 struct ScriptedReply
 {
+    // How the body is framed: by its Content-Length (or announcedLength),
+    // running to the connection's close, in chunks as they are sent, or as
+    // one chunk of a tebibyte (for an endless body).
+    enum class Framing { Length, Close, Chunked, OneChunk };
+
     int status = 200;
+    Framing framing = Framing::Length;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int cutAfter = -1;    // send this many body bytes, then close the connection
@@ -76,11 +82,19 @@ public:
     const QList<RecordedRequest>& requests() const { return recorded; }
     void clearRequests() { recorded.clear(); }
 
+    // How much a client in this process may hand its connection beyond what
+    // the link took: little (a few KiB), or the 4 MiB the system lets a
+    // connection's send buffer grow to on a long line, which then drain
+    // through the slow link after the client handed its last byte.
+    enum class ClientSendBuffer { Narrow, Wide };
     // Reads what clients send pieceBytes at a time with pauseMs between
-    // pieces, as a slow link would take it; 0 reads at once. A client in
-    // this process then holds little unsent in its connection's buffers, as
-    // over such a link. Call before the first connection.
-    void throttleReading(int pieceBytes, int pauseMs);
+    // pieces, as a slow link would take it; 0 reads at once. The server's
+    // receive buffer is kept small, so the link's pace is what the client's
+    // connection sees. Call before the first connection.
+    void throttleReading(int pieceBytes, int pauseMs,
+                         ClientSendBuffer clientBuffer = ClientSendBuffer::Narrow);
+    // Connections accepted so far.
+    int connectionCount() const { return accepted; }
     // Reads no more than bytes of any connection: the rest stays unread and
     // a request not complete by then is never answered.
     void stopReadingAfter(qint64 bytes) { readLimit = bytes; }
@@ -96,10 +110,12 @@ private:
     // Takes up to max bytes of socket (all when negative) into its buffer
     // and answers the requests it completes.
     void take(QTcpSocket* socket, qint64 max);
-    void narrowClientSendBuffer(QTcpSocket* socket);
+    void sizeClientSendBuffer(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
-    void sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes, int pauseMs);
-    void sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next);
+    void sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes, int pauseMs,
+                    ScriptedReply::Framing framing);
+    void sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next,
+                     ScriptedReply::Framing framing);
 
     QList<ScriptedReply> queue;
     Handler handler;
@@ -108,6 +124,8 @@ private:
     QMap<QTcpSocket*, qint64> readCounts;
     QList<QPointer<QTcpSocket>> sockets;
     int readPiece = 0;
+    ClientSendBuffer clientSendBuffer = ClientSendBuffer::Narrow;
+    int accepted = 0;
     int readPause = 0;
     qint64 readLimit = -1;
     qint64 readTotal = 0;

@@ -1,0 +1,304 @@
+#include "app/online/HttpExchange.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <sys/ioctl.h>
+
+namespace ZEL {
+
+namespace {
+
+// What Qt's own write buffer holds at most beyond what the system took: the
+// system's send buffer does the rest.
+constexpr qint64 kWriteAheadBytes = 64 * 1024;
+
+// The fields this exchange writes itself; a request's own are left out.
+bool isOwnField(const QByteArray& name)
+{
+    static const char* const own[] = {"host", "content-length", "transfer-encoding", "connection",
+                                      "accept-encoding", "expect"};
+    for (const char* field : own) {
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool holdsLineBreak(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
+// The request's bytes that the system holds unacknowledged on descriptor
+// fd; 0 where the system cannot tell.
+qint64 unacknowledged(qintptr fd)
+{
+    int queued = 0;
+#ifdef TIOCOUTQ
+    if (fd >= 0 && ::ioctl(int(fd), TIOCOUTQ, &queued) == 0 && queued > 0)
+        return queued;
+#else
+    Q_UNUSED(fd);
+#endif
+    return 0;
+}
+
+}  // namespace
+
+HttpExchange::HttpExchange(QObject* parent)
+    : QObject(parent)
+{
+}
+
+HttpExchange::~HttpExchange()
+{
+    if (socket)
+        socket->abort();
+}
+
+void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, const QByteArray& body,
+                         const Limits& given)
+{
+    limits = given;
+    bound = ReplyBound(limits.replyBytes, limits.resumedBytes);
+    const QUrl url = r.url();
+    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const QString host = url.host();
+    if (host.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this] { finish(Outcome::Refused, QStringLiteral("the address has no host")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray hostField = url.host(QUrl::FullyEncoded).toLatin1();
+    if (hostField.contains(':'))
+        hostField = '[' + hostField + ']';
+    if (url.port() != -1)
+        hostField += ':' + QByteArray::number(url.port());
+
+    QByteArray head = method + ' ' + target + " HTTP/1.1\r\nHost: " + hostField + "\r\n";
+    for (const QByteArray& name : r.rawHeaderList()) {
+        const QByteArray value = r.rawHeader(name);
+        if (holdsLineBreak(name) || holdsLineBreak(value) || name.contains(':')) {
+            QMetaObject::invokeMethod(
+                this, [this] { finish(Outcome::Refused, QStringLiteral("a request field holds a line break")); },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (!isOwnField(name))
+            head += name + ": " + value + "\r\n";
+    }
+    if (method != "GET" || !body.isEmpty())
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Accept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    headSize = head.size();
+    request = head + body;
+
+    socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    socket->setReadBufferSize(kReadPieceBytes);
+    connect(socket, &QTcpSocket::readyRead, this, &HttpExchange::onReadyRead);
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] { writeMore(); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, &HttpExchange::onSocketError);
+    connect(socket, &QAbstractSocket::disconnected, this,
+            [this] { onSocketError(QAbstractSocket::RemoteHostClosedError); });
+
+    ticker = new QTimer(this);
+    ticker->setInterval(std::clamp(limits.silenceMs / 8, 10, 250));
+    connect(ticker, &QTimer::timeout, this, &HttpExchange::onTick);
+    ticker->start();
+    lastMovement.start();
+
+    const quint16 port = quint16(url.port(tls ? 443 : 80));
+    if (tls) {
+        auto* secure = static_cast<QSslSocket*>(socket);
+        connect(secure, &QSslSocket::encrypted, this, &HttpExchange::onConnected);
+        secure->connectToHostEncrypted(host, port);
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &HttpExchange::onConnected);
+        socket->connectToHost(host, port);
+    }
+}
+
+void HttpExchange::abort()
+{
+    if (result != Outcome::Running)
+        return;
+    result = Outcome::Aborted;
+    why = QStringLiteral("stopped");
+    pending.clear();
+    if (ticker)
+        ticker->stop();
+    if (socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
+}
+
+QByteArray HttpExchange::readBody()
+{
+    QByteArray out;
+    out.swap(pending);
+    return out;
+}
+
+void HttpExchange::onConnected()
+{
+    lastMovement.restart();
+    writeMore();
+}
+
+void HttpExchange::writeMore()
+{
+    if (result != Outcome::Running || !socket)
+        return;
+    while (handed < request.size() && socket->bytesToWrite() < kWriteAheadBytes) {
+        const qint64 piece = std::min<qint64>(request.size() - handed, kWriteAheadBytes);
+        const qint64 wrote = socket->write(request.constData() + handed, piece);
+        if (wrote <= 0)
+            return;
+        handed += wrote;
+    }
+    noteTaken();
+}
+
+qint64 HttpExchange::takenByPeer() const
+{
+    qint64 inSystem = handed - socket->bytesToWrite();
+    if (auto* secure = qobject_cast<QSslSocket*>(socket))
+        inSystem -= secure->encryptedBytesToWrite();
+    return std::max<qint64>(0, inSystem - unacknowledged(socket->socketDescriptor()));
+}
+
+void HttpExchange::noteTaken()
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const qint64 now = std::max(taken, takenByPeer());
+    if (now == taken)
+        return;
+    taken = now;
+    lastMovement.restart();
+    if (taken >= request.size() && !answerClock.isValid())
+        answerClock.start();
+    const qint64 bodySize = request.size() - headSize;
+    if (bodySize > 0)
+        emit uploadProgress(std::clamp<qint64>(taken - headSize, 0, bodySize), bodySize);
+}
+
+void HttpExchange::onTick()
+{
+    if (result != Outcome::Running)
+        return;
+    noteTaken();
+    if (result != Outcome::Running)
+        return;
+    if (lastMovement.elapsed() >= limits.silenceMs) {
+        finish(Outcome::Stalled, QStringLiteral("nothing moved either way for %1 ms")
+                                     .arg(limits.silenceMs));
+    } else if (limits.answerMs > 0 && answerClock.isValid()
+               && answerClock.elapsed() >= limits.answerMs) {
+        finish(Outcome::Overdue,
+               QStringLiteral("the answer took longer than %1 ms").arg(limits.answerMs));
+    }
+}
+
+void HttpExchange::onReadyRead()
+{
+    if (result != Outcome::Running)
+        return;
+    takeArrived();
+}
+
+void HttpExchange::takeArrived()
+{
+    // The socket holds at most one piece (its read buffer's size); what
+    // follows waits in the system until this one is handed on.
+    const QByteArray bytes = socket->read(kReadPieceBytes);
+    if (bytes.isEmpty())
+        return;
+    lastMovement.restart();
+    if (!answerClock.isValid())
+        answerClock.start();
+    QByteArray body;
+    const bool wasHead = reader.headReady();
+    if (!reader.feed(bytes.constData(), bytes.size(), body)) {
+        finish(Outcome::Network, reader.error());
+        return;
+    }
+    if (!wasHead && reader.headReady()) {
+        const ReplyBound::Problem problem
+            = bound.checkHeaders(reader.status(), reader.header("Content-Encoding"),
+                                 reader.announcedLength());
+        if (problem != ReplyBound::Problem::None) {
+            finish(problem == ReplyBound::Problem::Encoded ? Outcome::Encoded : Outcome::TooLarge,
+                   bound.describe());
+            return;
+        }
+        headSignalled = true;
+        emit headReceived();
+        if (result != Outcome::Running)
+            return;
+    }
+    if (!body.isEmpty()) {
+        if (bound.take(body.size()) != ReplyBound::Problem::None) {
+            finish(Outcome::TooLarge, bound.describe());
+            return;
+        }
+        pending += body;
+        emit readyRead();
+        if (result != Outcome::Running)
+            return;
+    }
+    if (reader.isComplete())
+        finish(Outcome::Complete);
+    else if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &HttpExchange::onReadyRead, Qt::QueuedConnection);
+}
+
+void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
+{
+    if (result != Outcome::Running)
+        return;
+    // What arrived before the close is read first; it may complete the reply.
+    while (result == Outcome::Running && socket->bytesAvailable() > 0)
+        takeArrived();
+    if (result != Outcome::Running)
+        return;
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        reader.closed();
+    if (reader.isComplete()) {
+        finish(Outcome::Complete);
+        return;
+    }
+    lastSocketError = error;
+    finish(Outcome::Network, reader.failed() ? reader.error() : socket->errorString());
+}
+
+void HttpExchange::finish(Outcome outcome, const QString& reason)
+{
+    if (result != Outcome::Running)
+        return;
+    result = outcome;
+    why = reason;
+    if (outcome != Outcome::Complete)
+        pending.clear();
+    if (ticker)
+        ticker->stop();
+    if (socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
+    emit finished();
+}
+
+}  // namespace ZEL

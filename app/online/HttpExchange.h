@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/online/HttpReplyReader.h"
+#include "app/online/ReplyBound.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+
+namespace ZEL {
+
+// One HTTP/1.1 request on a connection of its own ("Connection: close"),
+// and its reply, read as it arrives within bounds that hold in every
+// framing the reply may use (see HttpReplyReader):
+// - the reply's bytes are taken from the system no faster than they are
+//   handed on (readyRead(), readBody()), a piece of at most kReadPieceBytes
+//   at a time, so the event loop never stands still on a fast sender;
+// - its body is bounded by ReplyBound: an encoded reply, a length announced
+//   past the bound or body bytes past it end the exchange at once;
+// - silence ends it: nothing received and none of the request's bytes taken
+//   by the other end (acknowledged, not merely handed to the system) for the
+//   silence limit. A slow upload that moves is never cut, its last buffer
+//   included, and one that stops moving is told as Stalled;
+// - an answer limit, where one is set, bounds the time from the request's
+//   last byte taken (or the reply's first byte, if sooner) to the reply's
+//   end, however the reply drips.
+// The request is sent once: nothing is ever sent again by itself.
+class HttpExchange : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Running,
+        Complete,   // the whole reply is in (any status)
+        Refused,    // not sent: the request cannot be written as it is
+        Network,    // no connection, it broke, or the reply was malformed
+        Stalled,    // silent for the silence limit
+        Overdue,    // the answer took longer than the answer limit
+        TooLarge,   // the reply announced or brought more than its bound
+        Encoded,    // the reply came encoded
+        Aborted,    // abort() ended it
+    };
+
+    struct Limits {
+        qint64 replyBytes = 0;    // the most the reply's body may bring
+        qint64 resumedBytes = 0;  // held already; they count when the reply continues them (206)
+        int silenceMs = 30000;
+        int answerMs = 0;         // 0: no answer limit
+    };
+
+    // The most bytes taken from the connection in one go.
+    static constexpr int kReadPieceBytes = 64 * 1024;
+
+    explicit HttpExchange(QObject* parent = nullptr);
+    ~HttpExchange() override;
+
+    // Sends method (GET or POST) to request's URL (http or https) with
+    // request's raw headers and body, and returns at once; finished()
+    // follows in every case, also for a request that cannot be sent
+    // (Refused: a header holding a line break, a URL without host).
+    void start(const QByteArray& method, const QNetworkRequest& request, const QByteArray& body,
+               const Limits& limits);
+    // Ends the exchange at once (Aborted) and drops what it held; no signal
+    // follows.
+    void abort();
+
+    Outcome outcome() const { return result; }
+    bool isFinished() const { return result != Outcome::Running; }
+    // Words for the log on why it ended as it did; empty for Complete.
+    QString reason() const { return why; }
+
+    // The reply's head, once headReceived() came.
+    bool headReady() const { return reader.headReady(); }
+    int status() const { return reader.headReady() ? reader.status() : 0; }
+    QByteArray header(const QByteArray& name) const { return reader.header(name); }
+    const QList<HttpReplyReader::Header>& headers() const { return reader.headers(); }
+    // The body's announced length; -1 when none was announced.
+    qint64 announcedLength() const { return reader.announcedLength(); }
+
+    // The body bytes that arrived since the last call.
+    QByteArray readBody();
+    // Body bytes received so far.
+    qint64 bodyBytes() const { return reader.bodyBytes(); }
+    // Bytes counted against the bound (the resumed part included when the
+    // reply continues it); never more than the bound.
+    qint64 heldBytes() const { return bound.held(); }
+    // The connection's error, for a Network outcome.
+    QAbstractSocket::SocketError socketError() const { return lastSocketError; }
+
+signals:
+    // The final reply's status and fields are in.
+    void headReceived();
+    // Body bytes are waiting for readBody().
+    void readyRead();
+    // Bytes of the body the other end has taken, of total.
+    void uploadProgress(qint64 taken, qint64 total);
+    // The exchange ended (see outcome()); not after abort().
+    void finished();
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onTick();
+    // Hands the system more of the request, keeping Qt's own buffer small.
+    void writeMore();
+    // Bytes of the request the other end has acknowledged.
+    qint64 takenByPeer() const;
+    void noteTaken();
+    void finish(Outcome outcome, const QString& reason = QString());
+    // Takes what the connection holds into the reader.
+    void takeArrived();
+
+    QTcpSocket* socket = nullptr;
+    QTimer* ticker = nullptr;
+    HttpReplyReader reader;
+    ReplyBound bound{0};
+    Limits limits;
+    QByteArray request;   // head and body
+    qint64 headSize = 0;
+    qint64 handed = 0;    // bytes of request given to the socket
+    qint64 taken = 0;     // of those, acknowledged by the other end
+    QByteArray pending;   // body bytes not yet read by readBody()
+    bool headSignalled = false;
+    QElapsedTimer lastMovement;
+    QElapsedTimer answerClock;  // valid once the request is taken or the reply began
+    Outcome result = Outcome::Running;
+    QString why;
+    QAbstractSocket::SocketError lastSocketError = QAbstractSocket::UnknownSocketError;
+};
+
+}  // namespace ZEL

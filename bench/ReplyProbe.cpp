@@ -1,0 +1,290 @@
+// What a reply without end costs the program while it arrives, for each kind
+// of reply the program reads and each framing a server may use (to the
+// connection's close, in chunks, as one chunk of a tebibyte): the memory the
+// process grows by and the longest pause of its event loop (the window not
+// repainting), with the program's client (HttpApi) and, as the reference
+// doing the same request in the same run, Qt's own QNetworkAccessManager
+// reading the reply as it arrives and stopping it at the same bound.
+//
+// Every measurement is a fresh process of its own (the memory figure is the
+// process's high-water mark), the server running in a thread of that
+// process; the rounds interleave the clients and cases, and the summary
+// gives the min and median of each.
+//
+//   reply_probe [--rounds N] [--reference all|form|none]
+//
+// A reference run is ended by a watchdog thread when it passes 3 GiB or two
+// minutes (shown as "capped").
+#include "app/online/HttpApi.h"
+#include "tests/online/ScriptedHttpServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace ZEL;
+
+namespace {
+
+constexpr qint64 kCapBytes = 3LL << 30;
+constexpr int kCapSeconds = 120;
+
+qint64 statusField(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+struct KindName
+{
+    const char* name;
+    ReplyKind kind;
+    bool posted;
+};
+
+const KindName kKinds[] = {
+    {"form", ReplyKind::Form, true},         {"list", ReplyKind::List, true},
+    {"avatar", ReplyKind::Avatar, false},    {"picture", ReplyKind::Picture, false},
+    {"project", ReplyKind::Project, false},
+};
+
+const std::pair<const char*, ScriptedReply::Framing> kFramings[] = {
+    {"close", ScriptedReply::Framing::Close},
+    {"chunked", ScriptedReply::Framing::Chunked},
+    {"one-chunk", ScriptedReply::Framing::OneChunk},
+};
+
+// The reference: Qt's client reading the reply as it arrives, as the
+// program did before, stopping it once it passes the bound.
+QString referenceRequest(const QString& url, const KindName& kind, qint64& held)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply* reply = kind.posted ? manager.post(request, QByteArray("a=1"))
+                                       : manager.get(request);
+    reply->setReadBufferSize(256 * 1024);
+    const qint64 bound = maxReplyBytes(kind.kind);
+    bool tooLarge = false;
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        held += reply->readAll().size();
+        if (held > bound && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    delete reply;
+    return tooLarge ? QStringLiteral("TooLarge") : QStringLiteral("error");
+}
+
+QString programRequest(const QString& url, const KindName& kind, qint64& held)
+{
+    HttpApi http;
+    if (kind.posted) {
+        QByteArray out;
+        http.post(url, "a=1", out, kind.kind);
+        held = http.replyBytes();
+        return http.failure() == HttpApi::Failure::TooLarge ? QStringLiteral("TooLarge")
+                                                             : QStringLiteral("other");
+    }
+    QTemporaryDir dir;
+    QEventLoop loop;
+    QObject::connect(&http, &HttpApi::downloadFinished, &loop, &QEventLoop::quit);
+    http.download(url, dir.filePath(QStringLiteral("file")), kind.kind);
+    loop.exec();
+    held = http.downloadReplyBytes();
+    return http.downloadFailure() == HttpApi::Failure::TooLarge ? QStringLiteral("TooLarge")
+                                                                : QStringLiteral("other");
+}
+
+int runOne(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString client = QString::fromLatin1(argv[2]);
+    const KindName* kind = nullptr;
+    for (const KindName& k : kKinds)
+        if (qstrcmp(k.name, argv[3]) == 0)
+            kind = &k;
+    ScriptedReply::Framing framing = ScriptedReply::Framing::Close;
+    for (const auto& f : kFramings)
+        if (qstrcmp(f.first, argv[4]) == 0)
+            framing = f.second;
+    if (!kind)
+        return 2;
+
+    // The server in a thread of its own, so that it neither slows the
+    // client's event loop nor is slowed by it.
+    QThread serverThread;
+    serverThread.start();
+    QObject inServerThread;
+    inServerThread.moveToThread(&serverThread);
+    ScriptedHttpServer* server = nullptr;
+    QMetaObject::invokeMethod(
+        &inServerThread,
+        [&] {
+            server = new ScriptedHttpServer;
+            server->setHandler([framing](const RecordedRequest&) {
+                ScriptedReply r = ScriptedReply::endlessPlain();
+                r.framing = framing;
+                return r;
+            });
+        },
+        Qt::BlockingQueuedConnection);
+    const QString url = server->base() + QStringLiteral("/reply");
+
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done) {
+            if (statusField("VmRSS:") > kCapBytes || clock.elapsed() > kCapSeconds * 1000) {
+                std::printf("capped\n");
+                std::fflush(stdout);
+                ::_exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    // The event loop's longest pause: the longest time between two ticks
+    // of a 5 ms timer, as a window's repaint would see it.
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestPause = std::max(longestPause, sinceTick.restart());
+    });
+    const qint64 before = statusField("VmHWM:");
+    QElapsedTimer wall;
+    wall.start();
+    sinceTick.start();
+    ticker.start(5);
+    qint64 held = 0;
+    const QString result = client == QLatin1String("qt") ? referenceRequest(url, *kind, held)
+                                                         : programRequest(url, *kind, held);
+    longestPause = std::max(longestPause, sinceTick.elapsed());
+    const qint64 seconds100 = wall.elapsed() / 10;
+    const qint64 grown = statusField("VmHWM:") - before;
+    done = true;
+    watchdog.join();
+    std::printf("%s %lld %lld %lld %lld\n", qPrintable(result), (long long)held,
+                (long long)(grown >> 20), (long long)longestPause, (long long)seconds100);
+    std::fflush(stdout);
+    ::_exit(0);  // the server's thread is left to the system
+}
+
+struct Figure
+{
+    std::vector<qint64> grownMiB, pauseMs;
+    int capped = 0;
+    QString result;
+};
+
+qint64 median(std::vector<qint64> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+qint64 minimum(const std::vector<qint64>& v)
+{
+    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], "--one") == 0)
+        return runOne(argc, argv);
+    QCoreApplication app(argc, argv);
+    int rounds = 3;
+    QString reference = QStringLiteral("form");
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (qstrcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, atoi(argv[i + 1]));
+        else if (qstrcmp(argv[i], "--reference") == 0)
+            reference = QString::fromLatin1(argv[i + 1]);
+    }
+    std::printf("reply_probe: %d round(s), load %s", rounds,
+                qPrintable(QString::fromLatin1([] {
+                    QFile f(QStringLiteral("/proc/loadavg"));
+                    return f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray("?\n");
+                }())));
+    std::map<QString, Figure> figures;
+    std::vector<QString> order;
+    for (int round = 0; round < rounds; ++round) {
+        for (const KindName& kind : kKinds) {
+            for (const auto& framing : kFramings) {
+                for (const char* client : {"tarvo", "qt"}) {
+                    const bool isReference = qstrcmp(client, "qt") == 0;
+                    if (isReference
+                        && (reference == QLatin1String("none")
+                            || (reference == QLatin1String("form") && !kind.posted)))
+                        continue;
+                    const QString key = QStringLiteral("%1 %2 %3")
+                                            .arg(QLatin1String(kind.name), -8)
+                                            .arg(QLatin1String(framing.first), -10)
+                                            .arg(QLatin1String(client), -6);
+                    QProcess child;
+                    child.start(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--one"), QString::fromLatin1(client),
+                                 QString::fromLatin1(kind.name),
+                                 QString::fromLatin1(framing.first)});
+                    child.waitForFinished(-1);
+                    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+                    if (!figures.count(key))
+                        order.push_back(key);
+                    Figure& figure = figures[key];
+                    if (fields.value(0) == "capped" || fields.size() < 5) {
+                        ++figure.capped;
+                        continue;
+                    }
+                    figure.result = QString::fromLatin1(fields[0]);
+                    figure.grownMiB.push_back(fields[2].toLongLong());
+                    figure.pauseMs.push_back(fields[3].toLongLong());
+                }
+            }
+        }
+    }
+    std::printf("%-26s %-9s %13s %13s %s\n", "kind framing client", "result",
+                "grown MiB", "pause ms", "(min/median)");
+    for (const QString& key : order) {
+        const Figure& f = figures[key];
+        std::printf("%-26s %-9s %6lld/%-6lld %6lld/%-6lld%s\n", qPrintable(key),
+                    qPrintable(f.result), (long long)minimum(f.grownMiB),
+                    (long long)median(f.grownMiB), (long long)minimum(f.pauseMs),
+                    (long long)median(f.pauseMs),
+                    f.capped ? qPrintable(QStringLiteral("  capped %1x").arg(f.capped)) : "");
+    }
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include "app/online/HttpReplyReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ZEL;
+
+namespace {
+
+struct Read
+{
+    bool complete = false;
+    bool failed = false;
+    int status = 0;
+    QByteArray body;
+};
+
+// Feeds reply to a reader in pieces of piece bytes (the whole at once for
+// 0), then closes the connection when closeAfter.
+Read readReply(const QByteArray& reply, int piece, bool closeAfter)
+{
+    HttpReplyReader reader;
+    Read read;
+    const int step = piece > 0 ? piece : std::max(1, int(reply.size()));
+    for (int at = 0; at < reply.size() && !reader.failed(); at += step)
+        reader.feed(reply.constData() + at, std::min(step, int(reply.size()) - at), read.body);
+    if (closeAfter)
+        reader.closed();
+    read.complete = reader.isComplete();
+    read.failed = reader.failed();
+    read.status = reader.status();
+    return read;
+}
+
+}  // namespace
+
+// Every framing a reply may use, fed whole, a byte at a time and in pieces
+// of seven: each gives the same body, or fails the same way.
+TEST(HttpReplyReader, EveryFramingReadsTheSameInAnyPieces)
+{
+    const QByteArray longHead = "HTTP/1.1 200 OK\r\nX: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n";
+    const struct {
+        const char* what;
+        QByteArray reply;
+        bool closed;      // the connection closes after the bytes
+        bool complete;
+        int status;
+        QByteArray body;  // when complete
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, true, 200,
+         "hello"},
+        {"length, bare line feeds", "HTTP/1.0 201 Made\nContent-Length: 2\n\nok", false, true, 201,
+         "ok"},
+        {"no reason", "HTTP/1.1 200\r\nContent-Length: 1\r\n\r\nx", false, true, 200, "x"},
+        {"to the close", "HTTP/1.1 200 OK\r\n\r\nall of it", true, true, 200, "all of it"},
+        {"to the close, not closed", "HTTP/1.1 200 OK\r\n\r\nall of it", false, false, 200, ""},
+        {"chunks with extensions and trailers",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "5;name=value\r\nhello\r\nA \r\n, world!!!\r\n0\r\nX-Sum: 1\r\n\r\n",
+         false, true, 200, "hello, world!!!"},
+        {"chunks beat a length", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n"
+                                 "Transfer-Encoding: gzip, chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         false, true, 200, "ok"},
+        {"interim replies first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
+         "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone",
+         false, true, 404, "gone"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, true, 204, ""},
+        {"several equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\nok", false, true,
+         200, "ok"},
+        {"cut short by the close", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nshort", true,
+         false, 200, ""},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel",
+         true, false, 200, ""},
+        {"no status line", "SSH-2.0-OpenSSH\r\n\r\n", false, false, 0, ""},
+        {"a status that is no number", "HTTP/1.1 2x0 OK\r\n\r\n", false, false, 0, ""},
+        {"a line that is no field", "HTTP/1.1 200 OK\r\nnonsense\r\n\r\n", false, false, 200, ""},
+        {"lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n",
+         false, false, 200, ""},
+        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, false, 200,
+         ""},
+        {"a chunk size that is no number",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, false, 200, ""},
+        {"a chunk longer than its size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nokay\r\n", false, false, 200,
+         ""},
+        {"a chunk size past any bound",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000000000000000\r\n", false,
+         false, 200, ""},
+        {"a chunk line without end",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + QByteArray(8192, 'e'),
+         false, false, 200, ""},
+        {"a head without end", longHead, false, false, 200, ""},
+        {"interim replies without end",
+         QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HttpReplyReader::kMaxInterimReplies + 1),
+         false, false, 100, ""},
+    };
+    for (const auto& c : cases) {
+        for (const int piece : {0, 1, 7}) {
+            const std::string label = std::string(c.what) + ", pieces of " + std::to_string(piece);
+            const Read read = readReply(c.reply, piece, c.closed);
+            EXPECT_EQ(read.complete, c.complete) << label;
+            // Only a body that runs to a close not yet seen is still waiting.
+            const bool waiting = QByteArray(c.what) == "to the close, not closed";
+            EXPECT_EQ(read.failed, !c.complete && !waiting) << label;
+            if (c.complete) {
+                EXPECT_EQ(read.status, c.status) << label;
+                EXPECT_EQ(read.body, c.body) << label;
+            }
+        }
+    }
+}
+
+// A chunk that says it is a tebibyte is handed out as its bytes come, and
+// nothing of it is held back: what a reader holds is what it was fed.
+TEST(HttpReplyReader, HandsOutAHugeChunkAsItArrives)
+{
+    HttpReplyReader reader;
+    QByteArray body;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000\r\n";
+    ASSERT_TRUE(reader.feed(head.constData(), head.size(), body));
+    EXPECT_TRUE(reader.headReady());
+    EXPECT_EQ(reader.announcedLength(), -1);
+    const QByteArray piece(64 * 1024, 'x');
+    for (int i = 0; i < 16; ++i) {
+        body.clear();
+        ASSERT_TRUE(reader.feed(piece.constData(), piece.size(), body));
+        EXPECT_EQ(body.size(), piece.size());
+    }
+    EXPECT_EQ(reader.bodyBytes(), 16 * piece.size());
+    EXPECT_FALSE(reader.isComplete());
+}
+
+TEST(HttpReplyReader, FieldsByAnyCaseAndTheAnnouncedLength)
+{
+    HttpReplyReader reader;
+    QByteArray body;
+    const QByteArray reply = "HTTP/1.1 429 Too Many\r\nRetry-After:  7 \r\nX-A: 1\r\nx-a: 2\r\n"
+                             "Content-Length: 3\r\n\r\nabc";
+    ASSERT_TRUE(reader.feed(reply.constData(), reply.size(), body));
+    EXPECT_EQ(reader.status(), 429);
+    EXPECT_EQ(reader.header("retry-after"), "7");
+    EXPECT_EQ(reader.header("X-A"), "1, 2");
+    EXPECT_EQ(reader.header("Missing"), QByteArray());
+    EXPECT_EQ(reader.announcedLength(), 3);
+    EXPECT_EQ(reader.headers().size(), 4);
+    EXPECT_TRUE(reader.isComplete());
+}
