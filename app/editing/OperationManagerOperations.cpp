@@ -359,19 +359,13 @@ void OperationManager::slotEndBooleanMinusOperation()
         return;
     }
 
-    const bool hasSolid =
-        std::any_of(base.begin(), base.end(), [](Model3D* m) { return !m->isHole(); });
-    if (hasSolid) {
-        for (Model3D* m : base)
-            m->bakeTransform();
-        for (Model3D* m : subtrahends)
-            m->bakeTransform();
-        runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract,
-                         BooleanSubtraction);
-    } else {
-        // Nothing to subtract from: the operation would only remove models.
-        showHint(tr("At least a solid model is required"));
-    }
+    // Without a solid among the base models nothing is left of the
+    // subtraction: the record removes every operand, undoably.
+    for (Model3D* m : base)
+        m->bakeTransform();
+    for (Model3D* m : subtrahends)
+        m->bakeTransform();
+    runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract, BooleanSubtraction);
 
     booleanMinusMode = false;
     emit signalSetCursor(0);
