@@ -89,12 +89,10 @@ BasicOperationWidget::BasicOperationWidget(ZEL::ModelScene* scene, QWidget* pare
                 &BasicOperationWidget::slotElementValueChanged);
         connect(m, &OperationManager::signalHideLabels, this, &BasicOperationWidget::slotHide);
         connect(m, &OperationManager::signalRemoving, this, &BasicOperationWidget::slotHide);
+        // Another tool takes over: the panel only goes; a typed preview stays
+        // pending and is recorded later (slotHide, the next handle press).
         connect(m, &OperationManager::signalButtonClicked, this, [this](bool isAlign) {
             suppressed = isAlign;
-            // Another tool takes over: a typed preview becomes its record
-            // rather than staying on the models without one.
-            if (pending)
-                slotFinish();
             hide();
         });
     }
@@ -622,12 +620,4 @@ void BasicOperationWidget::slotHide()
     if (pending)
         slotFinish();
     hide();
-}
-
-void BasicOperationWidget::reject()
-{
-    // The title bar's close button (close()) and Escape end the panel
-    // without a record: a pending preview is taken back.
-    slotCancel();
-    QDialog::reject();
 }
