@@ -89,10 +89,15 @@ BasicOperationWidget::BasicOperationWidget(ZEL::ModelScene* scene, QWidget* pare
                 &BasicOperationWidget::slotElementValueChanged);
         connect(m, &OperationManager::signalHideLabels, this, &BasicOperationWidget::slotHide);
         connect(m, &OperationManager::signalRemoving, this, &BasicOperationWidget::slotHide);
-        // Another tool takes over: the panel only goes; a typed preview stays
-        // pending and is recorded later (slotHide, the next handle press).
+        // Another tool takes over (undo and redo among them): a typed
+        // preview, also one left pending by the close button, becomes its
+        // record first. Undo then takes the preview back; left pending, it
+        // would lie under the record being undone, which would turn or scale
+        // the models about the wrong place for good.
         connect(m, &OperationManager::signalButtonClicked, this, [this](bool isAlign) {
             suppressed = isAlign;
+            if (pending)
+                slotFinish();
             hide();
         });
     }

@@ -24,11 +24,12 @@ class OperationManager;
 // the models directly; OK turns the previewed change into one undoable
 // move, scale or rotation through the operation manager, and Cancel takes
 // it back. The title bar's close button and Escape (the dialog's reject)
-// and another tool only hide the panel: a pending preview stays on the
-// models and stays pending. It is recorded when the manager hides the
-// labels (slotHide), at the next handle press, when the selection it was
-// typed for changes and before its models are removed, so the models never
-// keep a change without an undo record.
+// only hide the panel: a pending preview stays on the models and stays
+// pending. It is recorded when the manager hides the labels (slotHide), at
+// the next handle press, when another tool is chosen (undo and redo
+// included), when the selection it was typed for changes and before its
+// models are removed, so the models never keep a change without an undo
+// record.
 //
 // Made once by the main window with its scene and itself as parent.
 class BasicOperationWidget : public QDialog {

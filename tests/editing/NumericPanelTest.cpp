@@ -217,6 +217,34 @@ TEST_F(NumericPanelTest, CloseAndEscapeKeepThePreviewPendingUntilItIsRecorded)
     }
 }
 
+// A preview left pending by the close button is recorded before undo runs,
+// so undo takes the preview back, and the record below it, a turn about the
+// models' old centre, is undone where it was made: all the way down the
+// models are back where they began.
+TEST_F(NumericPanelTest, UndoAfterCloseTakesThePendingPreviewBackFirst)
+{
+    Model3D* cube = addCube(10, 20);
+    select({cube});
+    const AABB start = cube->boundingBox();
+    const Vec3 c0 = centre(cube);
+    manager->slotTransformerRotate({cube}, c0, Vec3(0, 0, 1), M_PI / 4);
+    const AABB turned = cube->boundingBox();
+    const int records = manager->undoList.size();
+
+    select({cube});
+    panel->slotElementTypeChanged(2);
+    ASSERT_TRUE(typeInto(panel->distanceBoxes[0], QStringLiteral("30")));
+    panel->pages[0]->findChild<QPushButton*>(QStringLiteral("CLOSE"))->click();
+    ASSERT_TRUE(panel->pending);
+
+    manager->undo();
+    EXPECT_FALSE(panel->pending);
+    EXPECT_EQ(manager->undoList.size(), records);
+    EXPECT_TRUE(sameBox(cube->boundingBox(), turned));
+    manager->undo();
+    EXPECT_TRUE(sameBox(cube->boundingBox(), start));
+}
+
 TEST_F(NumericPanelTest, ScalePageScalesOneAxisOrAllAboutTheBottomCentre)
 {
     Model3D* cube = addCube(10, 20);
@@ -347,20 +375,15 @@ TEST_F(NumericPanelTest, PendingPreviewIsRecordedWhenAHandleIsPressedOrTheLabels
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(manager->undoList.size(), records + 2);
 
-    // Another tool button only hides the panel: the preview stays pending
-    // without a record; the next handle press records it, even while the
-    // panel stays shut for align.
+    // Another tool button: recorded, and the panel stays shut for align.
     panel->slotElementTypeChanged(2);
     ASSERT_TRUE(typeInto(panel->distanceBoxes[1], QStringLiteral("3")));
     emit manager->signalButtonClicked(true);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(panel->pending);
-    EXPECT_EQ(manager->undoList.size(), records + 2);
+    EXPECT_EQ(manager->undoList.size(), records + 3);
     EXPECT_TRUE(panel->suppressed);
     panel->slotElementTypeChanged(2);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(panel->pending);
-    EXPECT_EQ(manager->undoList.size(), records + 3);
 
     // Undoing all three brings the cube back.
     manager->undo();
