@@ -123,10 +123,6 @@ void OperationManager::slotUpdatePluginModel()
     auto* plugin = qobject_cast<ModelingPluginInterface*>(object);
     if (!plugin)
         return;
-    // The plug-in's dialog takes over as another tool does: open panels end
-    // first and do not stay over it.
-    emit signalButtonClicked(false);
-
     const std::shared_ptr<OMesh> meshBefore = m->mesh;
     const std::uint64_t before = editDigest(*m->mesh, *m->pluginInfo);
     {

@@ -510,7 +510,8 @@ TEST_F(OperationsTest, PluginReEditNeedsOneSelectedModelOfALoadedPlugin)
     EXPECT_EQ(plugin.edits, 0);
 }
 
-TEST_F(OperationsTest, ThePluginDialogEndsTheOpenToolsBeforeItOpens)
+// The re-edit is no tool change: the open panels are left as they are.
+TEST_F(OperationsTest, ThePluginDialogLeavesTheOpenToolsAlone)
 {
     EditPlugin plugin;
     OperationManager::setPluginLookup(
@@ -525,9 +526,10 @@ TEST_F(OperationsTest, ThePluginDialogEndsTheOpenToolsBeforeItOpens)
     plugin.onEdit = [&] { whileOpen = events->log; };
     manager->slotUpdatePluginModel();
     EXPECT_EQ(plugin.edits, 1);
-    // Another tool takes over: the panels record their previews and close.
-    EXPECT_TRUE(whileOpen.contains(QStringLiteral("button(false)")))
+    EXPECT_FALSE(whileOpen.contains(QStringLiteral("button(false)")))
         << whileOpen.join(' ').toStdString();
+    EXPECT_FALSE(events->log.contains(QStringLiteral("button(false)")))
+        << events->log.join(' ').toStdString();
 }
 
 TEST_F(OperationsTest, AFailingPluginEditLeavesTheModelUsable)
