@@ -89,10 +89,13 @@ BasicOperationWidget::BasicOperationWidget(ZEL::ModelScene* scene, QWidget* pare
                 &BasicOperationWidget::slotElementValueChanged);
         connect(m, &OperationManager::signalHideLabels, this, &BasicOperationWidget::slotHide);
         connect(m, &OperationManager::signalRemoving, this, &BasicOperationWidget::slotHide);
+        // Another tool takes over (undo and redo among them): a typed
+        // preview, also one left pending by the close button, becomes its
+        // record first. Undo then takes the preview back; left pending, it
+        // would lie under the record being undone, which would turn or scale
+        // the models about the wrong place for good.
         connect(m, &OperationManager::signalButtonClicked, this, [this](bool isAlign) {
             suppressed = isAlign;
-            // Another tool takes over: a typed preview becomes its record
-            // rather than staying on the models without one.
             if (pending)
                 slotFinish();
             hide();
@@ -622,12 +625,4 @@ void BasicOperationWidget::slotHide()
     if (pending)
         slotFinish();
     hide();
-}
-
-void BasicOperationWidget::reject()
-{
-    // The title bar's close button (close()) and Escape end the panel
-    // without a record: a pending preview is taken back.
-    slotCancel();
-    QDialog::reject();
 }

@@ -22,11 +22,14 @@ class OperationManager;
 // transform handles: a handle press opens the matching page and the values
 // of a drag show in it. Typed values are previewed at once by transforming
 // the models directly; OK turns the previewed change into one undoable
-// move, scale or rotation through the operation manager, and Cancel, the
-// title bar's close button and Escape take it back. A preview still
-// pending when the panel is hidden in any other way (the manager hides the
-// labels, another tool is chosen, another handle is pressed) is recorded,
-// so the models never keep a change without an undo record.
+// move, scale or rotation through the operation manager, and Cancel takes
+// it back. The title bar's close button and Escape (the dialog's reject)
+// only hide the panel: a pending preview stays on the models and stays
+// pending. It is recorded when the manager hides the labels (slotHide), at
+// the next handle press, when another tool is chosen (undo and redo
+// included), when the selection it was typed for changes and before its
+// models are removed, so the models never keep a change without an undo
+// record.
 //
 // Made once by the main window with its scene and itself as parent.
 class BasicOperationWidget : public QDialog {
@@ -67,10 +70,6 @@ public:
     // nothing is selected any more. Nothing happens while the selection is
     // the one the panel works on.
     void followSelection();
-
-    // Escape and close() (the title bar's close button) cancel a pending
-    // preview, as Cancel does.
-    void reject() override;
 
     QSize pageSize{276, 198};
     int type = 0;  // 3 rotate, 4 scale, anything else move

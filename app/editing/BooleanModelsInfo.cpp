@@ -207,8 +207,11 @@ bool BooleanModelsInfo::undo()
 }
 
 // The first redo. Nothing in the document changes until the computation has
-// finished with something left: a cancelled or empty computation, or one
-// that throws, leaves the operands as they were and makes no model.
+// finished: a cancelled computation, or one that throws, leaves the operands
+// as they were and makes no model. A computation with nothing left (disjoint
+// solids intersected, solids swallowed whole by their holes) makes no model
+// but still removes the operands, so the operation leaves nothing behind;
+// since no result is kept, the next redo computes again.
 bool BooleanModelsInfo::computeAndApply()
 {
     if (!scene || !engine)
@@ -265,11 +268,6 @@ bool BooleanModelsInfo::computeAndApply()
                 return false;
             keep(result, solids.front()->getColor());
         }
-    }
-
-    if (meshes.empty()) {
-        tell(tr("The result is empty; the models are kept."));
-        return false;
     }
 
     // Result models; should making one fail, the ones already made go again.

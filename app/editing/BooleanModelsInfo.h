@@ -26,12 +26,14 @@ class RemoveModelsInfo;
 // progress dialog that can cancel it, makes the result models and removes
 // the operands (hidden and out of picking, never deleted). Later undos and
 // redos only swap the two sets of models through removal records; nothing is
-// computed again.
+// computed again (unless the first computation left nothing, see below).
 //
 // The first redo refuses (returns false, changes nothing) when the user
-// cancels or when nothing is left of the operands; in the latter case it
-// tells the user so. When the engine could not join the result into a
-// closed surface, the user is told that it may have holes.
+// cancels. When nothing is left of the operands it makes no model and still
+// removes them, so the operation leaves nothing behind (and undo brings them
+// back); such a record keeps no result, so each later redo computes again.
+// When the engine could not join the result into a closed surface, the user
+// is told that it may have holes.
 //
 // The QObject base serves only as the context of the record's connections.
 class BooleanModelsInfo : public QObject, public OperationInfo {

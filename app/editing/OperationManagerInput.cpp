@@ -217,10 +217,9 @@ int OperationManager::mouseRelease(int x, int y, int button, int modifiers)
     }
     case ElementDrag:
         if (activeElement) {
-            // The drag is over: the handle's hover look (the dimension
-            // labels of a scale, the dial of a rotation) goes with it, until
-            // the pointer comes over a handle again.
-            activeElement->setHovered(false);
+            // The handle keeps its hover look (the dimension labels of a
+            // scale, the dial of a rotation) until the next pointer move
+            // tests the handles again.
             std::shared_ptr<OperationInfo> record = activeElement->release();
             if (record) {
                 pushRecord(record, false);

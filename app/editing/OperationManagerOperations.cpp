@@ -123,10 +123,6 @@ void OperationManager::slotUpdatePluginModel()
     auto* plugin = qobject_cast<ModelingPluginInterface*>(object);
     if (!plugin)
         return;
-    // The plug-in's dialog takes over as another tool does: open panels end
-    // first and do not stay over it.
-    emit signalButtonClicked(false);
-
     const std::shared_ptr<OMesh> meshBefore = m->mesh;
     const std::uint64_t before = editDigest(*m->mesh, *m->pluginInfo);
     {
@@ -359,19 +355,13 @@ void OperationManager::slotEndBooleanMinusOperation()
         return;
     }
 
-    const bool hasSolid =
-        std::any_of(base.begin(), base.end(), [](Model3D* m) { return !m->isHole(); });
-    if (hasSolid) {
-        for (Model3D* m : base)
-            m->bakeTransform();
-        for (Model3D* m : subtrahends)
-            m->bakeTransform();
-        runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract,
-                         BooleanSubtraction);
-    } else {
-        // Nothing to subtract from: the operation would only remove models.
-        showHint(tr("At least a solid model is required"));
-    }
+    // Without a solid among the base models nothing is left of the
+    // subtraction: the record removes every operand, undoably.
+    for (Model3D* m : base)
+        m->bakeTransform();
+    for (Model3D* m : subtrahends)
+        m->bakeTransform();
+    runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract, BooleanSubtraction);
 
     booleanMinusMode = false;
     emit signalSetCursor(0);

@@ -1671,10 +1671,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>中止</translation>
     </message>
     <message>
-        <source>The result is empty; the models are kept.</source>
-        <translation>运算结果为空，已保留原模型。</translation>
-    </message>
-    <message>
         <source>The result may have holes.</source>
         <translation>运算结果可能有破洞。</translation>
     </message>

@@ -1,6 +1,6 @@
 // The boolean record through the operation manager: union, intersection and
 // subtraction of cube models with the engine's volumes, undo and redo,
-// empty results, cancelling and failures inside the computation.
+// results with nothing left, cancelling and failures inside the computation.
 
 #include "EditingFixture.h"
 
@@ -22,7 +22,6 @@ using namespace editing_test;
 
 namespace {
 
-const QString kEmptyText = QStringLiteral("The result is empty; the models are kept.");
 const QString kHolesText = QStringLiteral("The result may have holes.");
 
 // Volume enclosed by the model's faces in world coordinates.
@@ -281,7 +280,7 @@ TEST_F(BooleanRecordTest, MinusModeSubtractsTheLaterSelectionWhateverItsHoleFlag
 
 // --- nothing left ---
 
-TEST_F(BooleanRecordTest, AnEmptyResultKeepsTheOperandsAndMakesNoRecord)
+TEST_F(BooleanRecordTest, AnEmptyResultRemovesTheOperandsAndIsUndoable)
 {
     struct Case {
         const char* name;
@@ -315,15 +314,69 @@ TEST_F(BooleanRecordTest, AnEmptyResultKeepsTheOperandsAndMakesNoRecord)
 
         manager->slotEndBooleanOperation(k.kind, false);
 
-        EXPECT_EQ(messages, QStringList({kEmptyText}));
-        EXPECT_TRUE(manager->undoList.isEmpty());
-        EXPECT_FALSE(events->has("undoable(true)"));
+        // Nothing is left: no model is made, both operands are gone, and the
+        // operation is on the undo list like any other.
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+        ASSERT_EQ(manager->undoList.size(), 1);
+        EXPECT_TRUE(events->has("undoable(true)"));
         EXPECT_EQ(modelObjects(), before);
-        EXPECT_TRUE(present(a) && a->isSelected());
-        EXPECT_TRUE(present(b) && b->isSelected());
+        EXPECT_TRUE(newModels().isEmpty());
+        EXPECT_TRUE(removed(a));
+        EXPECT_TRUE(removed(b));
         ASSERT_EQ(dialogs.size(), 1u);
         EXPECT_FALSE(dialogs[0]->isVisible());
+
+        manager->undo();
+        EXPECT_TRUE(manager->undoList.isEmpty());
+        ASSERT_EQ(manager->redoList.size(), 1);
+        EXPECT_TRUE(present(a));
+        EXPECT_TRUE(present(b));
+        EXPECT_TRUE(newModels().isEmpty());
+
+        // No result was kept, so redo computes again and again leaves
+        // nothing behind.
+        manager->redo();
+        EXPECT_EQ(manager->undoList.size(), 1);
+        EXPECT_TRUE(manager->redoList.isEmpty());
+        EXPECT_EQ(dialogs.size(), 2u);
+        EXPECT_TRUE(removed(a));
+        EXPECT_TRUE(removed(b));
+        EXPECT_TRUE(newModels().isEmpty());
+        EXPECT_EQ(modelObjects(), before);
+
+        manager->undo();
+        EXPECT_TRUE(present(a));
+        EXPECT_TRUE(present(b));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     }
+}
+
+TEST_F(BooleanRecordTest, MinusModeWithoutASolidLeavesNothingAndIsUndoable)
+{
+    a->setHole(true);
+    select({a});
+    manager->slotBeginBooleanMinusOperation(true);
+    select({a, b});
+    const int before = modelObjects();
+
+    manager->slotEndBooleanMinusOperation();
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_FALSE(manager->booleanMinusMode);
+    ASSERT_EQ(manager->undoList.size(), 1);
+    EXPECT_EQ(manager->undoList.first()->type(), OperationInfo::TypeBooleanSubtract);
+    EXPECT_TRUE(removed(a));
+    EXPECT_TRUE(removed(b));
+    EXPECT_TRUE(newModels().isEmpty());
+    EXPECT_EQ(modelObjects(), before);
+
+    manager->undo();
+    EXPECT_TRUE(present(a));
+    EXPECT_TRUE(present(b));
+    manager->redo();
+    EXPECT_TRUE(removed(a));
+    EXPECT_TRUE(removed(b));
+    EXPECT_TRUE(newModels().isEmpty());
 }
 
 // --- cancelling and failures ---

@@ -115,7 +115,7 @@ TEST_F(HandleLookGL, ScaleHandlesKeepTheirSizeOnScreenWhenZoomedOnATinyModel)
     EXPECT_LT(dark, kWidth * kHeight / 50);
 }
 
-TEST_F(HandleLookGL, DimensionLabelsOfAScaleGoAwayWhenTheDragEnds)
+TEST_F(HandleLookGL, DimensionLabelsOfAScaleStayUntilThePointerLeavesAfterTheDrag)
 {
     Model3D* cube = scene->createModel(MeshGenerate::cube(1));
     cube->translation = Vec3(0, 0, 10);
@@ -167,11 +167,25 @@ TEST_F(HandleLookGL, DimensionLabelsOfAScaleGoAwayWhenTheDragEnds)
     const QImage released = frame();
     released.save(QStringLiteral("editing_scale_released.png"));
 
-    // The frame after the release is the frame of the scaled selection with
-    // nothing hovered: no labels are left behind.
-    EXPECT_FALSE(side->isHovered());
+    // The release leaves the handle as the drag had it, hovered with its
+    // labels; the next pointer move tests the handles again, and away from
+    // the handle the labels go.
+    EXPECT_TRUE(side->isHovered());
     scene->mouseMove(away.x(), away.y());
-    EXPECT_EQ(differing(released, frame()), 0);
+    EXPECT_FALSE(side->isHovered());
+    const QImage left = frame();
+    EXPECT_GT(differing(released, left), 50);
+
+    // That frame is the plain picture of the scaled selection: hovering the
+    // handle and leaving it again gives it back unchanged.
+    Vec3 moved;
+    side->center(moved);
+    const QPoint over = windowPoint(moved);
+    scene->mouseMove(over.x(), over.y());
+    ASSERT_TRUE(side->isHovered());
+    frame();
+    scene->mouseMove(away.x(), away.y());
+    EXPECT_EQ(differing(left, frame()), 0);
 }
 
 }  // namespace

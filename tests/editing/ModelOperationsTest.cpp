@@ -510,7 +510,8 @@ TEST_F(OperationsTest, PluginReEditNeedsOneSelectedModelOfALoadedPlugin)
     EXPECT_EQ(plugin.edits, 0);
 }
 
-TEST_F(OperationsTest, ThePluginDialogEndsTheOpenToolsBeforeItOpens)
+// The re-edit is no tool change: the open panels are left as they are.
+TEST_F(OperationsTest, ThePluginDialogLeavesTheOpenToolsAlone)
 {
     EditPlugin plugin;
     OperationManager::setPluginLookup(
@@ -525,9 +526,10 @@ TEST_F(OperationsTest, ThePluginDialogEndsTheOpenToolsBeforeItOpens)
     plugin.onEdit = [&] { whileOpen = events->log; };
     manager->slotUpdatePluginModel();
     EXPECT_EQ(plugin.edits, 1);
-    // Another tool takes over: the panels record their previews and close.
-    EXPECT_TRUE(whileOpen.contains(QStringLiteral("button(false)")))
+    EXPECT_FALSE(whileOpen.contains(QStringLiteral("button(false)")))
         << whileOpen.join(' ').toStdString();
+    EXPECT_FALSE(events->log.contains(QStringLiteral("button(false)")))
+        << events->log.join(' ').toStdString();
 }
 
 TEST_F(OperationsTest, AFailingPluginEditLeavesTheModelUsable)
@@ -784,7 +786,9 @@ TEST_F(BooleanOperationsTest, MinusModeSubtractsTheLaterSelection)
     EXPECT_EQ(ends, QList<bool>({false}));
 }
 
-TEST_F(BooleanOperationsTest, MinusModeWithoutASolidRemovesNothing)
+// Without a solid to subtract from, the subtraction still runs: the record
+// (whose computation leaves nothing) is made and pushed, and the mode ends.
+TEST_F(BooleanOperationsTest, MinusModeWithoutASolidStillRunsTheSubtraction)
 {
     a->setHole(true);
     select({a});
@@ -792,19 +796,25 @@ TEST_F(BooleanOperationsTest, MinusModeWithoutASolidRemovesNothing)
     select({a, b});
     manager->slotEndBooleanMinusOperation();
 
-    EXPECT_EQ(messageTexts(), QStringList({"At least a solid model is required"}));
-    EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(manager->undoList.isEmpty());
-    EXPECT_EQ(visibleCount(), 3);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].operands, QList<Model3D*>({a}));
+    EXPECT_EQ(calls[0].extraHoles, QList<Model3D*>({b}));
+    EXPECT_EQ(calls[0].operation, OperationManager::BooleanSubtraction);
+    EXPECT_EQ(manager->undoList.size(), 1);
     EXPECT_FALSE(manager->booleanMinusMode);
 
-    // A mode begun with nothing selected has no solid either.
+    // A mode begun with nothing selected has no base models at all.
+    calls.clear();
     select({});
     manager->slotBeginBooleanMinusOperation(true);
-    select({b, c});
+    select({c});
     manager->slotEndBooleanMinusOperation();
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(visibleCount(), 3);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].operands.isEmpty());
+    EXPECT_EQ(calls[0].extraHoles, QList<Model3D*>({c}));
+    EXPECT_EQ(manager->undoList.size(), 2);
+    EXPECT_FALSE(manager->booleanMinusMode);
 }
 
 TEST_F(BooleanOperationsTest, AFailureInsideTheRecordLeavesNoRecordAndNoException)

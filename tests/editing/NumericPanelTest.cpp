@@ -1,7 +1,8 @@
 // The numeric transform panel: typed values are previewed on the models at
-// once, OK turns the preview into one undoable move, scale or rotation, and
-// Cancel, the title bar's close button and Escape take it back without a
-// record.
+// once, OK turns the preview into one undoable move, scale or rotation,
+// Cancel takes it back without a record, and the title bar's close button and
+// Escape only hide the panel, leaving the preview pending until it is
+// recorded.
 
 #include "EditingFixture.h"
 #include "PanelTestSupport.h"
@@ -119,12 +120,51 @@ TEST_F(NumericPanelTest, TypedCentreMovesTheSelectionCentreThere)
     EXPECT_TRUE(near(lastTransform()->moveVector, Vec3(0, 0, 35.0 - c0.raw(2))));
 }
 
-TEST_F(NumericPanelTest, CancelCloseAndEscapeLeaveTheModelsUnchangedWithoutARecord)
+// Each page with a typed preview pending: (element type, page, box, text).
+struct PreviewEdit {
+    int type;
+    int page;
+    std::function<QDoubleSpinBox*(BasicOperationWidget*)> box;
+    const char* text;
+};
+
+const PreviewEdit kPreviewEdits[] = {
+    {2, 0, [](BasicOperationWidget* p) { return p->distanceBoxes[1]; }, "7"},
+    {4, 1, [](BasicOperationWidget* p) { return p->ratioBoxes[0]; }, "150"},
+    {3, 2, [](BasicOperationWidget* p) { return p->angleBoxes[2]; }, "45"},
+};
+
+TEST_F(NumericPanelTest, CancelLeavesTheModelsUnchangedWithoutARecord)
+{
+    Model3D* cube = addCube(10, 20);
+    cube->scale = Vec3(1.0, 0.5, 0.25);
+    cube->computeBoundingBox();
+    for (const PreviewEdit& edit : kPreviewEdits) {
+        SCOPED_TRACE(testing::Message() << "page " << edit.page);
+        select({cube});
+        const Placement start(cube);
+        const AABB box = cube->boundingBox();
+        const int records = manager->undoList.size();
+        panel->slotElementTypeChanged(edit.type);
+        ASSERT_TRUE(typeInto(edit.box(panel), QString::fromLatin1(edit.text)));
+        ASSERT_TRUE(panel->pending);
+        ASSERT_FALSE(samePlacement(cube, start, 1e-3));
+
+        pageButton(edit.page, "CANCEL")->click();
+        EXPECT_TRUE(samePlacement(cube, start));
+        EXPECT_TRUE(sameBox(cube->boundingBox(), box));
+        EXPECT_EQ(manager->undoList.size(), records);
+        EXPECT_FALSE(panel->pending);
+        EXPECT_FALSE(panel->isVisible());
+    }
+}
+
+// The title bar's close button and Escape reject the dialog: it hides, and a
+// typed preview stays on the models, still pending and without a record,
+// until the labels hide or the next handle press records it.
+TEST_F(NumericPanelTest, CloseAndEscapeKeepThePreviewPendingUntilItIsRecorded)
 {
     const std::pair<const char*, std::function<void(BasicOperationWidget*, int)>> ways[] = {
-        {"Cancel", [](BasicOperationWidget* p, int page) {
-             p->pages[page]->findChild<QPushButton*>(QStringLiteral("CANCEL"))->click();
-         }},
         {"title bar close", [](BasicOperationWidget* p, int page) {
              p->pages[page]->findChild<QPushButton*>(QStringLiteral("CLOSE"))->click();
          }},
@@ -133,41 +173,76 @@ TEST_F(NumericPanelTest, CancelCloseAndEscapeLeaveTheModelsUnchangedWithoutAReco
              pressKey(focused ? focused : p->pages[page], Qt::Key_Escape);
          }},
     };
-    // Each page with a typed preview pending: (element type, page, box, text).
-    struct Edit {
-        int type;
-        int page;
-        std::function<QDoubleSpinBox*(BasicOperationWidget*)> box;
-        const char* text;
-    };
-    const Edit edits[] = {
-        {2, 0, [](BasicOperationWidget* p) { return p->distanceBoxes[1]; }, "7"},
-        {4, 1, [](BasicOperationWidget* p) { return p->ratioBoxes[0]; }, "150"},
-        {3, 2, [](BasicOperationWidget* p) { return p->angleBoxes[2]; }, "45"},
+    const std::pair<const char*, std::function<void(BasicOperationWidget*)>> commits[] = {
+        {"labels hidden", [](BasicOperationWidget* p) { p->slotHide(); }},
+        {"handle pressed", [](BasicOperationWidget* p) { p->slotElementTypeChanged(1); }},
     };
     Model3D* cube = addCube(10, 20);
     cube->scale = Vec3(1.0, 0.5, 0.25);
     cube->computeBoundingBox();
     for (const auto& way : ways) {
-        for (const Edit& edit : edits) {
-            SCOPED_TRACE(testing::Message() << way.first << ", page " << edit.page);
-            select({cube});
-            const Placement start(cube);
-            const AABB box = cube->boundingBox();
-            const int records = manager->undoList.size();
-            panel->slotElementTypeChanged(edit.type);
-            ASSERT_TRUE(typeInto(edit.box(panel), QString::fromLatin1(edit.text)));
-            ASSERT_TRUE(panel->pending);
-            ASSERT_FALSE(samePlacement(cube, start, 1e-3));
+        for (const auto& commit : commits) {
+            for (const PreviewEdit& edit : kPreviewEdits) {
+                SCOPED_TRACE(testing::Message()
+                             << way.first << ", " << commit.first << ", page " << edit.page);
+                select({cube});
+                const Placement start(cube);
+                const AABB box = cube->boundingBox();
+                const int records = manager->undoList.size();
+                panel->slotElementTypeChanged(edit.type);
+                ASSERT_TRUE(typeInto(edit.box(panel), QString::fromLatin1(edit.text)));
+                ASSERT_TRUE(panel->pending);
+                const Placement previewed(cube);
+                const AABB previewedBox = cube->boundingBox();
+                ASSERT_FALSE(samePlacement(cube, start, 1e-3));
 
-            way.second(panel, edit.page);
-            EXPECT_TRUE(samePlacement(cube, start));
-            EXPECT_TRUE(sameBox(cube->boundingBox(), box));
-            EXPECT_EQ(manager->undoList.size(), records);
-            EXPECT_FALSE(panel->pending);
-            EXPECT_FALSE(panel->isVisible());
+                way.second(panel, edit.page);
+                EXPECT_FALSE(panel->isVisible());
+                EXPECT_EQ(panel->result(), int(QDialog::Rejected));
+                EXPECT_TRUE(panel->pending);
+                EXPECT_TRUE(samePlacement(cube, previewed));
+                EXPECT_EQ(manager->undoList.size(), records);
+
+                commit.second(panel);
+                EXPECT_FALSE(panel->pending);
+                ASSERT_EQ(manager->undoList.size(), records + 1);
+                ASSERT_TRUE(lastTransform());
+                EXPECT_TRUE(sameBox(cube->boundingBox(), previewedBox));
+
+                manager->undo();
+                EXPECT_TRUE(sameBox(cube->boundingBox(), box));
+                panel->slotHide();
+            }
         }
     }
+}
+
+// A preview left pending by the close button is recorded before undo runs,
+// so undo takes the preview back, and the record below it, a turn about the
+// models' old centre, is undone where it was made: all the way down the
+// models are back where they began.
+TEST_F(NumericPanelTest, UndoAfterCloseTakesThePendingPreviewBackFirst)
+{
+    Model3D* cube = addCube(10, 20);
+    select({cube});
+    const AABB start = cube->boundingBox();
+    const Vec3 c0 = centre(cube);
+    manager->slotTransformerRotate({cube}, c0, Vec3(0, 0, 1), M_PI / 4);
+    const AABB turned = cube->boundingBox();
+    const int records = manager->undoList.size();
+
+    select({cube});
+    panel->slotElementTypeChanged(2);
+    ASSERT_TRUE(typeInto(panel->distanceBoxes[0], QStringLiteral("30")));
+    panel->pages[0]->findChild<QPushButton*>(QStringLiteral("CLOSE"))->click();
+    ASSERT_TRUE(panel->pending);
+
+    manager->undo();
+    EXPECT_FALSE(panel->pending);
+    EXPECT_EQ(manager->undoList.size(), records);
+    EXPECT_TRUE(sameBox(cube->boundingBox(), turned));
+    manager->undo();
+    EXPECT_TRUE(sameBox(cube->boundingBox(), start));
 }
 
 TEST_F(NumericPanelTest, ScalePageScalesOneAxisOrAllAboutTheBottomCentre)
