@@ -7,8 +7,8 @@
 // reading the reply as it arrives and stopping it at the same bound.
 //
 // Every measurement is a fresh process of its own (the memory figure is the
-// process's high-water mark), the server running in a thread of that
-// process; the rounds interleave the clients and cases, and the summary
+// process's high-water mark), the server a child process of its own that
+// sends as fast as the system takes the bytes; the rounds interleave the clients and cases, and the summary
 // gives the min and median of each.
 //
 //   reply_probe [--rounds N] [--reference all|form|none]
@@ -16,7 +16,6 @@
 // A reference run is ended by a watchdog thread when it passes 3 GiB or two
 // minutes (shown as "capped").
 #include "app/online/HttpApi.h"
-#include "tests/online/ScriptedHttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +25,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,7 +34,13 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <string>
 
 using namespace ZEL;
 
@@ -70,10 +74,13 @@ const KindName kKinds[] = {
     {"project", ReplyKind::Project, false},
 };
 
-const std::pair<const char*, ScriptedReply::Framing> kFramings[] = {
-    {"close", ScriptedReply::Framing::Close},
-    {"chunked", ScriptedReply::Framing::Chunked},
-    {"one-chunk", ScriptedReply::Framing::OneChunk},
+// How the server frames its endless body.
+enum class Framing { Close, Chunked, OneChunk };
+
+const std::pair<const char*, Framing> kFramings[] = {
+    {"close", Framing::Close},
+    {"chunked", Framing::Chunked},
+    {"one-chunk", Framing::OneChunk},
 };
 
 // The reference: Qt's client reading the reply as it arrives, as the
@@ -124,40 +131,78 @@ QString programRequest(const QString& url, const KindName& kind, qint64& held)
                                                                 : QStringLiteral("other");
 }
 
+// Sends every request on the connection a reply without end in framing,
+// from a child process, blocking on each write; returns its pid and sets port.
+pid_t serveEndlessly(Framing framing, quint16& port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0
+        || ::listen(listener, 8) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return -1;
+    port = ntohs(address.sin_port);
+    const pid_t child = ::fork();
+    if (child != 0) {
+        ::close(listener);
+        return child;
+    }
+    const std::string piece(64 * 1024, 'x');
+    std::string chunk = piece;
+    if (framing == Framing::Chunked)
+        chunk = "10000\r\n" + piece + "\r\n";
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        // The request's head (and a small form body) is read and dropped.
+        char buffer[4096];
+        std::string request;
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            request.append(buffer, size_t(got));
+        }
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (framing != Framing::Close)
+            head += "Transfer-Encoding: chunked\r\n";
+        head += "Connection: close\r\n\r\n";
+        if (framing == Framing::OneChunk)
+            head += "10000000000\r\n";
+        bool open = ::write(fd, head.data(), head.size()) == ssize_t(head.size());
+        while (open)
+            open = ::write(fd, chunk.data(), chunk.size()) > 0;
+        ::close(fd);
+    }
+}
+
 int runOne(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const QString client = QString::fromLatin1(argv[2]);
     const KindName* kind = nullptr;
     for (const KindName& k : kKinds)
         if (qstrcmp(k.name, argv[3]) == 0)
             kind = &k;
-    ScriptedReply::Framing framing = ScriptedReply::Framing::Close;
+    Framing framing = Framing::Close;
     for (const auto& f : kFramings)
         if (qstrcmp(f.first, argv[4]) == 0)
             framing = f.second;
     if (!kind)
         return 2;
+    quint16 port = 0;
 
-    // The server in a thread of its own, so that it neither slows the
-    // client's event loop nor is slowed by it.
-    QThread serverThread;
-    serverThread.start();
-    QObject inServerThread;
-    inServerThread.moveToThread(&serverThread);
-    ScriptedHttpServer* server = nullptr;
-    QMetaObject::invokeMethod(
-        &inServerThread,
-        [&] {
-            server = new ScriptedHttpServer;
-            server->setHandler([framing](const RecordedRequest&) {
-                ScriptedReply r = ScriptedReply::endlessPlain();
-                r.framing = framing;
-                return r;
-            });
-        },
-        Qt::BlockingQueuedConnection);
-    const QString url = server->base() + QStringLiteral("/reply");
+    // The server in a process of its own, sending as fast as the system
+    // takes the bytes, so that it neither slows the client's event loop nor
+    // is slowed by it.
+    const pid_t server = serveEndlessly(framing, port);
+    if (server < 0)
+        return 2;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/reply").arg(port);
+    QCoreApplication app(argc, argv);
 
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
@@ -194,10 +239,11 @@ int runOne(int argc, char** argv)
     const qint64 grown = statusField("VmHWM:") - before;
     done = true;
     watchdog.join();
+    ::kill(server, SIGKILL);
     std::printf("%s %lld %lld %lld %lld\n", qPrintable(result), (long long)held,
                 (long long)(grown >> 20), (long long)longestPause, (long long)seconds100);
     std::fflush(stdout);
-    ::_exit(0);  // the server's thread is left to the system
+    ::_exit(0);
 }
 
 struct Figure
