@@ -1,5 +1,5 @@
 #include "app/online/HttpApi.h"
-#include "app/online/HttpExchange.h"
+#include "common/http/HttpExchange.h"
 #include "app/online/OnlineLog.h"
 #include "common/meshfile/RegularFile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/online/HttpReplyReader.h"
+#include "common/http/HttpReplyReader.h"
 #include "app/online/ReplyKind.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "app/online/HttpReplyReader.h"
+#include "common/http/HttpReplyReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/online/HttpReplyReader.h"
-#include "app/online/ReplyBound.h"
+#include "common/http/HttpReplyReader.h"
+#include "common/http/ReplyBound.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>

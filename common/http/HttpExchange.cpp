@@ -1,4 +1,4 @@
-#include "app/online/HttpExchange.h"
+#include "common/http/HttpExchange.h"
 
 #include <QSslSocket>
 #include <QTcpSocket>

@@ -1,4 +1,4 @@
-#include "app/online/ReplyBound.h"
+#include "common/http/ReplyBound.h"
 
 
 namespace ZEL {
