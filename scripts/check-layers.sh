@@ -7,7 +7,8 @@
 # app/model, app/online and app/print are peers and do not use each other.
 # Plug-ins use common/ and plugins/ only; tools/ uses common/, plugins/ (a
 # generator of plug-in data) and tools/;
-# updater/ uses nothing but itself; app/program uses the updater's recovery
+# updater/ uses nothing but itself and common/http (the HTTP exchange both
+# programs read their replies with); app/program uses the updater's recovery
 # of an interrupted install. Tests may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +49,8 @@ function allowed(from, to) {
     from = key(file)
     to = key(inc)
     if (from == "app/program" && inc == "updater/StartupRecovery.h")
+        next
+    if (from == "updater" && inc ~ /^common\/http\//)
         next
     if (from != "" && to != "" && !allowed(from, to)) {
         printf "layer violation: %s includes %s (%s may not use %s)\n", file, inc, from, to > "/dev/stderr"

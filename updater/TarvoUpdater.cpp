@@ -7,6 +7,8 @@
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdateVersion.h"
 
+#include "common/http/HttpExchange.h"
+
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
@@ -16,8 +18,6 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QProcess>
@@ -36,28 +36,20 @@ Q_LOGGING_CATEGORY(lcUpdater, "tarvo.updater", QtWarningMsg)
 
 namespace {
 
-// A server that stops sending for this long ends the download with an error.
+// A download in which nothing moves either way for this long ends with an
+// error.
 constexpr int kTransferTimeoutMs = 30000;
-constexpr qint64 kReadBufferBytes = 4 << 20;
 
-QNetworkRequest plainGet(const QUrl& url)
+// A GET of url, asked for the bytes as they are (the exchange asks for no
+// compression and follows no redirect), its reply bounded by maxBytes.
+ZEL::HttpExchange* startGet(QObject* parent, const QUrl& url, qint64 maxBytes)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    // The bytes as they are: with this header set Qt neither asks for gzip
-    // nor inflates a reply, so every byte counted is a byte received.
-    request.setRawHeader("Accept-Encoding", "identity");
-    return request;
-}
-
-// The reply's Content-Encoding when it is anything but the bytes as they
-// are; empty for none or "identity".
-QByteArray foreignEncoding(const QNetworkReply* r)
-{
-    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed();
-    return encoding.compare("identity", Qt::CaseInsensitive) == 0 ? QByteArray() : encoding;
+    auto* exchange = new ZEL::HttpExchange(parent);
+    ZEL::HttpExchange::Limits limits;
+    limits.replyBytes = maxBytes;
+    limits.silenceMs = kTransferTimeoutMs;
+    exchange->start("GET", QNetworkRequest(url), QByteArray(), limits);
+    return exchange;
 }
 
 }  // namespace
@@ -88,9 +80,6 @@ TarvoUpdater::TarvoUpdater(const QString& versionText, const UpdaterConfig& conf
         if (e == QProcess::FailedToStart && !closing)
             fail(tr("7-Zip cannot be started."));
     });
-
-    networkManager = new QNetworkAccessManager(this);
-    connect(networkManager, &QNetworkAccessManager::finished, this, &TarvoUpdater::replyFinished);
 
     run();
 }
@@ -189,7 +178,8 @@ void TarvoUpdater::run()
     }
     if (reply) {
         stoppedByUser = true;
-        reply->abort();  // finishes the reply with an error: see replyFinished
+        reply->abort();
+        replyFinished(reply);
     }
     idle = true;
     startStopButton->setText(tr("start"));
@@ -276,62 +266,34 @@ bool TarvoUpdater::httpDownload()
     downloadBar->setRange(0, 100);
     downloadBar->setValue(0);
 
-    reply = networkManager->get(plainGet(url));
-    // The network side stops reading while this much waits unwritten, so
-    // memory stays flat however large the archive is.
-    reply->setReadBufferSize(kReadBufferBytes);
-    connect(reply, &QNetworkReply::downloadProgress, this, &TarvoUpdater::onDownloadProgress);
-    connect(reply, &QNetworkReply::readyRead, this, &TarvoUpdater::onReadyRead);
-    // An archive that comes encoded, or announced longer than the bound,
-    // is not even started.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (!reply || abortIfEncoded())
-            return;
-        if (!tooLarge && exceedsBound(0)) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
+    // The archive's reply is bounded as it arrives, in whatever framing it
+    // comes: an encoded one, or one announced or running longer than the
+    // bound, is stopped at once.
+    reply = startGet(this, url, config.maxArchiveBytes);
+    ZEL::HttpExchange* archiveReply = reply;
+    connect(reply, &ZEL::HttpExchange::readyRead, this, &TarvoUpdater::onReadyRead);
+    connect(reply, &ZEL::HttpExchange::finished, this,
+            [this, archiveReply] { replyFinished(archiveReply); });
     return true;
-}
-
-bool TarvoUpdater::abortIfEncoded()
-{
-    if (foreignEncoding(reply).isEmpty())
-        return false;
-    reply->abort();  // replyProblem names the encoding
-    return true;
-}
-
-bool TarvoUpdater::exceedsBound(qint64 more) const
-{
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && announced.toLongLong() > config.maxArchiveBytes)
-        return true;
-    return more > config.maxArchiveBytes - received;
 }
 
 void TarvoUpdater::onReadyRead()
 {
-    if (!reply || abortIfEncoded())
+    if (!reply)
         return;
-    const QByteArray data = reply->readAll();
+    const QByteArray data = reply->readBody();
     // An error page is no part of the archive.
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    if (reply->status() != 200 || writeFailed)
         return;
-    if (writeFailed || tooLarge)
-        return;
-    if (exceedsBound(data.size())) {
-        tooLarge = true;
-        reply->abort();
-        return;
-    }
     if (archive.file().write(data) != data.size()) {
         writeFailed = true;
         reply->abort();
+        replyFinished(reply);
         return;
     }
     received += data.size();
+    const qint64 announced = reply->announcedLength();
+    onDownloadProgress(received, announced);
 }
 
 void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
@@ -355,26 +317,33 @@ void TarvoUpdater::onDownloadProgress(qint64 bytesSent, qint64 bytesTotal)
     percentLabel->setText(QString::number(bytesSent * 100 / bytesTotal) + QLatin1Char('%'));
 }
 
-QString TarvoUpdater::replyProblem(QNetworkReply* r) const
+QString TarvoUpdater::replyProblem(const ZEL::HttpExchange* r) const
 {
-    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    using Outcome = ZEL::HttpExchange::Outcome;
+    const int status = r->status();
     if (status != 0 && status != 200)
         return tr("the server answered %1").arg(status);
-    // Before the error: the reply was given up for its encoding.
-    const QByteArray encoding = foreignEncoding(r);
-    if (!encoding.isEmpty())
-        return tr("the server sent it encoded (%1)").arg(QString::fromLatin1(encoding.left(32)));
-    if (r->error() != QNetworkReply::NoError)
-        return r->errorString();
-    if (status != 200)
-        return tr("the server answered %1").arg(status);
-    const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && r == reply && received != length.toLongLong())
-        return tr("the connection was cut");
-    return {};
+    switch (r->outcome()) {
+    case Outcome::Complete:
+        return status == 200 ? QString() : tr("the server answered %1").arg(status);
+    case Outcome::Encoded:
+        return tr("the server sent it encoded (%1)")
+            .arg(QString::fromLatin1(r->header("Content-Encoding").trimmed().left(32)));
+    case Outcome::Stalled:
+        return tr("the connection stalled");
+    case Outcome::Aborted:
+        return tr("the download was stopped");
+    case Outcome::Running:
+    case Outcome::Refused:
+    case Outcome::Network:
+    case Outcome::Overdue:
+    case Outcome::TooLarge:
+        break;
+    }
+    return r->reason();
 }
 
-void TarvoUpdater::replyFinished(QNetworkReply* r)
+void TarvoUpdater::replyFinished(ZEL::HttpExchange* r)
 {
     r->deleteLater();
     if (closing)
@@ -385,10 +354,11 @@ void TarvoUpdater::replyFinished(QNetworkReply* r)
         signatureFinished(r);
 }
 
-void TarvoUpdater::archiveFinished(QNetworkReply* r)
+void TarvoUpdater::archiveFinished(ZEL::HttpExchange* r)
 {
-    if (r->error() == QNetworkReply::NoError)
+    if (r->outcome() == ZEL::HttpExchange::Outcome::Complete)
         onReadyRead();
+    tooLarge = r->outcome() == ZEL::HttpExchange::Outcome::TooLarge;
     const QString problem = replyProblem(r);
     reply = nullptr;
 
@@ -419,19 +389,19 @@ void TarvoUpdater::archiveFinished(QNetworkReply* r)
     unpackBar->show();
     showStatus(tr("Checking..."), false);
     currentPhase = Phase::FetchingSignature;
-    signatureReply = networkManager->get(plainGet(config.signatureUrl()));
-    connect(signatureReply, &QNetworkReply::readyRead, this, [this] {
-        if (!signatureReply)
-            return;
-        signature += signatureReply->readAll();
-        if (signature.size() > ArchiveSignature::kMaxSignatureFileBytes)
-            signatureReply->abort();
+    signatureReply = startGet(this, config.signatureUrl(), ArchiveSignature::kMaxSignatureFileBytes);
+    ZEL::HttpExchange* fetching = signatureReply;
+    connect(signatureReply, &ZEL::HttpExchange::readyRead, this, [this] {
+        if (signatureReply)
+            signature += signatureReply->readBody();
     });
+    connect(signatureReply, &ZEL::HttpExchange::finished, this,
+            [this, fetching] { replyFinished(fetching); });
 }
 
-void TarvoUpdater::signatureFinished(QNetworkReply* r)
+void TarvoUpdater::signatureFinished(ZEL::HttpExchange* r)
 {
-    signature += r->readAll();
+    signature += r->readBody();
     signatureReply = nullptr;
     const QString problem = replyProblem(r);
     if (!problem.isEmpty()) {
@@ -657,9 +627,10 @@ void TarvoUpdater::removeStaging()
 void TarvoUpdater::abortDownload()
 {
     if (reply) {
-        QNetworkReply* r = reply;
+        ZEL::HttpExchange* r = reply;
         reply = nullptr;
         r->abort();
+        r->deleteLater();
     }
     archive.discard();
 }
@@ -673,8 +644,11 @@ void TarvoUpdater::closeEvent(QCloseEvent* event)
     // folder, which goes with it.
     closing = true;
     abortDownload();
-    if (signatureReply)
+    if (signatureReply) {
         signatureReply->abort();
+        signatureReply->deleteLater();
+        signatureReply = nullptr;
+    }
     if (unpackProcess->state() != QProcess::NotRunning) {
         unpackProcess->kill();
         unpackProcess->waitForFinished(5000);

@@ -12,9 +12,11 @@
 
 #include <memory>
 
+namespace ZEL {
+class HttpExchange;
+}
+
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QProcess;
 class QProgressBar;
 class QPushButton;
@@ -33,10 +35,12 @@ class QTemporaryDir;
 // nothing written by anyone else between the check and the unpacking can be
 // installed. Where 7-Zip cannot reach that file (no /proc), it reads a copy
 // that only this user can reach, whose bytes pass the same check first
-// (ArchiveCopy). The requests ask for the bytes as they are (no
-// compression) and a reply that comes encoded anyway is refused, so the
-// bytes counted are the bytes received: a download longer than
-// UpdaterConfig::maxArchiveBytes is cut off. Each attempt holds the update
+// (ArchiveCopy). The requests (HttpExchange) ask for the bytes as they are
+// (no compression) and a reply that comes encoded anyway is refused, so the
+// bytes counted are the bytes received; each reply is bounded as it
+// arrives, in whatever framing it comes: a download longer than
+// UpdaterConfig::maxArchiveBytes is cut off, and so is a signature longer
+// than its bound. Each attempt holds the update
 // folder's FolderLock from the download to the end of the install: a second
 // updater using the same folder says that an update is already running and
 // does nothing. Each attempt first puts right an install into the
@@ -83,7 +87,7 @@ signals:
 
 public slots:
     bool httpDownload();
-    void replyFinished(QNetworkReply* reply);
+    void replyFinished(ZEL::HttpExchange* reply);
     void onDownloadProgress(qint64 bytesSent, qint64 bytesTotal);
     void onReadyRead();
     void run();
@@ -100,8 +104,8 @@ protected:
 
 private:
     void buildWidgets();
-    void archiveFinished(QNetworkReply* r);
-    void signatureFinished(QNetworkReply* r);
+    void archiveFinished(ZEL::HttpExchange* r);
+    void signatureFinished(ZEL::HttpExchange* r);
     void listingFinished(int exitCode);
     void unpackFinished(int exitCode);
     // Shows reason, removes the archive and the staging folder and goes
@@ -114,12 +118,6 @@ private:
     // reason when no lock can be made there.
     QString lockRefusal(FolderLock::State state, const QString& folder,
                         const QString& unavailable) const;
-    // Whether more bytes of the archive, or the length its reply announces,
-    // pass the bound of the download.
-    bool exceedsBound(qint64 more) const;
-    // Stops the archive's reply when it comes encoded (compressed); true
-    // then.
-    bool abortIfEncoded();
     // Without /proc: copies the checked archive for 7-Zip and checks the
     // copy again; false, after fail(), when that cannot be done.
     bool copyArchiveForSevenZip();
@@ -133,7 +131,7 @@ private:
     void abortDownload();
     // The network error or HTTP status of a finished reply as a reason;
     // empty when it succeeded with status 200.
-    QString replyProblem(QNetworkReply* r) const;
+    QString replyProblem(const ZEL::HttpExchange* r) const;
 
     UpdaterConfig config;
     // Held from the start of an attempt to its end, so that no other
@@ -144,9 +142,9 @@ private:
     ArchiveCopy archiveCopy;  // only where 7-Zip cannot read archive
     QString sevenZipInput;  // the path under which 7-Zip reads the archive
     qint64 received = 0;  // bytes of the archive written in this attempt
-    QNetworkAccessManager* networkManager = nullptr;
-    QNetworkReply* reply = nullptr;
-    QNetworkReply* signatureReply = nullptr;
+    // The archive's and the signature's replies while they run.
+    ZEL::HttpExchange* reply = nullptr;
+    ZEL::HttpExchange* signatureReply = nullptr;
     bool idle = true;
     bool stoppedByUser = false;
     bool writeFailed = false;

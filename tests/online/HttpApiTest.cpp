@@ -1,10 +1,12 @@
 #include "ScriptedHttpServer.h"
+#include "ThreadedHttpServer.h"
 
 #include "app/online/DeviceCredentials.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "support/FullDiskWrite.h"
 #include "support/NonRegularFiles.h"
+#include "support/PeakMemory.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace ZEL;
 
@@ -262,7 +266,9 @@ TEST(HttpApi, StalledPostEndsAtSilenceLimitAndClientStaysUsable)
 // that announces a byte more than the kind's bound, and one that sends
 // exactly the bound (by its length, to the close, in chunks): only the last
 // is taken; the others fail with their reason, keep nothing and never hold
-// more than the bound.
+// more than the bound. The server runs in a thread of its own and sends as
+// fast as it can, and the process's memory grows by no more than the bound
+// and a little while the request runs.
 TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
 {
     using Failure = HttpApi::Failure;
@@ -292,9 +298,12 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
         const bool posted = kind == ReplyKind::Form || kind == ReplyKind::List;
         for (const auto& c : cases) {
             const std::string label = std::to_string(int(kind)) + " " + c.what;
-            ScriptedHttpServer server;
             const QByteArray whole(c.serve == Serve::ExactlyTheBound ? int(bound) : 0, 'b');
-            server.setHandler([&](const RecordedRequest&) {
+            std::atomic<int> requests{0};
+            std::atomic<bool> identity{true};
+            ThreadedHttpServer server([&](const RecordedRequest& request) {
+                ++requests;
+                identity = identity && request.headers.value("accept-encoding") == "identity";
                 ScriptedReply r;
                 switch (c.serve) {
                 case Serve::Endless:
@@ -316,6 +325,7 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
                 r.framing = c.framing;
                 return r;
             });
+            PeakMemory memory;
             HttpApi http;
             const QString url = server.base() + QStringLiteral("/files/reply");
             const QString dest = dir + QStringLiteral("/reply");
@@ -343,9 +353,14 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
             // their headers, before any of their bytes.
             if (c.serve == Serve::EndlessGzip || c.serve == Serve::AnnouncedPastBound)
                 EXPECT_EQ(held, 0) << label;
-            ASSERT_EQ(server.requests().size(), 1) << label;
-            EXPECT_EQ(server.requests().first().headers.value("accept-encoding"), "identity")
-                << label;
+            // Against a reply without end (the server then holds little of
+            // its own): the bound and the pieces in flight, nothing near the
+            // hundreds of MiB a client that takes a chunk whole before
+            // handing it on would hold.
+            if (memory.isMeasured() && c.serve != Serve::ExactlyTheBound)
+                EXPECT_LE(memory.grownBytes(), bound + (16 << 20)) << label;
+            EXPECT_EQ(requests, 1) << label;
+            EXPECT_TRUE(identity) << label;
         }
     }
 }

@@ -43,15 +43,31 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     head += "Content-Type: application/octet-stream\r\n";
     if (!a.contentEncoding.isEmpty())
         head += "Content-Encoding: " + a.contentEncoding + "\r\n";
-    if (!a.endless) {
+    if (a.framing != Framing::Length) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else if (!a.endless) {
         const qint64 length = a.announced >= 0 ? a.announced : a.body.size();
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }
     head += "Connection: close\r\n\r\n";
+    if (a.framing == Framing::OneChunk)
+        head += "10000000000\r\n";
     socket->write(head);
     if (a.endless) {
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
-        feed(socket);
+        const Framing framing = a.framing;
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket, framing] { feed(socket, framing); });
+        feed(socket, framing);
+        return;
+    }
+    if (a.framing == Framing::Chunked) {
+        // The body in chunks of 4 KiB, then its end.
+        for (int at = 0; at < a.body.size(); at += 4096) {
+            const QByteArray piece = a.body.mid(at, 4096);
+            socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        }
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
         return;
     }
     socket->write(a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body);
@@ -62,13 +78,16 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     socket->disconnectFromHost();
 }
 
-void FakeUpdateServer::feed(QTcpSocket* socket)
+void FakeUpdateServer::feed(QTcpSocket* socket, Framing framing)
 {
     static const QByteArray chunk(64 * 1024, 'x');
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
     while (socket->bytesToWrite() < 4 * chunk.size()) {
-        socket->write(chunk);
+        if (framing == Framing::Chunked)
+            socket->write("10000\r\n" + chunk + "\r\n");
+        else
+            socket->write(chunk);
         endlessSent += chunk.size();
     }
 }

@@ -18,6 +18,10 @@
 class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
+    // How a body is framed: by its Content-Length (an endless one to the
+    // close), in chunks, or (endless only) as one chunk of a tebibyte.
+    enum class Framing { Length, Chunked, OneChunk };
+
     struct Answer {
         int status = 200;
         QByteArray body;
@@ -26,6 +30,7 @@ public:
         qint64 announced = -1;  // the Content-Length sent, when not the body's
         bool endless = false;  // no length, and body bytes until the client closes
         QByteArray contentEncoding;  // sent as Content-Encoding when not empty
+        Framing framing = Framing::Length;
     };
 
     FakeUpdateServer();
@@ -48,8 +53,8 @@ public:
 
 private:
     void answer(QTcpSocket* socket);
-    // Keeps an endless body's socket supplied.
-    void feed(QTcpSocket* socket);
+    // Keeps an endless body's socket supplied, in framing.
+    void feed(QTcpSocket* socket, Framing framing);
 
     QTcpServer server;
     QHash<QString, Answer> answers;

@@ -620,35 +620,56 @@ TEST(TarvoUpdater, ALockItCannotTakeStopsItBeforeTheDownload)
     }
 }
 
-// An endless body is cut at the bound; an archive of exactly the bound is
-// taken.
+// An endless body is cut at the bound, whatever its framing (to the close,
+// in chunks, one chunk without end), and so is an endless signature; an
+// archive of exactly the bound is taken, by its length or in chunks.
 TEST(TarvoUpdater, TheDownloadStopsAtItsBound)
 {
-    Scene s("flow_bound");
-    const QByteArray archive = s.archive;
-    s.config.maxArchiveBytes = 1 << 20;
-    FakeUpdateServer::Answer endless;
-    endless.endless = true;
-    s.server.setAnswer(QLatin1String(kArchivePath), endless);
-    const auto before = snapshot(s.config.appDir);
-    {
-        TarvoUpdater u(QString(), s.config);
-        ASSERT_TRUE(settle(u));
-        EXPECT_TRUE(u.statusText().contains(QLatin1String("larger than")))
-            << u.statusText().toStdString();
-        EXPECT_LE(u.downloadedBytes(), s.config.maxArchiveBytes);
-        EXPECT_GT(s.server.endlessBytesSent(), s.config.maxArchiveBytes);
-        // The connection is given up and nothing is left.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
-        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
-        EXPECT_EQ(snapshot(s.config.appDir), before);
+    using Framing = FakeUpdateServer::Framing;
+    for (const Framing framing : {Framing::Length, Framing::Chunked, Framing::OneChunk}) {
+        for (const char* path : {kArchivePath, kSignaturePath}) {
+            SCOPED_TRACE(std::string(path) + " framed " + std::to_string(int(framing)));
+            Scene s("flow_bound");
+            s.config.maxArchiveBytes = 1 << 20;
+            if (QByteArray(path) == kSignaturePath)
+                s.serve(s.archive, sign(s.archive, s.key));
+            FakeUpdateServer::Answer endless;
+            endless.endless = true;
+            endless.framing = framing;
+            s.server.setAnswer(QLatin1String(path), endless);
+            const auto before = snapshot(s.config.appDir);
+            TarvoUpdater u(QString(), s.config);
+            ASSERT_TRUE(settle(u));
+            EXPECT_NE(u.phase(), TarvoUpdater::Phase::Done);
+            if (QByteArray(path) == kArchivePath) {
+                EXPECT_TRUE(u.statusText().contains(QLatin1String("larger than")))
+                    << u.statusText().toStdString();
+                EXPECT_LE(u.downloadedBytes(), s.config.maxArchiveBytes);
+                EXPECT_GT(s.server.endlessBytesSent(), s.config.maxArchiveBytes);
+            } else {
+                EXPECT_TRUE(u.statusText().contains(QLatin1String("signature")))
+                    << u.statusText().toStdString();
+            }
+            // The connection is given up and nothing is left.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
+            EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+            EXPECT_EQ(snapshot(s.config.appDir), before);
+        }
     }
 
-    s.config.maxArchiveBytes = archive.size();
-    s.serve(archive, sign(archive, s.key));
-    TarvoUpdater u(QString(), s.config);
-    ASSERT_TRUE(settle(u));
-    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+    for (const Framing framing : {Framing::Length, Framing::Chunked}) {
+        Scene s("flow_bound_exact");
+        const QByteArray archive = s.archive;
+        s.config.maxArchiveBytes = archive.size();
+        s.serve(archive, sign(archive, s.key));
+        FakeUpdateServer::Answer chunked;
+        chunked.body = archive;
+        chunked.framing = framing;
+        s.server.setAnswer(QLatin1String(kArchivePath), chunked);
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u));
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+    }
 }
 
 // A folder with no record of an installed version (a fresh build) is at the

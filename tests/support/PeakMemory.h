@@ -1,0 +1,42 @@
+#pragma once
+
+// How much this process's resident memory grew at its peak since start():
+// the system's peak (VmHWM) is set back to the present size first
+// (/proc/self/clear_refs), so nothing that came before counts. Threads of
+// the process count too.
+
+#include <QByteArray>
+#include <QFile>
+#include <QtGlobal>
+
+class PeakMemory {
+public:
+    PeakMemory() { start(); }
+
+    void start()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        measured = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        startBytes = field("VmRSS:");
+    }
+    // False where the system keeps no peak that can be set back.
+    bool isMeasured() const { return measured && startBytes > 0; }
+    qint64 grownBytes() const { return field("VmHWM:") - startBytes; }
+
+private:
+    static qint64 field(const char* name)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return 0;
+    }
+
+    bool measured = false;
+    qint64 startBytes = 0;
+};
