@@ -352,7 +352,7 @@ void MainWindow::buildFilePanel()
 
     auto* menuAction = new QAction(QIcon(QStringLiteral(":/toolbar/file")), tr("menu"), this);
     menuAction->setToolTip(tr("show menu"));
-    connect(menuAction, &QAction::triggered, this, &MainWindow::toggleFileMenu);
+    connect(menuAction, &QAction::triggered, this, &MainWindow::slotShowFileMenu);
     toolBar->addAction(menuAction);
     auto* openAction =
         new QAction(QIcon(QStringLiteral(":/toolbar/open")), tr("Import Model..."), this);
@@ -921,14 +921,6 @@ void MainWindow::slotShowFileMenu()
     leftPanel->show();
     closeEditDialogs();
     updateAutoSaveMenu();
-}
-
-void MainWindow::toggleFileMenu()
-{
-    if (!leftPanel->isHidden())
-        leftPanel->hide();
-    else
-        slotShowFileMenu();
 }
 
 }  // namespace ZEL

@@ -147,7 +147,8 @@ public slots:
     void slotSetColorDialogInitColor();
     void slotSetColorDialogIcon(QColor colorGet);
 
-    // Shows the File panel and rebuilds the restore menu.
+    // Shows the File panel and rebuilds the restore menu (the tool-bar
+    // "menu" action); an open panel stays open.
     void slotShowFileMenu();
     // The account information of the logged-in user.
     void slotShowAccountInfo();
@@ -163,9 +164,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    // The tool-bar "menu" action: shows the File panel (slotShowFileMenu),
-    // or hides it when it is open.
-    void toggleFileMenu();
     // Tool-bar handlers.
     void slotMoveTool();
     void slotRotateTool();

@@ -252,9 +252,9 @@ TEST_F(MainWindowTest, FileMenuHidesForPressesRightOfIt)
     EXPECT_TRUE(panel->isHidden());
 }
 
-// The tool bar's "menu" entry opens the File panel and, pressed again,
-// closes it.
-TEST_F(MainWindowTest, MenuEntryOpensAndClosesTheFilePanel)
+// The tool bar's "menu" entry opens the File panel and, pressed again while
+// it is open, keeps it open; the panel goes when the window loses the focus.
+TEST_F(MainWindowTest, MenuEntryOpensTheFilePanelAndKeepsItOpen)
 {
     QAction* menu = window->toolAction(QStringLiteral("menu"));
     ASSERT_NE(menu, nullptr);
@@ -263,6 +263,9 @@ TEST_F(MainWindowTest, MenuEntryOpensAndClosesTheFilePanel)
         menu->trigger();
         EXPECT_FALSE(panel->isHidden()) << round;
         menu->trigger();
+        EXPECT_FALSE(panel->isHidden()) << round;
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(panel, &deactivate);
         EXPECT_TRUE(panel->isHidden()) << round;
     }
 }
