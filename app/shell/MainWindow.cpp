@@ -782,13 +782,14 @@ void MainWindow::slotImportProgressDialog(int sum)
 
 void MainWindow::slotBooleanProgressDialog(int sum)
 {
-    // A fresh dialog for every operation, so that the connections its caller
-    // makes never pile up; the previous one goes.
-    if (booleanProgress)
-        booleanProgress->deleteLater();
-    booleanProgress = new QProgressDialog(tr("boolean operation..."), tr("abort"), 0, sum, this);
-    booleanProgress->setMinimumDuration(500);
-    booleanProgress->setWindowModality(Qt::WindowModal);
+    // Made on the first call and reused for every later operation; the
+    // caller connects and disconnects its progress and cancel each time.
+    if (!booleanProgress) {
+        booleanProgress =
+            new QProgressDialog(tr("boolean operation..."), tr("abort"), 0, sum, this);
+        booleanProgress->setMinimumDuration(500);
+        booleanProgress->setWindowModality(Qt::WindowModal);
+    }
     booleanProgress->setMaximum(sum);
 }
 

@@ -358,12 +358,12 @@ TEST_F(MainWindowTest, ProgressDialogs)
     EXPECT_EQ(first->minimumDuration(), 500);
     EXPECT_EQ(first->labelText(), QStringLiteral("boolean operation..."));
     EXPECT_EQ(first->windowModality(), Qt::WindowModal);
-    // Each operation gets a fresh dialog; the old one goes.
+    // Made once: every later operation reuses it with its own maximum.
     window->slotBooleanProgressDialog(50);
-    EXPECT_NE(window->booleanProgressDialog(), first.data());
-    EXPECT_EQ(window->booleanProgressDialog()->maximum(), 50);
+    EXPECT_EQ(window->booleanProgressDialog(), first.data());
+    EXPECT_EQ(first->maximum(), 50);
     runDeferredDeletes();
-    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(first.isNull());
 
     // The import dialog is made once and reused.
     window->slotImportProgressDialog(100);
