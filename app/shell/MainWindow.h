@@ -266,9 +266,6 @@ private:
     // Fingerprint of the scene at the last auto-save; empty for an empty,
     // unedited scene (MainWindowFiles.cpp).
     QByteArray autoSavedState;
-    // Fingerprint of the scene when it was last saved whole into a project
-    // file; closing asks about saving only while the scene differs from it.
-    QByteArray savedState;
 };
 
 }  // namespace ZEL

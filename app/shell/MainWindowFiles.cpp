@@ -126,13 +126,6 @@ QByteArray sceneState(ModelScene* scene, OperationManager* manager)
     return hash.result();
 }
 
-// Whether a save to path keeps the whole scene: only a project file does;
-// a mesh export loses colours, groups and hole models.
-bool keepsTheScene(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("tvm"), Qt::CaseInsensitive) == 0;
-}
-
 // A button appended to a message dialog's own list.
 QPushButton* addButton(QMessageDialog* box, const QString& text, const QString& objectName)
 {
@@ -248,8 +241,6 @@ void MainWindow::slotSaveAll(QCloseEvent* e)
         return;
     }
     saveDir = QFileInfo(path).absolutePath();
-    if (keepsTheScene(path))
-        savedState = sceneState(scene, manager);
     reportLeftOut(this, scene, path);
 }
 
@@ -373,9 +364,9 @@ void MainWindow::updateAutoSaveMenu()
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    // Nothing to lose: no models, or none changed since they were saved.
-    if (!scene || scene->getModels(false).isEmpty()
-        || (!savedState.isEmpty() && sceneState(scene, operationManager()) == savedState)) {
+    // With models present the user is asked, also when they were saved
+    // before.
+    if (!scene || scene->getModels(false).isEmpty()) {
         e->accept();
         return;
     }
