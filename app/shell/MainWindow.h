@@ -206,10 +206,8 @@ private:
     // Rebuilds the restore menu from the auto-save folder.
     void updateAutoSaveMenu();
     // Opens a model or project file for placement in the given colour: its
-    // models show in the view at once, where they were loaded, and follow
-    // the pointer once it is over the view until a click places them. The
-    // import dialog, a drop, the warehouse and the restore menu all leave
-    // the pointer off the view, which alone would repaint it.
+    // models appear when the pointer moves over the view and follow it until
+    // a click places them; the view is repainted at once.
     void openForPlacement(const QString& path, const QColor& color);
     // The folder of the auto-save ring for a user name.
     static QString autoSaveFolderFor(const QString& userName);

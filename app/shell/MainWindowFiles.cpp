@@ -4,7 +4,6 @@
 
 #include "app/shell/MainWindow.h"
 
-#include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
 #include "app/model/Parsers.h"
@@ -427,8 +426,6 @@ void MainWindow::openForPlacement(const QString& path, const QColor& color)
     if (!manager)
         return;
     manager->slotOpenFile(path, color, 0);
-    if (manager->importer)
-        manager->importer->showModels();
     if (renderWidget)
         renderWidget->update();
 }

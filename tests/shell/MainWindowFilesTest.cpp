@@ -382,18 +382,6 @@ TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensI
     EXPECT_EQ(window->autoSaveEntries()->actions().size(), 3);
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct DropOutcome {
     bool entered = false;
     bool dropped = false;
@@ -420,9 +408,10 @@ DropOutcome dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool asUriList
     return out;
 }
 
-// Every way a file comes in leaves the pointer off the view: the models
-// show at once all the same, waiting to be placed.
-TEST_F(MainWindowFilesTest, OpenedFilesShowInTheViewAtOnce)
+// Every way a file comes in starts an interactive import: the new models
+// stay unseen until the pointer moves over the view, then follow it until a
+// click places them.
+TEST_F(MainWindowFilesTest, OpenedFilesAppearWithThePointerOverTheView)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
@@ -457,22 +446,17 @@ TEST_F(MainWindowFilesTest, OpenedFilesShowInTheViewAtOnce)
          }},
     };
     for (const Way& way : ways) {
-        PaintCounter counter;
-        window->view()->installEventFilter(&counter);
-        QCoreApplication::processEvents();
-        counter.paints = 0;
-
         way.open();
         const QList<Model3D*> opened = importedModels();
         ASSERT_EQ(opened.size(), way.models) << way.name;
+        EXPECT_EQ(manager()->state, OperationManager::ImportPlacement) << way.name;
+        for (Model3D* m : opened)
+            EXPECT_FALSE(m->isVisible()) << way.name;
+        manager()->mouseMove(300, 300);
         for (Model3D* m : opened)
             EXPECT_TRUE(m->isVisible()) << way.name;
-        EXPECT_EQ(manager()->state, OperationManager::ImportPlacement) << way.name;
-        for (int i = 0; i < 50 && counter.paints == 0; ++i)
-            QTest::qWait(10);
-        EXPECT_GT(counter.paints, 0) << way.name << ": the view was not repainted";
-        window->view()->removeEventFilter(&counter);
-        manager()->mouseRelease(0, 0, 0, 0);
+        manager()->mouseRelease(300, 300, 0, 0);
+        EXPECT_NE(manager()->state, OperationManager::ImportPlacement) << way.name;
     }
 }
 
