@@ -442,11 +442,10 @@ void MainWindow::slotShowHelp(bool)
 void MainWindow::slotShowAbout(bool)
 {
     const QString web = ServiceAddresses::fromEnvironment().web;
-    // One line each for the version, the maker and the address, without
-    // blank lines or paragraph margins: otherwise the address no longer fits
-    // in the fixed box.
+    // The version, the maker and the address, two breaks between each; the
+    // box grows to hold every line.
     const QString text =
-        QStringLiteral("%1 <b>%2</b><br>%3<br>%4 <a href=\"%5\">%6</a>")
+        QStringLiteral("%1 <b>%2</b><br><br>%3<br><br>%4 <a href=\"%5\">%6</a>")
             .arg(tr("Version:").toHtmlEscaped(), kVersion,
                  tr("TARVO is made by the TARVO team.").toHtmlEscaped(),
                  tr("follow:").toHtmlEscaped(),

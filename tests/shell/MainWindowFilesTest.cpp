@@ -1021,6 +1021,16 @@ TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
     EXPECT_EQ(title, QStringLiteral("About TARVO"));
     EXPECT_TRUE(text.contains(QStringLiteral("Version:")));
     EXPECT_TRUE(text.contains(QStringLiteral("<b>2019.05.20</b>")));
+    // The version, the maker and the address stand apart: two breaks each.
+    QTextDocument shown;
+    shown.setHtml(text);
+    const QStringList lines = shown.toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << text.toStdString();
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("2019.05.20")));
+    EXPECT_TRUE(lines.at(1).isEmpty());
+    EXPECT_FALSE(lines.at(2).isEmpty());
+    EXPECT_TRUE(lines.at(3).isEmpty());
+    EXPECT_TRUE(lines.at(4).contains(QStringLiteral("://")));
     EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"")
                               + ServiceAddresses::join(ServiceAddresses::fromEnvironment().web,
                                                        QLatin1String(ServicePaths::HomePage))
