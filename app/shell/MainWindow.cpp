@@ -199,13 +199,12 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     auto* status = new QStatusBar(this);
     status->setFixedHeight(15);
     rows->addWidget(status);
-    // The view takes every pixel the fixed rows leave; no row or column is
-    // resized by hand.
+    // The view takes every pixel the fixed rows leave. Each splitter's
+    // handle 0 (the one before its first widget) is disabled; the others
+    // sit between widgets of fixed size, so a drag there changes nothing.
     rows->setStretchFactor(2, 1);
-    for (QSplitter* splitter : {rows, columns}) {
-        for (int i = 0; i < splitter->count(); ++i)
-            splitter->handle(i)->setEnabled(false);
-    }
+    rows->handle(0)->setEnabled(false);
+    columns->handle(0)->setEnabled(false);
     setCentralWidget(rows);
 
     toolBar->setIconSize(QSize(32, 32));

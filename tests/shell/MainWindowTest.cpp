@@ -31,6 +31,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -91,6 +92,22 @@ TEST_F(MainWindowTest, BuildsTheFramelessWindowWithItsThreeTabs)
     EXPECT_EQ(tabs->widget(0)->objectName(), QStringLiteral("sidebar tool box"));
     EXPECT_EQ(tabs->width(), 300);
     EXPECT_EQ(window->sideBarReservedWidth(), 300);
+
+    // Rows: title bar, tool bar, view with side bar, status strip; each
+    // splitter's handle 0 is disabled, the handles between its widgets not.
+    auto* rows = qobject_cast<QSplitter*>(window->centralWidget());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->orientation(), Qt::Vertical);
+    ASSERT_EQ(rows->count(), 4);
+    auto* columns = qobject_cast<QSplitter*>(rows->widget(2));
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->widget(0), window->view());
+    EXPECT_EQ(columns->widget(1), tabs);
+    for (QSplitter* splitter : {rows, columns}) {
+        EXPECT_FALSE(splitter->handle(0)->isEnabled());
+        for (int i = 1; i < splitter->count(); ++i)
+            EXPECT_TRUE(splitter->handle(i)->isEnabled()) << i;
+    }
 
     // The render widget is the scene's view.
     EXPECT_EQ(scene->renderWidget.data(), window->view());
