@@ -353,7 +353,6 @@ void MainWindow::updateAutoSaveMenu()
         action->setProperty("path", entry.path);
         // Each entry opens its own file, also when two files share a slot.
         const QString path = entry.path;
-        // The restored models show where they were saved.
         connect(action, &QAction::triggered, this,
                 [this, path] { openForPlacement(path, kWhite); });
     }
