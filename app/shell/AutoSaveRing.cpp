@@ -124,9 +124,12 @@ QList<AutoSaveRing::Entry> AutoSaveRing::entries() const
     const QDir dir(folderPath);
     if (!dir.exists())
         return list;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("[0-9]_*.tvm")}, QDir::Files)) {
         Entry entry;
-        if (!isRingFileName(info.fileName(), &entry.parts))
+        // The name up to its first dot, in parts at "_" (empty parts kept).
+        entry.parts = info.baseName().split(QLatin1Char('_'));
+        if (entry.parts.size() < 6)
             continue;
         entry.path = info.absoluteFilePath();
         entry.fileName = info.fileName();

@@ -20,7 +20,7 @@ namespace ZEL {
 // writer does); only when it has been written are the older files of that
 // slot removed and the index advanced, the index file itself replaced
 // atomically. A failed write leaves the folder as it was. Only names the
-// ring makes are ever removed or listed; other files in the folder, even
+// ring makes are ever removed; other files in the folder, even
 // "1_notes.tvm", are left alone.
 //
 // The ring keeps no state of its own besides the folder: everything is read
@@ -59,7 +59,8 @@ public:
         QString path;  // absolute
         QString fileName;
         int slot = 0;
-        // The parts of the name: slot, year, month, day, hour, minute.
+        // The parts of the name up to its first dot, split at "_": slot,
+        // year, month, day, hour, minute (and any further parts).
         QStringList parts;
         QDateTime modified;
     };
@@ -80,8 +81,10 @@ public:
     // folder is made when it is missing.
     Result save(const Writer& writer, const QDateTime& now) const;
 
-    // The ring's files in the folder, newest first (by modification time,
-    // then by name).
+    // The saves to offer for restoring, newest first (by modification time,
+    // then by name): the files named "[0-9]_*.tvm" whose name up to its
+    // first dot has at least six parts at "_", as the ring's own names do;
+    // a file of another making named so is offered too.
     QList<Entry> entries() const;
 
     // "<slot>_yyyy_MM_dd_HH_mm.tvm".

@@ -10,23 +10,22 @@
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <algorithm>
 
 namespace {
 
-// The program's own themed box with the logo, no title and one OK button;
-// the path is shown as plain text, and may break after each separator so
-// that a long one wraps inside the box instead of being cut off.
+// A standard information box over the main window with no title and one OK
+// button, waited for. The path is shown as plain text, never as markup, and
+// may break after each separator so that a long one wraps inside the box.
 void showInformation(QWidget* parent, const QString& path)
 {
-    auto* box = new QMessageDialog(1, 1, QString(), path);
-    box->messageLabel()->setText(QMessageDialog::wrappableAtSlashes(path));
-    box->layoutButtons();
-    box->centreOn(parent);
-    box->exec();  // the box frees itself on closing
+    QMessageBox box(QMessageBox::Information, QString(),
+                    QMessageDialog::wrappableAtSlashes(path), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace

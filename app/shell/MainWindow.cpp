@@ -199,13 +199,12 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     auto* status = new QStatusBar(this);
     status->setFixedHeight(15);
     rows->addWidget(status);
-    // The view takes every pixel the fixed rows leave; no row or column is
-    // resized by hand.
+    // The view takes every pixel the fixed rows leave. Each splitter's
+    // handle 0 (the one before its first widget) is disabled; the others
+    // sit between widgets of fixed size, so a drag there changes nothing.
     rows->setStretchFactor(2, 1);
-    for (QSplitter* splitter : {rows, columns}) {
-        for (int i = 0; i < splitter->count(); ++i)
-            splitter->handle(i)->setEnabled(false);
-    }
+    rows->handle(0)->setEnabled(false);
+    columns->handle(0)->setEnabled(false);
     setCentralWidget(rows);
 
     toolBar->setIconSize(QSize(32, 32));
@@ -352,7 +351,7 @@ void MainWindow::buildFilePanel()
 
     auto* menuAction = new QAction(QIcon(QStringLiteral(":/toolbar/file")), tr("menu"), this);
     menuAction->setToolTip(tr("show menu"));
-    connect(menuAction, &QAction::triggered, this, &MainWindow::toggleFileMenu);
+    connect(menuAction, &QAction::triggered, this, &MainWindow::slotShowFileMenu);
     toolBar->addAction(menuAction);
     auto* openAction =
         new QAction(QIcon(QStringLiteral(":/toolbar/open")), tr("Import Model..."), this);
@@ -782,13 +781,14 @@ void MainWindow::slotImportProgressDialog(int sum)
 
 void MainWindow::slotBooleanProgressDialog(int sum)
 {
-    // A fresh dialog for every operation, so that the connections its caller
-    // makes never pile up; the previous one goes.
-    if (booleanProgress)
-        booleanProgress->deleteLater();
-    booleanProgress = new QProgressDialog(tr("boolean operation..."), tr("abort"), 0, sum, this);
-    booleanProgress->setMinimumDuration(500);
-    booleanProgress->setWindowModality(Qt::WindowModal);
+    // Made on the first call and reused for every later operation; the
+    // caller connects and disconnects its progress and cancel each time.
+    if (!booleanProgress) {
+        booleanProgress =
+            new QProgressDialog(tr("boolean operation..."), tr("abort"), 0, sum, this);
+        booleanProgress->setMinimumDuration(500);
+        booleanProgress->setWindowModality(Qt::WindowModal);
+    }
     booleanProgress->setMaximum(sum);
 }
 
@@ -921,14 +921,6 @@ void MainWindow::slotShowFileMenu()
     leftPanel->show();
     closeEditDialogs();
     updateAutoSaveMenu();
-}
-
-void MainWindow::toggleFileMenu()
-{
-    if (!leftPanel->isHidden())
-        leftPanel->hide();
-    else
-        slotShowFileMenu();
 }
 
 }  // namespace ZEL

@@ -147,7 +147,8 @@ public slots:
     void slotSetColorDialogInitColor();
     void slotSetColorDialogIcon(QColor colorGet);
 
-    // Shows the File panel and rebuilds the restore menu.
+    // Shows the File panel and rebuilds the restore menu (the tool-bar
+    // "menu" action); an open panel stays open.
     void slotShowFileMenu();
     // The account information of the logged-in user.
     void slotShowAccountInfo();
@@ -163,9 +164,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    // The tool-bar "menu" action: shows the File panel (slotShowFileMenu),
-    // or hides it when it is open.
-    void toggleFileMenu();
     // Tool-bar handlers.
     void slotMoveTool();
     void slotRotateTool();
@@ -208,10 +206,8 @@ private:
     // Rebuilds the restore menu from the auto-save folder.
     void updateAutoSaveMenu();
     // Opens a model or project file for placement in the given colour: its
-    // models show in the view at once, where they were loaded, and follow
-    // the pointer once it is over the view until a click places them. The
-    // import dialog, a drop, the warehouse and the restore menu all leave
-    // the pointer off the view, which alone would repaint it.
+    // models appear when the pointer moves over the view and follow it until
+    // a click places them; the view is repainted at once.
     void openForPlacement(const QString& path, const QColor& color);
     // The folder of the auto-save ring for a user name.
     static QString autoSaveFolderFor(const QString& userName);
@@ -268,9 +264,6 @@ private:
     // Fingerprint of the scene at the last auto-save; empty for an empty,
     // unedited scene (MainWindowFiles.cpp).
     QByteArray autoSavedState;
-    // Fingerprint of the scene when it was last saved whole into a project
-    // file; closing asks about saving only while the scene differs from it.
-    QByteArray savedState;
 };
 
 }  // namespace ZEL

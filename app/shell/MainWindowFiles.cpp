@@ -4,7 +4,6 @@
 
 #include "app/shell/MainWindow.h"
 
-#include "app/editing/ModelImporter.h"
 #include "app/editing/OperationManager.h"
 #include "app/model/Model3D.h"
 #include "app/model/Parsers.h"
@@ -126,13 +125,6 @@ QByteArray sceneState(ModelScene* scene, OperationManager* manager)
     return hash.result();
 }
 
-// Whether a save to path keeps the whole scene: only a project file does;
-// a mesh export loses colours, groups and hole models.
-bool keepsTheScene(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("tvm"), Qt::CaseInsensitive) == 0;
-}
-
 // A button appended to a message dialog's own list.
 QPushButton* addButton(QMessageDialog* box, const QString& text, const QString& objectName)
 {
@@ -248,8 +240,6 @@ void MainWindow::slotSaveAll(QCloseEvent* e)
         return;
     }
     saveDir = QFileInfo(path).absolutePath();
-    if (keepsTheScene(path))
-        savedState = sceneState(scene, manager);
     reportLeftOut(this, scene, path);
 }
 
@@ -363,7 +353,6 @@ void MainWindow::updateAutoSaveMenu()
         action->setProperty("path", entry.path);
         // Each entry opens its own file, also when two files share a slot.
         const QString path = entry.path;
-        // The restored models show where they were saved.
         connect(action, &QAction::triggered, this,
                 [this, path] { openForPlacement(path, kWhite); });
     }
@@ -373,9 +362,9 @@ void MainWindow::updateAutoSaveMenu()
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    // Nothing to lose: no models, or none changed since they were saved.
-    if (!scene || scene->getModels(false).isEmpty()
-        || (!savedState.isEmpty() && sceneState(scene, operationManager()) == savedState)) {
+    // With models present the user is asked, also when they were saved
+    // before.
+    if (!scene || scene->getModels(false).isEmpty()) {
         e->accept();
         return;
     }
@@ -436,8 +425,6 @@ void MainWindow::openForPlacement(const QString& path, const QColor& color)
     if (!manager)
         return;
     manager->slotOpenFile(path, color, 0);
-    if (manager->importer)
-        manager->importer->showModels();
     if (renderWidget)
         renderWidget->update();
 }
@@ -454,11 +441,10 @@ void MainWindow::slotShowHelp(bool)
 void MainWindow::slotShowAbout(bool)
 {
     const QString web = ServiceAddresses::fromEnvironment().web;
-    // One line each for the version, the maker and the address, without
-    // blank lines or paragraph margins: otherwise the address no longer fits
-    // in the fixed box.
+    // The version, the maker and the address, two breaks between each; the
+    // box grows to hold every line.
     const QString text =
-        QStringLiteral("%1 <b>%2</b><br>%3<br>%4 <a href=\"%5\">%6</a>")
+        QStringLiteral("%1 <b>%2</b><br><br>%3<br><br>%4 <a href=\"%5\">%6</a>")
             .arg(tr("Version:").toHtmlEscaped(), kVersion,
                  tr("TARVO is made by the TARVO team.").toHtmlEscaped(),
                  tr("follow:").toHtmlEscaped(),

@@ -1,6 +1,5 @@
 #include "app/shell/PluginButton.h"
 
-#include "app/editing/OperationManager.h"
 #include "common/UiGlobals.h"
 #include "common/meshfile/RegularPicture.h"
 #include "common/plugin/ModelingPluginInterface.h"
@@ -67,11 +66,6 @@ void PluginButton::slotAddMesh()
             QFileInfo(pluginFolderPath(modelingPlugin->pluginInfo()) + QStringLiteral(".qm"))
                 .absoluteFilePath()))
         QCoreApplication::installTranslator(&translator);
-
-    // The plug-in's dialog takes over as another tool does: the editing
-    // panels end first and do not stay open under it.
-    if (OperationManager* manager = OperationManager::instance)
-        emit manager->signalButtonClicked(false);
 
     auto info = std::make_shared<ModelPluginInfo>();
     std::shared_ptr<OMesh> mesh = modelingPlugin->createModel(info);

@@ -110,12 +110,11 @@ void PresetsButton::dragTo(QMouseEvent* event)
 
 void PresetsButton::endDrag(QMouseEvent* event)
 {
-    // Only the end of a drag this button began places the model: a release
-    // after another button's press leaves the manager alone.
-    const bool dragging = heldDown && event->button() == Qt::LeftButton;
-    if (event->button() == Qt::LeftButton)
-        heldDown = false;
-    if (dragging && view && manager) {
+    // Every release over the view reaches the manager as a plain release at
+    // that point, whichever button went down: an import still following the
+    // mouse is placed there.
+    heldDown = false;
+    if (view && manager) {
         const QPoint origin = view->mapToGlobal(QPoint(0, 0));
         const QPoint global = event->globalPos();
         const int x = global.x() - origin.x();

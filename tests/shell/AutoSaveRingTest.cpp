@@ -212,7 +212,10 @@ TEST(AutoSaveRingTest, MissingFolderIsMadeOnSave)
     EXPECT_EQ(ring.entries().size(), 1);
 }
 
-TEST(AutoSaveRingTest, EntriesAreTheRingFilesNewestFirst)
+// Every "[0-9]_*.tvm" file whose name up to its first dot has six parts or
+// more is offered, a copy or a file of another making among them; shorter
+// names and other suffixes are not.
+TEST(AutoSaveRingTest, EntriesAreTheSavesNamedLikeTheRingsNewestFirst)
 {
     const QString dir = TestPaths::freshDir();
     struct File {
@@ -220,9 +223,10 @@ TEST(AutoSaveRingTest, EntriesAreTheRingFilesNewestFirst)
         int ageSeconds;
     };
     const File files[] = {
-        {"3_2019_05_20_10_30.tvm", 300}, {"3_2019_05_20_11_45.tvm", 100},
-        {"7_2018_12_31_23_59.tvm", 200}, {"1_notes.tvm", 0},
-        {"4_2019_05_20_10_30.stl", 0},
+        {"3_2019_05_20_10_30.tvm", 300},     {"3_2019_05_20_11_45.tvm", 100},
+        {"7_2018_12_31_23_59.tvm", 200},     {"1_notes.tvm", 0},
+        {"4_2019_05_20_10_30.stl", 0},       {"5_2019_05_20_10_30_copy.tvm", 400},
+        {"6_2019_05_20_10.30.00.tvm", 0},    {"x_2019_05_20_10_30.tvm", 0},
     };
     const QDateTime now = QDateTime::currentDateTime();
     for (const File& f : files) {
@@ -233,13 +237,17 @@ TEST(AutoSaveRingTest, EntriesAreTheRingFilesNewestFirst)
         ASSERT_TRUE(file.setFileTime(now.addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
     }
     const QList<AutoSaveRing::Entry> entries = AutoSaveRing(dir).entries();
-    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries.size(), 4);
     EXPECT_EQ(entries.at(0).fileName, QStringLiteral("3_2019_05_20_11_45.tvm"));
     EXPECT_EQ(entries.at(1).fileName, QStringLiteral("7_2018_12_31_23_59.tvm"));
     EXPECT_EQ(entries.at(2).fileName, QStringLiteral("3_2019_05_20_10_30.tvm"));
+    EXPECT_EQ(entries.at(3).fileName, QStringLiteral("5_2019_05_20_10_30_copy.tvm"));
     EXPECT_EQ(entries.at(0).slot, 3);
     EXPECT_EQ(entries.at(1).parts,
               (QStringList{"7", "2018", "12", "31", "23", "59"}));
+    EXPECT_EQ(entries.at(3).slot, 5);
+    EXPECT_EQ(entries.at(3).parts,
+              (QStringList{"5", "2019", "05", "20", "10", "30", "copy"}));
     EXPECT_TRUE(QFileInfo(entries.at(0).path).isAbsolute());
 }
 

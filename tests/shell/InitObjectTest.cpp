@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -201,68 +202,58 @@ TEST(InitObjectTest, AbsoluteCommandLinePathIsKept)
     EXPECT_EQ(scene->getModels(false).size(), 1);
 }
 
-TEST(InitObjectTest, TheInformationBoxIsTheProgramsThemedBox)
+// The path is shown in a standard information box over the main window:
+// no title, one OK button, the path as plain text (it may only break after
+// its separators), and the model opens once the box is closed.
+TEST(InitObjectTest, TheInformationBoxIsAStandardBoxOverTheMainWindow)
 {
     REQUIRE_DISPLAY();
-    const QString dir = TestPaths::freshDir(QStringLiteral("themed_box"));
-    const QString path = floatingTetra(dir);
+    const QString dir = TestPaths::freshDir(QStringLiteral("info_box"));
+    QDir(dir).mkpath(QStringLiteral("<b>odd</b>"));
+    const QString path = dir + QStringLiteral("/<b>odd</b>/floating.stl");
+    ASSERT_TRUE(QFile::rename(floatingTetra(dir), path));
     auto scene = makeScene();
     InitObject init(nullptr, {QStringLiteral("Tarvo"), path}, scene.get(), dir);
     // The box waits in its own event loop: read it there, then press OK.
+    int boxes = 0;
     QString title = QStringLiteral("unset");
     QString shown;
-    bool wraps = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    QWidget* parent = nullptr;
+    int modelsWhenShown = -1;
+    bool overTheWindow = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageDialog*>(w);
+            auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible())
                 continue;
-            title = box->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text();
-            shown = box->messageLabel()->text();
-            wraps = box->messageLabel()->wordWrap();
-            box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+            ++boxes;
+            title = box->windowTitle();
+            shown = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            format = box->textFormat();
+            parent = box->parentWidget();
+            modelsWhenShown = scene->getModels(false).size();
+            overTheWindow = init.mainWindow()->frameGeometry().contains(
+                box->frameGeometry().center());
+            box->button(QMessageBox::Ok)->click();
         }
     });
     init.slotBeginInitMainwindow();
 
+    EXPECT_EQ(boxes, 1);
     EXPECT_EQ(title, QString());
-    // The path reads as given; it may only break after its separators.
     EXPECT_EQ(QString(shown).remove(QChar(0x200B)), path);
-    EXPECT_TRUE(wraps);
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(parent, init.mainWindow());
+    EXPECT_TRUE(overTheWindow);
+    EXPECT_EQ(modelsWhenShown, 0);
     EXPECT_EQ(scene->getModels(false).size(), 1);
-}
-
-// The box with the path sits over the middle of the main window, also when
-// the window manager places the window only after the box is up.
-TEST(InitObjectTest, TheInformationBoxStaysCentredOnTheMainWindow)
-{
-    REQUIRE_DISPLAY();
-    const QString dir = TestPaths::freshDir(QStringLiteral("centred_box"));
-    const QString path = floatingTetra(dir);
-    auto scene = makeScene();
-    InitObject init(nullptr, {QStringLiteral("Tarvo"), path}, scene.get(), dir);
-    QList<QPoint> offsets;  // box centre minus window centre, before and after
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageDialog*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            QWidget* window = init.mainWindow();
-            const auto offset = [&] {
-                return box->frameGeometry().center() - window->frameGeometry().center();
-            };
-            offsets << offset();
-            window->move(window->pos() + QPoint(237, 151));
-            QCoreApplication::processEvents();
-            offsets << offset();
-            box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
-        }
-    });
-    init.slotBeginInitMainwindow();
-    ASSERT_EQ(offsets.size(), 2);
-    for (const QPoint& offset : offsets) {
-        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
-    }
 }
 
 // Once the window is up, a program folder without its own data files says

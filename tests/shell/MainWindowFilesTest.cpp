@@ -133,22 +133,6 @@ QPushButton* buttonNamed(QMessageDialog* box, const QString& text)
 const QString kClosePrompt =
     QStringLiteral("Do you want to save  Models before closing the window?");
 
-// Clicks button on the close question as soon as it shows, unless *done
-// came first; gives up after two seconds.
-void answerClosePrompt(std::shared_ptr<bool> done, const QString& button, int tries = 200)
-{
-    QTimer::singleShot(tries == 200 ? 0 : 10, [done, button, tries] {
-        if (*done)
-            return;
-        if (QMessageDialog* box = visibleMessageBox(kClosePrompt)) {
-            buttonNamed(box, button)->click();
-            return;
-        }
-        if (tries > 0)
-            answerClosePrompt(done, button, tries - 1);
-    });
-}
-
 // A scene with its operation manager and a main window around it, without
 // a login (the ring lives in the "admin" folder), with an empty ring and
 // scripted file dialogs.
@@ -398,18 +382,6 @@ TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensI
     EXPECT_EQ(window->autoSaveEntries()->actions().size(), 3);
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct DropOutcome {
     bool entered = false;
     bool dropped = false;
@@ -436,9 +408,10 @@ DropOutcome dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool asUriList
     return out;
 }
 
-// Every way a file comes in leaves the pointer off the view: the models
-// show at once all the same, waiting to be placed.
-TEST_F(MainWindowFilesTest, OpenedFilesShowInTheViewAtOnce)
+// Every way a file comes in starts an interactive import: the new models
+// stay unseen until the pointer moves over the view, then follow it until a
+// click places them.
+TEST_F(MainWindowFilesTest, OpenedFilesAppearWithThePointerOverTheView)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
@@ -473,22 +446,17 @@ TEST_F(MainWindowFilesTest, OpenedFilesShowInTheViewAtOnce)
          }},
     };
     for (const Way& way : ways) {
-        PaintCounter counter;
-        window->view()->installEventFilter(&counter);
-        QCoreApplication::processEvents();
-        counter.paints = 0;
-
         way.open();
         const QList<Model3D*> opened = importedModels();
         ASSERT_EQ(opened.size(), way.models) << way.name;
+        EXPECT_EQ(manager()->state, OperationManager::ImportPlacement) << way.name;
+        for (Model3D* m : opened)
+            EXPECT_FALSE(m->isVisible()) << way.name;
+        manager()->mouseMove(300, 300);
         for (Model3D* m : opened)
             EXPECT_TRUE(m->isVisible()) << way.name;
-        EXPECT_EQ(manager()->state, OperationManager::ImportPlacement) << way.name;
-        for (int i = 0; i < 50 && counter.paints == 0; ++i)
-            QTest::qWait(10);
-        EXPECT_GT(counter.paints, 0) << way.name << ": the view was not repainted";
-        window->view()->removeEventFilter(&counter);
-        manager()->mouseRelease(0, 0, 0, 0);
+        manager()->mouseRelease(300, 300, 0, 0);
+        EXPECT_NE(manager()->state, OperationManager::ImportPlacement) << way.name;
     }
 }
 
@@ -816,9 +784,6 @@ TEST_F(MainWindowFilesTest, CloseQuestionAnswers)
          QString(), false, false},
     };
     for (const Case& c : cases) {
-        // A scene unchanged since its last save closes without a question,
-        // so each case starts from an edit.
-        manager()->slotTransformerMove(scene->getModels(false), Vec3(1, 0, 0));
         QFile::remove(target);
         saveRequests.clear();
         saveAnswer = c.chosenFile;
@@ -850,71 +815,37 @@ TEST_F(MainWindowFilesTest, CloseQuestionAnswers)
     EXPECT_TRUE(reported);
 }
 
-// After a whole scene went into a project file, closing asks again only
-// once something changed; a failed save, a save of only some models and a
-// mesh export (which keeps no colours, groups or holes) leave the question.
-TEST_F(MainWindowFilesTest, CloseAsksOnlyWhenTheSceneDiffersFromItsLastProjectSave)
+// Saving does not spare the question: with models present every close asks,
+// also right after the whole scene went into a project file, and after the
+// close question's own save.
+TEST_F(MainWindowFilesTest, CloseAsksWhileModelsArePresentAlsoAfterASave)
 {
-    Model3D* a = addModel();
+    addModel();
     addModel();
     // Closes the window, answering a close question with button; returns
-    // whether the window closed.
-    auto closeAnswering = [this](const QString& button) {
-        auto done = std::make_shared<bool>(false);
-        answerClosePrompt(done, button);
-        const bool closed = sendClose();
-        *done = true;
-        return closed;
+    // whether the window closed and sets *asked when the question came.
+    auto closeAnswering = [this](const QString& button, bool* asked) {
+        *asked = false;
+        whenShown(kClosePrompt, [button, asked](QMessageDialog* box) {
+            *asked = true;
+            buttonNamed(box, button)->click();
+        });
+        return sendClose();
     };
-    // Cancel keeps the window: it closes only when nothing was asked.
-    auto closesWithoutAsking = [&] { return closeAnswering(QStringLiteral("Cancel")); };
-    auto saveAllTo = [this](const QString& name) {
-        saveAnswer = work + QLatin1Char('/') + name;
-        window->slotSaveFileDialog();
-    };
-    auto answerFailure = [](const QString& path) {
-        whenShown(QStringLiteral("The models could not be saved to %1.")
-                      .arg(QDir::toNativeSeparators(path)),
-                  [](QMessageDialog* report) { report->buttons.first()->click(); });
-    };
+    bool asked = false;
 
-    EXPECT_FALSE(closesWithoutAsking()) << "never saved";
-    saveAllTo(QStringLiteral("scene.tvm"));
+    saveAnswer = work + QStringLiteral("/scene.tvm");
+    window->slotSaveFileDialog();
     ASSERT_EQ(projectModelCount(saveAnswer), 2);
-    EXPECT_TRUE(closesWithoutAsking()) << "saved, unchanged";
-    EXPECT_TRUE(closesWithoutAsking()) << "saved, still unchanged";
+    EXPECT_FALSE(closeAnswering(QStringLiteral("Cancel"), &asked)) << "saved, unchanged";
+    EXPECT_TRUE(asked) << "saved, unchanged";
 
-    manager()->slotTransformerMove({a}, Vec3(5, 0, 0));
-    EXPECT_FALSE(closesWithoutAsking()) << "moved after the save";
-
-    const QString unwritable = work + QStringLiteral("/no such folder/scene.tvm");
-    answerFailure(unwritable);
-    saveAllTo(QStringLiteral("no such folder/scene.tvm"));
-    EXPECT_FALSE(closesWithoutAsking()) << "the save failed";
-
-    saveAllTo(QStringLiteral("scene.stl"));
-    ASSERT_TRUE(QFile::exists(saveAnswer));
-    EXPECT_FALSE(closesWithoutAsking()) << "exported as a mesh";
-
-    a->setSelected(true);
-    whenShown(QStringLiteral("Do you want to save all?"), [](QMessageDialog* box) {
-        buttonNamed(box, QStringLiteral("Cancel,Only save selected"))->click();
-    });
-    saveAllTo(QStringLiteral("selected.tvm"));
-    ASSERT_EQ(projectModelCount(saveAnswer), 1);
-    EXPECT_FALSE(closesWithoutAsking()) << "only the selection saved";
-
-    // The close question's own save counts as well.
     saveAnswer = work + QStringLiteral("/closing.tvm");
-    EXPECT_TRUE(closeAnswering(QStringLiteral("Yes")));
+    EXPECT_TRUE(closeAnswering(QStringLiteral("Yes"), &asked));
+    EXPECT_TRUE(asked);
     EXPECT_EQ(projectModelCount(saveAnswer), 2);
-    EXPECT_TRUE(closesWithoutAsking()) << "saved while closing";
-
-    manager()->slotTransformerMove({a}, Vec3(0, 5, 0));
-    answerFailure(unwritable);
-    saveAnswer = unwritable;
-    EXPECT_FALSE(closeAnswering(QStringLiteral("Yes"))) << "the save while closing failed";
-    EXPECT_FALSE(closesWithoutAsking()) << "after the failed save while closing";
+    EXPECT_FALSE(closeAnswering(QStringLiteral("Cancel"), &asked)) << "saved while closing";
+    EXPECT_TRUE(asked) << "saved while closing";
 }
 
 // --- import and export ---
@@ -1090,6 +1021,16 @@ TEST_F(MainWindowFilesTest, HelpOpensTheHelpPageAndAboutShowsTheVersion)
     EXPECT_EQ(title, QStringLiteral("About TARVO"));
     EXPECT_TRUE(text.contains(QStringLiteral("Version:")));
     EXPECT_TRUE(text.contains(QStringLiteral("<b>2019.05.20</b>")));
+    // The version, the maker and the address stand apart: two breaks each.
+    QTextDocument shown;
+    shown.setHtml(text);
+    const QStringList lines = shown.toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << text.toStdString();
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("2019.05.20")));
+    EXPECT_TRUE(lines.at(1).isEmpty());
+    EXPECT_FALSE(lines.at(2).isEmpty());
+    EXPECT_TRUE(lines.at(3).isEmpty());
+    EXPECT_TRUE(lines.at(4).contains(QStringLiteral("://")));
     EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"")
                               + ServiceAddresses::join(ServiceAddresses::fromEnvironment().web,
                                                        QLatin1String(ServicePaths::HomePage))

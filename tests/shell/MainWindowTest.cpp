@@ -31,6 +31,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -91,6 +92,22 @@ TEST_F(MainWindowTest, BuildsTheFramelessWindowWithItsThreeTabs)
     EXPECT_EQ(tabs->widget(0)->objectName(), QStringLiteral("sidebar tool box"));
     EXPECT_EQ(tabs->width(), 300);
     EXPECT_EQ(window->sideBarReservedWidth(), 300);
+
+    // Rows: title bar, tool bar, view with side bar, status strip; each
+    // splitter's handle 0 is disabled, the handles between its widgets not.
+    auto* rows = qobject_cast<QSplitter*>(window->centralWidget());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->orientation(), Qt::Vertical);
+    ASSERT_EQ(rows->count(), 4);
+    auto* columns = qobject_cast<QSplitter*>(rows->widget(2));
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->widget(0), window->view());
+    EXPECT_EQ(columns->widget(1), tabs);
+    for (QSplitter* splitter : {rows, columns}) {
+        EXPECT_FALSE(splitter->handle(0)->isEnabled());
+        for (int i = 1; i < splitter->count(); ++i)
+            EXPECT_TRUE(splitter->handle(i)->isEnabled()) << i;
+    }
 
     // The render widget is the scene's view.
     EXPECT_EQ(scene->renderWidget.data(), window->view());
@@ -252,9 +269,9 @@ TEST_F(MainWindowTest, FileMenuHidesForPressesRightOfIt)
     EXPECT_TRUE(panel->isHidden());
 }
 
-// The tool bar's "menu" entry opens the File panel and, pressed again,
-// closes it.
-TEST_F(MainWindowTest, MenuEntryOpensAndClosesTheFilePanel)
+// The tool bar's "menu" entry opens the File panel and, pressed again while
+// it is open, keeps it open; the panel goes when the window loses the focus.
+TEST_F(MainWindowTest, MenuEntryOpensTheFilePanelAndKeepsItOpen)
 {
     QAction* menu = window->toolAction(QStringLiteral("menu"));
     ASSERT_NE(menu, nullptr);
@@ -263,6 +280,9 @@ TEST_F(MainWindowTest, MenuEntryOpensAndClosesTheFilePanel)
         menu->trigger();
         EXPECT_FALSE(panel->isHidden()) << round;
         menu->trigger();
+        EXPECT_FALSE(panel->isHidden()) << round;
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(panel, &deactivate);
         EXPECT_TRUE(panel->isHidden()) << round;
     }
 }
@@ -355,12 +375,12 @@ TEST_F(MainWindowTest, ProgressDialogs)
     EXPECT_EQ(first->minimumDuration(), 500);
     EXPECT_EQ(first->labelText(), QStringLiteral("boolean operation..."));
     EXPECT_EQ(first->windowModality(), Qt::WindowModal);
-    // Each operation gets a fresh dialog; the old one goes.
+    // Made once: every later operation reuses it with its own maximum.
     window->slotBooleanProgressDialog(50);
-    EXPECT_NE(window->booleanProgressDialog(), first.data());
-    EXPECT_EQ(window->booleanProgressDialog()->maximum(), 50);
+    EXPECT_EQ(window->booleanProgressDialog(), first.data());
+    EXPECT_EQ(first->maximum(), 50);
     runDeferredDeletes();
-    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(first.isNull());
 
     // The import dialog is made once and reused.
     window->slotImportProgressDialog(100);

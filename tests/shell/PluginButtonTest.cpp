@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
 
+#include "app/editing/OperationManager.h"
 #include "app/shell/PluginButton.h"
+#include "app/view/ModelScene.h"
 #include "common/plugin/PluginFolderPath.h"
 #include "support/TestPaths.h"
 
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 
 using namespace ZEL;
 
@@ -127,6 +130,25 @@ TEST_F(PluginButtonTest, ClickHandsTheNewMeshOn)
     button.click();
     ASSERT_EQ(added.size(), 2);
     EXPECT_NE(added[0].info, added[1].info);
+}
+
+// The plug-in's dialog runs over the program as it is: the button does not
+// ask the editing tools to close (no signalButtonClicked), whether the
+// plug-in makes a mesh or not.
+TEST_F(PluginButtonTest, TheDialogLeavesTheEditingToolsAsTheyAre)
+{
+    ModelScene scene;
+    auto manager = std::make_shared<OperationManager>(&scene);
+    scene.operationManager = manager;
+    ASSERT_EQ(OperationManager::instance, manager.get());
+    QSignalSpy toolsClosed(manager.get(), &OperationManager::signalButtonClicked);
+    PluginButton button(&plugin, sink(), nullptr);
+    plugin.create = [](std::shared_ptr<ModelPluginInfo>&) { return triangleMesh(); };
+    button.click();
+    plugin.create = [](std::shared_ptr<ModelPluginInfo>&) { return std::shared_ptr<OMesh>(); };
+    button.click();
+    EXPECT_EQ(added.size(), 1);
+    EXPECT_EQ(toolsClosed.count(), 0);
 }
 
 TEST_F(PluginButtonTest, CancelledCreateAddsNothing)

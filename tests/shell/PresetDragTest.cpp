@@ -214,15 +214,34 @@ TEST_F(PresetDragTest, OnlyTheLeftButtonStartsAnImport)
     EXPECT_EQ(imports->count(), 0);
     EXPECT_EQ(manager->importer, nullptr);
     EXPECT_TRUE(sceneModels().isEmpty());
-    EXPECT_TRUE(manager->releases.isEmpty());
+    // Their releases over the view still reach the manager as plain
+    // releases there, with nothing to place.
+    EXPECT_EQ(manager->releases,
+              (QList<QList<int>>{{100, 300 - 100, 0, 0}, {100, 300 - 100, 0, 0}}));
+    EXPECT_TRUE(manager->undoList.isEmpty());
+
+    // A right-button release over the view places an import that a left
+    // press began and whose release missed the view.
+    manager->releases.clear();
+    mouse(button, QEvent::MouseButtonPress, QPoint(20, 20));
+    mouse(button, QEvent::MouseButtonRelease, QPoint(20, 20));
+    EXPECT_NE(manager->importer, nullptr);
+    mouse(button, QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton);
+    mouse(button, QEvent::MouseButtonRelease, inView(150, 100), Qt::RightButton);
+    EXPECT_EQ(manager->releases, (QList<QList<int>>{{150, 300 - 100, 0, 0}}));
+    EXPECT_EQ(manager->importer, nullptr);
+    EXPECT_EQ(manager->undoList.size(), 1);
+    EXPECT_EQ(imports->count(), 1);
 
     // A double click starts one import, not two.
+    imports->clear();
+    const int modelsBefore = sceneModels().size();
     mouse(button, QEvent::MouseButtonPress, QPoint(20, 20));
     mouse(button, QEvent::MouseButtonRelease, QPoint(20, 20));
     mouse(button, QEvent::MouseButtonDblClick, QPoint(20, 20));
     mouse(button, QEvent::MouseButtonRelease, QPoint(20, 20));
     EXPECT_EQ(imports->count(), 1);
-    EXPECT_EQ(sceneModels().size(), 1);
+    EXPECT_EQ(sceneModels().size(), modelsBefore + 1);
     EXPECT_FALSE(button->isDown());
 }
 
