@@ -14,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -284,16 +283,13 @@ void BMeshWidget::slotSaveMesh()
     if (name.isEmpty())
         return;
     bool ok = false;
-    QString reason;
     {
         // The box below tells the user; OpenMesh's own report stays quiet.
         const QuietOpenMeshLog quiet;
-        ok = MeshFileWriter::write(name, *node->mesh, false, &reason);
+        ok = MeshFileWriter::write(name, *node->mesh, false);
     }
     if (!ok) {
-        showMessage(tr("Save Mesh"), tr("Error!") + QLatin1Char('\n')
-                                         + tr("The mesh could not be saved to %1: %2")
-                                               .arg(QDir::toNativeSeparators(name), reason));
+        showMessage(tr("Save Mesh"), tr("Error!"));
         return;
     }
     MessageSink::inform(tr("Save Mesh"), tr("Succesful!"));
