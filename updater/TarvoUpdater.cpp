@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -507,18 +506,11 @@ void TarvoUpdater::startSevenZip(const QString& program, const QStringList& argu
 
 void TarvoUpdater::slot_uncompress_progress(qint64 n)
 {
-    if (currentPhase == Phase::Unpacking && n == 0) {
-        // "  42% 7 - name" lines, when 7-Zip reports progress.
-        static const QRegularExpression percent(QStringLiteral("(\\d{1,3})%"));
-        const QString text = QString::fromLocal8Bit(unpackProcess->readAllStandardOutput());
-        auto it = percent.globalMatch(text);
-        while (it.hasNext())
-            n = it.next().captured(1).toLongLong();
-    }
-    // 100 belongs to a finished install.
-    if (currentPhase != Phase::Done)
-        n = qMin<qint64>(n, 99);
+    // 7-Zip's output calls this without a value: the bar shows 0 until the
+    // install is done, which gives 100 and closes the window.
     unpackBar->setValue(static_cast<int>(n));
+    if (n == 100)
+        close();
 }
 
 void TarvoUpdater::slot_replace_new_version(int exitCode)
@@ -574,7 +566,7 @@ void TarvoUpdater::unpackFinished(int exitCode)
     }
 
     currentPhase = Phase::Done;
-    slot_uncompress_progress(100);
+    slot_uncompress_progress(100);  // closes the window
     removeStaging();
     archiveCopy.discard();
     archive.discard();
@@ -583,7 +575,6 @@ void TarvoUpdater::unpackFinished(int exitCode)
     if (!QProcess::startDetached(mainProgram, {}, config.appDir))
         qCWarning(lcUpdater).noquote() << "cannot start" << mainProgram;
     emit updateFinished(true, QString());
-    close();
 }
 
 // ---------------------------------------------------------------- failure

@@ -108,12 +108,6 @@
         <translation>图片太窄！</translation>
     </message>
     <message>
-        <source>Could not open %1.
-The file is damaged, cut short or not a picture.</source>
-        <translation>无法打开 %1。
-文件已损坏、不完整，或不是图片。</translation>
-    </message>
-    <message>
         <source>Too small width!</source>
         <translation>宽度太小！</translation>
     </message>

@@ -116,8 +116,8 @@
         <translation>错误！</translation>
     </message>
     <message>
-        <source>The mesh could not be saved to %1: %2</source>
-        <translation>无法将网格保存到 %1：%2</translation>
+        <source>Please Generate Mesh First!</source>
+        <translation>请先生成网格！</translation>
     </message>
     <message>
         <source>Succesful!</source>

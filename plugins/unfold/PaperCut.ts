@@ -146,16 +146,6 @@
         <translation>无法保存 %1。</translation>
     </message>
     <message>
-        <source>part %1 at %2 %</source>
-        <translation>第 %1 块（%2%）</translation>
-    </message>
-    <message>
-        <source>Printed smaller than on the sheet, as too large for the page even turned: %1.
-A larger paper or the other orientation may hold them at full size.</source>
-        <translation>以下部分即使旋转也超出纸张，已缩小打印：%1。
-换用更大的纸张或另一纸张方向或可按原大小打印。</translation>
-    </message>
-    <message>
         <source>Could not print to %1.</source>
         <translation>无法打印到 %1。</translation>
     </message>

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -731,6 +732,30 @@ TEST(TarvoUpdater, CornerClickClosesAndOtherClicksDrag)
 
     QTest::mouseClick(&u, Qt::LeftButton, Qt::NoModifier, QPoint(520, 10));
     EXPECT_FALSE(u.isVisible());
+}
+
+// While 7-Zip unpacks, its output sets the unpack bar to 0 (what it prints,
+// percentages included, is not read as progress); the finished install sets
+// it to 100, which closes the window.
+TEST(TarvoUpdater, TheUnpackBarShowsTheEndOnlyAndTheEndClosesTheWindow)
+{
+    Scene s("flow_unpackbar");
+    s.fakeSevenZip("echo '  42% 1 - data/changed.txt'\nexec 7z \"$@\"\n");
+    TarvoUpdater u(QString(), s.config);
+    u.show();
+    QProgressBar* unpack = nullptr;
+    for (QProgressBar* bar : u.findChildren<QProgressBar*>()) {
+        if (bar->isHidden())
+            unpack = bar;
+    }
+    ASSERT_NE(unpack, nullptr);
+    QList<int> values;
+    QObject::connect(unpack, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+    ASSERT_TRUE(settle(u));
+    ASSERT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
+    EXPECT_EQ(values, QList<int> {100});
+    EXPECT_FALSE(u.isVisible());
+    EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
 }
 
 // The window has no frame: its close button is its only control to close

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,16 +179,6 @@ QString ImageModelDesignWidget::tooLargeText(const QSize& size)
         .arg(PictureFile::kPixelBudget / (1024 * 1024));
 }
 
-QString ImageModelDesignWidget::unreadableText(const QString& path, ReadProblem::Kind problem)
-{
-    // The model readers' sentence would call a damaged file "not a model
-    // file".
-    if (problem == ReadProblem::Damaged || problem == ReadProblem::None)
-        return tr("Could not open %1.\nThe file is damaged, cut short or not a picture.")
-            .arg(QFileInfo(path).fileName());
-    return ReadProblem::message(path, problem);
-}
-
 QString ImageModelDesignWidget::chooseImageFile()
 {
     return QFileDialog::getOpenFileName(this, tr("Read Images"), QStringLiteral(".."),
@@ -217,10 +206,8 @@ bool ImageModelDesignWidget::loadImageFile(const QString& path)
         showWarning(this, tooLargeText(read.statedSize));
         return false;
     }
-    if (read.problem != ReadProblem::None || read.picture.isNull() || read.picture.width() <= 0) {
-        showWarning(this, unreadableText(path, read.problem));
+    if (read.problem != ReadProblem::None || read.picture.isNull() || read.picture.width() <= 0)
         return false;
-    }
     auto picture = std::make_shared<QImage>(read.picture);
     const double a = static_cast<double>(picture->height()) / picture->width();
     const bool ratioOutOfRange = a > 1 ? kReferenceMin * a > kReferenceMax

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/OMesh.h"
-#include "common/meshfile/ReadProblem.h"
 #include "plugins/emboss/relief/MeshModel.h"
 
 #include <QDialog>
@@ -40,10 +39,10 @@ public:
     ~ImageModelDesignWidget() override;
 
     // Loads the picture at path (see PictureFile: only a regular file, its
-    // stated size checked before decoding). An empty path (no file chosen)
-    // is refused without a word. A file that gives no picture (missing,
-    // empty, damaged, a folder or device) is refused with a warning that
-    // names it and says why; a picture of more pixels than the budget is
+    // stated size checked before decoding). An empty path (no file chosen),
+    // and a file that gives no picture (missing, empty, damaged, a folder
+    // or device), are ignored without a word; a picture of more pixels than
+    // the budget is
     // refused with a warning that gives its size; a picture whose aspect
     // ratio the limits cannot hold, or that would be under 3 pixels wide or
     // high once reduced to the model's limit, is refused with "Too Narrow
@@ -109,9 +108,6 @@ private:
     // The warning for a picture over the pixel budget, or with a side
     // longer than the decoder takes.
     static QString tooLargeText(const QSize& size);
-    // The warning for a file at path that gave no picture, as the model
-    // readers word it: the file's name and the reason.
-    static QString unreadableText(const QString& path, ReadProblem::Kind problem);
     QLineEdit* addValueRow(QGridLayout* grid, int row, const QString& label,
                            const char* name, int minimum, int maximum);
     QComboBox* addChoiceRow(QGridLayout* grid, int row, const QString& label,

@@ -14,8 +14,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -77,7 +75,6 @@ BMeshWidget::BMeshWidget(QWidget* parent) : QDialog(parent)
         return SaveDialog::getSaveFileName(this, tr("Save Mesh"), folder,
                                            QStringLiteral("obj file (*.obj)"));
     };
-    saveFolder = SaveDialog::defaultFolder();
     node = std::make_shared<SceneGraph::SkeletonBallsNode>();
     manager = std::make_shared<OperationManager>(node.get());
     paintBackground(this, QColor(190, 220, 255, 255));
@@ -265,7 +262,7 @@ QString BMeshWidget::tooDetailedMessage()
               "or make them larger.");
 }
 
-SurfaceResult BMeshWidget::buildSurface(const QString& title)
+SurfaceResult BMeshWidget::buildSurface(const QString& title, const QString& emptyText)
 {
     const SurfaceResult result = manager->generateMesh();
     progressDialog->hide();
@@ -274,37 +271,33 @@ SurfaceResult BMeshWidget::buildSurface(const QString& title)
     else if (result.status == SurfaceResult::TooDetailed)
         showMessage(title, tooDetailedMessage());
     else if (!result.ok())
-        showMessage(title, tr("The skeleton gives no surface to build."));
+        showMessage(title, emptyText);
     return result;
 }
 
 void BMeshWidget::slotSaveMesh()
 {
-    if (!buildSurface(tr("Save Mesh")).ok())
+    if (!buildSurface(tr("Save Mesh"), tr("Please Generate Mesh First!")).ok())
         return;
-    const QString name = chooseMeshFile(saveFolder);
+    const QString name = chooseMeshFile(QStringLiteral("../../"));
     if (name.isEmpty())
         return;
     bool ok = false;
-    QString reason;
     {
         // The box below tells the user; OpenMesh's own report stays quiet.
         const QuietOpenMeshLog quiet;
-        ok = MeshFileWriter::write(name, *node->mesh, false, &reason);
+        ok = MeshFileWriter::write(name, *node->mesh, false);
     }
     if (!ok) {
-        showMessage(tr("Save Mesh"), tr("Error!") + QLatin1Char('\n')
-                                         + tr("The mesh could not be saved to %1: %2")
-                                               .arg(QDir::toNativeSeparators(name), reason));
+        showMessage(tr("Save Mesh"), tr("Error!"));
         return;
     }
-    saveFolder = QFileInfo(name).absolutePath();
     MessageSink::inform(tr("Save Mesh"), tr("Succesful!"));
 }
 
 void BMeshWidget::slot_ok()
 {
-    const SurfaceResult result = buildSurface(tr("BMesh"));
+    const SurfaceResult result = buildSurface(tr("BMesh"), tr("The skeleton gives no surface to build."));
     if (!result.ok())
         return;
     if (result.cellEnlarged)

@@ -30,9 +30,10 @@ struct SurfaceResult;
 // skeleton too detailed, nothing to polygonise) the dialog says so and
 // stays open with the skeleton. Cancel and the window's close button leave
 // no mesh. SaveMesh (and Ctrl+S) generates the mesh and writes it as OBJ
-// where the user says, starting in the user's documents and then where the
-// last save went; success shows the program's message box (MessageSink),
-// a failure showMessage.
+// where the user says, the save dialog starting at "../../" (which the
+// program's save dialog takes as the user's documents); success shows the
+// program's message box (MessageSink), a failure showMessage, and a
+// skeleton that gives no surface "Please Generate Mesh First!".
 class BMeshWidget : public QDialog {
     Q_OBJECT
 public:
@@ -55,7 +56,8 @@ public:
     // How the dialog tells the user something (a message box unless
     // replaced, e.g. by tests).
     std::function<void(const QString& title, const QString& text)> showMessage;
-    // Asks where to save the mesh, starting in folder; empty when the user
+    // Asks where to save the mesh, starting at folder (relative: in the
+    // user's documents, SaveDialog::startFolder); empty when the user
     // cancelled (the save dialog unless replaced, e.g. by tests).
     std::function<QString(const QString& folder)> chooseMeshFile;
 
@@ -89,8 +91,9 @@ private:
     void buildLayout();
     void clearGeneratedMesh();
     // Builds the surface into the scene node; when that fails, tells the
-    // user why under title.
-    SurfaceResult buildSurface(const QString& title);
+    // user why under title, with emptyText for a skeleton that gives no
+    // surface.
+    SurfaceResult buildSurface(const QString& title, const QString& emptyText);
 
     GUI::MainRenderWidget* renderWidget = nullptr;
     std::shared_ptr<SceneGraph::SkeletonBallsNode> node;
@@ -101,7 +104,6 @@ private:
     QList<QToolButton*> confirmButtons;
     QButtonGroup* operationGroup = nullptr;
     bool accepted = false;
-    QString saveFolder;  // where the next mesh save starts
 };
 
 }  // namespace BMesh

@@ -4,7 +4,6 @@
 #include "common/savedialog/SaveDialog.h"
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
-#include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/sheetfile/SheetPictureFile.h"
 #include "plugins/unfold/view/RenderWidget.h"
 #include "plugins/unfold/window/SheetPrint.h"
@@ -23,8 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace ZEL {
 
@@ -231,61 +228,14 @@ void PaperCutMainWindow::slot_change_selected_part(int i)
     scene->selectedPart = i;
 }
 
-namespace {
-
-// Space between the parts, and between the parts and the page's edges, in
-// sheet units.
-constexpr double kPrintGap = 5;
-
-// The printable area of the printer's page, in its device pixels.
-QRectF printableArea(const QPrinter& printer)
+void PaperCutMainWindow::paintSheet(QPainter& painter, const QRect& target) const
 {
-    return printer.pageLayout().paintRectPixels(printer.resolution());
-}
-
-// Device pixels of the printer per sheet unit: the sheet's width, or its
-// height if that is the tighter, spans the printable area.
-double printScale(const QPrinter& printer)
-{
-    const QRectF page = printableArea(printer);
-    return std::min(page.width() / PaperCutMainWindow::kSheetWidth,
-                    page.height() / PaperCutMainWindow::kSheetHeight);
-}
-
-}  // namespace
-
-std::vector<NetPlacement> PaperCutMainWindow::printPlacements(const QPrinter& printer) const
-{
-    const double scale = printScale(printer);
-    const QRectF page = printableArea(printer);
-    std::vector<QRectF> bounds;
-    for (const TrianglePart* part : sheet->parts())
-        bounds.push_back(part->sceneBoundingRect());
-    return placePieces(bounds, QSizeF(page.width() / scale, page.height() / scale), kPrintGap);
-}
-
-QString PaperCutMainWindow::smallerPartsNotice(const std::vector<NetPlacement>& placements) const
-{
-    QStringList smaller;
-    for (size_t i = 0; i < placements.size(); ++i) {
-        if (placements[i].scale < 1.0)
-            smaller << tr("part %1 at %2 %")
-                           .arg(sheet->parts()[static_cast<int>(i)]->netIndex() + 1)
-                           .arg(placements[i].scale * 100, 0, 'g', 3);
-    }
-    if (smaller.isEmpty())
-        return QString();
-    return tr("Printed smaller than on the sheet, as too large for the page even turned: %1.\n"
-              "A larger paper or the other orientation may hold them at full size.")
-        .arg(smaller.join(QStringLiteral(", ")));
+    sheet->render(&painter, QRectF(target), QRect(), Qt::KeepAspectRatio);
 }
 
 void PaperCutMainWindow::previewAndPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QString notice = smallerPartsNotice(printPlacements(printer));
-    if (!notice.isEmpty())
-        showProblem(notice);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &PaperCutMainWindow::plotPic);
     preview.resize(740, 800);
@@ -295,8 +245,10 @@ void PaperCutMainWindow::previewAndPrint()
 void PaperCutMainWindow::plotPic(QPrinter* printer)
 {
     QString error;
-    if (printSheetPages(*printer, sheet->parts(), printPlacements(*printer), printScale(*printer),
-                        &error))
+    const SheetPainter paint = [this](QPainter& painter, const QRect& target) {
+        paintSheet(painter, target);
+    };
+    if (printSheet(*printer, paint, &error))
         return;
     const QString target = printer->outputFileName().isEmpty() ? printer->printerName()
                                                                : printer->outputFileName();
@@ -313,10 +265,10 @@ void PaperCutMainWindow::slot_save_pic()
     if (name.isEmpty())
         return;
     QString error;
-    const SheetPainter paintSheet = [this](QPainter& painter, const QRect& target) {
-        sheet->render(&painter, QRectF(target), QRect(), Qt::KeepAspectRatio);
+    const SheetPainter paint = [this](QPainter& painter, const QRect& target) {
+        paintSheet(painter, target);
     };
-    if (saveSheetPicture(name, filter, sheet->size(), paintSheet, &error).isEmpty())
+    if (saveSheetPicture(name, filter, sheet->size(), paint, &error).isEmpty())
         showProblem(tr("Could not save %1.").arg(name) + QLatin1Char('\n') + error);
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "plugins/unfold/sheet/NetPlacement.h"
 #include "plugins/unfold/window/QtDialogLanguage.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QMenu;
+class QPainter;
 class QPrinter;
+class QRect;
 class QToolBar;
 
 namespace ZEL {
@@ -43,12 +43,6 @@ public:
     QString shapeFolder() const { return shapePrefix; }
     void setShapeFolder(const QString& folder);
 
-    // Where each of the sheet's parts (in the order of parts()) goes on the
-    // printer's pages, in sheet units, at the sheet's scale (its width
-    // across the page) or, for a part that fits no page so, smaller; see
-    // placePieces.
-    std::vector<NetPlacement> printPlacements(const QPrinter& printer) const;
-
     static constexpr int kSheetWidth = 420;
     static constexpr int kSheetHeight = 594;
 
@@ -74,13 +68,12 @@ public slots:
     void slot_clear_Model();
     // The net the sheet has selected (-1: none) shows orange in 3D.
     void slot_change_selected_part(int i);
-    // Print preview of the sheet's parts (see printPlacements), each part
-    // whole on a page: turned by 90 degrees where that makes it fit, on as
-    // many pages as needed. Parts printed smaller than the sheet's scale are
-    // named to the user, each with its scale, before the preview.
+    // Print preview of the sheet: the page shows what the sheet's view
+    // shows, at its zoom and scroll, scaled to the page with its aspect
+    // ratio kept.
     void previewAndPrint();
-    // Paints the sheet's parts onto the printer's pages as printPlacements
-    // places them; a printer that cannot be written to is reported.
+    // Paints what the sheet's view shows onto one page of the printer (see
+    // printSheet); a printer that cannot be written to is reported.
     void plotPic(QPrinter* printer);
     // Saves the sheet as a JPG, PNG, BMP, SVG or GIF picture (see
     // saveSheetPicture); a failed write is reported.
@@ -98,9 +91,8 @@ private:
     // changes nothing. Returns whether the model was replaced.
     bool loadModel(const QString& path);
     void buildToolBar();
-    // The message naming the parts that placements print smaller than the
-    // sheet, each with its scale; empty when none is.
-    QString smallerPartsNotice(const std::vector<NetPlacement>& placements) const;
+    // Draws what the sheet's view shows into target, aspect ratio kept.
+    void paintSheet(QPainter& painter, const QRect& target) const;
 
     // First, so that every dialog the window opens has it.
     QtDialogLanguage qtLanguage;

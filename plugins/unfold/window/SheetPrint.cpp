@@ -1,7 +1,6 @@
 #include "plugins/unfold/window/SheetPrint.h"
 
 #include "common/savefile/WholeFile.h"
-#include "plugins/unfold/sheet/TrianglePart.h"
 
 #include <QBuffer>
 #include <QPaintEngine>
@@ -9,34 +8,15 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include <algorithm>
-
 namespace ZEL {
 
-bool paintSheetPages(QPagedPaintDevice& device, const QList<TrianglePart*>& parts,
-                     const std::vector<NetPlacement>& placements, double scale)
+bool paintSheetPage(QPagedPaintDevice& device, const SheetPainter& paintSheet)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int pages = std::max(1, pageCount(placements));
-    bool painted = true;
-    for (int page = 0; painted && page < pages; ++page) {
-        if (page > 0 && !device.newPage()) {
-            painted = false;
-            break;
-        }
-        for (size_t i = 0; i < placements.size() && i < static_cast<size_t>(parts.size()); ++i) {
-            if (placements[i].page != page)
-                continue;
-            TrianglePart* part = parts[static_cast<int>(i)];
-            painter.setTransform(part->sceneTransform() * placements[i].transform
-                                 * QTransform::fromScale(scale, scale));
-            part->paint(&painter, nullptr, nullptr);
-        }
-    }
-    return painter.end() && painted;
+    paintSheet(painter, QRect(0, 0, device.width(), device.height()));
+    return painter.end();
 }
 
 namespace {
@@ -51,11 +31,10 @@ bool writesPdfFile(QPrinter& printer)
 
 }  // namespace
 
-bool printSheetPages(QPrinter& printer, const QList<TrianglePart*>& parts,
-                     const std::vector<NetPlacement>& placements, double scale, QString* error)
+bool printSheet(QPrinter& printer, const SheetPainter& paintSheet, QString* error)
 {
     if (!writesPdfFile(printer))
-        return paintSheetPages(printer, parts, placements, scale);
+        return paintSheetPage(printer, paintSheet);
 
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -65,8 +44,7 @@ bool printSheetPages(QPrinter& printer, const QList<TrianglePart*>& parts,
         writer.setResolution(printer.resolution());
         writer.setCreator(printer.creator());
         writer.setTitle(printer.docName());
-        if (!writer.setPageLayout(printer.pageLayout())
-            || !paintSheetPages(writer, parts, placements, scale))
+        if (!writer.setPageLayout(printer.pageLayout()) || !paintSheetPage(writer, paintSheet))
             return false;
     }
     return WholeFile::save(printer.outputFileName(), pdf.data(), error);

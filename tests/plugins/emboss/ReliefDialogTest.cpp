@@ -9,14 +9,11 @@
 #include "support/NonRegularFiles.h"
 #include "support/TestPaths.h"
 
-#include "common/meshfile/ReadProblem.h"
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -119,9 +116,9 @@ TEST_F(ReliefDialog, RefusesPicturesTheLimitsCannotHold)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
-// A file that gives no picture is refused with its name and the reason, as
-// the model readers say it, and the picture shown before stays.
-TEST_F(ReliefDialog, RefusedFilesSayWhy)
+// A file that gives no picture is ignored without a word, and the picture
+// shown before stays.
+TEST_F(ReliefDialog, FilesWithoutAPictureAreIgnoredSilently)
 {
     const QString folder = TestPaths::freshDir();
     auto put = [&folder](const QString& name, const QByteArray& bytes) {
@@ -137,20 +134,15 @@ TEST_F(ReliefDialog, RefusedFilesSayWhy)
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         cut = f.readAll().left(60);  // a PNG header and then nothing
     }
-    const QString damaged
-        = QStringLiteral("Could not open %1.\nThe file is damaged, cut short or not a picture.");
     const struct {
         const char* what;
         QString path;
-        QString warning;
     } cases[] = {
-        {"missing file", folder + "/gone.png",
-         ReadProblem::message(folder + "/gone.png", ReadProblem::Missing)},
-        {"empty file", put("empty.png", QByteArray()),
-         ReadProblem::message(folder + "/empty.png", ReadProblem::Empty)},
-        {"noise", put("noise.png", QByteArray(3000, '\x9c')), damaged.arg("noise.png")},
-        {"cut short", put("cut.png", cut), damaged.arg("cut.png")},
-        {"text named .jpg", put("notes.jpg", "not a picture at all\n"), damaged.arg("notes.jpg")},
+        {"missing file", folder + "/gone.png"},
+        {"empty file", put("empty.png", QByteArray())},
+        {"noise", put("noise.png", QByteArray(3000, '\x9c'))},
+        {"cut short", put("cut.png", cut)},
+        {"text named .jpg", put("notes.jpg", "not a picture at all\n")},
     };
     const QString shown = pictureOf(100, 300);
     ASSERT_TRUE(dialog->loadImageFile(shown));
@@ -158,8 +150,7 @@ TEST_F(ReliefDialog, RefusedFilesSayWhy)
         SCOPED_TRACE(c.what);
         warnings.clear();
         EXPECT_FALSE(dialog->loadImageFile(c.path));
-        EXPECT_EQ(warnings, QStringList {c.warning});
-        EXPECT_TRUE(c.warning.startsWith("Could not open " + QFileInfo(c.path).fileName() + ".\n"));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         EXPECT_EQ(dialog->imagePath(), shown);
         EXPECT_EQ(dialog->canvas()->imagePath(), shown);
         EXPECT_EQ(dialog->heightMaximum(), 2000);  // the limits of the picture shown
@@ -169,7 +160,8 @@ TEST_F(ReliefDialog, RefusedFilesSayWhy)
 
 // Whether chosen in the file dialog or stored in a relief design, a
 // picture goes through the same checks: a pipe or device behind the name is
-// refused at once (no hang) with the reason, a picture stating more pixels
+// ignored at once (no hang) like any file without a picture, a picture
+// stating more pixels
 // than the budget is refused with a warning that says its size, before it
 // is decoded.
 TEST_F(ReliefDialog, RefusesFilesThatWouldHangOrExhaustTheProgram)
@@ -192,9 +184,8 @@ TEST_F(ReliefDialog, RefusesFilesThatWouldHangOrExhaustTheProgram)
         EXPECT_TRUE(restoreParameters(fresh, stored));
         EXPECT_EQ(fresh.imagePath(), QString());
         EXPECT_EQ(fresh.canvas()->imagePath(), QString());
-        // Refused with the reason, whether chosen or stored.
-        const QString notRegular = ReadProblem::message(name.second, ReadProblem::NotRegular);
-        EXPECT_EQ(warnings, QStringList({notRegular, notRegular}));
+        // Ignored without a word, whether chosen or stored.
+        EXPECT_TRUE(warnings.isEmpty());
     }
 
     // Within the pixel budget but longer than the decoder takes: its size

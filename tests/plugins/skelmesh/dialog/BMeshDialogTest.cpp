@@ -1,5 +1,6 @@
 #include "common/OMesh.h"
 #include "common/plugin/ModelingPluginInterface.h"
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/scenegraph/EventHandler.h"
 #include "plugins/skelmesh/BMeshSectionPlguin.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
@@ -246,8 +247,8 @@ TEST(BMeshDialog, NewProjectStartsAnewOnlyOnYes)
     }
 }
 
-// SaveMesh writes the surface where the user says, starting in the user's
-// documents and then where the last save went; success shows the program's
+// SaveMesh writes the surface where the user says, the dialog starting at
+// "../../" every time (the user's documents); success shows the program's
 // box, a failed write or a skeleton that gives no surface the dialog's own
 // message, and nothing is saved then.
 TEST(BMeshDialog, SaveMeshWritesTheSurfaceAndSaysHowItWent)
@@ -280,21 +281,21 @@ TEST(BMeshDialog, SaveMeshWritesTheSurfaceAndSaysHowItWent)
     EXPECT_EQ(recorder.shown[0].text, "Succesful!");
     EXPECT_EQ(recorder.shown[0].icon, MessageSink::informationIcon());
 
-    // Ctrl+S saves the same way, starting where the last save went.
+    // Ctrl+S saves the same way, starting at the same place again.
     answer = dir + "/again.obj";
     QTest::keyClick(dialog.view(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QFile::exists(answer));
-    EXPECT_EQ(
-        folders,
-        QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), dir}));
+    EXPECT_EQ(folders, QStringList({"../../", "../../"}));
+    EXPECT_EQ(SaveDialog::startFolder(folders[0]),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_EQ(recorder.shown.size(), 2);
 
-    // A write that fails is told, with where and why.
+    // A write that fails is told.
     answer = dir + "/missing/figure.obj";
     dialog.toolButtons().at(2)->click();
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains("could not be saved")) << problems[0].toStdString();
-    EXPECT_TRUE(problems[0].contains("missing")) << problems[0].toStdString();
+    EXPECT_EQ(problems[0], "Error!");
+    EXPECT_FALSE(QFile::exists(answer));
     EXPECT_EQ(recorder.shown.size(), 2);
 
     // A skeleton too detailed to build: why, and no file asked for.
@@ -305,6 +306,16 @@ TEST(BMeshDialog, SaveMeshWritesTheSurfaceAndSaysHowItWent)
     EXPECT_TRUE(folders.isEmpty());
     ASSERT_EQ(problems.size(), 2);
     EXPECT_EQ(problems[1], BMeshWidget::tooDetailedMessage());
+    EXPECT_EQ(recorder.shown.size(), 2);
+
+    // A skeleton too small for the grid gives no faces: generate first.
+    dialog.operationManager().newProject();
+    dialog.sceneNode().skeleton->nodes[0]->radius = 0.001;
+    dialog.sceneNode().skeleton->nodes[0]->position = Vec3(0.003, 0.003, 0.003);
+    dialog.toolButtons().at(2)->click();
+    EXPECT_TRUE(folders.isEmpty());
+    ASSERT_EQ(problems.size(), 3);
+    EXPECT_EQ(problems[2], "Please Generate Mesh First!");
     EXPECT_EQ(recorder.shown.size(), 2);
 }
 

@@ -2,9 +2,9 @@
 
 #include "plugins/unfold/scene/PaperModelScene.h"
 #include "plugins/unfold/sheet/PaperViewWidget.h"
-#include "plugins/unfold/sheet/NetPlacement.h"
 #include "plugins/unfold/sheet/TrianglePart.h"
 #include "plugins/unfold/window/PaperCutMainWindow.h"
+#include "plugins/unfold/window/SheetPrint.h"
 #include "support/FullDiskWrite.h"
 #include "support/TestPaths.h"
 
@@ -314,15 +314,6 @@ std::unique_ptr<QPrinter> pdfPrinter(QPageSize::PageSizeId paper,
     return p;
 }
 
-// The printer's printable area in sheet units: the sheet's width spans it,
-// or its height where that is the tighter.
-QRectF pageInSheetUnits(const QPrinter& printer)
-{
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = std::min(page.width() / 420, page.height() / 594);
-    return QRectF(0, 0, page.width() / scale, page.height() / scale);
-}
-
 // The size of the PDF file the window prints with no part on the sheet.
 qint64 blankPdfSize(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
 {
@@ -331,111 +322,60 @@ qint64 blankPdfSize(QPageSize::PageSizeId paper, QPageLayout::Orientation orient
     return QFileInfo(pdf).size();
 }
 
-// How the window names a part printed at a scale.
-QString smallerPart(int number, const NetPlacement& placement)
-{
-    return QStringLiteral("part %1 at %2 %").arg(number).arg(placement.scale * 100, 0, 'g', 3);
-}
-
 }  // namespace
 
-// A 20 mm cube's net is a column of faces taller than the sheet. At the
-// sheet's scale it fits no portrait page, even turned: it prints smaller,
-// whole inside the printable area, and the page is not blank. A landscape
-// page takes it turned at the sheet's scale.
-TEST_F(UnfoldWindow, PrintsEveryPartWholeOnAPage)
+// The page shows what the sheet's view shows, scaled to the page: one page,
+// however many nets there are and however large, and the zoom of the view
+// changes what is printed.
+TEST_F(UnfoldWindow, PrintsWhatTheSheetShowsOnOnePage)
 {
     ScriptedWindow window;
     window.meshAnswer = PaperTestFiles::write("cube.stl", PaperTestFiles::boxStl(0, 20));
     trigger(window, "open");
     trigger(window, "expand");
     ASSERT_EQ(window.sheetView()->parts().size(), 1);
-    TrianglePart* net = window.sheetView()->parts()[0];
-    const QRectF onSheet = net->sceneBoundingRect();
-    ASSERT_GT(onSheet.height(), PaperCutMainWindow::kSheetHeight);
+    ASSERT_GT(window.sheetView()->parts()[0]->sceneBoundingRect().height(),
+              PaperCutMainWindow::kSheetHeight);
+    window.sheetView()->loadParts(std::vector<NetRecord*>(5, window.modelScene().nets()[0]));
 
-    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::Letter}) {
-        const QString pdf = QDir(TestPaths::freshDir()).filePath("sheet.pdf");
-        const auto portrait = pdfPrinter(paper, QPageLayout::Portrait, pdf);
-        const std::vector<NetPlacement> placed = window.printPlacements(*portrait);
-        ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].page, 0) << paper;
-        EXPECT_LT(placed[0].scale, 1.0) << paper;
-        EXPECT_GT(placed[0].scale, 0.9) << paper;
-        const QRectF small = placed[0].transform.mapRect(onSheet);
-        EXPECT_TRUE(pageInSheetUnits(*portrait).contains(small)) << paper;
-        EXPECT_NEAR(small.width() * small.height(),
-                    onSheet.width() * onSheet.height() * placed[0].scale * placed[0].scale, 1e-6);
-        window.plotPic(portrait.get());
-        EXPECT_EQ(pdfPages(pdf), 1) << paper;
-        EXPECT_GT(QFileInfo(pdf).size(), blankPdfSize(paper, QPageLayout::Portrait) + 200)
-            << paper;
-
-        const auto landscape = pdfPrinter(paper, QPageLayout::Landscape, pdf);
-        const std::vector<NetPlacement> turned = window.printPlacements(*landscape);
-        ASSERT_EQ(turned.size(), 1u);
-        EXPECT_EQ(turned[0].page, 0) << paper;
-        EXPECT_TRUE(turned[0].turned) << paper;
-        EXPECT_EQ(turned[0].scale, 1.0) << paper;
-        const QRectF printed = turned[0].transform.mapRect(onSheet);
-        EXPECT_TRUE(pageInSheetUnits(*landscape).contains(printed)) << paper;
-        EXPECT_NEAR(printed.width(), onSheet.height(), 1e-6);
-        EXPECT_NEAR(printed.height(), onSheet.width(), 1e-6);
-        window.plotPic(landscape.get());
-        EXPECT_EQ(pdfPages(pdf), 1) << paper;
-    }
-    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
-
-    // Five such nets: as many pages as they need, each net whole.
-    std::vector<NetRecord*> nets(5, window.modelScene().nets()[0]);
-    window.sheetView()->loadParts(nets);
-    const QString pdf = QDir(TestPaths::freshDir()).filePath("five.pdf");
-    const auto landscape = pdfPrinter(QPageSize::A4, QPageLayout::Landscape, pdf);
-    const std::vector<NetPlacement> placed = window.printPlacements(*landscape);
-    ASSERT_EQ(placed.size(), 5u);
-    for (const NetPlacement& p : placed)
-        EXPECT_GE(p.page, 0);
-    const int pages = pageCount(placed);
-    EXPECT_GT(pages, 1);
-    window.plotPic(landscape.get());
-    EXPECT_EQ(pdfPages(pdf), pages);
+    const QString folder = TestPaths::freshDir();
+    auto printed = [&](const QString& name) {
+        const QString pdf = QDir(folder).filePath(name);
+        window.plotPic(pdfPrinter(QPageSize::A4, QPageLayout::Portrait, pdf).get());
+        EXPECT_EQ(pdfPages(pdf), 1) << name.toStdString();
+        QFile file(pdf);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray asShown = printed("shown.pdf");
+    EXPECT_GT(asShown.size(), blankPdfSize(QPageSize::A4, QPageLayout::Portrait) + 200);
+    window.sheetView()->scale(0.5, 0.5);
+    const QByteArray zoomedOut = printed("zoomed.pdf");
+    EXPECT_NE(zoomedOut.size(), asShown.size());
     EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
 }
 
-// The built-in cube's net fits the page at the sheet's scale: it prints at
-// full size, as it is, in the page's top left corner inside the margin.
-TEST_F(UnfoldWindow, TheBuiltInCubePrintsAtTheSheetsScale)
+// The sheet is drawn once into the whole page of the printer.
+TEST_F(UnfoldWindow, TheSheetFillsThePage)
+{
+    for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        const QString pdf = QDir(TestPaths::freshDir()).filePath("page.pdf");
+        const auto printer = pdfPrinter(QPageSize::A4, orientation, pdf);
+        QList<QRect> targets;
+        EXPECT_TRUE(printSheet(*printer, [&targets](QPainter&, const QRect& target) {
+            targets << target;
+        }));
+        EXPECT_EQ(targets, QList<QRect> {QRect(0, 0, printer->width(), printer->height())});
+        EXPECT_EQ(pdfPages(pdf), 1);
+    }
+}
+
+// The preview opens at once, without a word before it.
+TEST_F(UnfoldWindow, PreviewOpensWithoutAWord)
 {
     ScriptedWindow window;
     trigger(window, "shape0");
     trigger(window, "expand");
-    ASSERT_EQ(window.sheetView()->parts().size(), 1);
-    const QRectF onSheet = window.sheetView()->parts()[0]->sceneBoundingRect();
-    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
-        const auto printer = pdfPrinter(paper, QPageLayout::Portrait,
-                                        QDir(TestPaths::freshDir()).filePath("cube.pdf"));
-        const std::vector<NetPlacement> placed = window.printPlacements(*printer);
-        ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].page, 0);
-        EXPECT_FALSE(placed[0].turned);
-        EXPECT_EQ(placed[0].scale, 1.0);
-        EXPECT_EQ(placed[0].transform,
-                  QTransform::fromTranslate(5 - onSheet.left(), 5 - onSheet.top()));
-    }
-}
-
-// A part too large for any page prints smaller; before the preview the user
-// is told which part and at what scale, and the other parts keep the
-// sheet's scale.
-TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsPrintedSmallerAndNamed)
-{
-    ScriptedWindow window;
-    trigger(window, "shape0");
-    trigger(window, "expand");
-    window.sheetView()->loadParts({window.modelScene().nets()[0], window.modelScene().nets()[0],
-                                   window.modelScene().nets()[0]});
-    scalePart(window.sheetView()->parts()[1], 10);
-    // The preview as the user sees it: closed as soon as it shows.
     QStringList shown;
     QTimer watch;
     watch.setInterval(20);
@@ -449,21 +389,7 @@ TEST_F(UnfoldWindow, APartTooLargeForAnyPageIsPrintedSmallerAndNamed)
     watch.start();
     window.previewAndPrint();
     EXPECT_EQ(shown, QStringList {"QPrintPreviewDialog"});
-
-    QPrinter printer(QPrinter::HighResolution);
-    const std::vector<NetPlacement> placed = window.printPlacements(printer);
-    ASSERT_EQ(placed.size(), 3u);
-    for (const NetPlacement& p : placed)
-        EXPECT_GE(p.page, 0);
-    EXPECT_EQ(placed[0].scale, 1.0);
-    EXPECT_GT(placed[1].scale, 0.05);
-    EXPECT_LT(placed[1].scale, 0.15);
-    EXPECT_EQ(placed[2].scale, 1.0);
-    ASSERT_EQ(window.problems.size(), 1);
-    const QString told = window.problems[0];
-    EXPECT_TRUE(told.contains(smallerPart(2, placed[1]))) << told.toStdString();
-    EXPECT_FALSE(told.contains("part 1")) << told.toStdString();
-    EXPECT_FALSE(told.contains("part 3")) << told.toStdString();
+    EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
 }
 
 // A print to a PDF file is written whole or not at all: a folder that is
@@ -524,8 +450,7 @@ TEST_F(UnfoldWindow, ThePreviewOfAPrintToAFileWritesNoFile)
     QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &window,
                      &PaperCutMainWindow::plotPic);
     preview.updatePreview();
-    EXPECT_EQ(preview.pageCount(), pageCount(window.printPlacements(*printer)));
-    EXPECT_GT(preview.pageCount(), 1);
+    EXPECT_EQ(preview.pageCount(), 1);
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(window.problems.isEmpty()) << window.problems.join('\n').toStdString();
 
