@@ -332,9 +332,14 @@ QString TarvoUpdater::replyProblem(const ZEL::HttpExchange* r) const
         return tr("the connection stalled");
     case Outcome::Aborted:
         return tr("the download was stopped");
+    case Outcome::Network:
+        // Once the reply began, a broken connection cut it short; before,
+        // the system's reason says why none came (refused, no such host).
+        if (r->headReady())
+            return tr("the connection was cut");
+        break;
     case Outcome::Running:
     case Outcome::Refused:
-    case Outcome::Network:
     case Outcome::Overdue:
     case Outcome::TooLarge:
         break;

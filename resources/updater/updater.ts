@@ -64,6 +64,14 @@
         <translation>服务器返回 %1</translation>
     </message>
     <message>
+        <source>the connection stalled</source>
+        <translation>连接已停滞</translation>
+    </message>
+    <message>
+        <source>the download was stopped</source>
+        <translation>下载已停止</translation>
+    </message>
+    <message>
         <source>the connection was cut</source>
         <translation>连接已中断</translation>
     </message>
