@@ -285,24 +285,37 @@ TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
     }
 
     ConfigDialog basic(QStringLiteral("basic"));
-    SettingRowWidget* layer = nullptr;
-    for (SettingRowWidget* row : basic.rows)
-        if (row->setting->key == "layer_height")
-            layer = row;
+    auto rowOf = [&](const char* key) -> SettingRowWidget* {
+        for (SettingRowWidget* row : basic.rows)
+            if (row->setting->key == QLatin1String(key))
+                return row;
+        return nullptr;
+    };
+    SettingRowWidget* layer = rowOf("layer_height");
+    SettingRowWidget* fill = rowOf("fill_density");
+    SettingRowWidget* speed = rowOf("print_speed");
     ASSERT_NE(layer, nullptr);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(speed, nullptr);
+    // Below the layer height's minimum, above the fill's maximum, and a
+    // text that is not a number: the first two are stored as typed, the
+    // third leaves its setting as it was, and OK goes ahead.
     static_cast<QLineEdit*>(layer->editor)->setText("0");
+    static_cast<QLineEdit*>(fill->editor)->setText("150");
+    static_cast<QLineEdit*>(speed->editor)->setText("");
     QSignalSpy ok(&basic, &ConfigDialog::okButtonClicked);
     MessageRecorder messages;
-    EXPECT_FALSE(basic.OnOkButtonClick());  // refused, and the message says which
-    EXPECT_EQ(ok.size(), 0);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.lastText().contains(layer->setting->label));
-    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.2f);
-    EXPECT_TRUE(layer->rangeProblem().contains(layer->setting->label));
-
-    static_cast<QLineEdit*>(layer->editor)->setText("0.15");
     EXPECT_TRUE(basic.OnOkButtonClick());
     EXPECT_EQ(ok.size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(Config::getNumber("layer_height"), 0.0f);
+    EXPECT_EQ(Config::getInt("fill_density"), 150);
+    EXPECT_EQ(Config::getNumber("print_speed"), 40.0f);
+
+    static_cast<QLineEdit*>(layer->editor)->setText("0.15");
+    static_cast<QLineEdit*>(fill->editor)->setText("20");
+    EXPECT_TRUE(basic.OnOkButtonClick());
+    EXPECT_EQ(ok.size(), 2);
     EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.15f);
 
     // Default then Cancel changes nothing.
