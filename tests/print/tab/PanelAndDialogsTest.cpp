@@ -264,13 +264,27 @@ TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
     const QStringList lines = dialog.textView->toPlainText().split('\n');
     EXPECT_EQ(lines, QStringList({"Progress:inset:5:12", "Layer Count:12", "Progress:inset:5:12",
                                   "Progress:skin:3:12", "Progress:export:12:12", "Stop Slicing"}));
+
+    // A number is the whole text around it, or 0.
+    SlicingDialog other;
+    other.addText("Layer count: 12 layers");
+    EXPECT_EQ(other.progressBar->maximum(), 0);
+    other.addText("Layer count: 12\r");
+    EXPECT_EQ(other.progressBar->maximum(), 36);
+    other.addText("Progress:skin:3x:12");
+    EXPECT_EQ(other.progressBar->value(), 12);
+    other.addText("Filament: 1234");
+    EXPECT_EQ(other.textView->toPlainText().split('\n'),
+              QStringList({"Layer Count:0", "Layer Count:12", "Progress:skin:3x:12",
+                           "Filament:1 m 234 mm;  Filament Weight:3.68047g;  "}));
+
     QSignalSpy preview(&dialog, &SlicingDialog::signalShowGcodePanl);
     dialog.afterSlicingDialogDone();
     EXPECT_TRUE(preview.wait(5000));
     EXPECT_EQ(preview.size(), 1);
 }
 
-TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
+TEST_F(PrintWindows, SettingsDialogsStoreWhatIsTypedWithoutApplyingTheRange)
 {
     ConfigDialog machine(QStringLiteral("machine"));
     EXPECT_EQ(machine.rows.size(), 4);
