@@ -170,14 +170,16 @@ void GCodePanel::takeResult()
     parserThread->result = nullptr;
     const bool partial = result->isPartial();
     const int shownPoints = result->size();
-    scene->setPath(result);
-    // All layers are shown, and the layer controls take the parsed range
-    // and span all of it.
-    allLayerButton->setChecked(true);
+    // The layer controls take the parsed range and span all of it; then the
+    // scene shows the path's lowest to highest layer. "Show All Layer" is
+    // checked: when another mode was, its toggle applies the all-layers
+    // rule (-1 to 999999) instead.
     setLayerRange(result->minLayer, result->maxLayer);
     minSlider->setValue(result->minLayer);
     maxSlider->setValue(result->maxLayer);
-    applyRange();
+    scene->setPath(result);
+    allLayerButton->setChecked(true);
+    viewWidget->update();
     if (partial)
         ZEL::MessageSink::show(
             windowTitle(),
@@ -248,8 +250,10 @@ void GCodePanel::setLoadingProgress(int t)
 void GCodePanel::applyRange()
 {
     if (allLayerButton->isChecked()) {
-        scene->lowShown = scene->lowestLayer;
-        scene->highShown = scene->highestLayer;
+        // Every layer; no layer reaches the top, so neither travel (drawn on
+        // the highest layer shown) nor fill (on the six highest) shows.
+        scene->lowShown = -1;
+        scene->highShown = 999999;
     } else {
         scene->lowShown = minSpinBox->value();
         scene->highShown = maxSpinBox->value();

@@ -177,6 +177,12 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     panel.maxSlider->setValue(50);
     panel.minSlider->setValue(60);  // the lower end pushes the upper one
     EXPECT_EQ(panel.maxSlider->value(), 60);
+    // Back to all layers: the all-layers pair, which no layer's travel or
+    // fill reaches.
+    panel.allLayerButton->setChecked(true);
+    EXPECT_EQ(panel.scene->lowShown, -1);
+    EXPECT_EQ(panel.scene->highShown, 999999);
+    panel.rangeLayerButton->setChecked(true);
 
     // "First Row" and "Last Row" show the chosen layers' lines: layer n
     // starts on row 1 + 4n and ends on row 4 + 4n.
