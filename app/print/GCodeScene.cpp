@@ -166,12 +166,10 @@ void GCodeScene::drawPath()
     updateIndices();
     if (indices.empty())
         return;
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
-    // Smoothed wide lines cost several times plain ones in a software
-    // renderer, and hundreds of thousands of them are drawn every frame.
-    const GLboolean smooth = glIsEnabled(GL_LINE_SMOOTH);
-    glDisable(GL_LINE_SMOOTH);
     glLineWidth(3.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -181,7 +179,6 @@ void GCodeScene::drawPath()
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1.0f);
-    if (smooth)
-        glEnable(GL_LINE_SMOOTH);
     glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
 }

@@ -15,6 +15,7 @@
 #include "common/view/Camera.h"
 #include "tests/support/TestPaths.h"
 #include "support/GLRequired.h"
+#include "support/OffscreenGL.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -146,6 +147,52 @@ TEST(GCodePreview, HandingOverAPathLeavesTheCameraWhereItIs)
         }
         EXPECT_EQ(scene.camera->distance(), distance);
     }
+}
+
+TEST(GCodePreview, ToolPathLinesAreDrawnSmoothed)
+{
+    OffscreenGL& gl = sharedGL();
+    REQUIRE_GL(gl);
+    gl.makeCurrent();
+    OffscreenGL::ensureGlut();
+    Config::instance();
+    Config::initSettings();
+    const QSize size(200, 200);
+    gl.bindTarget(size);
+    {
+        GCodeScene scene;
+        scene.initializeGL();
+        scene.resizeGL(size.width(), size.height());
+        // A wall standing on the bed's middle: seen from (100, 100, 100)
+        // with z up, it is an upright line down the middle of the view.
+        scene.setPath(parsed(";TYPE:WALL-OUTER\nG1 X100 Y100 Z0.2\nG1 X100 Y100 Z60\n").release());
+        scene.paintGL();
+        const QImage picture = gl.grabTarget();
+        // Across the line: a core of the wall's red, and on either side a
+        // pixel the line covers only in part, its red blended with the
+        // background behind it (a line drawn unsmoothed has hard edges).
+        for (int y = 40; y <= 90; y += 10) {
+            SCOPED_TRACE(y);
+            int first = -1, last = -1;
+            for (int x = 80; x < 120; ++x) {
+                if (picture.pixelColor(x, y) == QColor(255, 0, 0)) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            ASSERT_GE(first, 0);
+            for (const int x : {first - 1, last + 1}) {
+                SCOPED_TRACE(x);
+                const QColor edge = picture.pixelColor(x, y);
+                const QColor behind = picture.pixelColor(x < first ? first - 6 : last + 6, y);
+                EXPECT_GT(edge.red(), behind.red());
+                EXPECT_GT(edge.green(), 0);
+                EXPECT_LT(edge.green(), behind.green());
+            }
+        }
+    }
+    delete Config::instance();
 }
 
 class GCodePanelFiles : public ::testing::Test {
