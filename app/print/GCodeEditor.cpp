@@ -1,5 +1,6 @@
 #include "app/print/GCodeEditor.h"
 
+#include "common/UiGlobals.h"
 #include "common/meshfile/RegularFile.h"
 
 #include <QAction>
@@ -25,9 +26,8 @@ const QString ownBanner = QStringLiteral(";Generated with TARVO");
 GCodeEditor::GCodeEditor(QWidget* parent, QScrollBar* vertical, QScrollBar* horizontal)
     : QWidget(parent), verticalBar(vertical), horizontalBar(horizontal)
 {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(13);
+    QFont f;
+    f.setPixelSize(int(13 * uiScaleFactor()));
     setFont(f);
     setFocusPolicy(Qt::ClickFocus);
     connect(verticalBar, &QScrollBar::valueChanged, this, &GCodeEditor::updateVisibleRow);
