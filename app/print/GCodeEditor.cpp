@@ -134,13 +134,18 @@ QString GCodeEditor::lineAt(int row) const
 
 QByteArray GCodeEditor::fileText() const
 {
-    QByteArray text = data.left(int(shownEnd));
+    QByteArray text = data;
     if (bannerLine >= 0) {
         const qint64 start = starts[size_t(bannerLine)];
         qint64 end = size_t(bannerLine) + 1 < starts.size() ? starts[size_t(bannerLine) + 1] : shownEnd;
         while (end > start && (text[int(end - 1)] == '\n' || text[int(end - 1)] == '\r'))
             --end;
-        text.replace(int(start), int(end - start), ownBanner.toUtf8());
+        // The program's banner, padded with blanks to the engine's length,
+        // so that every other byte keeps its place.
+        QByteArray own = ownBanner.toUtf8();
+        if (own.size() < end - start)
+            own += QByteArray(int(end - start) - own.size(), ' ');
+        text.replace(int(start), int(end - start), own);
     }
     return text;
 }

@@ -215,7 +215,8 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
 
     // The slicer's output: start code in front, saved with start and end.
     const QString output = dir + "/Slicing.gcode";
-    const QByteArray sliced = ";FLAVOR:Marlin\n;Generated with Cura_SteamEngine 4.13.0\n;LAYER:0\nG1 X5 Y5\n";
+    const QByteArray sliced = ";FLAVOR:Marlin\n;Generated with Cura_SteamEngine 4.13.0\n;LAYER:0\nG1 X5 Y5\n"
+                              ";End GCode\nM84\n";
     writeAll(output, sliced);
     loadAndWait(panel, output, true);
     const QStringList start = Config::startGCode().split('\n');
@@ -227,7 +228,8 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
         return at < 0 ? text : text.remove(at, text.indexOf('\n', at) - at);
     };
     const QByteArray expected = Config::startGCode().toUtf8()
-                                + ";FLAVOR:Marlin\n;Generated with TARVO\n;LAYER:0\nG1 X5 Y5\n"
+                                + ";FLAVOR:Marlin\n;Generated with TARVO" + QByteArray(18, ' ')
+                                + "\n;LAYER:0\nG1 X5 Y5\n;End GCode\nM84\n"
                                 + Config::endGCode().toUtf8();
     EXPECT_EQ(withoutDate(readAll(dir + "/saved.gcode")), withoutDate(expected));
     EXPECT_EQ(readAll(output), sliced);
