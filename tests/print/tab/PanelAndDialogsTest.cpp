@@ -15,11 +15,14 @@
 #include "app/print/SideBarGCodeWidget.h"
 #include "app/print/SlicingDialog.h"
 #include "app/print/SupportGeneratorThread.h"
+#include "common/UiGlobals.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
@@ -251,6 +254,12 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(e->selectedText(), "X22");
     e->clear();
     EXPECT_EQ(e->lineCount(), 0);
+
+    // The default font at 13 pixels times the interface scale; a cell is a
+    // tenth of "wwwwwwwwww".
+    EXPECT_EQ(e->font().family(), QFont().family());
+    EXPECT_EQ(e->font().pixelSize(), int(13 * uiScaleFactor()));
+    EXPECT_EQ(e->charWidth, QFontMetrics(e->font()).horizontalAdvance("wwwwwwwwww") / 10);
 }
 
 TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
