@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -220,7 +221,7 @@ void GCodeEditor::positionAt(const QPoint& point, int& row, int& column) const
     const QString line = lineAt(row);
     int x = gutterWidth;
     for (column = leftColumn; column < line.size(); ++column) {
-        x += charWidth;
+        x += cellWidth(line[column]);
         if (x > point.x())
             return;
     }
@@ -268,10 +269,17 @@ void GCodeEditor::resizeEvent(QResizeEvent*)
     updateRanges();
 }
 
+int GCodeEditor::cellWidth(QChar c) const
+{
+    return QFontMetrics(font()).horizontalAdvance(c) > charWidth ? 2 * charWidth : charWidth;
+}
+
 int GCodeEditor::columnX(const QString& line, int column) const
 {
-    (void)line;
-    return gutterWidth + (column - leftColumn) * charWidth;
+    int x = gutterWidth;
+    for (int c = leftColumn; c < column; ++c)
+        x += c < line.size() ? cellWidth(line[c]) : charWidth;
+    return x;
 }
 
 void GCodeEditor::paintEvent(QPaintEvent*)
@@ -334,13 +342,15 @@ void GCodeEditor::paintEvent(QPaintEvent*)
             }
             if (c < leftColumn || c > leftColumn + visibleColumns)
                 continue;
+            const int cell = cellWidth(ch);
             if (c >= selFrom && c < selTo)
-                p.fillRect(x, y, charWidth, lineHeight, Qt::gray);
+                p.fillRect(x, y, cell, lineHeight, Qt::gray);
             p.setPen(pen);
-            p.drawText(QRect(x, y, charWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, QString(ch));
-            x += charWidth;
+            p.drawText(QRect(x, y, cell, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, QString(ch));
+            x += cell;
         }
-        if (selFrom >= 0 && selTo == line.size() && row != r1)
+        // A selection that reaches the row's end marks it with half a cell.
+        if (selFrom >= 0 && selTo == line.size())
             p.fillRect(x, y, charWidth / 2, lineHeight, Qt::gray);
         p.setFont(normal);
     }

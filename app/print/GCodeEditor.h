@@ -86,6 +86,9 @@ private:
     void updateMetrics();
     void updateRanges();
     int columnX(const QString& line, int column) const;
+    // The cell of a character: charWidth, twice that for a glyph wider
+    // than charWidth.
+    int cellWidth(QChar c) const;
 
     QStringList prefix;
     QByteArray data;

@@ -260,6 +260,21 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(e->font().family(), QFont().family());
     EXPECT_EQ(e->font().pixelSize(), int(13 * uiScaleFactor()));
     EXPECT_EQ(e->charWidth, QFontMetrics(e->font()).horizontalAdvance("wwwwwwwwww") / 10);
+
+    // A glyph wider than a cell takes two: the click lands a column on.
+    writeAll(dir + "/wide.gcode", "WG1 X1\n");
+    loadAndWait(panel, dir + "/wide.gcode", false);
+    e->repaint();  // the gutter is measured when painting
+    ASSERT_GT(QFontMetrics(e->font()).horizontalAdvance(QChar('W')), e->charWidth);
+    ASSERT_LE(QFontMetrics(e->font()).horizontalAdvance(QChar('G')), e->charWidth);
+    const int y = e->lineHeight / 2;
+    int row = -1, column = -1;
+    e->positionAt(QPoint(e->gutterWidth + 2 * e->charWidth - 1, y), row, column);
+    EXPECT_EQ(column, 0);
+    e->positionAt(QPoint(e->gutterWidth + 2 * e->charWidth + 1, y), row, column);
+    EXPECT_EQ(column, 1);
+    e->positionAt(QPoint(e->gutterWidth + 3 * e->charWidth + 1, y), row, column);
+    EXPECT_EQ(column, 2);
 }
 
 TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
