@@ -14,6 +14,7 @@
 #include "app/print/SettingRowWidget.h"
 #include "app/print/SideBarGCodeWidget.h"
 #include "app/print/SlicingDialog.h"
+#include "app/print/SupportDialog.h"
 #include "app/print/SupportGeneratorThread.h"
 #include "common/UiGlobals.h"
 #include "tests/support/TestPaths.h"
@@ -275,6 +276,20 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(column, 1);
     e->positionAt(QPoint(e->gutterWidth + 3 * e->charWidth + 1, y), row, column);
     EXPECT_EQ(column, 2);
+}
+
+TEST_F(PrintWindows, SupportDialogIsABareProgressBar)
+{
+    ZEL::SupportDialog dialog;
+    EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    EXPECT_EQ(dialog.findChildren<QWidget*>().size(), 1);
+    dialog.slot_init(40, QStringLiteral("Init_VoxelMap"));
+    EXPECT_EQ(dialog.progressBar->maximum(), 40);
+    EXPECT_EQ(dialog.progressBar->value(), 0);
+    dialog.slot_set_pos(25);
+    EXPECT_EQ(dialog.progressBar->value(), 25);
+    dialog.slot_finish();
+    EXPECT_EQ(dialog.progressBar->value(), 0);
 }
 
 TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
