@@ -208,10 +208,10 @@ void GCodePanel::loadFileFromThread()
 bool GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
 {
     if (parserThread->isRunning()) {
-        parserThread->stop();
+        // The parse under way ends first and its path is shown, as when it
+        // ends on its own; then this file is read and parsed.
         parserThread->wait();
-        delete parserThread->result;  // a parse cut short is not shown
-        parserThread->result = nullptr;
+        takeResult();
     }
     const QStringList prefix =
         slicerOutput ? Config::startGCode().split('\n', Qt::KeepEmptyParts) : QStringList();

@@ -8,6 +8,7 @@
 #include "app/print/GCodeEditor.h"
 #include "app/print/GCodePanel.h"
 #include "app/print/GCodeParserThread.h"
+#include "app/print/GCodePath.h"
 #include "app/print/GCodePoint3D.h"
 #include "app/print/GCodeScene.h"
 #include "app/print/Setting.h"
@@ -202,6 +203,34 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     EXPECT_EQ(panel.editor->currentRow, 284);
     EXPECT_EQ(panel.editor->lineAt(285), ";LAYER:71");
     EXPECT_EQ(panel.editor->layerRow(120, false), -1);  // no such layer
+}
+
+TEST_F(PrintWindows, ASecondFileWaitsForTheFirstParseAndShowsItsPath)
+{
+    REQUIRE_DISPLAY();
+    // A first file long enough that its parse is still under way when the
+    // second is asked for.
+    QByteArray big = ";LAYER:0\n;TYPE:WALL-OUTER\n";
+    const int moves = 400000;
+    big.reserve(moves * 16);
+    for (int i = 0; i < moves; ++i)
+        big += "G1 X" + QByteArray::number(i % 100) + " Y" + QByteArray::number(i % 7) + "\n";
+    writeAll(dir + "/first.gcode", big);
+    writeAll(dir + "/second.gcode", ";LAYER:0\nG1 X1 Y1\nG1 X2 Y2\n;LAYER:1\nG1 X3 Y3\n");
+    GCodePanel panel;
+    panel.loadGCodeFile(dir + "/first.gcode", false);
+    if (!panel.parserThread->isRunning())
+        GTEST_SKIP() << "the first parse ended before the second file was asked for";
+    panel.loadGCodeFile(dir + "/second.gcode", false);
+    // The first parse was awaited and its path handed to the scene.
+    ASSERT_NE(panel.scene->currentPath(), nullptr);
+    EXPECT_EQ(panel.scene->currentPath()->size(), moves);
+    // Then the second file's.
+    ASSERT_TRUE(panel.parserThread->wait(10000));
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel.scene->currentPath(), nullptr);
+    EXPECT_EQ(panel.scene->currentPath()->size(), 3);
+    EXPECT_EQ(panel.scene->highestLayer, 1);
 }
 
 TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
