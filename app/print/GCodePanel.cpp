@@ -170,13 +170,11 @@ void GCodePanel::takeResult()
     parserThread->result = nullptr;
     const bool partial = result->isPartial();
     const int shownPoints = result->size();
-    // The layer controls take the parsed range and span all of it; then the
-    // scene shows the path's lowest to highest layer. "Show All Layer" is
-    // checked: when another mode was, its toggle applies the all-layers
-    // rule (-1 to 999999) instead.
+    // The layer controls take the parsed range (their values stay where
+    // they are, within it); then the scene shows the path's lowest to
+    // highest layer. "Show All Layer" is checked: when another mode was,
+    // its toggle applies the all-layers rule (-1 to 999999) instead.
     setLayerRange(result->minLayer, result->maxLayer);
-    minSlider->setValue(result->minLayer);
-    maxSlider->setValue(result->maxLayer);
     scene->setPath(result);
     allLayerButton->setChecked(true);
     viewWidget->update();

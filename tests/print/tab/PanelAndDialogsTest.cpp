@@ -165,10 +165,10 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     EXPECT_EQ(panel.scene->highShown, 119);
     // Every segment of the walls is drawn, the last one included.
     EXPECT_EQ(panel.scene->shownSegmentCount(), 120 * 2 - 1);
-    // The controls span the file, so a range starts as all of it.
+    // The controls span the file; their values stay where they were.
     EXPECT_EQ(panel.minSpinBox->value(), 0);
-    EXPECT_EQ(panel.maxSpinBox->value(), 119);
-    EXPECT_EQ(panel.maxSlider->value(), 119);
+    EXPECT_EQ(panel.maxSpinBox->value(), 0);
+    EXPECT_EQ(panel.maxSlider->value(), 0);
 
     panel.singleLayerButton->setChecked(true);
     panel.maxSlider->setValue(30);
