@@ -87,7 +87,8 @@ void BM_PreviewFrame(benchmark::State& state)
         glViewport(0, 0, kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene.camera->apply();
-        glDisable(GL_LINE_SMOOTH);
+        glEnable(GL_LINE_SMOOTH);  // as the scene draws them
+        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
         glLineWidth(3.0f);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
@@ -97,7 +98,7 @@ void BM_PreviewFrame(benchmark::State& state)
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
         scene.camera->popMatrix();
-        glEnable(GL_LINE_SMOOTH);
+        glDisable(GL_LINE_SMOOTH);
         glFinish();
     };
 

@@ -279,17 +279,6 @@ bool Config::setValueText(Setting* setting, const QString& text)
     }
 }
 
-void Config::clampToRange(Setting* setting)
-{
-    if (setting->type == Setting::Int) {
-        const double v = std::clamp(double(setting->getInt()), double(setting->minimum),
-                                    double(setting->maximum));
-        setting->setInt(v >= 2147483647.0 ? INT_MAX : v <= -2147483648.0 ? INT_MIN : int(v));
-    } else if (setting->type == Setting::Float) {
-        setting->setFloat(std::clamp(setting->getFloat(), setting->minimum, setting->maximum));
-    }
-}
-
 bool Config::loadFromFile(const QString& path)
 {
     QFile file;
@@ -305,8 +294,9 @@ bool Config::loadFromFile(const QString& path)
         Setting* setting = getSetting(parts.at(0));
         if (!setting)
             continue;
-        if (setValueText(setting, parts.at(1)))
-            clampToRange(setting);
+        // The range bounds the dialog's editor only: a value outside it
+        // stays as read.
+        setValueText(setting, parts.at(1));
     }
     return true;
 }

@@ -116,11 +116,11 @@ public:
 
     // Reads key=value lines into the registered settings. Lines that do not
     // split into exactly one key and one value, unknown keys and values that
-    // do not convert are skipped; numbers outside a setting's range are
-    // clamped to it, so a hand-edited file cannot send a zero layer height
-    // or an out-of-range temperature to the printer. Returns false when the
-    // file cannot be opened, is not a regular file or is larger than 1 MiB
-    // (nothing changes then).
+    // do not convert are skipped; a number outside a setting's range is
+    // kept as read (the range bounds the dialog's editor only). A colour
+    // component outside 0 to 255, "nan" and "inf" do not convert. Returns
+    // false when the file cannot be opened, is not a regular file or is
+    // larger than 1 MiB (nothing changes then).
     static bool loadFromFile(const QString& path);
     // Writes every registered setting as key=value lines, in registration
     // order. The file is replaced whole or not at all: on any failure the
@@ -135,9 +135,6 @@ public:
     // missing. Returns false when the file cannot be written, with the
     // reason in error when given.
     static bool saveSupportConfig(const QString& path, QString* error = nullptr);
-
-    // Moves an int or float setting's value into its range.
-    static void clampToRange(Setting* setting);
 
     // The text a setting's value is written as in the settings file.
     static QString valueText(const Setting* setting);

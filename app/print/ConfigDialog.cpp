@@ -223,18 +223,6 @@ void ConfigDialog::onOptionButtonClick() {}
 
 bool ConfigDialog::OnOkButtonClick()
 {
-    QStringList problems;
-    for (const SettingRowWidget* row : qAsConst(rows)) {
-        const QString problem = row->rangeProblem();
-        if (!problem.isEmpty())
-            problems << problem;
-    }
-    if (!problems.isEmpty()) {
-        ZEL::MessageSink::show(windowTitle(),
-                                    tr("These values cannot be used:\n%1").arg(problems.join('\n')),
-                                    300, 200);
-        return false;
-    }
     // The values take effect only once they are in the settings file: a
     // save that fails puts the earlier values back, says why and leaves the
     // dialog open with the editors as the user left them.

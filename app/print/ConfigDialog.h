@@ -12,8 +12,9 @@ class SettingRowWidget;
 // The editor of one level of slicer settings ("machine", "basic",
 // "advanced", "expert", "support"): one page per category with a tab button
 // each (none for "machine"), one row per setting. Edits stay in the editors
-// until OK, which refuses values outside a setting's range (and says
-// which), stores every row and saves the settings file. A save that fails
+// until OK, which stores every row as typed (a range bounds only what the
+// editor's validator takes; a text that is not a number leaves its setting
+// as it was) and saves the settings file. A save that fails
 // is reported with its reason and stores nothing: the dialog stays open
 // with the editors as they were. Cancel puts the current values back;
 // Default puts the defaults into the editors.
@@ -44,8 +45,8 @@ signals:
 public slots:
     void onOptionButtonClick();
     // Stores and saves, then hides the dialog and emits okButtonClicked;
-    // false (nothing stored, dialog stays) when a value is out of range or
-    // the settings file cannot be written.
+    // false (nothing stored, dialog stays) when the settings file cannot be
+    // written.
     bool OnOkButtonClick();
     void OnCancelButtonClick();
     void OnDefualButtonClick();

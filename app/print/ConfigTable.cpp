@@ -366,15 +366,15 @@ void Config::initSettings()
              "can take much longer to slice."));
     enter(new SettingFloat(QStringLiteral("machine_width"), 160.0f, machine,
             tr("machine")),
-          from(1.0f), tr("Maximum width (mm)"),
+          none(), tr("Maximum width (mm)"),
           tr("Size of the machine in mm"));
     enter(new SettingFloat(QStringLiteral("machine_depth"), 160.0f, machine,
             tr("machine")),
-          from(1.0f), tr("Maximum depth (mm)"),
+          none(), tr("Maximum depth (mm)"),
           tr("Size of the machine in mm"));
     enter(new SettingFloat(QStringLiteral("machine_height"), 150.0f, machine,
             tr("machine")),
-          from(1.0f), tr("Maximum height (mm)"),
+          none(), tr("Maximum height (mm)"),
           tr("Size of the machine in mm"));
     enter(new SettingInt(QStringLiteral("extruder_amount"), 1, machine,
             tr("machine")),

@@ -1,11 +1,13 @@
 #include "app/print/GCodeEditor.h"
 
+#include "common/UiGlobals.h"
 #include "common/meshfile/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -25,9 +27,8 @@ const QString ownBanner = QStringLiteral(";Generated with TARVO");
 GCodeEditor::GCodeEditor(QWidget* parent, QScrollBar* vertical, QScrollBar* horizontal)
     : QWidget(parent), verticalBar(vertical), horizontalBar(horizontal)
 {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(13);
+    QFont f;
+    f.setPixelSize(int(13 * uiScaleFactor()));
     setFont(f);
     setFocusPolicy(Qt::ClickFocus);
     connect(verticalBar, &QScrollBar::valueChanged, this, &GCodeEditor::updateVisibleRow);
@@ -134,13 +135,18 @@ QString GCodeEditor::lineAt(int row) const
 
 QByteArray GCodeEditor::fileText() const
 {
-    QByteArray text = data.left(int(shownEnd));
+    QByteArray text = data;
     if (bannerLine >= 0) {
         const qint64 start = starts[size_t(bannerLine)];
         qint64 end = size_t(bannerLine) + 1 < starts.size() ? starts[size_t(bannerLine) + 1] : shownEnd;
         while (end > start && (text[int(end - 1)] == '\n' || text[int(end - 1)] == '\r'))
             --end;
-        text.replace(int(start), int(end - start), ownBanner.toUtf8());
+        // The program's banner, padded with blanks to the engine's length,
+        // so that every other byte keeps its place.
+        QByteArray own = ownBanner.toUtf8();
+        if (own.size() < end - start)
+            own += QByteArray(int(end - start) - own.size(), ' ');
+        text.replace(int(start), int(end - start), own);
     }
     return text;
 }
@@ -215,7 +221,7 @@ void GCodeEditor::positionAt(const QPoint& point, int& row, int& column) const
     const QString line = lineAt(row);
     int x = gutterWidth;
     for (column = leftColumn; column < line.size(); ++column) {
-        x += charWidth;
+        x += cellWidth(line[column]);
         if (x > point.x())
             return;
     }
@@ -263,10 +269,17 @@ void GCodeEditor::resizeEvent(QResizeEvent*)
     updateRanges();
 }
 
+int GCodeEditor::cellWidth(QChar c) const
+{
+    return QFontMetrics(font()).horizontalAdvance(c) > charWidth ? 2 * charWidth : charWidth;
+}
+
 int GCodeEditor::columnX(const QString& line, int column) const
 {
-    (void)line;
-    return gutterWidth + (column - leftColumn) * charWidth;
+    int x = gutterWidth;
+    for (int c = leftColumn; c < column; ++c)
+        x += c < line.size() ? cellWidth(line[c]) : charWidth;
+    return x;
 }
 
 void GCodeEditor::paintEvent(QPaintEvent*)
@@ -329,13 +342,15 @@ void GCodeEditor::paintEvent(QPaintEvent*)
             }
             if (c < leftColumn || c > leftColumn + visibleColumns)
                 continue;
+            const int cell = cellWidth(ch);
             if (c >= selFrom && c < selTo)
-                p.fillRect(x, y, charWidth, lineHeight, Qt::gray);
+                p.fillRect(x, y, cell, lineHeight, Qt::gray);
             p.setPen(pen);
-            p.drawText(QRect(x, y, charWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, QString(ch));
-            x += charWidth;
+            p.drawText(QRect(x, y, cell, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, QString(ch));
+            x += cell;
         }
-        if (selFrom >= 0 && selTo == line.size() && row != r1)
+        // A selection that reaches the row's end marks it with half a cell.
+        if (selFrom >= 0 && selTo == line.size())
             p.fillRect(x, y, charWidth / 2, lineHeight, Qt::gray);
         p.setFont(normal);
     }

@@ -37,7 +37,9 @@ public:
 
     int lineCount() const;
     QString lineAt(int row) const;
-    // The shown text of the file part (without the prefix), as bytes.
+    // The whole file as read (also what follows ";End GCode"), without the
+    // prefix, its engine banner replaced by the program's padded with
+    // blanks to the banner's length.
     QByteArray fileText() const;
 
     QString selectedText() const;
@@ -84,6 +86,9 @@ private:
     void updateMetrics();
     void updateRanges();
     int columnX(const QString& line, int column) const;
+    // The cell of a character: charWidth, twice that for a glyph wider
+    // than charWidth.
+    int cellWidth(QChar c) const;
 
     QStringList prefix;
     QByteArray data;

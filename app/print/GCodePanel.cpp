@@ -170,14 +170,14 @@ void GCodePanel::takeResult()
     parserThread->result = nullptr;
     const bool partial = result->isPartial();
     const int shownPoints = result->size();
-    scene->setPath(result);
-    // All layers are shown, and the layer controls take the parsed range
-    // and span all of it.
-    allLayerButton->setChecked(true);
+    // The layer controls take the parsed range (their values stay where
+    // they are, within it); then the scene shows the path's lowest to
+    // highest layer. "Show All Layer" is checked: when another mode was,
+    // its toggle applies the all-layers rule (-1 to 999999) instead.
     setLayerRange(result->minLayer, result->maxLayer);
-    minSlider->setValue(result->minLayer);
-    maxSlider->setValue(result->maxLayer);
-    applyRange();
+    scene->setPath(result);
+    allLayerButton->setChecked(true);
+    viewWidget->update();
     if (partial)
         ZEL::MessageSink::show(
             windowTitle(),
@@ -206,10 +206,10 @@ void GCodePanel::loadFileFromThread()
 bool GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
 {
     if (parserThread->isRunning()) {
-        parserThread->stop();
+        // The parse under way ends first and its path is shown, as when it
+        // ends on its own; then this file is read and parsed.
         parserThread->wait();
-        delete parserThread->result;  // a parse cut short is not shown
-        parserThread->result = nullptr;
+        takeResult();
     }
     const QStringList prefix =
         slicerOutput ? Config::startGCode().split('\n', Qt::KeepEmptyParts) : QStringList();
@@ -248,8 +248,10 @@ void GCodePanel::setLoadingProgress(int t)
 void GCodePanel::applyRange()
 {
     if (allLayerButton->isChecked()) {
-        scene->lowShown = scene->lowestLayer;
-        scene->highShown = scene->highestLayer;
+        // Every layer; no layer reaches the top, so neither travel (drawn on
+        // the highest layer shown) nor fill (on the six highest) shows.
+        scene->lowShown = -1;
+        scene->highShown = 999999;
     } else {
         scene->lowShown = minSpinBox->value();
         scene->highShown = maxSpinBox->value();

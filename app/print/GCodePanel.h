@@ -69,7 +69,7 @@ public slots:
     void moveCursorToLastLayerRow();
     // Loads a file into both views; slicerOutput marks the slicer's own
     // output, shown with the start code in front. A parse still running is
-    // stopped first.
+    // waited for first and its path shown.
     // False (reported) when the file cannot be read.
     bool loadGCodeFile(QString name, bool slicerOutput);
     bool loadGCodeFile(QString name);

@@ -36,13 +36,9 @@ void GCodeScene::setPath(ZEL::GCodePath* newPath)
     const int segments = path->size() - 1;
     positions.resize(size_t(segments) * 6);
     colours.resize(size_t(segments) * 8);
-    ZEL::Vec3 low = path->at(0).position;
-    ZEL::Vec3 high = low;
     for (int i = 0; i < segments; ++i) {
         const ZEL::GCodePoint3D& a = path->at(i);
         const ZEL::GCodePoint3D& b = path->at(i + 1);
-        low.minimize(b.position);
-        high.maximize(b.position);
         float* p = &positions[size_t(i) * 6];
         for (int k = 0; k < 3; ++k) {
             p[k] = float(b.position.raw(k));
@@ -53,47 +49,6 @@ void GCodeScene::setPath(ZEL::GCodePath* newPath)
         for (int k = 0; k < 4; ++k)
             c[k] = c[4 + k] = (unsigned char)std::lround(std::clamp(colour.raw(k), 0.0, 1.0) * 255);
     }
-    frame(low, high);
-}
-
-void GCodeScene::frame(const ZEL::Vec3& low, const ZEL::Vec3& high)
-{
-    // The camera looks from the home direction at the middle of the box.
-    // For each corner, relative to the middle: across (x), up (y) and
-    // towards the eye (z) in the view's axes. A corner lies within the
-    // field of view, with a margin, when the eye is at least
-    // z + |x| / (margin * tan(half width)) and z + |y| / (margin * tan(half
-    // height)) away; the farthest of these distances frames every corner.
-    const double pi = std::acos(-1.0);
-    const double tanHeight = std::tan(22.5 * pi / 180);  // the view's 45 degrees
-    const double aspect
-        = camera->width > 0 && camera->height > 0 ? double(camera->width) / camera->height : 1.0;
-    const double tanWidth = tanHeight * aspect;
-    constexpr double margin = 0.9;
-
-    const ZEL::Vec3 toEye = ZEL::Vec3(1, 1, 1) / std::sqrt(3.0);
-    const ZEL::Vec3 across = ZEL::cross(-toEye, ZEL::Vec3(0, 0, 1)).normalized();
-    const ZEL::Vec3 up = ZEL::cross(across, -toEye);
-    const ZEL::Vec3 middle = (low + high) / 2.0;
-    double distance = 0;
-    for (int i = 0; i < 8; ++i) {
-        const ZEL::Vec3 corner((i & 1) ? high.raw(0) : low.raw(0),
-                               (i & 2) ? high.raw(1) : low.raw(1),
-                               (i & 4) ? high.raw(2) : low.raw(2));
-        const ZEL::Vec3 r = corner - middle;
-        const double z = ZEL::dot(r, toEye);
-        distance = std::max({distance, z + std::abs(ZEL::dot(r, across)) / (margin * tanWidth),
-                             z + std::abs(ZEL::dot(r, up)) / (margin * tanHeight)});
-    }
-    // Within the distances the trackball zooms between, so that the user
-    // can zoom both ways from here.
-    distance = std::clamp(distance, 11.0, 999.0);
-    camera->center = ZEL::Vec3(0, 0, 0);
-    camera->up = ZEL::Vec3(0, 0, 1);
-    camera->rotation.setIdentity();
-    camera->pan = -middle;
-    camera->eye = toEye * distance;
-    camera->homeEye = camera->eye;
 }
 
 void GCodeScene::clearPath()
@@ -211,12 +166,10 @@ void GCodeScene::drawPath()
     updateIndices();
     if (indices.empty())
         return;
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
-    // Smoothed wide lines cost several times plain ones in a software
-    // renderer, and hundreds of thousands of them are drawn every frame.
-    const GLboolean smooth = glIsEnabled(GL_LINE_SMOOTH);
-    glDisable(GL_LINE_SMOOTH);
     glLineWidth(3.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -226,7 +179,6 @@ void GCodeScene::drawPath()
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1.0f);
-    if (smooth)
-        glEnable(GL_LINE_SMOOTH);
     glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
 }

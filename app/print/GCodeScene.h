@@ -14,17 +14,16 @@ class GCodePoint3D;
 
 // The 3D half of the G-code preview: the print bed as a translucent tray
 // and a range of layers of a tool path as coloured lines. Travel moves show
-// only on the highest layer shown, fill only on the highest six. A path
-// handed over is framed whole in the view.
+// only on the highest layer shown, fill only on the highest six. The
+// camera starts with its eye at (100, 100, 100) looking at the bed's
+// middle; handing over a path leaves it where the user put it.
 class GCodeScene : public ZEL::Scene {
 public:
     GCodeScene();
     ~GCodeScene() override;
 
-    // Takes the path over; the shown range becomes its whole layer range,
-    // and the camera looks at the middle of the path's bounding box from
-    // far enough away that all of it is in view (at the view's current
-    // size; a view not yet sized counts as square).
+    // Takes the path over; the shown range becomes its whole layer range.
+    // The camera does not move.
     void setPath(ZEL::GCodePath* newPath);
     // Drops the path; only the bed is drawn.
     void clearPath();
@@ -58,7 +57,6 @@ private:
     void drawPrintBed();
     void drawPath();
     void updateIndices();
-    void frame(const ZEL::Vec3& low, const ZEL::Vec3& high);
     std::uint64_t stateDigest() const;
 
     std::unique_ptr<ZEL::GCodePath> path;

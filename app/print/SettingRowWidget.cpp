@@ -117,26 +117,6 @@ void SettingRowWidget::loadDefault()
     update();
 }
 
-QString SettingRowWidget::rangeProblem() const
-{
-    if (!setting || !editor || (setting->type != Setting::Int && setting->type != Setting::Float))
-        return QString();
-    bool ok = false;
-    const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
-    const double v = setting->type == Setting::Int ? double(text.toInt(&ok)) : text.toDouble(&ok);
-    if (!ok)
-        return tr("%1: \"%2\" is not a number.").arg(setting->label, text);
-    if (v < double(setting->minimum) || v > double(setting->maximum)) {
-        if (setting->maximum >= 2147483647.0f)
-            return tr("%1 must be at least %2.").arg(setting->label).arg(double(setting->minimum));
-        return tr("%1 must lie between %2 and %3.")
-            .arg(setting->label)
-            .arg(double(setting->minimum))
-            .arg(double(setting->maximum));
-    }
-    return QString();
-}
-
 void SettingRowWidget::store()
 {
     if (!setting || !editor)

@@ -18,11 +18,8 @@ public:
     void load();
     void loadDefault();
     // Writes the editor's value into the setting. A text that does not
-    // convert leaves the setting unchanged.
+    // convert leaves the setting unchanged; no range is applied.
     void store();
-    // Empty when the editor's value may be stored; otherwise a sentence
-    // naming the setting and its allowed range.
-    QString rangeProblem() const;
 
     Setting* setting;  // owned by the settings store
     QWidget* editor = nullptr;

@@ -255,8 +255,6 @@ GCodePanel* SideBarGCodeWidget::openPanel()
         slicingDialog->setWindowFlags(Qt::Dialog);
         connect(slicingDialog, &SlicingDialog::signalShowGcodePanl, this,
                 &SideBarGCodeWidget::slotShowGCodePanel);
-        // Its close button (or Escape); the tab's own hide() does not count.
-        connect(slicingDialog, &QDialog::rejected, this, &SideBarGCodeWidget::slotCancelSlicing);
         connect(this, &SideBarGCodeWidget::sliceMessage, slicingDialog, &SlicingDialog::addText);
     }
     connect(panel->sliceSceneButton, &QPushButton::clicked, this,

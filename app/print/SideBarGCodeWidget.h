@@ -34,9 +34,8 @@ class SupportGeneratorThread;
 // come, and 1500 ms after a successful run the G-code panel shows
 // Slicing.gcode. Earlier Slicing.stl and
 // Slicing.gcode are removed first, so nothing stale is ever shown. Closing
-// the slicing dialog while a run is under way stops it: the slicer and
-// whatever it started end, nothing of the run is shown, and the tab is
-// ready for the next run as after a failed one.
+// the slicing dialog only hides it: the run goes on and its preview
+// follows.
 class SideBarGCodeWidget : public QWidget {
     Q_OBJECT
 
@@ -92,8 +91,9 @@ public slots:
     // models do not fit or cannot be written).
     bool slotRunSlicing();
     void slotFinishSlicing(int exitCode, QProcess::ExitStatus status);
-    // Stops the run under way (the slicing dialog was closed) and shows
-    // nothing of it; it ends with slicingEnded(false), at once when the
+    // Stops the run under way and shows nothing of it (the slicer and
+    // whatever it started end; the tab is then ready for the next run as
+    // after a failed one); it ends with slicingEnded(false), at once when the
     // slicer was running, or once the models have been written when they
     // were being written. Nothing happens when no run is under way.
     void slotCancelSlicing();

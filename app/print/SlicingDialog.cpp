@@ -15,18 +15,12 @@
 
 namespace {
 
-// A decimal integer at the start of text (blanks around it ignored); 0 when
-// there is none.
-long long leadingNumber(const QString& text)
+// text as a decimal integer, blanks and line ends around it ignored; 0 when
+// it is not one ("12 layers" included).
+long long wholeNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    int end = 0;
-    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
-        ++end;
-    while (end < t.size() && t[end].isDigit())
-        ++end;
     bool ok = false;
-    const long long v = t.left(end).toLongLong(&ok);
+    const long long v = text.trimmed().toLongLong(&ok, 10);
     return ok ? v : 0;
 }
 
@@ -107,13 +101,13 @@ void SlicingDialog::addText(QString line)
             return;
         const QString tail = rest(k);
         const int colon = tail.indexOf(':');
-        const long long v = leadingNumber(colon < 0 ? tail : tail.left(colon));
+        const long long v = wholeNumber(colon < 0 ? tail : tail.left(colon));
         progressBar->setValue(int(std::min<long long>(base + v, INT_MAX)));
         shown += message + tail;
     };
 
     if (line.contains(QLatin1String("Layer count: "))) {
-        const long long n = leadingNumber(untilNewline(rest(QStringLiteral("Layer count: "))));
+        const long long n = wholeNumber(untilNewline(rest(QStringLiteral("Layer count: "))));
         layerCount = int(std::clamp<long long>(n, 0, INT_MAX / 3));
         progressBar->setRange(0, 3 * layerCount);
         shown += messages.value(QStringLiteral("layer_count")) + QString::number(layerCount);
@@ -122,7 +116,7 @@ void SlicingDialog::addText(QString line)
     progress("Progress:skin:", messages.value(QStringLiteral("Progress_skin")), layerCount);
     progress("Progress:export:", messages.value(QStringLiteral("Progress_export")), 2 * layerCount);
     if (line.contains(QLatin1String("Filament:"))) {
-        const long long m = leadingNumber(rest(QStringLiteral("Filament:")));
+        const long long m = wholeNumber(rest(QStringLiteral("Filament:")));
         shown += messages.value(QStringLiteral("Filament"))
                  + messages.value(QStringLiteral("Filament_format")).arg(m / 1000).arg(m % 1000)
                  + QStringLiteral(";  ");

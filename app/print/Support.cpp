@@ -97,16 +97,11 @@ Vec3i Support::cellOf(const Vec3& p) const
 void Support::beginStep(int number, const QString& key)
 {
     emit signal_init(number, key);
-    stepStride = std::max(1LL, (long long)number / 100);
-    nextReport = 0;
 }
 
 void Support::stepProgress(int position)
 {
-    if (position < nextReport)
-        return;
     emit signal_set_pos(position);
-    nextReport = (long long)position + stepStride;
 }
 
 bool Support::generate()

@@ -77,7 +77,9 @@ signals:
     // "Init_Overhang_Voxels", "Umbles_Optimization",
     // "Nearest_Base_Optimization").
     void signal_init(int number, QString s);
-    // Progress within the step, at most about 100 times per step.
+    // Progress within the step: every 500th face, every 500th cell examined
+    // above layer 10, every umbels round, every 500th (trunk, cell) pair
+    // counted in units of 500.
     void signal_set_pos(int data);
     // The step ended.
     void signal_finish();
@@ -116,8 +118,7 @@ private:
     void writeFacet(const Vec3& normal, const Vec3& a, const Vec3& b, const Vec3& c);
     void releaseRunData();
 
-    // Progress of the current step, sent only when it has moved on by a
-    // hundredth of the step.
+    // The start of a step and a position within it.
     void beginStep(int number, const QString& key);
     void stepProgress(int position);
 
@@ -145,8 +146,6 @@ private:
 
     std::atomic<bool> aborted{false};
     QString lastMessage;
-    long long stepStride = 1;
-    long long nextReport = 0;
 };
 
 }  // namespace ZEL

@@ -10,7 +10,6 @@ SupportDialog::SupportDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     progressBar = new QProgressBar(this);
     layout->addWidget(progressBar);
-    setWindowTitle(tr("Generating supports"));
 }
 
 void SupportDialog::slot_init(int number, QString)

@@ -98,8 +98,6 @@ TEST_F(ConfigFile, RoundTripKeepsEveryValue)
         case Setting::StringList: s->setIndex(s->options().size() - 1); break;
         case Setting::Color: s->setColor(QColor(n, 255 - n, 2 * n)); break;
         }
-        // Loading clamps to the range, so the values to compare lie in it.
-        Config::clampToRange(s);
     }
     struct Saved {
         bool b;
@@ -137,7 +135,7 @@ TEST_F(ConfigFile, RoundTripKeepsEveryValue)
 
 TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
 {
-    load("print_temperature=999\n"        // out of range: clamped to 340
+    load("print_temperature=999\n"        // out of range: kept as read
          "support=3\n"                    // no such option
          "support_type=-1\n"
          "layer_height=thin\n"            // not a number
@@ -156,7 +154,7 @@ TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
          "machine_width=nan\n"
          "machine_depth=inf\n"
          "machine_height=1e99\n"          // beyond float range
-         "layer_height=0\n"               // below its minimum: clamped
+         "layer_height=0\n"               // below its minimum: kept
          "print_speed=55.5\n"
          "fan_enabled=7\n"                // any non-zero number is on
          "solid_top=0\n"
@@ -165,10 +163,10 @@ TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
          "platform_adhesion=2\n"
          "background_top=1 2 3\n");
 
-    EXPECT_EQ(Config::getInt("print_temperature"), 340);
+    EXPECT_EQ(Config::getInt("print_temperature"), 999);
     EXPECT_EQ(Config::getValue("support"), 1);
     EXPECT_EQ(Config::getValue("support_type"), 1);
-    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.0001f);
+    EXPECT_EQ(Config::getNumber("layer_height"), 0.0f);
     EXPECT_EQ(Config::getInt("fill_density"), 20);
     EXPECT_EQ(Config::getColor("background_bottom"), QColor(10, 20, 30));
     EXPECT_EQ(Config::getColor("print_bed"), QColor(5, 171, 231));
@@ -188,12 +186,16 @@ TEST_F(ConfigFile, BadLinesAreSkippedOneByOne)
     EXPECT_EQ(Config::allSettings().size(), 91);
 }
 
-TEST_F(ConfigFile, MachineSizesAreAtLeastOneMillimetre)
+TEST_F(ConfigFile, ValuesOutsideTheEditorRangeAreKeptAsRead)
 {
-    load("machine_width=0\nmachine_depth=-20\nmachine_height=0.5\n");
-    EXPECT_EQ(Config::getNumber("machine_width"), 1.0f);
-    EXPECT_EQ(Config::getNumber("machine_depth"), 1.0f);
-    EXPECT_EQ(Config::getNumber("machine_height"), 1.0f);
+    load("machine_width=0\nmachine_depth=-20\nmachine_height=0.5\nfill_density=150\n"
+         "support_angle=-5\nbrim_line_count=0\n");
+    EXPECT_EQ(Config::getNumber("machine_width"), 0.0f);
+    EXPECT_EQ(Config::getNumber("machine_depth"), -20.0f);
+    EXPECT_EQ(Config::getNumber("machine_height"), 0.5f);
+    EXPECT_EQ(Config::getInt("fill_density"), 150);
+    EXPECT_EQ(Config::getNumber("support_angle"), -5.0f);
+    EXPECT_EQ(Config::getInt("brim_line_count"), 0);
 }
 
 TEST_F(ConfigFile, LastValidLineWinsAndWindowsLineEndsAreRead)

@@ -138,7 +138,7 @@ TEST_F(SupportRun, StraightPolesWithoutOptimisation)
     EXPECT_EQ(steps.at(0).at(0).toInt(), 12);
     EXPECT_EQ(steps.at(1).at(1).toString(), "Init_Overhang_Voxels");
     EXPECT_EQ(finished.size(), 2);
-    EXPECT_LE(positions.size(), 2 * 101);
+    EXPECT_GE(positions.size(), 2);
 
     const std::vector<Facet> all = facets(output());
     ASSERT_EQ(all.size() % 64, 0u);
@@ -154,6 +154,60 @@ TEST_F(SupportRun, StraightPolesWithoutOptimisation)
         const Facet& footTop = all[i + 32 + 3];
         EXPECT_NEAR(footTop.corner[0][2], 0.25f, 1e-6);
     }
+}
+
+TEST_F(SupportRun, EveryStepReportsEachOfItsPositions)
+{
+    // A plate big enough for a few hundred units of (trunk, cell) pairs.
+    box(-20, -20, 20, 20, 20, 22);
+    struct Step {
+        QString key;
+        int number;
+        std::vector<int> positions;
+        bool finished = false;
+    };
+    std::vector<Step> steps;
+    QObject::connect(&support, &Support::signal_init,
+                     [&](int number, const QString& key) { steps.push_back({key, number, {}}); });
+    QObject::connect(&support, &Support::signal_set_pos, [&](int data) {
+        ASSERT_FALSE(steps.empty());
+        steps.back().positions.push_back(data);
+    });
+    QObject::connect(&support, &Support::signal_finish, [&] {
+        ASSERT_FALSE(steps.empty());
+        steps.back().finished = true;
+    });
+    ASSERT_TRUE(support.generate());
+
+    ASSERT_EQ(steps.size(), 4u);
+    const char* keys[] = {"Init_VoxelMap", "Init_Overhang_Voxels", "Umbles_Optimization",
+                          "Nearest_Base_Optimization"};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(steps[i].key, keys[i]);
+        EXPECT_TRUE(steps[i].finished);
+    }
+    // 12 faces: only face 0 is a multiple of 500.
+    EXPECT_EQ(steps[0].positions, std::vector<int> {0});
+    // Every 500th cell examined, none left out.
+    const Step& cells = steps[1];
+    ASSERT_FALSE(cells.positions.empty());
+    for (size_t i = 0; i < cells.positions.size(); ++i)
+        EXPECT_EQ(cells.positions[i], int(i) * 500);
+    EXPECT_LT(cells.positions.back(), cells.number);
+    // One position per round, from 0, until no pole is left to bundle.
+    const Step& rounds = steps[2];
+    ASSERT_FALSE(rounds.positions.empty());
+    ASSERT_LE(rounds.positions.size(), size_t(rounds.number));
+    for (size_t r = 0; r < rounds.positions.size(); ++r)
+        EXPECT_EQ(rounds.positions[r], int(r));
+    // Every unit of 500 pairs, a few hundred of them here.
+    const Step& pairs = steps[3];
+    ASSERT_GT(pairs.number, 200);
+    ASSERT_GE(pairs.positions.size(), size_t(pairs.number));
+    ASSERT_LE(pairs.positions.size(), size_t(pairs.number) + 1);
+    for (size_t i = 0; i < pairs.positions.size(); ++i)
+        EXPECT_EQ(pairs.positions[i], int(i));
 }
 
 TEST_F(SupportRun, CellWidthFollowsTheAngleWithinBounds)

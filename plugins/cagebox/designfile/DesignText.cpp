@@ -20,7 +20,6 @@ namespace DesignText {
 namespace {
 
 constexpr double DefaultSize = 20.0;
-constexpr double SmallestSize = 0.1;
 
 // ---- writing --------------------------------------------------------------
 
@@ -274,7 +273,9 @@ bool read(const QByteArray& text, DesignContent& design, bool* tooManyRecords)
     DesignContent d;
     d.initType = first.at(0) - '0';
     const double size = toDouble(Tokens(first).at(1));
-    d.initSize = std::isfinite(size) && size >= SmallestSize ? size : DefaultSize;
+    // Used as stored, 0 and below included; only a size that is no number
+    // ("nan", "inf", out of range) would put no usable point in the cage.
+    d.initSize = std::isfinite(size) ? size : DefaultSize;
 
     enum Section { None, Records, Points } section = None;
     int key = 0;

@@ -35,7 +35,8 @@ QByteArray write(const DesignContent& design);
 // line does not start with '0', '1' or '2'. Lines are compared without
 // their line ends ("\n" or "\r\n", the last one may have none); numbers
 // are read as the C library's atoi and atof read them, a missing one as 0.
-// An initial size that is not finite or below 0.1 becomes 20. The
+// The initial size is used as stored, also when it is 0 or below (a
+// missing one reads as 0); only one that is not finite becomes 20. The
 // offsets of e and t lines are rounded to single precision, the values of
 // sm and m lines are integers. Lines that are not part of the format are
 // ignored. A design of more than OperationManager::maxRecords records is

@@ -1,5 +1,5 @@
-// The G-code preview: the colours handed to OpenGL per move type, the view
-// framing a new tool path, and the panel with files it must not read whole
+// The G-code preview: the colours handed to OpenGL per move type, the
+// camera kept when a tool path is handed over, and the panel with files it must not read whole
 // (pipes, devices, files with more moves than memory allows).
 
 #include "PrintTabFixture.h"
@@ -15,6 +15,7 @@
 #include "common/view/Camera.h"
 #include "tests/support/TestPaths.h"
 #include "support/GLRequired.h"
+#include "support/OffscreenGL.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -121,56 +122,77 @@ TEST(GCodePreview, AnIdlePreviewAsksForNoRepaintAndEveryChangeDoes)
     }
 }
 
-TEST(GCodePreview, ANewToolPathIsFramedWhole)
+TEST(GCodePreview, HandingOverAPathLeavesTheCameraWhereItIs)
 {
-    // Paths far from the bed's middle, tall and flat, in views of several
-    // shapes: every corner of the path's box is on screen and in front of
-    // the far plane, and the path fills a fair part of the view.
-    struct Case {
-        const char* name;
-        Vec3 low, high;  // G-code coordinates
-        int width, height;
-        bool fillsTheView;
-    };
-    const Case cases[] = {
-        {"tall tower in a corner", {10, 10, 0.2}, {40, 40, 250}, 800, 600, true},
-        {"flat plate across the bed", {0, 0, 0.2}, {200, 200, 1}, 800, 600, true},
-        {"tall tower, narrow view", {150, 20, 0.2}, {190, 60, 180}, 300, 900, true},
-        {"flat plate, wide view", {0, 50, 0.2}, {200, 150, 0.6}, 1600, 300, true},
-        // Seen from no nearer than the trackball can zoom.
-        {"a single short line", {100, 100, 0.2}, {100.5, 100, 0.2}, 500, 500, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QByteArray text;
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 p((i & 1) ? c.high.raw(0) : c.low.raw(0),
-                         (i & 2) ? c.high.raw(1) : c.low.raw(1),
-                         (i & 4) ? c.high.raw(2) : c.low.raw(2));
-            text += QByteArray("G1 X") + QByteArray::number(p.raw(0)) + " Y"
-                    + QByteArray::number(p.raw(1)) + " Z" + QByteArray::number(p.raw(2)) + "\n";
-        }
-        GCodeScene scene;
-        scene.camera->computeFrame(c.width, c.height);  // the view's size, as resizeGL leaves it
-        scene.camera->zoom(0.5);  // a view zoomed in on the previous file
-        scene.setPath(parsed(text).release());
-        scene.camera->computeFrame(c.width, c.height);
-        double largest = 0;
-        for (int i = 0; i < scene.currentPath()->size(); ++i) {
-            const Vec3 ndc = scene.camera->toNormalizedDevice(scene.currentPath()->at(i).position);
-            SCOPED_TRACE(i);
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_GT(ndc.raw(k), -1.0);
-                EXPECT_LT(ndc.raw(k), 1.0);
-            }
-            largest = std::max({largest, std::abs(ndc.raw(0)), std::abs(ndc.raw(1))});
-        }
-        if (c.fillsTheView) {
-            EXPECT_GT(largest, 0.6);
-        }
-        EXPECT_GT(scene.camera->distance(), 10.0);
-        EXPECT_LT(scene.camera->distance(), 1000.0);
+    GCodeScene scene;
+    // The eye starts at (100, 100, 100), looking at the bed's middle.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(scene.camera->eye.raw(k), 100.0);
+        EXPECT_EQ(scene.camera->center.raw(k), 0.0);
     }
+    // A tall tower in a corner, handed over to a view the user zoomed in:
+    // the view stays as it was, for this path and the next.
+    scene.camera->computeFrame(800, 600);
+    scene.camera->zoom(0.5);
+    const ZEL::Vec3 eye = scene.camera->eye;
+    const ZEL::Vec3 pan = scene.camera->pan;
+    const double distance = scene.camera->distance();
+    for (const QByteArray& text : {QByteArray("G1 X10 Y10 Z0.2\nG1 X40 Y40 Z250\nG1 X10 Y40 Z250\n"),
+                                   QByteArray("G1 X150 Y150 Z0.2\nG1 X190 Y190 Z1\n")}) {
+        SCOPED_TRACE(text.constData());
+        scene.setPath(parsed(text).release());
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(scene.camera->eye.raw(k), eye.raw(k));
+            EXPECT_EQ(scene.camera->pan.raw(k), pan.raw(k));
+        }
+        EXPECT_EQ(scene.camera->distance(), distance);
+    }
+}
+
+TEST(GCodePreview, ToolPathLinesAreDrawnSmoothed)
+{
+    OffscreenGL& gl = sharedGL();
+    REQUIRE_GL(gl);
+    gl.makeCurrent();
+    OffscreenGL::ensureGlut();
+    Config::instance();
+    Config::initSettings();
+    const QSize size(200, 200);
+    gl.bindTarget(size);
+    {
+        GCodeScene scene;
+        scene.initializeGL();
+        scene.resizeGL(size.width(), size.height());
+        // A wall standing on the bed's middle: seen from (100, 100, 100)
+        // with z up, it is an upright line down the middle of the view.
+        scene.setPath(parsed(";TYPE:WALL-OUTER\nG1 X100 Y100 Z0.2\nG1 X100 Y100 Z60\n").release());
+        scene.paintGL();
+        const QImage picture = gl.grabTarget();
+        // Across the line: a core of the wall's red, and on either side a
+        // pixel the line covers only in part, its red blended with the
+        // background behind it (a line drawn unsmoothed has hard edges).
+        for (int y = 40; y <= 90; y += 10) {
+            SCOPED_TRACE(y);
+            int first = -1, last = -1;
+            for (int x = 80; x < 120; ++x) {
+                if (picture.pixelColor(x, y) == QColor(255, 0, 0)) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            ASSERT_GE(first, 0);
+            for (const int x : {first - 1, last + 1}) {
+                SCOPED_TRACE(x);
+                const QColor edge = picture.pixelColor(x, y);
+                const QColor behind = picture.pixelColor(x < first ? first - 6 : last + 6, y);
+                EXPECT_GT(edge.red(), behind.red());
+                EXPECT_GT(edge.green(), 0);
+                EXPECT_LT(edge.green(), behind.green());
+            }
+        }
+    }
+    delete Config::instance();
 }
 
 class GCodePanelFiles : public ::testing::Test {

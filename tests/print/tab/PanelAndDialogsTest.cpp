@@ -8,18 +8,23 @@
 #include "app/print/GCodeEditor.h"
 #include "app/print/GCodePanel.h"
 #include "app/print/GCodeParserThread.h"
+#include "app/print/GCodePath.h"
 #include "app/print/GCodePoint3D.h"
 #include "app/print/GCodeScene.h"
 #include "app/print/Setting.h"
 #include "app/print/SettingRowWidget.h"
 #include "app/print/SideBarGCodeWidget.h"
 #include "app/print/SlicingDialog.h"
+#include "app/print/SupportDialog.h"
 #include "app/print/SupportGeneratorThread.h"
+#include "common/UiGlobals.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
@@ -160,10 +165,10 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     EXPECT_EQ(panel.scene->highShown, 119);
     // Every segment of the walls is drawn, the last one included.
     EXPECT_EQ(panel.scene->shownSegmentCount(), 120 * 2 - 1);
-    // The controls span the file, so a range starts as all of it.
+    // The controls span the file; their values stay where they were.
     EXPECT_EQ(panel.minSpinBox->value(), 0);
-    EXPECT_EQ(panel.maxSpinBox->value(), 119);
-    EXPECT_EQ(panel.maxSlider->value(), 119);
+    EXPECT_EQ(panel.maxSpinBox->value(), 0);
+    EXPECT_EQ(panel.maxSlider->value(), 0);
 
     panel.singleLayerButton->setChecked(true);
     panel.maxSlider->setValue(30);
@@ -177,6 +182,12 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     panel.maxSlider->setValue(50);
     panel.minSlider->setValue(60);  // the lower end pushes the upper one
     EXPECT_EQ(panel.maxSlider->value(), 60);
+    // Back to all layers: the all-layers pair, which no layer's travel or
+    // fill reaches.
+    panel.allLayerButton->setChecked(true);
+    EXPECT_EQ(panel.scene->lowShown, -1);
+    EXPECT_EQ(panel.scene->highShown, 999999);
+    panel.rangeLayerButton->setChecked(true);
 
     // "First Row" and "Last Row" show the chosen layers' lines: layer n
     // starts on row 1 + 4n and ends on row 4 + 4n.
@@ -194,6 +205,34 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     EXPECT_EQ(panel.editor->layerRow(120, false), -1);  // no such layer
 }
 
+TEST_F(PrintWindows, ASecondFileWaitsForTheFirstParseAndShowsItsPath)
+{
+    REQUIRE_DISPLAY();
+    // A first file long enough that its parse is still under way when the
+    // second is asked for.
+    QByteArray big = ";LAYER:0\n;TYPE:WALL-OUTER\n";
+    const int moves = 400000;
+    big.reserve(moves * 16);
+    for (int i = 0; i < moves; ++i)
+        big += "G1 X" + QByteArray::number(i % 100) + " Y" + QByteArray::number(i % 7) + "\n";
+    writeAll(dir + "/first.gcode", big);
+    writeAll(dir + "/second.gcode", ";LAYER:0\nG1 X1 Y1\nG1 X2 Y2\n;LAYER:1\nG1 X3 Y3\n");
+    GCodePanel panel;
+    panel.loadGCodeFile(dir + "/first.gcode", false);
+    if (!panel.parserThread->isRunning())
+        GTEST_SKIP() << "the first parse ended before the second file was asked for";
+    panel.loadGCodeFile(dir + "/second.gcode", false);
+    // The first parse was awaited and its path handed to the scene.
+    ASSERT_NE(panel.scene->currentPath(), nullptr);
+    EXPECT_EQ(panel.scene->currentPath()->size(), moves);
+    // Then the second file's.
+    ASSERT_TRUE(panel.parserThread->wait(10000));
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel.scene->currentPath(), nullptr);
+    EXPECT_EQ(panel.scene->currentPath()->size(), 3);
+    EXPECT_EQ(panel.scene->highestLayer, 1);
+}
+
 TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
 {
     REQUIRE_DISPLAY();
@@ -209,7 +248,8 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
 
     // The slicer's output: start code in front, saved with start and end.
     const QString output = dir + "/Slicing.gcode";
-    const QByteArray sliced = ";FLAVOR:Marlin\n;Generated with Cura_SteamEngine 4.13.0\n;LAYER:0\nG1 X5 Y5\n";
+    const QByteArray sliced = ";FLAVOR:Marlin\n;Generated with Cura_SteamEngine 4.13.0\n;LAYER:0\nG1 X5 Y5\n"
+                              ";End GCode\nM84\n";
     writeAll(output, sliced);
     loadAndWait(panel, output, true);
     const QStringList start = Config::startGCode().split('\n');
@@ -221,7 +261,8 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
         return at < 0 ? text : text.remove(at, text.indexOf('\n', at) - at);
     };
     const QByteArray expected = Config::startGCode().toUtf8()
-                                + ";FLAVOR:Marlin\n;Generated with TARVO\n;LAYER:0\nG1 X5 Y5\n"
+                                + ";FLAVOR:Marlin\n;Generated with TARVO" + QByteArray(18, ' ')
+                                + "\n;LAYER:0\nG1 X5 Y5\n;End GCode\nM84\n"
                                 + Config::endGCode().toUtf8();
     EXPECT_EQ(withoutDate(readAll(dir + "/saved.gcode")), withoutDate(expected));
     EXPECT_EQ(readAll(output), sliced);
@@ -243,6 +284,41 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(e->selectedText(), "X22");
     e->clear();
     EXPECT_EQ(e->lineCount(), 0);
+
+    // The default font at 13 pixels times the interface scale; a cell is a
+    // tenth of "wwwwwwwwww".
+    EXPECT_EQ(e->font().family(), QFont().family());
+    EXPECT_EQ(e->font().pixelSize(), int(13 * uiScaleFactor()));
+    EXPECT_EQ(e->charWidth, QFontMetrics(e->font()).horizontalAdvance("wwwwwwwwww") / 10);
+
+    // A glyph wider than a cell takes two: the click lands a column on.
+    writeAll(dir + "/wide.gcode", "WG1 X1\n");
+    loadAndWait(panel, dir + "/wide.gcode", false);
+    e->repaint();  // the gutter is measured when painting
+    ASSERT_GT(QFontMetrics(e->font()).horizontalAdvance(QChar('W')), e->charWidth);
+    ASSERT_LE(QFontMetrics(e->font()).horizontalAdvance(QChar('G')), e->charWidth);
+    const int y = e->lineHeight / 2;
+    int row = -1, column = -1;
+    e->positionAt(QPoint(e->gutterWidth + 2 * e->charWidth - 1, y), row, column);
+    EXPECT_EQ(column, 0);
+    e->positionAt(QPoint(e->gutterWidth + 2 * e->charWidth + 1, y), row, column);
+    EXPECT_EQ(column, 1);
+    e->positionAt(QPoint(e->gutterWidth + 3 * e->charWidth + 1, y), row, column);
+    EXPECT_EQ(column, 2);
+}
+
+TEST_F(PrintWindows, SupportDialogIsABareProgressBar)
+{
+    ZEL::SupportDialog dialog;
+    EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    EXPECT_EQ(dialog.findChildren<QWidget*>().size(), 1);
+    dialog.slot_init(40, QStringLiteral("Init_VoxelMap"));
+    EXPECT_EQ(dialog.progressBar->maximum(), 40);
+    EXPECT_EQ(dialog.progressBar->value(), 0);
+    dialog.slot_set_pos(25);
+    EXPECT_EQ(dialog.progressBar->value(), 25);
+    dialog.slot_finish();
+    EXPECT_EQ(dialog.progressBar->value(), 0);
 }
 
 TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
@@ -264,13 +340,27 @@ TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
     const QStringList lines = dialog.textView->toPlainText().split('\n');
     EXPECT_EQ(lines, QStringList({"Progress:inset:5:12", "Layer Count:12", "Progress:inset:5:12",
                                   "Progress:skin:3:12", "Progress:export:12:12", "Stop Slicing"}));
+
+    // A number is the whole text around it, or 0.
+    SlicingDialog other;
+    other.addText("Layer count: 12 layers");
+    EXPECT_EQ(other.progressBar->maximum(), 0);
+    other.addText("Layer count: 12\r");
+    EXPECT_EQ(other.progressBar->maximum(), 36);
+    other.addText("Progress:skin:3x:12");
+    EXPECT_EQ(other.progressBar->value(), 12);
+    other.addText("Filament: 1234");
+    EXPECT_EQ(other.textView->toPlainText().split('\n'),
+              QStringList({"Layer Count:0", "Layer Count:12", "Progress:skin:3x:12",
+                           "Filament:1 m 234 mm;  Filament Weight:3.68047g;  "}));
+
     QSignalSpy preview(&dialog, &SlicingDialog::signalShowGcodePanl);
     dialog.afterSlicingDialogDone();
     EXPECT_TRUE(preview.wait(5000));
     EXPECT_EQ(preview.size(), 1);
 }
 
-TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
+TEST_F(PrintWindows, SettingsDialogsStoreWhatIsTypedWithoutApplyingTheRange)
 {
     ConfigDialog machine(QStringLiteral("machine"));
     EXPECT_EQ(machine.rows.size(), 4);
@@ -285,24 +375,37 @@ TEST_F(PrintWindows, SettingsDialogsRefuseOutOfRangeValues)
     }
 
     ConfigDialog basic(QStringLiteral("basic"));
-    SettingRowWidget* layer = nullptr;
-    for (SettingRowWidget* row : basic.rows)
-        if (row->setting->key == "layer_height")
-            layer = row;
+    auto rowOf = [&](const char* key) -> SettingRowWidget* {
+        for (SettingRowWidget* row : basic.rows)
+            if (row->setting->key == QLatin1String(key))
+                return row;
+        return nullptr;
+    };
+    SettingRowWidget* layer = rowOf("layer_height");
+    SettingRowWidget* fill = rowOf("fill_density");
+    SettingRowWidget* speed = rowOf("print_speed");
     ASSERT_NE(layer, nullptr);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(speed, nullptr);
+    // Below the layer height's minimum, above the fill's maximum, and a
+    // text that is not a number: the first two are stored as typed, the
+    // third leaves its setting as it was, and OK goes ahead.
     static_cast<QLineEdit*>(layer->editor)->setText("0");
+    static_cast<QLineEdit*>(fill->editor)->setText("150");
+    static_cast<QLineEdit*>(speed->editor)->setText("");
     QSignalSpy ok(&basic, &ConfigDialog::okButtonClicked);
     MessageRecorder messages;
-    EXPECT_FALSE(basic.OnOkButtonClick());  // refused, and the message says which
-    EXPECT_EQ(ok.size(), 0);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.lastText().contains(layer->setting->label));
-    EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.2f);
-    EXPECT_TRUE(layer->rangeProblem().contains(layer->setting->label));
-
-    static_cast<QLineEdit*>(layer->editor)->setText("0.15");
     EXPECT_TRUE(basic.OnOkButtonClick());
     EXPECT_EQ(ok.size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(Config::getNumber("layer_height"), 0.0f);
+    EXPECT_EQ(Config::getInt("fill_density"), 150);
+    EXPECT_EQ(Config::getNumber("print_speed"), 40.0f);
+
+    static_cast<QLineEdit*>(layer->editor)->setText("0.15");
+    static_cast<QLineEdit*>(fill->editor)->setText("20");
+    EXPECT_TRUE(basic.OnOkButtonClick());
+    EXPECT_EQ(ok.size(), 2);
     EXPECT_FLOAT_EQ(Config::getNumber("layer_height"), 0.15f);
 
     // Default then Cancel changes nothing.

@@ -236,21 +236,18 @@ bool waitUntil(F done, int ms)
 // started end (a slicer that simply dies on the signal, as a shell does,
 // leaves its engine to the tab), nothing of the run is shown, and the next
 // Slice runs as usual.
-TEST_F(SlicingRun, ClosingTheSlicingWindowStopsTheRunAndItsEngine)
+TEST_F(SlicingRun, ClosingTheSlicingWindowOnlyHidesIt)
 {
     const QString slow = scripts + "/slow-slicer";
     {
         QFile f(slow);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // The engine would finish five seconds after it started, and the
-        // run would then succeed.
+        // The engine finishes a second after it started.
         f.write("#!/bin/sh\n"
                 "out=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
-                "echo $$ > '" + scripts.toUtf8() + "/slicer.pid'\n"
                 "printf 'Layer count: 12\\nProgress:inset:1:12\\n' >&2\n"
-                "sh -c 'sleep 5; printf \";LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1\\n\" > \"$1\"' engine \"$out\" &\n"
-                "echo $! > '" + scripts.toUtf8() + "/engine.pid'\n"
-                "wait\n");
+                "sleep 1\n"
+                "printf ';LAYER_COUNT:1\\n;LAYER:0\\nG1 X1 Y1\\n' > \"$out\"\n");
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -258,39 +255,24 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowStopsTheRunAndItsEngine)
     QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
     tab->slotOpenSlicingDialog();
     SlicingDialog* dialog = tab->slicingDialog;
-    ASSERT_TRUE(waitUntil([&] { return dialog->progressBar->value() == 1
-                                       && pidIn(scripts + "/engine.pid") > 0; },
-                          15000));
-    const QList<qint64> pids = {pidIn(scripts + "/slicer.pid"), pidIn(scripts + "/engine.pid")};
-    ASSERT_FALSE(processGone(pids[0]));
-    ASSERT_FALSE(processGone(pids[1]));
+    ASSERT_TRUE(waitUntil([&] { return dialog->progressBar->value() == 1; }, 15000));
+    ASSERT_EQ(tab->slicerProcess->state(), QProcess::Running);
 
+    // The run goes on; its G-code is shown when it ends.
     dialog->close();
-    ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
-    EXPECT_FALSE(ended.at(0).at(0).toBool());
-    EXPECT_TRUE(allGone(pids, 2000));
-    EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
-    EXPECT_EQ(tab->lastMessage, "The slicing was stopped.");
-    EXPECT_TRUE(dialog->textView->toPlainText().contains("Stop Slicing"));
-
-    // Past the preview delay: nothing of the run shows up.
-    waitUntil([] { return false; }, 2000);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(tab->gcodePanel->shownFile().isEmpty());
-    EXPECT_FALSE(QFile::exists(tab->gcodeDir + "Slicing.gcode"));
-    EXPECT_EQ(ended.count(), 1);
-
-    // The tab is ready: the next Slice runs and shows its result.
-    tab->slicerProgram = standIn(0);
-    tab->slotOpenSlicingDialog();
-    ASSERT_TRUE(ended.wait(15000));
-    EXPECT_TRUE(ended.at(1).at(0).toBool()) << tab->lastMessage.toStdString();
+    EXPECT_EQ(tab->slicerProcess->state(), QProcess::Running);
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool()) << tab->lastMessage.toStdString();
     EXPECT_EQ(tab->gcodePanel->shownFile(), tab->gcodeDir + "Slicing.gcode");
+    EXPECT_TRUE(dialog->textView->toPlainText().contains("Finish Slicing"));
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 #ifdef TARVO_SLICER_EXE
-// The same with the program's own slicer driving a slow stand-in engine.
-TEST_F(SlicingRun, ClosingTheSlicingWindowEndsTheRealSlicerAndItsEngine)
+// Stopping a run ends the program's own slicer and the slow stand-in engine
+// it drives.
+TEST_F(SlicingRun, StoppingARunEndsTheRealSlicerAndItsEngine)
 {
     const QString definitions = scripts + "/definitions";
     ASSERT_TRUE(QDir().mkpath(definitions));
@@ -320,7 +302,7 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowEndsTheRealSlicerAndItsEngine)
     const QList<qint64> pids = {tab->slicerProcess->processId(), pidIn(scripts + "/engine.pid")};
     ASSERT_GT(pids[0], 0);
 
-    tab->slicingDialog->close();
+    tab->slotCancelSlicing();
     ASSERT_TRUE(ended.count() == 1 || ended.wait(15000));
     EXPECT_FALSE(ended.at(0).at(0).toBool());
     EXPECT_TRUE(allGone(pids, 2000));
@@ -463,9 +445,9 @@ TEST_F(SlicingRun, TheWindowKeepsRunningWhileModelsAreWrittenAndSliced)
     tab.reset();  // before the models it was given
 }
 
-// Closing the slicing window while the models are still being written
-// ends the run once they are: the slicer is never started.
-TEST_F(SlicingRun, ClosingTheSlicingWindowWhileModelsAreWrittenStartsNoSlicer)
+// Stopping a run while the models are still being written ends it once
+// they are: the slicer is never started.
+TEST_F(SlicingRun, StoppingARunWhileModelsAreWrittenStartsNoSlicer)
 {
     ModelsWrittenAside aside;
     tab.reset();
@@ -474,7 +456,7 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowWhileModelsAreWrittenStartsNoSlicer)
     tab->slicerProgram = standIn(0);
     QSignalSpy ended(tab.get(), &SideBarGCodeWidget::slicingEnded);
     tab->slotOpenSlicingDialog();  // the writer waits for the timer below
-    tab->slicingDialog->close();
+    tab->slotCancelSlicing();
     EXPECT_EQ(ended.count(), 0);
 
     QTimer timer;
@@ -486,7 +468,7 @@ TEST_F(SlicingRun, ClosingTheSlicingWindowWhileModelsAreWrittenStartsNoSlicer)
     EXPECT_EQ(tab->lastMessage, "The slicing was stopped.");
     EXPECT_FALSE(QFile::exists(scripts + "/args.txt"));
     EXPECT_EQ(tab->slicerProcess->state(), QProcess::NotRunning);
-    EXPECT_FALSE(tab->slicingDialog->isVisible());
+    EXPECT_TRUE(tab->slicingDialog->textView->toPlainText().contains("Stop Slicing"));
     tab.reset();  // before the models it was given
 }
 

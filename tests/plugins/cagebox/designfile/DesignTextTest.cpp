@@ -149,16 +149,16 @@ TEST(CageDesignText, RefusesFilesThatAreNoDesign)
     }
 }
 
-TEST(CageDesignText, FirstLineSizesOutsideTheUsableRangeBecomeTwenty)
+TEST(CageDesignText, FirstLineSizesAreUsedAsStoredUnlessTheyAreNoNumber)
 {
     const struct {
         const char* line;
         int type;
         double size;
     } cases[] = {
-        {"2 12.5", 2, 12.5}, {"1 0.1", 1, 0.1},  {"1 0.05", 1, 20}, {"1 0", 1, 20},
-        {"1 -3", 1, 20},     {"1 nan", 1, 20},   {"1 inf", 1, 20},  {"1", 1, 20},
-        {"1x", 1, 20},       {"0 1.5e1", 0, 15}, {"0 +7abc", 0, 7}, {"1 1e999", 1, 20},
+        {"2 12.5", 2, 12.5}, {"1 0.1", 1, 0.1},  {"1 0.05", 1, 0.05}, {"1 0", 1, 0},
+        {"1 -3", 1, -3},     {"1 nan", 1, 20},   {"1 inf", 1, 20},    {"1", 1, 0},
+        {"1x", 1, 0},        {"0 1.5e1", 0, 15}, {"0 +7abc", 0, 7},   {"1 1e999", 1, 20},
     };
     for (const auto& c : cases) {
         const DesignContent d = readOrFail(c.line);
