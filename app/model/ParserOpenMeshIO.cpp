@@ -30,6 +30,13 @@ QString suffixOf(const QString& path)
     return QFileInfo(path).suffix().toLower();
 }
 
+// Whether a mesh format goes by the path's suffix: "omw" passes canRead,
+// but no reader or writer knows it.
+bool hasFormat(const QString& path)
+{
+    return suffixOf(path) != QLatin1String("omw");
+}
+
 // World position of vertex v of the model's mesh: rotation, then per-axis
 // scale, then translation, as the model is drawn.
 Vec3 toWorld(const Model3D& model, const Vec3& v)
@@ -49,7 +56,7 @@ bool ParserOpenMeshIO::canRead(const QString& path) const
     const QString suffix = suffixOf(path);
     return suffix == QLatin1String("stl") || suffix == QLatin1String("obj")
            || suffix == QLatin1String("ply") || suffix == QLatin1String("off")
-           || suffix == QLatin1String("om") || suffix == QLatin1String("omw");
+           || suffix == QLatin1String("omw");
 }
 
 bool ParserOpenMeshIO::readMesh(const QString& path, OMesh& mesh)
@@ -64,7 +71,7 @@ bool ParserOpenMeshIO::readMesh(const QString& path, OMesh& mesh, ReadProblem::K
 
 bool ParserOpenMeshIO::read(const QString& path, QList<Model3D*>& out)
 {
-    if (!canRead(path)) {
+    if (!canRead(path) || !hasFormat(path)) {
         problem = ReadProblem::UnknownType;
         return false;
     }
@@ -81,7 +88,7 @@ bool ParserOpenMeshIO::read(const QString& path, QList<Model3D*>& out)
 bool ParserOpenMeshIO::write(const QString& path, const QList<Model3D*>& models)
 {
     leftOut = 0;
-    if (!canRead(path))
+    if (!canRead(path) || !hasFormat(path))
         return false;
 
     OMesh merged;

@@ -5,16 +5,21 @@
 
 namespace ZEL {
 
-// Reads and writes the mesh formats STL, OBJ, PLY, OFF and OM ("om", and
-// "omw" as the same format). Reading goes through MeshFileReader, with all
-// its checks; faces with more than three corners are split into triangles
-// right after reading.
+// Reads and writes the mesh formats STL, OBJ, PLY and OFF. Reading goes
+// through MeshFileReader, with all its checks; faces with more than three
+// corners are split into triangles right after reading.
+//
+// The suffix "omw" is taken too, but no format goes by that name: reading
+// and writing such a path fail (problem UnknownType), and nothing is
+// written. The mesh library's own suffix "om" is not taken at all.
 class ParserOpenMeshIO : public Parser {
     Q_OBJECT
 
 public:
     explicit ParserOpenMeshIO(QObject* scene);
 
+    // True for the suffixes "stl", "obj", "ply", "off" and "omw", in any
+    // case.
     bool canRead(const QString& path) const override;
     // One model per file, centred on the z axis and standing on the plate
     // at its own size. False, and no model, when the file cannot be read or

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <vector>
@@ -463,6 +464,7 @@ bool ParserTvm::read(const QString& path, QList<Model3D*>& out, QList<ModelGroup
         // A project costs memory as its meshes do: the mesh files' budget.
         const FileBytes file(path, MeshFileReader::byteBudget());
         if (!file.isOpen()) {
+            std::cout << " file read failed..." << std::endl;
             problem = file.problem();
             return false;
         }
@@ -487,6 +489,7 @@ bool ParserTvm::write(const QString& path, const QList<Model3D*>& models)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        std::cout << "file open failed..." << std::endl;
         qCDebug(lcModel) << "project not written:" << path << file.errorString();
         return false;
     }

@@ -163,10 +163,9 @@ public:
 
     // Writes "tempPic0.png", "tempPic1.png" and "tempPic2.png" into dir:
     // the visible models alone on a transparent background, framed from the
-    // current direction and turned by -45 and +45 degrees about Z, drawn at
-    // the view size and cut to a square around the models
-    // (ThumbnailFrame); without visible models three empty pictures of the
-    // view's size. Makes the view's context current and draws into a
+    // current direction and turned by -45 and +45 degrees about Z, each
+    // picture of the view's size; without visible models three empty
+    // pictures. Makes the view's context current and draws into a
     // framebuffer of its own; camera and display flags are restored, the
     // models are left deselected. True when all three pictures were
     // written. GL.
@@ -175,10 +174,9 @@ public:
     void frameModelsForThumbnail();
     // The models with their materials on a transparent background. GL.
     void renderThumbnailPass();
-    // Saves the pixels of the camera's viewport in the bound framebuffer,
-    // cut to the drawn models (ThumbnailFrame), as a PNG; true when
-    // written. GL.
-    bool saveThumbnailImage(const QString& path);
+    // Saves the pixels of the camera's viewport in the bound framebuffer as
+    // a PNG picture of the viewport's size; true when written. GL.
+    bool saveViewImage(const QString& path);
 
     // --- input ---
 

@@ -1,6 +1,6 @@
 // Thumbnails of the model scene: three pictures of the models alone, from
-// the current direction and turned by -45 and +45 degrees about Z, each cut
-// to the models, for the local saves and the design upload.
+// the current direction and turned by -45 and +45 degrees about Z, at the
+// view's size, for the local saves and the design upload.
 
 #include <GL/glew.h>
 
@@ -10,7 +10,6 @@
 #include "app/view/ModelDrawer.h"
 #include "app/view/ModelMaterial.h"
 #include "app/view/ModelScene.h"
-#include "app/view/ThumbnailFrame.h"
 #include "common/savefile/WholeFile.h"
 #include "common/view/Camera.h"
 
@@ -70,17 +69,17 @@ bool ModelScene::saveThumbnails(const QString& dir)
         if (written) {
             frameModelsForThumbnail();
             renderThumbnailPass();
-            written = saveThumbnailImage(dir + QStringLiteral("/tempPic0.png"));
+            written = saveViewImage(dir + QStringLiteral("/tempPic0.png"));
 
             camera->turn(-kQuarterPi);
             frameModelsForThumbnail();
             renderThumbnailPass();
-            written = saveThumbnailImage(dir + QStringLiteral("/tempPic1.png")) && written;
+            written = saveViewImage(dir + QStringLiteral("/tempPic1.png")) && written;
 
             camera->turn(2.0 * kQuarterPi);
             frameModelsForThumbnail();
             renderThumbnailPass();
-            written = saveThumbnailImage(dir + QStringLiteral("/tempPic2.png")) && written;
+            written = saveViewImage(dir + QStringLiteral("/tempPic2.png")) && written;
         }
     }
 
@@ -143,7 +142,7 @@ void ModelScene::renderThumbnailPass()
     glDisable(GL_DEPTH_TEST);
 }
 
-bool ModelScene::saveThumbnailImage(const QString& path)
+bool ModelScene::saveViewImage(const QString& path)
 {
     const int w = camera->viewport.raw(2);
     const int h = camera->viewport.raw(3);
@@ -161,8 +160,7 @@ bool ModelScene::saveThumbnailImage(const QString& path)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    return ThumbnailFrame::aroundDrawnPixels(image.mirrored(false, true)).save(&buffer, "PNG")
-           && WholeFile::save(path, bytes);
+    return image.mirrored(false, true).save(&buffer, "PNG") && WholeFile::save(path, bytes);
 }
 
 }  // namespace ZEL

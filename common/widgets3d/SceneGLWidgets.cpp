@@ -2,11 +2,9 @@
 
 #include "common/view/Camera.h"
 #include "common/view/Scene.h"
-#include "common/widgets3d/CustomizedToolTip.h"
 #include "common/widgets3d/GLWidget.h"
 #include "common/widgets3d/WidgetScale.h"
 
-#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -192,33 +190,9 @@ void SceneGLWidgets::slotDown()
 
 void SceneGLWidgets::setRendewidget(QWidget* widget)
 {
-    if (renderWidget)
-        renderWidget->removeEventFilter(this);
     renderWidget = widget;
-    if (widget)
-        widget->installEventFilter(this);
     for (const auto& b : buttons)
         b->setToolTipParent(widget);
-}
-
-void SceneGLWidgets::pointerLeft()
-{
-    bool changed = false;
-    for (const auto& b : buttons) {
-        changed = changed || b->hovered;
-        b->hovered = false;
-        if (b->toolTip)
-            b->toolTip->hide();
-    }
-    if (changed && renderWidget)
-        renderWidget->update();
-}
-
-bool SceneGLWidgets::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == renderWidget && event->type() == QEvent::Leave)
-        pointerLeft();
-    return QObject::eventFilter(watched, event);
 }
 
 void SceneGLWidgets::slotFocus()

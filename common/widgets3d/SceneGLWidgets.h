@@ -44,11 +44,6 @@ public:
 
     void setHooks(const SceneWidgetHooks& hooks);
 
-    // The pointer left the view: no button stays hovered and no tooltip
-    // stays up (the view sends no move for it). Repaints the view when a
-    // button loses its hover look.
-    void pointerLeft();
-
     Scene* scene;  // not owned
     // In creation order, which is also the order of drawing and hit tests.
     QList<std::shared_ptr<GLWidget>> buttons;
@@ -71,11 +66,7 @@ public slots:
     void slotUp();
     void slotDown();
     void slotFocus();
-    // Also watches the widget for the pointer leaving it (pointerLeft).
     void setRendewidget(QWidget* widget);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace ZEL

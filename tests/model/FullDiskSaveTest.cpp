@@ -19,7 +19,7 @@ TEST(FullDiskSave, ProjectAndMeshExportsAreWholeOrNotWritten)
 {
     // Every format the program saves: the project and the mesh exports.
     const char* const fileNames[] = {"scene.tvm", "scene.stl", "scene.obj", "scene.off",
-                                     "scene.ply", "scene.om",  "scene.omw"};
+                                     "scene.ply"};
     Doc doc;
     const QList<Model3D*> models{doc.add(cubeMesh(), Vec3(0, 0, 0), 1),
                                  doc.add(tetraMesh(5), Vec3(20, 0, 0), 2)};

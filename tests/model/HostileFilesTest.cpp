@@ -186,7 +186,7 @@ TEST_F(HostileFiles, EveryFormatRefusesWithTheReason)
 TEST_F(HostileFiles, OnlyRegularFilesAreRead)
 {
     const QStringList suffixes = {QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("off"),
-                                  QStringLiteral("ply"), QStringLiteral("om"), QStringLiteral("tvm")};
+                                  QStringLiteral("ply"), QStringLiteral("tvm")};
     for (const QString& suffix : suffixes) {
         SCOPED_TRACE(suffix.toStdString());
         const QString pipe = dir + QStringLiteral("/pipe.") + suffix;

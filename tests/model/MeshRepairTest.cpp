@@ -241,3 +241,15 @@ TEST(MeshRepair, InvalidEntriesAreSkipped)
     EXPECT_TRUE(resolveTJunctions(*cube, {-1, 0, 1, 35, 36, 1000}));
     EXPECT_EQ(triangles(*cube), before);
 }
+// The repair command's passes close the crack between the two squares
+// although every other boundary edge comes first in the list: triangles
+// along edges that nothing lies on are left as they are, so the list's
+// later entries still name the halfedges they named.
+TEST(MeshRepair, RepairPassesCloseTheCrackWhateverTheOtherBoundaryEdges)
+{
+    OMesh m = twoSquares(false);
+    repair(m);
+    EXPECT_EQ(boundaryOnLine(m, 0, 1.0), 0);
+    EXPECT_EQ(m.n_faces(), 6u);
+    EXPECT_NEAR(signedAreaXY(m), 2.0, 1e-12);
+}

@@ -414,11 +414,16 @@ TEST(ParserTvm, OpenAndWriteFailuresAreReported)
     Doc doc;
     QList<Model3D*> out;
     ParserTvm parser(&doc.scene);
+    // Each failure to open says so on standard output.
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(parser.read(dir + QStringLiteral("/missing.tvm"), out, doc.nodes));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " file read failed...\n");
 
     writeBytes(dir + QStringLiteral("/file"), "x");
     Model3D* m = doc.add(tetraMesh(1), Vec3(), 1);
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(parser.write(dir + QStringLiteral("/file/sub.tvm"), {m}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "file open failed...\n");
 
     // A save replaces an older, longer file whole and leaves no temporary
     // file behind.

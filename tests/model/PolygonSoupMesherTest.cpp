@@ -190,3 +190,29 @@ TEST(PolygonSoupMesher, ATriangleFindingOneOfItsEdgesTakenCopiesOneCorner)
         EXPECT_EQ(r.openEdges, boundaryHalfedges(*r.mesh));
     }
 }
+
+// Two folded sheets hang inside the same tetrahedron, each along two of its
+// edges, and arrive before its faces: some faces then find an edge taken
+// after a corner of theirs had to be copied already. Such a face still
+// looks at its remaining edges and copies only the corners it must, not all
+// three: six corners and four copies.
+TEST(PolygonSoupMesher, ATriangleWithACopiedCornerStillChecksItsLaterEdges)
+{
+    const Vec3 p0(0, 0, 0), p1(10, 0, 0), p3(0, 10, 0), p4(0, 0, 10);
+    const Vec3 inside(2, 2, 2), fold(1, 2, 3);
+    CSG::PolygonList soup;
+    soup.push_back(tri(fold, p0, p4));  // the first sheet, along p0 -> p4 -> p3
+    soup.push_back(tri(p3, fold, p4));
+    soup.push_back(tri(p4, inside, p3));  // the second, along p1 -> p3 -> p4
+    soup.push_back(tri(p3, inside, p1));
+    soup.push_back(tri(p1, p0, p3));
+    soup.push_back(tri(p4, p3, p0));
+    soup.push_back(tri(p3, p4, p1));
+    soup.push_back(tri(p0, p1, p4));
+    const PolygonSoupMesher::Result r = PolygonSoupMesher::build(std::move(soup));
+    ASSERT_TRUE(r.mesh);
+    EXPECT_EQ(r.mesh->n_faces(), 8u);
+    EXPECT_EQ(r.detachedFaces, 2);
+    EXPECT_EQ(r.mesh->n_vertices(), 10u);
+    EXPECT_EQ(r.openEdges, boundaryHalfedges(*r.mesh));
+}
