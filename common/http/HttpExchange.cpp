@@ -226,6 +226,10 @@ void HttpExchange::takeArrived()
     const QByteArray bytes = socket->read(kReadPieceBytes);
     if (bytes.isEmpty())
         return;
+    // The other end's acknowledgements came before its answer: what it took
+    // of the request is known now, also when the answer ends the exchange
+    // before the next tick.
+    noteTaken();
     lastMovement.restart();
     if (!answerClock.isValid())
         answerClock.start();
