@@ -1,5 +1,6 @@
 #include "app/online/ModelsWidget.h"
 
+#include "app/online/HttpApi.h"
 #include "app/online/ModelInfoButton.h"
 #include "app/online/ProgressPieWidget.h"
 #include "app/online/Warehouse.h"
@@ -115,7 +116,9 @@ void ModelsWidget::onUpdateList()
     warehouse->updateList();
     updateButtons();
     emit signalUpdated();
-    warehouse->downloadPictures();
+    // A list the user stopped with "Stop" starts no pass either.
+    if (warehouse->httpClient()->failure() != HttpApi::Failure::Stopped)
+        warehouse->downloadPictures();
 }
 
 void ModelsWidget::onUpdateAll()
