@@ -419,12 +419,10 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
     }
     if (!users.remember(name, RememberedUsers::notRecorded()))
         qCDebug(lcOnline) << "a user name with a blank is not remembered";
-    // A failed write keeps the earlier list, and the user learns why the
-    // name is not offered next time.
+    // A failed write keeps the earlier list; the login goes on.
     if (!users.write())
-        MessageSink::show(tr("Warning"),
-                          tr("The list of remembered users could not be saved to %1.")
-                              .arg(QDir::toNativeSeparators(users.filePath())));
+        qCWarning(lcOnline) << "LoginDlg: the list of remembered users could not be saved to"
+                            << QDir::toNativeSeparators(users.filePath());
 }
 
 void LoginDlg::slotNextSlide()

@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
-#include <QTimer>
 
 namespace ZEL::Warehouse {
 
@@ -97,16 +96,6 @@ void ModelsWidget::onShowMenu(QPoint pos, int mid)
 void ModelsWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     onShowMenu(event->globalPos(), -1);
-}
-
-void ModelsWidget::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (listFetched)
-        return;
-    listFetched = true;
-    // Not inside the show: the request waits in a local event loop.
-    QTimer::singleShot(0, this, &ModelsWidget::onUpdateList);
 }
 
 void ModelsWidget::onUpdateList()

@@ -166,9 +166,9 @@ void UserInfoApi::slotDownloadIcon()
 
 void UserInfoApi::slotIconUpdated()
 {
-    // Only a picture that arrived whole counts; a failed one is asked for
-    // again.
-    iconChanged = http->errorCode() == 0;
+    // Set whatever the outcome: a picture that failed is not asked for
+    // again during this run (the account dialog then stops asking).
+    iconChanged = true;
 }
 
 int UserInfoApi::addFeedback(const QString& title, const QString& content, const QString& type,

@@ -2012,10 +2012,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>用户名或密码错误！</translation>
     </message>
     <message>
-        <source>The list of remembered users could not be saved to %1.</source>
-        <translation>无法将记住的用户列表保存到 %1。</translation>
-    </message>
-    <message>
         <source>The keyring did not take the password of %1; it will be asked for at the next sign-in.</source>
         <translation>密钥环未能保存 %1 的密码，下次登录时需要重新输入。</translation>
     </message>

@@ -693,3 +693,20 @@ TEST_F(DialogFixture, AnEarlierVersionsFileLosesItsPasswordsAtStart)
         EXPECT_EQ(passwordEdit->text(), QStringLiteral("old-secret")) << keyring;
     }
 }
+
+// A remembered-users file that cannot be written leaves the login going on
+// without a word; the earlier list stays.
+TEST_F(DialogFixture, AListThatCannotBeSavedIsNotTold)
+{
+    const QString path = RememberedUsers::defaultFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file would go
+    open();
+    QSignalSpy finished(dialog.get(), &LoginDlg::signalFinishLogin);
+    login("alice", "secret1");
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog->userId, 42);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    QDir(path).removeRecursively();
+}
