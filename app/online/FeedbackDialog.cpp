@@ -234,20 +234,11 @@ void FeedbackDialog::slotCommit()
         message(tr("Error"), reply);
         return;
     }
-    if (status != 1) {
-        // Kept as typed, to be sent again.
+    // A feedback that did not go is told apart from one that went, which
+    // shows nothing; the dialog stays open with its contents either way.
+    if (status != 1)
         message(tr("feedback center"),
                 tr("Your feedback could not be sent. Please try again later."));
-        return;
-    }
-    QString outcome = tr("Your feedback has been sent. Thank you!");
-    if (!pictures.isEmpty())
-        outcome += QLatin1Char(' ') + tr("The attached pictures were not sent.");
-    ZEL::MessageSink::inform(tr("feedback center"), outcome, 200, 150);
-    // Sent: the next feedback starts from an empty form.
-    while (!thumbnails.isEmpty())
-        removePicture(thumbnails.first());
-    slotCancel();
 }
 
 void FeedbackDialog::slotCancel()

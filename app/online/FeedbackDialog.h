@@ -26,11 +26,10 @@ class UserInfoApi;
 // The feedback center: the logged-in user reports a problem ("feedback"
 // tab) or makes a suggestion ("suggestion" tab) with a title, a text and a
 // contact, and sends it through the account client. Up to four pictures can
-// be attached; they are shown but not sent, and the message after sending
-// says so. The outcome is always told: sent (status 1; the form is emptied,
-// pictures too, and the dialog hides), the service's own message (status
-// -3), or not sent (anything else, a network failure too); the last two
-// keep the dialog open with what was typed.
+// be attached; they are shown but not sent. After sending, the dialog stays
+// open with what was typed: a feedback the service took (status 1) shows
+// nothing, a refusal (status -3) shows the service's own message, and any
+// other outcome (a network failure too) says that it was not sent.
 //
 // While a feedback waits for the service, "cancel" and Escape stop the wait
 // (stopSending()) and keep everything typed, without a message; closing

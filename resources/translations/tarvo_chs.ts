@@ -1073,16 +1073,8 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>错误</translation>
     </message>
     <message>
-        <source>Your feedback has been sent. Thank you!</source>
-        <translation>您的反馈已发送，谢谢！</translation>
-    </message>
-    <message>
         <source>Your feedback could not be sent. Please try again later.</source>
         <translation>反馈未能发送，请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The attached pictures were not sent.</source>
-        <translation>附加的图片没有发送。</translation>
     </message>
 </context>
 <context>

@@ -157,8 +157,8 @@ TEST_F(SignedIn, TheFeedbackDialogStopsASendingKeepingWhatWasTyped)
         return ScriptedReply::text(R"({"status":"1"})");
     });
     dialog.findChild<QPushButton*>(QStringLiteral("OK"))->click();
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("has been sent")));
+    EXPECT_TRUE(messages.shown.isEmpty());  // sent
+    EXPECT_EQ(login->accountClient()->httpClient()->failure(), HttpApi::Failure::None);
     EXPECT_TRUE(server.requests().last().body.contains("It+hangs")
                 || server.requests().last().body.contains("It%20hangs"))
         << server.requests().last().body.constData();
