@@ -253,7 +253,8 @@ void LoginDlg::slotChangeUsername(int id)
     if (id >= 0 && id < nameBox->count()) {
         if (keyringAvailable()) {
             const std::optional<QString> recorded = passwordStore->load(nameBox->itemText(id));
-            if (recorded && !recorded->isEmpty()) {
+            // As with the file's entries: under four bytes is never filled in.
+            if (recorded && recorded->toUtf8().size() >= 4) {
                 password = *recorded;
                 fromKeyring = true;
             }

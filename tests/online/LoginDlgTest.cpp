@@ -375,10 +375,12 @@ TEST_F(DialogFixture, ChoosingUserFillsRecordedPassword)
     EXPECT_TRUE(passwordEdit->text().isEmpty());
     EXPECT_FALSE(recordBox->isChecked());
 
+    // A recorded password of three characters is kept but not filled in.
     nameBox->setCurrentIndex(2);
-    EXPECT_EQ(passwordEdit->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+    EXPECT_FALSE(recordBox->isChecked());
 
-    nameBox->setCurrentIndex(3);  // still in the file of an earlier version
+    nameBox->setCurrentIndex(3);  // from the file of an earlier version, now in the keyring
     EXPECT_EQ(passwordEdit->text(), QStringLiteral("old-secret"));
     EXPECT_TRUE(recordBox->isChecked());
 
@@ -386,7 +388,7 @@ TEST_F(DialogFixture, ChoosingUserFillsRecordedPassword)
     nameBox->lineEdit()->setText("someone");
     EXPECT_TRUE(passwordEdit->text().isEmpty());
 
-    // Logging in moves the old password into the keyring and out of the file.
+    // The old password is in the keyring and, after a login too, out of the file.
     login("dave", "dave-pw");
     EXPECT_EQ(store->passwords.value("erin"), QStringLiteral("old-secret"));
     QFile file(path);
