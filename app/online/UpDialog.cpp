@@ -60,6 +60,7 @@ UpDialog::UpDialog(QWidget* parent)
     http = new HttpApi(this);
     // Closing the dialog ends the request it waits for.
     connect(this, &UpDialog::signal_is_success, http, &HttpApi::stop);
+    connect(this, &UpDialog::signal_request_failed, this, &UpDialog::upLoadError);
     connect(http, &HttpApi::uploadProgress, this, [this](qint64 sent, qint64 total) {
         if (showingProgress)
             OnUploadProgress(sent, total);
@@ -151,7 +152,7 @@ bool UpDialog::postAndWait(const QNetworkRequest& request, const QByteArray& bod
         report.reason = http->replyHeader(kReasonField).trimmed();
     }
     if (!ok)
-        upLoadError(networkError(report.failure, report.status));
+        emit signal_request_failed(networkError(report.failure, report.status));
     return ok;
 }
 

@@ -82,11 +82,14 @@ public:
 
 signals:
     void signal_is_success(bool success);
+    // A request of the upload failed, with the network error it amounts
+    // to (see networkError); connected to upLoadError.
+    void signal_request_failed(QNetworkReply::NetworkError errorCode);
 
 public slots:
     bool slotHttpUpload();
-    // Runs for every failed request of the upload: writes the error code
-    // to the debug log.
+    // Runs for every failed request of the upload (through
+    // signal_request_failed): writes the error code to the debug log.
     void upLoadError(QNetworkReply::NetworkError errorCode);
     void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal);
 

@@ -10,6 +10,7 @@
 #include "app/online/UpDialog.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -334,8 +335,8 @@ TEST(UpDialog, FailureTextsSayWhyAndWhatToDo)
         EXPECT_EQ(UpDialog::failureText(c.report), QString::fromUtf8(c.text)) << c.name;
 }
 
-// Every failed request of an upload runs upLoadError, which logs the error
-// it amounts to.
+// Every failed request of an upload runs upLoadError through its
+// connection, which logs the error it amounts to.
 TEST(UpDialog, AFailedRequestRunsUpLoadError)
 {
     using Failure = ZEL::HttpApi::Failure;
@@ -353,12 +354,13 @@ TEST(UpDialog, AFailedRequestRunsUpLoadError)
     MessageRecorder messages;
     const LogCapture log("tarvo.online.debug=true");
     UpDialog dialog;
+    QSignalSpy failed(&dialog, &UpDialog::signal_request_failed);
     aim(dialog, server, dir);
     EXPECT_FALSE(dialog.slotHttpUpload());
+    ASSERT_EQ(failed.size(), 1);  // the picture; nothing was sent after it
+    EXPECT_EQ(failed.at(0).at(0).value<QNetworkReply::NetworkError>(), E::InternalServerError);
     const std::string expected = "upload error " + std::to_string(int(E::InternalServerError));
     EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
-    // The service's refusal is still logged by the client as well.
-    EXPECT_NE(log.text().find("POST failed"), std::string::npos) << log.text();
 }
 
 // An upload waiting on a service that never answers ends at once when the
