@@ -11,9 +11,12 @@
 #include "app/online/ServiceAddresses.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -123,4 +126,59 @@ TEST(BrowserPageSecret, TheModelCentreWithoutABrowserKeepsItsToken)
     EXPECT_TRUE(written.contains(QStringLiteral("<address withheld>"))) << written.toStdString();
     EXPECT_FALSE(written.contains(QString::fromLatin1(kToken))) << written.toStdString();
     startSignedOut();
+}
+
+namespace {
+
+// Opens a page whose address holds kToken where the only opener is one that
+// says, on the error stream, which address it failed to open (as xdg-open
+// does when no browser is set up), waits until it has, and ends the process:
+// 0 when none of it reached the terminal, 1 when the token did, 2 when the
+// opener was not run.
+[[noreturn]] void openWithATalkativeOpener()
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("talkative_opener"));
+    const QString done = dir + QStringLiteral("/done");
+    QFile opener(dir + QStringLiteral("/xdg-open"));
+    if (!opener.open(QIODevice::WriteOnly))
+        std::exit(2);
+    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n: > \""
+                 + QFile::encodeName(done) + "\"\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                          | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(dir));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+
+    const QUrl page(QStringLiteral("http://127.0.0.1:9/index.php?s=/Home/Ucenter/models/token/")
+                    + QString::fromLatin1(kToken));
+    QString written;
+    {
+        const TerminalCapture terminal;
+        BrowserPage::open(page, QStringLiteral("TARVO"), QStringLiteral("No browser."),
+                          BrowserPage::Address::Withheld);
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(done); }, 20000))
+            std::exit(2);
+        written = terminal.text();
+    }
+    std::exit(written.contains(QString::fromLatin1(kToken)) ? 1 : 0);
+}
+
+}  // namespace
+
+// Whatever an opener or a browser the program starts for such a page writes
+// to the error stream goes nowhere. Run in a process of its own: Qt keeps
+// the opener it found for the rest of the process.
+// The process runs on the X display, whose platform starts the system's
+// opener (the offscreen one of the other tests opens nothing).
+TEST(BrowserPageSecretDeathTest, WhatTheOpenerSaysReachesNoTerminal)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    EXPECT_EXIT(openWithATalkativeOpener(), ::testing::ExitedWithCode(0), "");
+    qputenv("QT_QPA_PLATFORM", platform);
 }
