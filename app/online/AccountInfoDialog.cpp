@@ -1,11 +1,13 @@
 #include "app/online/AccountInfoDialog.h"
 #include "app/online/OnlineLog.h"
 
+#include "app/online/HttpApi.h"
 #include "app/online/UserInfoApi.h"
 #include "common/meshfile/RegularPicture.h"
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -154,7 +156,9 @@ void AccountInfoDialog::refresh()
         // Asked again until the picture has arrived.
         if (!account->iconUpdated()) {
             account->slotUpdateInfo();
-            account->slotDownloadIcon();
+            // Stopped by the user: no picture is asked for either.
+            if (account->httpClient()->failure() != ZEL::HttpApi::Failure::Stopped)
+                account->slotDownloadIcon();
         }
         nicknameText = account->nickname();
         points = account->points();
@@ -205,8 +209,28 @@ void AccountInfoDialog::slotUpdateLabels()
 
 void AccountInfoDialog::slotShowAndUpdate()
 {
-    slotUpdateLabels();
+    // Shown first: while the refresh waits for the service, the user can
+    // close the dialog and so stop the wait.
     show();
+    slotUpdateLabels();
+}
+
+void AccountInfoDialog::stopWaiting()
+{
+    if (account && account->httpClient()->isWaiting())
+        emit account->httpClient()->stop();
+}
+
+void AccountInfoDialog::reject()
+{
+    stopWaiting();
+    QDialog::reject();
+}
+
+void AccountInfoDialog::closeEvent(QCloseEvent* event)
+{
+    stopWaiting();
+    QDialog::closeEvent(event);
 }
 
 void AccountInfoDialog::paintEvent(QPaintEvent* event)

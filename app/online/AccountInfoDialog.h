@@ -12,8 +12,10 @@ class UserInfoApi;
 
 // The logged-in user's account: the picture cut to a disc whose rim fades
 // to white, the nickname, the model space used and the coins. Created once
-// by the main window; slotShowAndUpdate() refreshes and shows it. Texts
-// from the service are shown as plain text.
+// by the main window; slotShowAndUpdate() shows and refreshes it. Texts
+// from the service are shown as plain text. Closing the dialog ("CLOSE",
+// "ok" or Escape) while its refresh waits for the service stops the wait;
+// what was shown before stays.
 class AccountInfoDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,13 +41,19 @@ public slots:
     void slotUpdateLabels();
     void slotShowAndUpdate();
 
+public slots:
+    void reject() override;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void refresh();
+    // Ends a request of the account client the refresh waits for.
+    void stopWaiting();
 
     QString avatarPath;
     QString nicknameText;

@@ -20,7 +20,10 @@ public:
     // Opens page in the default browser and returns whether one took it.
     // When none did, shows the user (MessageSink, under title) noBrowserText
     // and, on a line of its own, the page's address, which wraps at its
-    // slashes; with Address::Withheld the text alone.
+    // slashes; with Address::Withheld the text alone, no message Qt writes
+    // while it tries to open the page (its "Unable to detect a web browser
+    // to launch" names the address) shows the address, and what the opener
+    // or browser it starts writes to the error stream goes nowhere.
     static bool open(const QUrl& page, const QString& title, const QString& noBrowserText,
                      Address address = Address::Shown);
 };

@@ -1,12 +1,14 @@
 #include "app/online/FeedbackDialog.h"
 
 #include "app/online/AttachPictureWidget.h"
+#include "app/online/HttpApi.h"
 #include "app/online/UserInfoApi.h"
 #include "common/messages/MessageSink.h"
 #include "common/meshfile/RegularPicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -153,6 +155,8 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, ZEL::UserInfoApi* api, Qt::Windo
     shape.addRoundedRect(rect(), 3, 3);
     setMask(QRegion(shape.toFillPolygon().toPolygon()));
 
+    if (api)
+        connect(this, &FeedbackDialog::stopSending, api->httpClient(), &ZEL::HttpApi::stop);
     send = [this](const QString& t, const QString& c, const QString& type, const QString& who,
                   QString& msg) {
         return this->api ? this->api->addFeedback(t, c, type, who, msg) : 0;
@@ -217,35 +221,58 @@ void FeedbackDialog::slotCommit()
     const QString title = problem ? problemTitle->text() : suggestionTitle->text();
     const QString text = problem ? problemText->toPlainText() : suggestionText->toPlainText();
     QString reply;
+    if (sending)
+        return;
+    sending = true;
+    stopAsked = false;
     const int status = send(title, text, QString(), contactText(), reply);
+    sending = false;
+    // Stopped by the user: all stays as typed, nothing to tell.
+    if (stopAsked && status != 1 && status != -3)
+        return;
     if (status == -3) {
         message(tr("Error"), reply);
         return;
     }
-    if (status != 1) {
-        // Kept as typed, to be sent again.
+    // A feedback that did not go is told apart from one that went, which
+    // shows nothing; the dialog stays open with its contents either way.
+    if (status != 1)
         message(tr("feedback center"),
                 tr("Your feedback could not be sent. Please try again later."));
-        return;
-    }
-    QString outcome = tr("Your feedback has been sent. Thank you!");
-    if (!pictures.isEmpty())
-        outcome += QLatin1Char(' ') + tr("The attached pictures were not sent.");
-    ZEL::MessageSink::inform(tr("feedback center"), outcome, 200, 150);
-    // Sent: the next feedback starts from an empty form.
-    while (!thumbnails.isEmpty())
-        removePicture(thumbnails.first());
-    slotCancel();
 }
 
 void FeedbackDialog::slotCancel()
 {
+    if (sending) {
+        stopAsked = true;
+        emit stopSending();
+        return;
+    }
     problemTitle->clear();
     suggestionTitle->clear();
     problemText->clear();
     suggestionText->clear();
     contact->clear();
     hide();
+}
+
+void FeedbackDialog::reject()
+{
+    if (sending && !closing)
+        slotCancel();
+    else
+        QDialog::reject();
+}
+
+void FeedbackDialog::closeEvent(QCloseEvent* event)
+{
+    if (sending) {
+        stopAsked = true;
+        emit stopSending();
+    }
+    closing = true;
+    QDialog::closeEvent(event);  // hides through reject()
+    closing = false;
 }
 
 void FeedbackDialog::mousePressEvent(QMouseEvent* event)

@@ -26,11 +26,14 @@ class UserInfoApi;
 // The feedback center: the logged-in user reports a problem ("feedback"
 // tab) or makes a suggestion ("suggestion" tab) with a title, a text and a
 // contact, and sends it through the account client. Up to four pictures can
-// be attached; they are shown but not sent, and the message after sending
-// says so. The outcome is always told: sent (status 1; the form is emptied,
-// pictures too, and the dialog hides), the service's own message (status
-// -3), or not sent (anything else, a network failure too); the last two
-// keep the dialog open with what was typed.
+// be attached; they are shown but not sent. After sending, the dialog stays
+// open with what was typed: a feedback the service took (status 1) shows
+// nothing, a refusal (status -3) shows the service's own message, and any
+// other outcome (a network failure too) says that it was not sent.
+//
+// While a feedback waits for the service, "cancel" and Escape stop the wait
+// (stopSending()) and keep everything typed, without a message; closing
+// the dialog stops it too.
 class FeedbackDialog : public QDialog {
     Q_OBJECT
 public:
@@ -57,12 +60,22 @@ public:
     void removePicture(AttachPictureWidget* widget);
     bool problemTabShown() const { return tabMode == 1; }
 
+    bool isSending() const { return sending; }
+
+signals:
+    // Asks the account client to end the feedback request it waits for
+    // (connected to its HTTP client's stop()).
+    void stopSending();
+
 public slots:
     void slotAddPictures();
     void slotCommit();
+    // While a feedback is being sent: stops it, keeping what was typed.
     void slotCancel();
+    void reject() override;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -87,6 +100,10 @@ private:
     QPushButton* cancelButton = nullptr;
     int tabMode = 1;
     QPoint dragOffset;
+    bool sending = false;
+    bool stopAsked = false;
+    // Inside closeEvent, whose reject() hides the dialog.
+    bool closing = false;
 
     Sender send;
     FileChooser choose;

@@ -9,6 +9,7 @@
 #include "app/online/LinkButton.h"
 #include "app/online/LoginDlg.h"
 #include "app/online/NameDialog.h"
+#include "app/online/NetworkWait.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UpDialog.h"
@@ -388,10 +389,15 @@ void LinkWidget::slot_enter_personal_center()
     if (login->accountClient())
         web = login->accountClient()->addresses().web;
     HttpApi http;
+    // The token request has no window of its own: this one lets the user
+    // stop it.
+    NetworkWait wait(&http, tr("Opening your model centre..."), this);
+    wait.begin();
     const QJsonObject reply =
         http.postJson(ServiceAddresses::join(web, QLatin1String(ServicePaths::Token)),
                       FormBody(login->userName(), login->password()).bytes());
-    if (!reply.contains(QStringLiteral("token")))
+    wait.end();
+    if (wait.stoppedByUser() || !reply.contains(QStringLiteral("token")))
         return;
     const QUrl page = personalCentreUrl(web, reply.value(QStringLiteral("token")).toString());
     // Its address holds the page token: it is never shown.

@@ -22,7 +22,8 @@ class LinkButton;
 // local design, newest first, two a row. A design is the scene's models
 // saved under a name in the user's designs folder (see DesignFiles); its
 // menu renames it, deletes it (after asking), uploads it or opens the
-// user's model centre in the browser.
+// user's model centre in the browser. While the model centre's page token
+// is asked for, a small window (NetworkWait) lets the user stop the wait.
 //
 // In a parent without a layout (a side-bar section that only places it) the
 // list takes the width its parent leaves right of it, and its inner box the

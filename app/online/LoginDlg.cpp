@@ -3,6 +3,7 @@
 
 #include "app/online/BrowserPage.h"
 #include "app/online/DeviceCredentials.h"
+#include "app/online/HttpApi.h"
 #include "app/online/KeychainPasswordStore.h"
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
@@ -12,6 +13,7 @@
 #include <QBitmap>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -192,6 +194,14 @@ void LoginDlg::buildForm(QHBoxLayout* mainLayout)
     loginButton->setMinimumSize(scaled(280), scaled(35));
     grid->addWidget(loginButton, 4, 0, 1, 3, Qt::AlignCenter);
 
+    // Shown only while a login waits for the service.
+    stopButton = new QPushButton(tr("Stop"), this);
+    stopButton->setObjectName(QStringLiteral("STOP_LOGIN"));
+    stopButton->setAutoDefault(false);
+    stopButton->hide();
+    grid->addWidget(stopButton, 5, 0, 1, 3, Qt::AlignCenter);
+    connect(stopButton, &QPushButton::clicked, this, &LoginDlg::slotStopLogin);
+
     const int rowStretch[] = {140, 60, 35, 85, 90};
     for (int r = 0; r < 5; ++r)
         grid->setRowStretch(r, rowStretch[r]);
@@ -227,6 +237,7 @@ void LoginDlg::readUsers()
     }
     if (!users.read())
         return;
+    clearLegacyPasswords();
     const QSignalBlocker blocker(nameBox);
     for (int i = 0; i < users.names().size(); ++i)
         nameBox->addItem(users.names().at(i), users.storedPasswords().at(i));
@@ -242,7 +253,8 @@ void LoginDlg::slotChangeUsername(int id)
     if (id >= 0 && id < nameBox->count()) {
         if (keyringAvailable()) {
             const std::optional<QString> recorded = passwordStore->load(nameBox->itemText(id));
-            if (recorded && !recorded->isEmpty()) {
+            // As with the file's entries: under four bytes is never filled in.
+            if (recorded && recorded->toUtf8().size() >= 4) {
                 password = *recorded;
                 fromKeyring = true;
             }
@@ -291,20 +303,51 @@ void LoginDlg::slotBusyTick()
     loginButton->setText(tr("logining") + QStringLiteral(" .").repeated(busyCount));
 }
 
+void LoginDlg::slotStopLogin()
+{
+    if (loggingIn && accountApi->httpClient()->isWaiting())
+        emit accountApi->httpClient()->stop();
+}
+
+void LoginDlg::reject()
+{
+    if (loggingIn && !closing)
+        slotStopLogin();
+    else
+        QDialog::reject();
+}
+
+void LoginDlg::closeEvent(QCloseEvent* event)
+{
+    slotStopLogin();
+    closing = true;
+    QDialog::closeEvent(event);  // hides through reject()
+    closing = false;
+}
+
 void LoginDlg::slotLogin()
 {
     const QString name = nameBox->currentText();
     const QString password = passwordEdit->text();
     int result = 0;
+    bool stopped = false;
     if (!name.isEmpty() && !password.isEmpty()) {
         // The credential of this user's last sign-in goes with the login.
         DeviceCredentials::recall(*passwordStore, name, &credentialFile);
+        loggingIn = true;
+        stopButton->show();
         result = accountApi->login(name, password, userId);
+        loggingIn = false;
+        stopButton->hide();
+        stopped = result == 0 && accountApi->httpClient()->failure() == HttpApi::Failure::Stopped;
     } else {
         userId = 0;
     }
 
-    if (result != 0) {
+    if (stopped) {
+        // The user stopped the wait: nothing was checked, nothing is lost.
+        passwordEdit->setFocus();
+    } else if (result != 0) {
         loggedInName = name;
         loggedInPassword = password;
         DeviceCredentials::keep(passwordStore.get(), name, accountApi->deviceCredential(),
@@ -328,6 +371,32 @@ void LoginDlg::slotLogin()
     slotDisableWidgets(false);
 }
 
+QStringList LoginDlg::keepLegacyPasswords(const QString& except)
+{
+    QStringList notKept;
+    for (int i = 0; i < users.names().size(); ++i) {
+        const QString& other = users.names().at(i);
+        const QString legacy = RememberedUsers::recordedPassword(users.storedPasswords().at(i));
+        if (other != except && !legacy.isEmpty() && !passwordStore->load(other)
+            && !passwordStore->save(other, legacy))
+            notKept << other;
+    }
+    return notKept;
+}
+
+void LoginDlg::clearLegacyPasswords()
+{
+    if (!users.holdsPasswords())
+        return;
+    // A keyring that refuses one is asked again, and the user told, at
+    // the next sign-in: the passwords stay in memory for this run only.
+    if (keyringAvailable())
+        keepLegacyPasswords(QString());
+    if (!users.write())
+        qCWarning(lcOnline) << "LoginDlg: the list of remembered users still holds passwords of"
+                            << "an earlier version and could not be written anew";
+}
+
 void LoginDlg::rememberUser(const QString& name, const QString& password)
 {
     const bool rememberable = !name.contains(QLatin1Char(' '));
@@ -336,14 +405,7 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
         // before the file is written without them.
         // A keyring that refuses a password is told: that user will be
         // asked for it at the next sign-in.
-        QStringList notKept;
-        for (int i = 0; i < users.names().size(); ++i) {
-            const QString& other = users.names().at(i);
-            const QString legacy = RememberedUsers::recordedPassword(users.storedPasswords().at(i));
-            if (other != name && !legacy.isEmpty() && !passwordStore->load(other)
-                && !passwordStore->save(other, legacy))
-                notKept << other;
-        }
+        QStringList notKept = keepLegacyPasswords(name);
         if (rememberable && recordPasswordBox->isChecked()) {
             if (!passwordStore->save(name, password))
                 notKept.prepend(name);
@@ -358,12 +420,10 @@ void LoginDlg::rememberUser(const QString& name, const QString& password)
     }
     if (!users.remember(name, RememberedUsers::notRecorded()))
         qCDebug(lcOnline) << "a user name with a blank is not remembered";
-    // A failed write keeps the earlier list, and the user learns why the
-    // name is not offered next time.
+    // A failed write keeps the earlier list; the login goes on.
     if (!users.write())
-        MessageSink::show(tr("Warning"),
-                          tr("The list of remembered users could not be saved to %1.")
-                              .arg(QDir::toNativeSeparators(users.filePath())));
+        qCWarning(lcOnline) << "LoginDlg: the list of remembered users could not be saved to"
+                            << QDir::toNativeSeparators(users.filePath());
 }
 
 void LoginDlg::slotNextSlide()

@@ -58,8 +58,13 @@ public slots:
     void slotRegister();
     void slotDisableWidgets(bool t);
     void slotDisableWidgets();
+    // Ends the wait of a login in progress; nothing otherwise.
+    void slotStopLogin();
+    // Escape stops a login in progress instead of closing the window.
+    void reject() override;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -76,6 +81,13 @@ private:
     void buildForm(QHBoxLayout* mainLayout);
     void readUsers();
     void rememberUser(const QString& name, const QString& password);
+    // Hands the passwords a file of an earlier version keeps (of every user
+    // but except) to the keyring when it has none of its own for them;
+    // returns the users whose password the keyring did not take.
+    QStringList keepLegacyPasswords(const QString& except);
+    // Rewrites a remembered-users file that still holds passwords without
+    // them, once they are in the keyring where there is one.
+    void clearLegacyPasswords();
     bool keyringAvailable();
 
     RememberedUsers users;
@@ -100,6 +112,10 @@ private:
     QLineEdit* passwordEdit = nullptr;
     QCheckBox* recordPasswordBox = nullptr;
     QPushButton* loginButton = nullptr;
+    QPushButton* stopButton = nullptr;
+    bool loggingIn = false;
+    // Inside closeEvent, whose reject() hides the dialog.
+    bool closing = false;
     int busyCount = 0;
     QTimer busyTimer;
 

@@ -1,5 +1,6 @@
 #include "app/online/ModelsWidget.h"
 
+#include "app/online/HttpApi.h"
 #include "app/online/ModelInfoButton.h"
 #include "app/online/ProgressPieWidget.h"
 #include "app/online/Warehouse.h"
@@ -7,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
-#include <QTimer>
 
 namespace ZEL::Warehouse {
 
@@ -98,16 +98,6 @@ void ModelsWidget::contextMenuEvent(QContextMenuEvent* event)
     onShowMenu(event->globalPos(), -1);
 }
 
-void ModelsWidget::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (listFetched)
-        return;
-    listFetched = true;
-    // Not inside the show: the request waits in a local event loop.
-    QTimer::singleShot(0, this, &ModelsWidget::onUpdateList);
-}
-
 void ModelsWidget::onUpdateList()
 {
     if (warehouse->isBusy())
@@ -115,7 +105,9 @@ void ModelsWidget::onUpdateList()
     warehouse->updateList();
     updateButtons();
     emit signalUpdated();
-    warehouse->downloadPictures();
+    // A list the user stopped with "Stop" starts no pass either.
+    if (warehouse->httpClient()->failure() != HttpApi::Failure::Stopped)
+        warehouse->downloadPictures();
 }
 
 void ModelsWidget::onUpdateAll()

@@ -19,9 +19,8 @@ class Warehouse;
 // model being fetched. A click on a downloaded model asks to open its
 // project file (signalOpenModel), which the main window hands to the scene.
 //
-// The grid starts from the local records; the first time the widget is
-// shown (its section opened, which needs a logged-in user) it asks the
-// service for the list once, as "UpdateList" does, from the event loop.
+// The grid shows the local records; the service's list is asked for only
+// through "UpdateList".
 class ModelsWidget : public QWidget {
     Q_OBJECT
 public:
@@ -58,7 +57,6 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     Warehouse* warehouse = nullptr;
@@ -66,7 +64,6 @@ private:
     QMenu* menu = nullptr;
     QMap<int, QAction*> actions;
     int menuModel = -1;
-    bool listFetched = false;
     ProgressPieWidget* pie = nullptr;
 };
 

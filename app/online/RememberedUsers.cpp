@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace ZEL {
 
 RememberedUsers::RememberedUsers(const QString& filePath)
@@ -75,6 +77,13 @@ bool RememberedUsers::remember(const QString& name, const QByteArray& stored)
         storedList.prepend(stored);
     }
     return true;
+}
+
+bool RememberedUsers::holdsPasswords() const
+{
+    const QByteArray none = notRecorded();
+    return std::any_of(storedList.cbegin(), storedList.cend(),
+                       [&none](const QByteArray& entry) { return entry != none; });
 }
 
 bool RememberedUsers::write() const

@@ -40,6 +40,10 @@ public:
     // for a name the line format cannot hold (empty or with a blank).
     bool remember(const QString& name, const QByteArray& stored);
 
+    // Whether an entry read holds anything but notRecorded(): a password,
+    // however short, that a file of an earlier version kept.
+    bool holdsPasswords() const;
+
     // Writes the file anew (all at once, readable by the user alone), every
     // entry as notRecorded().
     bool write() const;

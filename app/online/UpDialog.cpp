@@ -60,6 +60,7 @@ UpDialog::UpDialog(QWidget* parent)
     http = new HttpApi(this);
     // Closing the dialog ends the request it waits for.
     connect(this, &UpDialog::signal_is_success, http, &HttpApi::stop);
+    connect(this, &UpDialog::signal_request_failed, this, &UpDialog::upLoadError);
     connect(http, &HttpApi::uploadProgress, this, [this](qint64 sent, qint64 total) {
         if (showingProgress)
             OnUploadProgress(sent, total);
@@ -106,8 +107,10 @@ QString UpDialog::statusText() const
 
 void UpDialog::closeEvent(QCloseEvent* event)
 {
+    closing = true;
     emit signal_is_success(false);
-    QDialog::closeEvent(event);
+    QDialog::closeEvent(event);  // hides through reject()
+    closing = false;
 }
 
 void UpDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
@@ -135,8 +138,7 @@ QNetworkRequest UpDialog::fileRequest(const QString& webBase, int userId, const 
 bool UpDialog::postAndWait(const QNetworkRequest& request, const QByteArray& body, bool rawFile,
                            QByteArray& out)
 {
-    refusalStatus = 0;
-    refusalReason.clear();
+    report = FailureReport();
     if (rawFile) {
         progressBar->setValue(0);
         progressBar->show();
@@ -144,12 +146,65 @@ bool UpDialog::postAndWait(const QNetworkRequest& request, const QByteArray& bod
     showingProgress = rawFile;
     const bool ok = http->send(request, body, out, ReplyKind::Form);
     showingProgress = false;
-    lastFailure = http->failure();
-    if (lastFailure == HttpApi::Failure::Status) {
-        refusalStatus = http->replyStatus();
-        refusalReason = http->replyHeader(kReasonField).trimmed();
+    report.failure = http->failure();
+    if (report.failure == HttpApi::Failure::Status) {
+        report.status = http->replyStatus();
+        report.reason = http->replyHeader(kReasonField).trimmed();
     }
+    if (!ok)
+        emit signal_request_failed(networkError(report.failure, report.status));
     return ok;
+}
+
+void UpDialog::upLoadError(QNetworkReply::NetworkError errorCode)
+{
+    qCDebug(lcOnline) << "upload error" << int(errorCode);
+}
+
+QNetworkReply::NetworkError UpDialog::networkError(HttpApi::Failure failure, int status)
+{
+    using E = QNetworkReply::NetworkError;
+    switch (failure) {
+    case HttpApi::Failure::None:
+        return E::NoError;
+    case HttpApi::Failure::Stopped:
+        return E::OperationCanceledError;
+    case HttpApi::Failure::Stalled:
+    case HttpApi::Failure::Overdue:
+        return E::TimeoutError;
+    case HttpApi::Failure::Refused:
+        return E::ProtocolUnknownError;
+    case HttpApi::Failure::Network:
+        return E::UnknownNetworkError;
+    case HttpApi::Failure::Encoded:
+    case HttpApi::Failure::TooLarge:
+    case HttpApi::Failure::Unusable:
+        return E::UnknownContentError;
+    case HttpApi::Failure::Status:
+        break;
+    }
+    switch (status) {
+    case 401:
+        return E::AuthenticationRequiredError;
+    case 403:
+        return E::ContentAccessDenied;
+    case 404:
+        return E::ContentNotFoundError;
+    case 405:
+        return E::ContentOperationNotPermittedError;
+    case 409:
+        return E::ContentConflictError;
+    case 410:
+        return E::ContentGoneError;
+    case 500:
+        return E::InternalServerError;
+    case 501:
+        return E::OperationNotImplementedError;
+    case 503:
+        return E::ServiceUnavailableError;
+    default:
+        return status >= 500 ? E::UnknownServerError : E::UnknownContentError;
+    }
 }
 
 int UpDialog::sendFile(const QString& path, int kind)
@@ -159,6 +214,8 @@ int UpDialog::sendFile(const QString& path, int kind)
     const FileBytes file(path, kMaxFileBytes);
     if (!file.isOpen()) {
         qCDebug(lcOnline) << "file open failed.";
+        report = FailureReport();
+        report.step = FailureReport::Step::FileUnreadable;
         return 0;
     }
     const QByteArray body(file.chars(), int(file.size()));
@@ -171,7 +228,10 @@ int UpDialog::sendFile(const QString& path, int kind)
     if (!postAndWait(fileRequest(webBase, userId, fileName, kind, token, body.size()), body, true,
                      out))
         return 0;
-    return replyInteger(out);
+    const int answer = replyInteger(out);
+    if (answer <= 0)
+        report.step = FailureReport::Step::FileDeclined;
+    return answer;
 }
 
 QString UpDialog::requestToken()
@@ -181,7 +241,11 @@ QString UpDialog::requestToken()
     if (!postAndWait(HttpApi::formRequest(ServiceAddresses::join(webBase, ServicePaths::Token)),
                      body, false, out))
         return {};
-    return QJsonDocument::fromJson(out).object().value(QStringLiteral("token")).toString();
+    const QString given
+        = QJsonDocument::fromJson(out).object().value(QStringLiteral("token")).toString();
+    if (given.isEmpty())
+        report.step = FailureReport::Step::TokenRefused;
+    return given;
 }
 
 bool UpDialog::sendForm()
@@ -198,22 +262,75 @@ bool UpDialog::sendForm()
         out);
 }
 
-QString UpDialog::failureText() const
+QString UpDialog::failureText(const FailureReport& r)
 {
-    if (lastFailure == HttpApi::Failure::Stalled)
+    using Step = FailureReport::Step;
+    using Failure = HttpApi::Failure;
+    switch (r.step) {
+    case Step::FileUnreadable:
+        return tr("The design's picture or project file could not be read from the disk, so "
+                  "nothing was sent. Save the design again, then upload it.");
+    case Step::TokenRefused:
+        return tr("The service did not give this account leave to upload. Please sign in "
+                  "again, then upload the design.");
+    case Step::FileDeclined:
+        return tr("File failed!");
+    case Step::Request:
+        break;
+    }
+    switch (r.failure) {
+    case Failure::None:
+        return tr("File failed!");
+    case Failure::Stopped:
+        return QString();
+    case Failure::Refused:
+        return tr("The upload was not sent: the service's address is not a secure (https) one, "
+                  "or another request of the upload was still waiting. Check the service's "
+                  "address, then try again.");
+    case Failure::Stalled:
         return tr("The connection to the service stalled, so the upload was given up. Please "
                   "try again.");
-    if (refusalStatus == kInsufficientStorage)
+    case Failure::Overdue:
+        return tr("The service took longer than two minutes to answer, so the upload was "
+                  "given up. Please try again later.");
+    case Failure::Encoded:
+        return tr("The service answered in a compressed form this program does not take, so "
+                  "the upload was given up. Please try again later.");
+    case Failure::TooLarge:
+        return tr("The service's answer was far larger than an answer can be, so the upload "
+                  "was given up. Please try again later.");
+    case Failure::Network:
+        return tr("The connection to the service failed or broke off. Check your network "
+                  "connection, then try again.");
+    case Failure::Unusable:
+        return tr("The service's answer could not be used, so the upload was given up. Please "
+                  "try again later.");
+    case Failure::Status:
+        break;
+    }
+    if (r.status == kInsufficientStorage)
         return tr("The service has no room for uploads just now. Please try again later.");
-    if (refusalReason == kStagingShare)
+    if (r.reason == kStagingShare)
         return tr("Too many of your uploads are waiting on the service. Please try again later.");
-    if (refusalReason == kPictureMissing)
+    if (r.reason == kPictureMissing)
         return tr("The design's picture was gone from the service before the design was "
                   "published. Nothing was published; please upload the design again.");
-    if (refusalReason == kProjectMissing)
+    if (r.reason == kProjectMissing)
         return tr("The design's file was gone from the service before the design was "
                   "published. Nothing was published; please upload the design again.");
-    return tr("File failed!");
+    if (r.status == 401 || r.status == 403)
+        return tr("The service refused the upload for this account (error %1). Please sign in "
+                  "again, then upload the design.")
+            .arg(r.status);
+    if (r.status == 413)
+        return tr("The service refused the design as too large (error %1). Make the design "
+                  "smaller, then try again.")
+            .arg(r.status);
+    if (r.status >= 500)
+        return tr("The service failed to take the upload (error %1). Please try again later.")
+            .arg(r.status);
+    return tr("The service refused the upload (error %1). Please try again later.")
+        .arg(r.status);
 }
 
 void UpDialog::finish(const QString& title, const QString& text, bool success)
@@ -228,15 +345,13 @@ void UpDialog::finish(const QString& title, const QString& text, bool success)
 bool UpDialog::slotHttpUpload()
 {
     resolveAccount();
-    lastFailure = HttpApi::Failure::None;
-    refusalStatus = 0;
-    refusalReason.clear();
+    report = FailureReport();
     statusLabel->setText(tr("Upload Image..."));
     fileName = encodedFileName(designName);
 
     const int picture = sendFile(basePath + QStringLiteral(".png"), 0);
     if (picture <= 0) {
-        finish(tr("Upload Error"), failureText());
+        fail();
         return false;
     }
     if (picture == 4) {
@@ -250,8 +365,26 @@ bool UpDialog::slotHttpUpload()
         finish(tr("Upload Success"), tr("Success!"), true);
         return true;
     }
-    finish(tr("Upload Error"), failureText());
+    fail();
     return false;
+}
+
+void UpDialog::fail()
+{
+    const QString text = failureText(report);
+    // Stopped by the user, who closed the dialog: nothing to tell.
+    if (text.isEmpty())
+        close();
+    else
+        finish(tr("Upload Error"), text);
+}
+
+void UpDialog::reject()
+{
+    // Escape: told as a close is.
+    if (!closing)
+        emit signal_is_success(false);
+    QDialog::reject();
 }
 
 }  // namespace ZEL::Design::MyDesign

@@ -2,7 +2,9 @@
 
 #include "app/online/HttpApi.h"
 
+#include <QByteArray>
 #include <QDialog>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
 
@@ -24,11 +26,9 @@ namespace ZEL::Design::MyDesign {
 // a request silent for the silence limit is given up. A failed file, a
 // refused token request, a network error or a refused design form (an
 // error status) all end in "Upload Error"; only a form the service accepted
-// is reported as "Success!". The error says why when it is known: the
-// service had no room (507), the user's own waiting uploads filled their
-// share of it, the design's picture or file was gone before the form came
-// (nothing was published then), or the connection went silent; else "File
-// failed!".
+// is reported as "Success!". The error says why and what to do (see
+// failureText). Closing the dialog (its close button or Escape) stops the
+// request it waits for; the upload then ends without a message.
 class UpDialog : public QDialog {
     Q_OBJECT
 public:
@@ -56,16 +56,46 @@ public:
     static QNetworkRequest fileRequest(const QString& webBase, int userId, const QString& fileKey,
                                        int kind, const QString& token, qint64 size);
     QString statusText() const;
+
+    // Why an upload failed, as failureText reads it.
+    struct FailureReport {
+        enum class Step {
+            Request,         // a request failed: see failure
+            FileUnreadable,  // a design file could not be read; nothing was sent
+            TokenRefused,    // the service answered the token request without a token
+            FileDeclined,    // the service answered a file with 0 or less
+        };
+        Step step = Step::Request;
+        HttpApi::Failure failure = HttpApi::Failure::None;
+        // With Failure::Status: the reply's status and its reason field.
+        int status = 0;
+        QByteArray reason;
+    };
+    // What the user is told of a failed upload: the reason and what to do.
+    // Empty for a request the user stopped (the dialog then ends quietly).
+    static QString failureText(const FailureReport& report);
+    // The network error a failed request amounts to, as upLoadError takes it.
+    static QNetworkReply::NetworkError networkError(HttpApi::Failure failure, int status);
     // The client every request of the upload goes through (its silence
     // limit can be set).
     HttpApi* httpClient() const { return http; }
 
 signals:
     void signal_is_success(bool success);
+    // A request of the upload failed, with the network error it amounts
+    // to (see networkError); connected to upLoadError.
+    void signal_request_failed(QNetworkReply::NetworkError errorCode);
 
 public slots:
     bool slotHttpUpload();
+    // Runs for every failed request of the upload (through
+    // signal_request_failed): writes the error code to the debug log.
+    void upLoadError(QNetworkReply::NetworkError errorCode);
     void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal);
+
+    // Escape closes the dialog, and so stops the upload, as its close
+    // button does.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,17 +112,20 @@ private:
     // on the progress bar.
     bool postAndWait(const QNetworkRequest& request, const QByteArray& body, bool rawFile,
                      QByteArray& out);
-    // What the user is told of the last failed request (see above).
-    QString failureText() const;
     // Shows the outcome (a success as information, anything else as a
     // warning) and closes the dialog.
     void finish(const QString& title, const QString& text, bool success = false);
+    // Ends a failed upload: the warning of failureText, or for a request
+    // the user stopped, only the close.
+    void fail();
     void resolveAccount();
 
     QProgressBar* progressBar = nullptr;
     QVBoxLayout* layout = nullptr;
     HttpApi* http = nullptr;
     bool showingProgress = false;
+    // Inside closeEvent, whose reject() is no second close.
+    bool closing = false;
     QLabel* statusLabel = nullptr;
     QString basePath;
     QString designName;
@@ -100,12 +133,8 @@ private:
     QString fileName;
     QString extraFields;
     QString token;
-    // The status and reason field of the last request the service refused;
-    // 0 and empty when it did not answer or accepted.
-    int refusalStatus = 0;
-    QByteArray refusalReason;
-    // Why the last request failed.
-    HttpApi::Failure lastFailure = HttpApi::Failure::None;
+    // Why the last step failed.
+    FailureReport report;
 
     QString userName;
     QString password;

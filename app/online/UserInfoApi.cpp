@@ -91,6 +91,9 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
             = http->postText(ServiceAddresses::join(base, ServicePaths::Login), body)
                   .trimmed();
         qCDebug(lcOnline) << "res:" << text;
+        // Stopped by the user: no other server is asked.
+        if (http->failure() == HttpApi::Failure::Stopped)
+            break;
         const QStringList pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
         if (!text.isEmpty() && pieces.first().toInt(nullptr, 10) > 0) {
             accepted = pieces;
@@ -123,6 +126,9 @@ void UserInfoApi::slotUpdateInfo()
     const QJsonObject info = http->postJson(
         ServiceAddresses::join(serviceAddresses.web, ServicePaths::UserInfo),
         FormBody(loginName, loginPassword).bytes());
+    // Stopped by the user: what is known stays, and nothing more is asked.
+    if (http->failure() == HttpApi::Failure::Stopped)
+        return;
     nicknameText = info.value(QStringLiteral("nickname")).toString();
     coverFilePath = info.value(QStringLiteral("cover_path")).toString();
     pointTotal = decimalString(info, QStringLiteral("points"));
@@ -141,6 +147,8 @@ void UserInfoApi::slotUpdateInfo()
         ServiceAddresses::join(serviceAddresses.web, ServicePaths::ModelList),
         FormBody(loginName, loginPassword).add(QStringLiteral("type"), QStringLiteral("1")).bytes(),
         ReplyKind::List);
+    if (http->failure() == HttpApi::Failure::Stopped)
+        return;
     const QJsonValue lists = list.value(QStringLiteral("lists"));
     modelTotal = lists.isArray() ? lists.toArray().size() : 0;
 }
@@ -158,9 +166,9 @@ void UserInfoApi::slotDownloadIcon()
 
 void UserInfoApi::slotIconUpdated()
 {
-    // Only a picture that arrived whole counts; a failed one is asked for
-    // again.
-    iconChanged = http->errorCode() == 0;
+    // Set whatever the outcome: a picture that failed is not asked for
+    // again during this run (the account dialog then stops asking).
+    iconChanged = true;
 }
 
 int UserInfoApi::addFeedback(const QString& title, const QString& content, const QString& type,

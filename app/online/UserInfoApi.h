@@ -25,7 +25,8 @@ public:
     // user's information and picture are fetched again afterwards). Returns
     // the first number of the accepting reply (above 0) and puts the second
     // into uid; 0 and uid 0 when neither accepts. Empty name or password: 0
-    // without asking.
+    // without asking. Emitting httpClient()'s stop() ends the login at once
+    // (0, no further server asked).
     int login(const QString& userName, const QString& password, int& uid);
     // After a login that neither server accepted: when every server that
     // answered asked to wait (so none checked the password), the seconds
@@ -57,6 +58,9 @@ public:
     void setAddresses(const ServiceAddresses& addresses);
 
 public slots:
+    // Fetches the user's information and the number of uploads. A request
+    // stopped through httpClient()'s stop() keeps what was known and asks
+    // nothing more.
     void slotUpdateInfo();
     void slotDownloadIcon();
     void slotIconUpdated();

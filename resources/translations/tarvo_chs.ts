@@ -1073,16 +1073,8 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>错误</translation>
     </message>
     <message>
-        <source>Your feedback has been sent. Thank you!</source>
-        <translation>您的反馈已发送，谢谢！</translation>
-    </message>
-    <message>
         <source>Your feedback could not be sent. Please try again later.</source>
         <translation>反馈未能发送，请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The attached pictures were not sent.</source>
-        <translation>附加的图片没有发送。</translation>
     </message>
 </context>
 <context>
@@ -1728,6 +1720,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
 <context>
     <name>ZEL::Design::LinkWidget</name>
     <message>
+        <source>Opening your model centre...</source>
+        <translation>正在打开您的模型中心...</translation>
+    </message>
+    <message>
         <source>Save and Upload</source>
         <translation>保存并上传</translation>
     </message>
@@ -1893,9 +1889,68 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>The connection to the service stalled, so the upload was given up. Please try again.</source>
         <translation>与服务器的连接长时间没有任何数据往来，上传已中止。请重试。</translation>
     </message>
+    <message>
+        <source>The design&apos;s picture or project file could not be read from the disk, so nothing was sent. Save the design again, then upload it.</source>
+        <translation>无法从磁盘读取设计的图片或项目文件，因此未发送任何内容。请重新保存该设计，然后再上传。</translation>
+    </message>
+    <message>
+        <source>The service did not give this account leave to upload. Please sign in again, then upload the design.</source>
+        <translation>服务器未允许此账号上传。请重新登录，然后再上传该设计。</translation>
+    </message>
+    <message>
+        <source>The upload was not sent: the service&apos;s address is not a secure (https) one, or another request of the upload was still waiting. Check the service&apos;s address, then try again.</source>
+        <translation>上传未发送：服务器地址不是安全的 (https) 地址，或上传的另一个请求仍在等待。请检查服务器地址，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service took longer than two minutes to answer, so the upload was given up. Please try again later.</source>
+        <translation>服务器超过两分钟仍未应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service answered in a compressed form this program does not take, so the upload was given up. Please try again later.</source>
+        <translation>服务器以本程序不接受的压缩形式应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer was far larger than an answer can be, so the upload was given up. Please try again later.</source>
+        <translation>服务器的应答远大于正常应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The connection to the service failed or broke off. Check your network connection, then try again.</source>
+        <translation>与服务器的连接失败或中断。请检查网络连接，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be used, so the upload was given up. Please try again later.</source>
+        <translation>服务器的应答无法使用，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service refused the upload for this account (error %1). Please sign in again, then upload the design.</source>
+        <translation>服务器拒绝了此账号的上传（错误 %1）。请重新登录，然后再上传该设计。</translation>
+    </message>
+    <message>
+        <source>The service refused the design as too large (error %1). Make the design smaller, then try again.</source>
+        <translation>服务器因设计过大而拒绝（错误 %1）。请缩小设计，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service failed to take the upload (error %1). Please try again later.</source>
+        <translation>服务器未能接收上传（错误 %1）。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service refused the upload (error %1). Please try again later.</source>
+        <translation>服务器拒绝了上传（错误 %1）。请稍后再试。</translation>
+    </message>
+</context>
+<context>
+    <name>ZEL::NetworkWait</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
 </context>
 <context>
     <name>ZEL::LoginDlg</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
     <message>
         <source>Login UI</source>
         <translation>登录</translation>
@@ -1943,10 +1998,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>name or passward is Wrong!</source>
         <translation>用户名或密码错误！</translation>
-    </message>
-    <message>
-        <source>The list of remembered users could not be saved to %1.</source>
-        <translation>无法将记住的用户列表保存到 %1。</translation>
     </message>
     <message>
         <source>The keyring did not take the password of %1; it will be asked for at the next sign-in.</source>

@@ -132,18 +132,16 @@ TEST_F(LiveAccount, FeedbackFromTheFeedbackCenterLandsInTheStore)
 
     MessageRecorder messages;
     feedback.slotCommit();
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("has been sent")))
-        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());  // taken: nothing to tell
 
     // A feedback the service refuses (no text) gives its own message and
     // stores nothing.
     texts[0]->clear();
     feedback.slotCommit();
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.shown[1].title, QStringLiteral("Error"));
-    EXPECT_TRUE(messages.shown[1].text.contains(QLatin1String("title and a content")))
-        << messages.shown[1].text.toStdString();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("title and a content")))
+        << messages.shown[0].text.toStdString();
 
     const QList<FeedbackRow> rows = storedFeedback(service->dataDir());
     ASSERT_EQ(rows.size(), 1);

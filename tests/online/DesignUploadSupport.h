@@ -24,6 +24,29 @@ inline const char* const kStalled =
 inline const char* const kProjectGone =
     "The design's file was gone from the service before the design was published. Nothing was "
     "published; please upload the design again.";
+inline const char* const kUnreadable =
+    "The design's picture or project file could not be read from the disk, so nothing was "
+    "sent. Save the design again, then upload it.";
+inline const char* const kNoLeave =
+    "The service did not give this account leave to upload. Please sign in again, then upload "
+    "the design.";
+inline const char* const kDeclined = "File failed!";
+inline const char* const kTooLarge =
+    "The service's answer was far larger than an answer can be, so the upload was given up. "
+    "Please try again later.";
+inline const char* const kNotSent =
+    "The upload was not sent: the service's address is not a secure (https) one, or another "
+    "request of the upload was still waiting. Check the service's address, then try again.";
+inline const char* const kRefusedForAccount =
+    "The service refused the upload for this account (error 403). Please sign in again, then "
+    "upload the design.";
+inline const char* const kServerFailed =
+    "The service failed to take the upload (error 500). Please try again later.";
+inline const char* const kRefused400 =
+    "The service refused the upload (error 400). Please try again later.";
+inline const char* const kDesignTooLarge =
+    "The service refused the design as too large (error 413). Make the design smaller, then try "
+    "again.";
 }  // namespace UploadRefusalText
 
 // The page token of a user of the service at base; empty when refused.

@@ -86,16 +86,16 @@ TEST(FeedbackDialog, SendsTheShownTabAndTheContact)
 
 TEST(FeedbackDialog, TellsTheOutcome)
 {
-    // Sent: told as information, the form emptied and hidden. Otherwise a
-    // warning, and the dialog stays open with what was typed.
+    // Sent: nothing shown. Refused: the service's message. Otherwise a
+    // warning. The dialog stays open with what was typed in every case.
     const struct {
         int status;
         bool pictures;
         const char* title;
         const char* textPart;
     } cases[] = {
-        {1, false, "feedback center", "has been sent"},
-        {1, true, "feedback center", "pictures were not sent"},
+        {1, false, nullptr, nullptr},
+        {1, true, nullptr, nullptr},
         {-3, false, "Error", "Too many today"},
         {0, false, "feedback center", "could not be sent"},
         {-1, false, "feedback center", "could not be sent"},
@@ -119,15 +119,17 @@ TEST(FeedbackDialog, TellsTheOutcome)
         title->setText("crash");
         MessageRecorder messages;
         d.slotCommit();
-        ASSERT_EQ(messages.shown.size(), 1) << c.status;
-        EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.status;
-        EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String(c.textPart)))
-            << c.status << ": " << messages.shown[0].text.toStdString();
-        const bool sent = c.status == 1;
-        EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), sent) << c.status;
-        EXPECT_EQ(d.isVisible(), !sent) << c.status;
-        EXPECT_EQ(title->text().isEmpty(), sent) << c.status;
-        EXPECT_EQ(d.pictureCount(), c.pictures && !sent ? 1 : 0) << c.status;
+        if (c.title) {
+            ASSERT_EQ(messages.shown.size(), 1) << c.status;
+            EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.status;
+            EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String(c.textPart)))
+                << c.status << ": " << messages.shown[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.shown.isEmpty()) << c.status;
+        }
+        EXPECT_TRUE(d.isVisible()) << c.status;
+        EXPECT_EQ(title->text(), QStringLiteral("crash")) << c.status;
+        EXPECT_EQ(d.pictureCount(), c.pictures ? 1 : 0) << c.status;
     }
 }
 

@@ -375,10 +375,12 @@ TEST_F(DialogFixture, ChoosingUserFillsRecordedPassword)
     EXPECT_TRUE(passwordEdit->text().isEmpty());
     EXPECT_FALSE(recordBox->isChecked());
 
+    // A recorded password of three characters is kept but not filled in.
     nameBox->setCurrentIndex(2);
-    EXPECT_EQ(passwordEdit->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+    EXPECT_FALSE(recordBox->isChecked());
 
-    nameBox->setCurrentIndex(3);  // still in the file of an earlier version
+    nameBox->setCurrentIndex(3);  // from the file of an earlier version, now in the keyring
     EXPECT_EQ(passwordEdit->text(), QStringLiteral("old-secret"));
     EXPECT_TRUE(recordBox->isChecked());
 
@@ -386,7 +388,7 @@ TEST_F(DialogFixture, ChoosingUserFillsRecordedPassword)
     nameBox->lineEdit()->setText("someone");
     EXPECT_TRUE(passwordEdit->text().isEmpty());
 
-    // Logging in moves the old password into the keyring and out of the file.
+    // The old password is in the keyring and, after a login too, out of the file.
     login("dave", "dave-pw");
     EXPECT_EQ(store->passwords.value("erin"), QStringLiteral("old-secret"));
     QFile file(path);
@@ -596,4 +598,117 @@ TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
     EXPECT_EQ(text.section(QLatin1Char('\n'), 1).remove(QChar(0x200B)),
               server.base() + "/index.php?s=/Home/Article/detail/id/17.html")
         << text.toStdString();
+}
+
+// A login waiting on a service that accepts the connection and never
+// answers ends at once by "Stop", Escape or closing the window: no message
+// (the password was not found wrong), the form back with what was typed,
+// and the next login goes through.
+TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
+{
+    enum How { StopButton, Escape, Close };
+    for (const How how : {StopButton, Escape, Close}) {
+        startSignedOut();
+        open();
+        // Long enough that only the stop can end the wait.
+        dialog->accountClient()->httpClient()->setSilenceLimit(10 * 60 * 1000);
+        dialog->show();
+        auto* stopButton = dialog->findChild<QPushButton*>("STOP_LOGIN");
+        ASSERT_TRUE(stopButton);
+        EXPECT_FALSE(stopButton->isVisible());
+        QSignalSpy finished(dialog.get(), &LoginDlg::signalFinishLogin);
+        server.clearRequests();
+        server.setHandler([](const RecordedRequest&) {
+            ScriptedReply silent;
+            silent.stall = true;
+            return silent;
+        });
+        bool stopShown = false;
+        const QMetaObject::Connection stopper
+            = QObject::connect(&server, &ScriptedHttpServer::requestReceived, [&] {
+                  stopShown = stopButton->isVisible();
+                  if (how == StopButton)
+                      stopButton->click();
+                  else if (how == Escape)
+                      QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                  else
+                      dialog->close();
+              });
+        nameBox->setEditText("alice");
+        passwordEdit->setText("secret1");
+        loginButton->click();
+        QObject::disconnect(stopper);
+
+        EXPECT_TRUE(stopShown) << how;
+        EXPECT_EQ(dialog->accountClient()->httpClient()->failure(), HttpApi::Failure::Stopped)
+            << how;
+        EXPECT_TRUE(messages.shown.isEmpty()) << how;
+        EXPECT_EQ(nameBox->currentText(), QStringLiteral("alice")) << how;
+        EXPECT_EQ(passwordEdit->text(), QStringLiteral("secret1")) << how;
+        EXPECT_TRUE(formEnabled()) << how;
+        EXPECT_FALSE(stopButton->isVisible()) << how;
+        EXPECT_EQ(finished.count(), 0) << how;
+        EXPECT_EQ(dialog->userId, 0) << how;
+        EXPECT_EQ(server.requests().size(), 1) << how;
+        // "Stop" and Escape only stop: the window stays.
+        EXPECT_EQ(dialog->isVisible(), how != Close) << how;
+
+        server.setHandler([](const RecordedRequest&) { return ScriptedReply::text("1 42"); });
+        loginButton->click();
+        EXPECT_EQ(finished.count(), 1) << how;
+        EXPECT_EQ(dialog->userId, 42) << how;
+    }
+}
+
+// A remembered-users file an earlier version wrote with passwords in it is
+// written anew at start, names kept in their order and no password left;
+// where there is a keyring the passwords are in it first.
+TEST_F(DialogFixture, AnEarlierVersionsFileLosesItsPasswordsAtStart)
+{
+    for (const bool keyring : {true, false}) {
+        startSignedOut();
+        store = std::make_shared<MemoryPasswordStore>();
+        store->available = keyring;
+        const QString path = RememberedUsers::defaultFilePath();
+        writeLegacyFile(path, {{"erin", "old-secret"}, {"tiny", "abc"}, {"none", "***"}});
+        open();
+
+        QByteArray expected;
+        for (const char* name : {"erin", "tiny", "none"})
+            expected += RecordScrambler::encode(QByteArray(name) + ' '
+                                                + RememberedUsers::notRecorded())
+                            .toBase64()
+                        + '\n';
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << keyring;
+        EXPECT_EQ(file.readAll(), expected) << keyring;
+        struct stat info { };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0600)) << keyring;
+        EXPECT_EQ(store->passwords.value("erin"), keyring ? QStringLiteral("old-secret") : QString())
+            << keyring;
+
+        // The names are offered as before; for this run the password is
+        // still filled in.
+        ASSERT_EQ(nameBox->count(), 3) << keyring;
+        EXPECT_EQ(nameBox->itemText(0), QStringLiteral("erin")) << keyring;
+        EXPECT_EQ(passwordEdit->text(), QStringLiteral("old-secret")) << keyring;
+    }
+}
+
+// A remembered-users file that cannot be written leaves the login going on
+// without a word; the earlier list stays.
+TEST_F(DialogFixture, AListThatCannotBeSavedIsNotTold)
+{
+    const QString path = RememberedUsers::defaultFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file would go
+    open();
+    QSignalSpy finished(dialog.get(), &LoginDlg::signalFinishLogin);
+    login("alice", "secret1");
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog->userId, 42);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    QDir(path).removeRecursively();
 }

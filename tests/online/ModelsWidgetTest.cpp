@@ -153,8 +153,7 @@ TEST_F(ModelsWidgetTest, RightClickOnAModelOpensItsMenu)
     w.store()->setWebBase(server.base());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    // The list asked for on the first showing: the service adds nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty() && !w.store()->isBusy(); }, 20000));
+    EXPECT_FALSE(w.store()->isBusy());
     ASSERT_TRUE(w.button(2));
 
     ModelInfoButton* b = w.button(2);
@@ -182,7 +181,9 @@ TEST_F(ModelsWidgetTest, RightClickOnAModelOpensItsMenu)
     w.contextMenu()->hide();
 }
 
-TEST_F(ModelsWidgetTest, ListIsFetchedOnceWhenFirstShown)
+// The grid starts from the local records and asks the service nothing when
+// it is shown; "UpdateList" asks for the list.
+TEST_F(ModelsWidgetTest, ListIsAskedForOnlyThroughUpdateList)
 {
     ScriptedHttpServer server;
     server.setHandler([](const RecordedRequest& r) {
@@ -191,30 +192,24 @@ TEST_F(ModelsWidgetTest, ListIsFetchedOnceWhenFirstShown)
                 R"({"status":"1","lists":[{"id":"3","name":"three"},{"id":"5","name":"five"}]})");
         return ScriptedReply::text(R"({"status":"0"})");
     });
-    const auto listRequests = [&] {
-        int n = 0;
-        for (const RecordedRequest& r : server.requests())
-            n += r.target.contains("get_model_list") ? 1 : 0;
-        return n;
-    };
     writeRecords({3});
     ModelsWidget w(QStringLiteral("demo"), QStringLiteral("pw"), 1);
     w.store()->setWebBase(server.base());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(listRequests(), 0);  // hidden: nothing asked yet
-    ASSERT_TRUE(w.button(3));
-    EXPECT_FALSE(w.button(5));
-
-    QSignalSpy updated(&w, &ModelsWidget::signalUpdated);
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.button(5) && !w.store()->isBusy(); }, 20000));
-    EXPECT_EQ(listRequests(), 1);
-    EXPECT_EQ(updated.size(), 1);
-    EXPECT_EQ(w.button(5)->modelName(), QStringLiteral("five"));
-
     w.hide();
     w.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(listRequests(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_TRUE(w.button(3));
+    EXPECT_FALSE(w.button(5));
+
+    QSignalSpy updated(&w, &ModelsWidget::signalUpdated);
+    w.onUpdateList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.store()->isBusy(); }, 20000));
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_TRUE(server.requests().first().target.contains("get_model_list"));
+    EXPECT_EQ(updated.size(), 1);
+    ASSERT_TRUE(w.button(5));
+    EXPECT_EQ(w.button(5)->modelName(), QStringLiteral("five"));
 }

@@ -4,11 +4,14 @@
 #include "DesignUploadSupport.h"
 #include "OnlineTestSupport.h"
 #include "ScriptedHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 #include "app/online/UpDialog.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -71,24 +74,24 @@ TEST(UpDialog, OutcomesOfEachStep)
     using namespace UploadRefusalText;
     const Case cases[] = {
         {"token refused", {ScriptedReply::text(R"({"status":"0"})")}, nullptr, "Upload Error",
-         "File failed!", 1, false},
+         kNoLeave, 1, false},
         {"token error status", {ScriptedReply::text(R"({"token":"t"})", 403)}, nullptr,
-         "Upload Error", "File failed!", 1, false},
+         "Upload Error", kRefusedForAccount, 1, false},
         {"limit reached", {token, ScriptedReply::text("4")}, nullptr, "Upload Hint", nullptr, 2,
          false},
         {"picture refused", {token, ScriptedReply::text("0")}, nullptr, "Upload Error",
-         "File failed!", 2, false},
+         kDeclined, 2, false},
         {"picture error status", {token, ScriptedReply::text("1", 500)}, nullptr, "Upload Error",
-         "File failed!", 2, false},
+         kServerFailed, 2, false},
         {"project refused", {token, ScriptedReply::text("2"), ScriptedReply::text("0")}, nullptr,
-         "Upload Error", "File failed!", 3, false},
-        {"picture gone", {}, ".png", "Upload Error", "File failed!", 0, false},
+         "Upload Error", kDeclined, 3, false},
+        {"picture gone", {}, ".png", "Upload Error", kUnreadable, 0, false},
         {"project file gone", {token, ScriptedReply::text("1")}, ".tvm", "Upload Error",
-         "File failed!", 2, false},
+         kUnreadable, 2, false},
         {"form refused",
          {token, ScriptedReply::text("2"), ScriptedReply::text("1"),
           ScriptedReply::text("0", 400)},
-         nullptr, "Upload Error", "File failed!", 4, false},
+         nullptr, "Upload Error", kRefused400, 4, false},
         {"picture refused, the staging area full",
          {token, refused(507, "0", "staging-full")}, nullptr, "Upload Error", kNoRoom, 2, false},
         {"project refused, the service's disk full",
@@ -99,7 +102,7 @@ TEST(UpDialog, OutcomesOfEachStep)
          "Upload Error", kOwnShare, 3, false},
         {"project too large",
          {token, ScriptedReply::text("1"), refused(413, "request too large", "")}, nullptr,
-         "Upload Error", "File failed!", 3, false},
+         "Upload Error", kDesignTooLarge, 3, false},
         {"form refused, the picture gone",
          {token, ScriptedReply::text("1"), ScriptedReply::text("1"),
           refused(410, "0", "picture-missing")},
@@ -244,7 +247,8 @@ TEST(UpDialog, AnAnswerWithoutEndFailsTheUpload)
         aim(dialog, server, dir);
         EXPECT_FALSE(dialog.slotHttpUpload()) << endlessAt;
         ASSERT_EQ(messages.shown.size(), 1) << endlessAt;
-        EXPECT_EQ(messages.shown[0].text, QStringLiteral("File failed!")) << endlessAt;
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(UploadRefusalText::kTooLarge))
+            << endlessAt;
         EXPECT_EQ(dialog.httpClient()->failure(), ZEL::HttpApi::Failure::TooLarge) << endlessAt;
         EXPECT_LE(dialog.httpClient()->replyBytes(), ZEL::maxReplyBytes(ZEL::ReplyKind::Form))
             << endlessAt;
@@ -267,5 +271,146 @@ TEST(UpDialog, RefusesPlainHttpToAnotherHost)
     dialog.setDesignName(QStringLiteral("vase"));
     EXPECT_FALSE(dialog.slotHttpUpload());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("File failed!"));
+    EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(UploadRefusalText::kNotSent));
+}
+
+// Every way an upload can fail is told with its reason and what to do; a
+// request the user stopped is not told at all.
+TEST(UpDialog, FailureTextsSayWhyAndWhatToDo)
+{
+    using Failure = ZEL::HttpApi::Failure;
+    using Step = UpDialog::FailureReport::Step;
+    using namespace UploadRefusalText;
+    const auto request = [](Failure failure, int status = 0, const QByteArray& reason = {}) {
+        UpDialog::FailureReport r;
+        r.failure = failure;
+        r.status = status;
+        r.reason = reason;
+        return r;
+    };
+    const auto step = [](Step s) {
+        UpDialog::FailureReport r;
+        r.step = s;
+        return r;
+    };
+    const struct {
+        const char* name;
+        UpDialog::FailureReport report;
+        const char* text;
+    } cases[] = {
+        {"stopped by the user", request(Failure::Stopped), ""},
+        {"not sent", request(Failure::Refused), kNotSent},
+        {"stalled", request(Failure::Stalled), kStalled},
+        {"overdue", request(Failure::Overdue),
+         "The service took longer than two minutes to answer, so the upload was given up. "
+         "Please try again later."},
+        {"encoded", request(Failure::Encoded),
+         "The service answered in a compressed form this program does not take, so the upload "
+         "was given up. Please try again later."},
+        {"too large", request(Failure::TooLarge), kTooLarge},
+        {"network", request(Failure::Network),
+         "The connection to the service failed or broke off. Check your network connection, "
+         "then try again."},
+        {"unusable", request(Failure::Unusable),
+         "The service's answer could not be used, so the upload was given up. Please try again "
+         "later."},
+        {"status 403", request(Failure::Status, 403), kRefusedForAccount},
+        {"status 401", request(Failure::Status, 401),
+         "The service refused the upload for this account (error 401). Please sign in again, "
+         "then upload the design."},
+        {"status 413", request(Failure::Status, 413), kDesignTooLarge},
+        {"status 400", request(Failure::Status, 400), kRefused400},
+        {"status 500", request(Failure::Status, 500), kServerFailed},
+        {"status 503", request(Failure::Status, 503),
+         "The service failed to take the upload (error 503). Please try again later."},
+        {"no room", request(Failure::Status, 507), kNoRoom},
+        {"own share full", request(Failure::Status, 413, "staging-share"), kOwnShare},
+        {"picture gone", request(Failure::Status, 410, "picture-missing"), kPictureGone},
+        {"project gone", request(Failure::Status, 400, "project-missing"), kProjectGone},
+        {"file unreadable", step(Step::FileUnreadable), kUnreadable},
+        {"token refused", step(Step::TokenRefused), kNoLeave},
+        {"file declined", step(Step::FileDeclined), kDeclined},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpDialog::failureText(c.report), QString::fromUtf8(c.text)) << c.name;
+}
+
+// Every failed request of an upload runs upLoadError through its
+// connection, which logs the error it amounts to.
+TEST(UpDialog, AFailedRequestRunsUpLoadError)
+{
+    using Failure = ZEL::HttpApi::Failure;
+    using E = QNetworkReply::NetworkError;
+    EXPECT_EQ(UpDialog::networkError(Failure::Stopped, 0), E::OperationCanceledError);
+    EXPECT_EQ(UpDialog::networkError(Failure::Stalled, 0), E::TimeoutError);
+    EXPECT_EQ(UpDialog::networkError(Failure::Status, 404), E::ContentNotFoundError);
+    EXPECT_EQ(UpDialog::networkError(Failure::Status, 502), E::UnknownServerError);
+
+    const QString dir = TestPaths::freshDir(QStringLiteral("upload_error"));
+    writeDesign(dir, "\x89PNG picture", "project");
+    ScriptedHttpServer server;
+    server.enqueue(ScriptedReply::text(R"({"status":"1","token":"t0k3n"})"));
+    server.enqueue(ScriptedReply::text("1", 500));
+    MessageRecorder messages;
+    const LogCapture log("tarvo.online.debug=true");
+    UpDialog dialog;
+    QSignalSpy failed(&dialog, &UpDialog::signal_request_failed);
+    aim(dialog, server, dir);
+    EXPECT_FALSE(dialog.slotHttpUpload());
+    ASSERT_EQ(failed.size(), 1);  // the picture; nothing was sent after it
+    EXPECT_EQ(failed.at(0).at(0).value<QNetworkReply::NetworkError>(), E::InternalServerError);
+    const std::string expected = "upload error " + std::to_string(int(E::InternalServerError));
+    EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
+}
+
+// An upload waiting on a service that never answers ends at once when the
+// user closes the dialog or presses Escape: no message, nothing published,
+// and the next upload goes through.
+TEST(UpDialog, ClosingOrEscapeStopsTheWaitQuietly)
+{
+    for (const bool escape : {false, true}) {
+        const QString dir = TestPaths::freshDir(QStringLiteral("upload_stop"));
+        writeDesign(dir, "\x89PNG picture", "project");
+        ScriptedHttpServer server;
+        server.setHandler([](const RecordedRequest& r) {
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            ScriptedReply silent;
+            silent.stall = true;
+            return silent;
+        });
+        MessageRecorder messages;
+        {
+            UpDialog dialog;
+            // Long enough that only the stop can end the wait.
+            dialog.httpClient()->setSilenceLimit(10 * 60 * 1000);
+            aim(dialog, server, dir);
+            dialog.show();
+            QObject::connect(&server, &ScriptedHttpServer::requestReceived, &dialog, [&] {
+                if (!server.requests().last().target.contains("vykUpload"))
+                    return;
+                if (escape)
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                else
+                    dialog.close();
+            });
+            EXPECT_FALSE(dialog.slotHttpUpload()) << escape;
+            EXPECT_EQ(dialog.httpClient()->failure(), ZEL::HttpApi::Failure::Stopped) << escape;
+            EXPECT_FALSE(dialog.isVisible()) << escape;
+            EXPECT_TRUE(messages.shown.isEmpty()) << escape;
+            EXPECT_EQ(server.requests().size(), 2) << escape;
+        }
+
+        server.setHandler([](const RecordedRequest& r) {
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            return ScriptedReply::text("2");
+        });
+        UpDialog again;
+        aim(again, server, dir);
+        again.show();
+        EXPECT_TRUE(again.slotHttpUpload()) << escape;
+        ASSERT_EQ(messages.shown.size(), 1) << escape;
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("Success!")) << escape;
+    }
 }

@@ -361,7 +361,9 @@ TEST_F(AccountFixture, EachReplyIsTakenUpToTheBoundOfItsKind)
             const bool asked = refused != "vykUserInfo";
             if (asked) {
                 ASSERT_TRUE(done.wait(30000)) << label;
-                EXPECT_EQ(api->iconUpdated(), refused != "/files/face.png") << label;
+                // A picture that failed counts as updated too: it is not
+                // asked for again during this run.
+                EXPECT_TRUE(api->iconUpdated()) << label;
             }
             EXPECT_EQ(QFileInfo(api->iconFolder() + "face.png").size(),
                       !asked || refused == "/files/face.png" ? 0
