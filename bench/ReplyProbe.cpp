@@ -16,6 +16,7 @@
 // A reference run is ended by a watchdog thread when it passes 3 GiB or two
 // minutes (shown as "capped").
 #include "app/online/HttpApi.h"
+#include "tests/support/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,14 +52,7 @@ constexpr int kCapSeconds = 120;
 
 qint64 statusField(const char* name)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
+    return PeakMemory::field(name);
 }
 
 struct KindName

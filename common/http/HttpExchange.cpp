@@ -131,17 +131,23 @@ void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, con
 
 void HttpExchange::abort()
 {
+    if (end(Outcome::Aborted, QStringLiteral("stopped")))
+        pending.clear();
+}
+
+bool HttpExchange::end(Outcome outcome, const QString& reason)
+{
     if (result != Outcome::Running)
-        return;
-    result = Outcome::Aborted;
-    why = QStringLiteral("stopped");
-    pending.clear();
+        return false;
+    result = outcome;
+    why = reason;
     if (ticker)
         ticker->stop();
     if (socket) {
         disconnect(socket, nullptr, this, nullptr);
         socket->abort();
     }
+    return true;
 }
 
 QByteArray HttpExchange::readBody()
@@ -290,18 +296,10 @@ void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
 
 void HttpExchange::finish(Outcome outcome, const QString& reason)
 {
-    if (result != Outcome::Running)
+    if (!end(outcome, reason))
         return;
-    result = outcome;
-    why = reason;
     if (outcome != Outcome::Complete)
         pending.clear();
-    if (ticker)
-        ticker->stop();
-    if (socket) {
-        disconnect(socket, nullptr, this, nullptr);
-        socket->abort();
-    }
     emit finished();
 }
 

@@ -112,6 +112,11 @@ private:
     // Bytes of the request the other end has acknowledged.
     qint64 takenByPeer() const;
     void noteTaken();
+    // Ends the exchange as outcome and closes the connection; false when it
+    // had ended already.
+    bool end(Outcome outcome, const QString& reason);
+    // Ends it and says so (finished()); what arrived is kept only when the
+    // reply is complete.
     void finish(Outcome outcome, const QString& reason = QString());
     // Takes what the connection holds into the reader.
     void takeArrived();

@@ -24,7 +24,8 @@ public:
     bool isMeasured() const { return measured && startBytes > 0; }
     qint64 grownBytes() const { return field("VmHWM:") - startBytes; }
 
-private:
+    // A size field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes; 0
+    // where there is none.
     static qint64 field(const char* name)
     {
         QFile status(QStringLiteral("/proc/self/status"));
@@ -37,6 +38,7 @@ private:
         return 0;
     }
 
+private:
     bool measured = false;
     qint64 startBytes = 0;
 };
