@@ -362,6 +362,13 @@ void LoginDlg::slotLogin()
         MessageSink::show(tr("Warning"),
                           tr("Too many login attempts. Please try again in %1 s.").arg(wait), 220,
                           160, QStringLiteral(":/toolbar/fix"));
+    } else if (accountApi->loginFailure() != HttpApi::Failure::None) {
+        // No server answered: nothing was checked, so the password stays
+        // and the user is told why.
+        MessageSink::show(tr("Warning"),
+                          unansweredText(accountApi->loginFailure(),
+                                         accountApi->loginFailureStatus()),
+                          260, 180, QStringLiteral(":/toolbar/fix"));
     } else {
         MessageSink::show(tr("Warning"), tr("name or passward is Wrong!"), 220, 160,
                           QStringLiteral(":/toolbar/fix"));
@@ -369,6 +376,34 @@ void LoginDlg::slotLogin()
         nameBox->setFocus();
     }
     slotDisableWidgets(false);
+}
+
+QString LoginDlg::unansweredText(HttpApi::Failure failure, int status)
+{
+    using Failure = HttpApi::Failure;
+    switch (failure) {
+    case Failure::Refused:
+        return tr("The sign-in was not sent: the service's address is not a secure (https) "
+                  "one. Check the service's address.");
+    case Failure::Stalled:
+        return tr("The connection to the service stalled. Please try again.");
+    case Failure::Overdue:
+        return tr("The service took longer than two minutes to answer. Please try again later.");
+    case Failure::Encoded:
+    case Failure::TooLarge:
+    case Failure::Unusable:
+        return tr("The service's answer could not be read. Please try again later.");
+    case Failure::Status:
+        return tr("The service could not sign you in just now (error %1). Please try again "
+                  "later.")
+            .arg(status);
+    case Failure::None:
+    case Failure::Stopped:
+    case Failure::Network:
+        break;
+    }
+    return tr("The service could not be reached, or the connection broke off. Check your "
+              "network connection, then try again.");
 }
 
 QStringList LoginDlg::keepLegacyPasswords(const QString& except)

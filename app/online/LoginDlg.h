@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/online/HttpApi.h"
 #include "app/online/PrivateFileStore.h"
 #include "app/online/RememberedUsers.h"
 
@@ -75,6 +76,11 @@ private slots:
     void slotBusyTick();
     void slotNextSlide();
     void slotSlideToggled(int id, bool checked);
+
+public:
+    // What the sign-in says when no server answered it: why (failure, and
+    // the error status for Failure::Status) and what to do.
+    static QString unansweredText(HttpApi::Failure failure, int status);
 
 private:
     void buildSlideShow(QHBoxLayout* mainLayout);

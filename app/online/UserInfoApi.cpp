@@ -70,6 +70,8 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     iconChanged = false;
     uid = 0;
     loginWaitSeconds = 0;
+    loginFailed = HttpApi::Failure::None;
+    loginFailedStatus = 0;
     handedCredential.clear();
     if (userName.isEmpty() || password.isEmpty())
         return 0;
@@ -81,6 +83,9 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     // wrong; only when every answer asked to wait is the user told to.
     bool checkedAndRefused = false;
     int soonest = 0;
+    // Why the last server asked gave no answer at all.
+    HttpApi::Failure unanswered = HttpApi::Failure::None;
+    int unansweredStatus = 0;
     // Each server is asked once: where one address serves both, a second
     // request would count one wrong password twice at its brake.
     QStringList bases{ServiceAddresses::normalized(serviceAddresses.account)};
@@ -109,10 +114,19 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
             soonest = soonest > 0 ? std::min(soonest, wait) : wait;
         else if (!text.isEmpty())
             checkedAndRefused = true;
+        if (text.isEmpty() && wait <= 0 && http->failure() != HttpApi::Failure::None) {
+            unanswered = http->failure();
+            unansweredStatus = http->replyStatus();
+        }
     }
     qCDebug(lcOnline) << "success url" << acceptedBy;
     if (accepted.isEmpty() && !checkedAndRefused)
         loginWaitSeconds = soonest;
+    if (accepted.isEmpty() && !checkedAndRefused && soonest == 0
+        && unanswered != HttpApi::Failure::Stopped) {
+        loginFailed = unanswered;
+        loginFailedStatus = unansweredStatus;
+    }
 
     const int result = accepted.size() > 0 ? accepted.at(0).toInt(nullptr, 10) : 0;
     uid = accepted.size() > 1 ? accepted.at(1).toInt(nullptr, 10) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/online/HttpApi.h"
 #include "app/online/ServiceAddresses.h"
 
 #include <QObject>
@@ -33,6 +34,12 @@ public:
     // until the sooner of them checks again; 0 when a server refused the
     // password itself, or none asked to wait.
     int loginWait() const { return loginWaitSeconds; }
+    // After a login that no server accepted, refused or held back: why the
+    // request to the last server asked failed (no connection, a stall, no
+    // answer in time, an unreadable answer, an error status), and that
+    // status; None when a server answered (or the user stopped it).
+    HttpApi::Failure loginFailure() const { return loginFailed; }
+    int loginFailureStatus() const { return loginFailedStatus; }
     // The device credential the server that accepted the last login handed
     // out with it (see DeviceCredentials); "" when it gave none or none
     // accepted.
@@ -75,6 +82,8 @@ private:
     int registrationTime = 0;
     int modelTotal = 0;
     int loginWaitSeconds = 0;
+    HttpApi::Failure loginFailed = HttpApi::Failure::None;
+    int loginFailedStatus = 0;
     QString handedCredential;
     bool iconChanged = false;
     HttpApi* http = nullptr;

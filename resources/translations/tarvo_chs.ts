@@ -1996,6 +1996,30 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>登录尝试次数过多，请在 %1 秒后重试。</translation>
     </message>
     <message>
+        <source>The sign-in was not sent: the service&apos;s address is not a secure (https) one. Check the service&apos;s address.</source>
+        <translation>登录请求未发送：服务地址不是安全的 (https) 地址。请检查服务地址。</translation>
+    </message>
+    <message>
+        <source>The connection to the service stalled. Please try again.</source>
+        <translation>与服务的连接已停滞。请重试。</translation>
+    </message>
+    <message>
+        <source>The service took longer than two minutes to answer. Please try again later.</source>
+        <translation>服务在两分钟内没有应答。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read. Please try again later.</source>
+        <translation>无法读取服务的应答。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service could not sign you in just now (error %1). Please try again later.</source>
+        <translation>服务暂时无法让您登录（错误 %1）。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service could not be reached, or the connection broke off. Check your network connection, then try again.</source>
+        <translation>无法连接到服务，或连接已中断。请检查网络连接后重试。</translation>
+    </message>
+    <message>
         <source>name or passward is Wrong!</source>
         <translation>用户名或密码错误！</translation>
     </message>

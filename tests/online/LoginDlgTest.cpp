@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <iterator>
 
 #include <sys/stat.h>
@@ -284,30 +286,70 @@ TEST_F(DialogFixture, AWaitAnswerSaysWhenToTryAgainAndKeepsThePassword)
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("name or passward is Wrong!"));
 }
 
-TEST_F(DialogFixture, StalledServerEndsAtTimeLimit)
+// A sign-in that no server answers (silent, dripping past the answer limit,
+// an error status, an answer without end, no service at all) ends, says
+// why, keeps the password typed (nothing was checked) and leaves the form
+// usable.
+TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
 {
-    open();
-    dialog->accountClient()->httpClient()->setSilenceLimit(500);
-    ScriptedReply stall;
-    stall.stall = true;
-    server.setHandler([&](const RecordedRequest&) { return stall; });
-    nameBox->setEditText("alice");
-    passwordEdit->setText("secret1");
-
-    bool busyWhileWaiting = false;
-    QTimer::singleShot(200, [&] {
-        busyWhileWaiting = !loginButton->isEnabled()
-                           && loginButton->text().startsWith(QStringLiteral("logining"));
-    });
-    // The server never answers: getting past the click at all is the time
-    // limit's doing.
-    loginButton->click();
-    EXPECT_TRUE(busyWhileWaiting);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("name or passward is Wrong!"));
-    EXPECT_TRUE(formEnabled());
+    using Failure = HttpApi::Failure;
+    const struct {
+        const char* what;
+        std::function<ScriptedReply()> reply;  // none: nothing listens
+        Failure failure;
+        int status;
+    } cases[] = {
+        {"silent",
+         [] {
+             ScriptedReply r;
+             r.stall = true;
+             return r;
+         },
+         Failure::Stalled, 0},
+        {"dripping",
+         [] {
+             ScriptedReply r = ScriptedReply::text(QByteArray(100, '1'));
+             r.framing = ScriptedReply::Framing::Chunked;
+             r.pieceBytes = 1;
+             r.pauseMs = 50;
+             return r;
+         },
+         Failure::Overdue, 0},
+        {"error status", [] { return ScriptedReply::text("oops", 500); }, Failure::Status, 500},
+        {"without end", [] { return ScriptedReply::endlessPlain(); }, Failure::TooLarge, 0},
+        {"no service", nullptr, Failure::Network, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        open();
+        HttpApi* http = dialog->accountClient()->httpClient();
+        http->setSilenceLimit(500);
+        http->setAnswerLimit(800);
+        quint16 gonePort = 0;
+        if (c.reply) {
+            const auto reply = c.reply;
+            server.setHandler([reply](const RecordedRequest&) { return reply(); });
+        } else {
+            {
+                ScriptedHttpServer gone;
+                gonePort = gone.serverPort();
+            }
+            dialog->accountClient()->setAddresses(
+                ServiceAddresses::allAt(QStringLiteral("http://127.0.0.1:%1").arg(gonePort)));
+        }
+        nameBox->setEditText("alice");
+        passwordEdit->setText("secret1");
+        loginButton->click();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, LoginDlg::unansweredText(c.failure, c.status));
+        EXPECT_EQ(passwordEdit->text(), QStringLiteral("secret1"));
+        EXPECT_TRUE(formEnabled());
+        EXPECT_EQ(dialog->userId, 0);
+    }
 
     // Usable again: the next attempt goes through.
+    open();
     login("alice", "secret1");
     EXPECT_EQ(dialog->userId, 42);
 }
