@@ -322,6 +322,10 @@ QString UpDialog::failureText(const FailureReport& r)
         return tr("The service refused the upload for this account (error %1). Please sign in "
                   "again, then upload the design.")
             .arg(r.status);
+    if (r.status == 408)
+        return tr("The upload reached the service too slowly, so the service gave it up (error "
+                  "%1). Please try again on a faster or steadier connection.")
+            .arg(r.status);
     if (r.status == 413)
         return tr("The service refused the design as too large (error %1). Make the design "
                   "smaller, then try again.")

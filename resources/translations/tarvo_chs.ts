@@ -1926,6 +1926,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>服务器拒绝了此账号的上传（错误 %1）。请重新登录，然后再上传该设计。</translation>
     </message>
     <message>
+        <source>The upload reached the service too slowly, so the service gave it up (error %1). Please try again on a faster or steadier connection.</source>
+        <translation>上传到达服务器的速度过慢，服务器已放弃（错误 %1）。请在更快或更稳定的网络连接下重试。</translation>
+    </message>
+    <message>
         <source>The service refused the design as too large (error %1). Make the design smaller, then try again.</source>
         <translation>服务器因设计过大而拒绝（错误 %1）。请缩小设计，然后重试。</translation>
     </message>

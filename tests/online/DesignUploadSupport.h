@@ -44,6 +44,9 @@ inline const char* const kServerFailed =
     "The service failed to take the upload (error 500). Please try again later.";
 inline const char* const kRefused400 =
     "The service refused the upload (error 400). Please try again later.";
+inline const char* const kTooSlowForTheService =
+    "The upload reached the service too slowly, so the service gave it up (error 408). Please "
+    "try again on a faster or steadier connection.";
 inline const char* const kDesignTooLarge =
     "The service refused the design as too large (error 413). Make the design smaller, then try "
     "again.";

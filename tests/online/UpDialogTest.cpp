@@ -319,6 +319,7 @@ TEST(UpDialog, FailureTextsSayWhyAndWhatToDo)
          "The service refused the upload for this account (error 401). Please sign in again, "
          "then upload the design."},
         {"status 413", request(Failure::Status, 413), kDesignTooLarge},
+        {"status 408", request(Failure::Status, 408), kTooSlowForTheService},
         {"status 400", request(Failure::Status, 400), kRefused400},
         {"status 500", request(Failure::Status, 500), kServerFailed},
         {"status 503", request(Failure::Status, 503),
