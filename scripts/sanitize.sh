@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the headless libraries that read outside input, and their tests
-# (common, model, print, online, the cage core and design files, the
+# (common, the HTTP exchange, model, print, online, the cage core and design files, the
 # skeleton core, the planar triangulator, the unfolder, the updater core and
 # the web service core) once more with AddressSanitizer and UndefinedBehaviorSanitizer in
 # a build folder of their own (build-asan, or $TARVO_ASAN_DIR), and runs
@@ -13,7 +13,7 @@ source scripts/number-setting.sh
 number_setting TARVO_JOBS 1 4096 "$(nproc)"
 
 BUILD_DIR=${TARVO_ASAN_DIR:-build-asan}
-TESTS=(common_tests model_tests print_tests online_tests
+TESTS=(common_tests http_tests model_tests print_tests online_tests
        cagebox_tests cagebox_designfile_tests skelmesh_core_tests triwrap_tests
        unfold_tests updater_tests webservice_tests)
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

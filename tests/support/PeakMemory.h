@@ -20,8 +20,17 @@ public:
         clear.close();
         startBytes = field("VmRSS:");
     }
-    // False where the system keeps no peak that can be set back.
-    bool isMeasured() const { return measured && startBytes > 0; }
+    // False where the system keeps no peak that can be set back, and under
+    // AddressSanitizer, whose own keeping of freed memory counts as the
+    // process's.
+    bool isMeasured() const
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#else
+        return measured && startBytes > 0;
+#endif
+    }
     qint64 grownBytes() const { return field("VmHWM:") - startBytes; }
 
     // A size field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes; 0
