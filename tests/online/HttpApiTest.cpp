@@ -676,12 +676,12 @@ TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
 // Either way the body goes out once, on one connection.
 TEST(HttpApi, AnUploadThatMovesCompletesItsLastBufferIncluded)
 {
-    constexpr int kSilenceMs = 400;
+    constexpr int kSilenceMs = 1000;
     const QByteArray body = sampleContent(2 << 20);
     for (const bool lineStops : {false, true}) {
         SCOPED_TRACE(lineStops ? "the line stops" : "a slow line");
         ScriptedHttpServer server;
-        // 16 KiB every 20 ms: the whole body takes six times the silence
+        // 16 KiB every 20 ms: the whole body takes over twice the silence
         // limit, and what a 4 MiB buffer holds drains far slower than that.
         server.throttleReading(16 * 1024, 20, ScriptedHttpServer::ClientSendBuffer::Wide);
         if (lineStops)

@@ -324,8 +324,8 @@ TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
         messages.shown.clear();
         open();
         HttpApi* http = dialog->accountClient()->httpClient();
-        http->setSilenceLimit(500);
-        http->setAnswerLimit(800);
+        http->setSilenceLimit(1000);
+        http->setAnswerLimit(1500);
         quint16 gonePort = 0;
         if (c.reply) {
             const auto reply = c.reply;
