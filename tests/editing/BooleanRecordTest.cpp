@@ -82,7 +82,8 @@ protected:
                                  });
                 return record;
             });
-        // Stands in for the main window: a fresh dialog per operation.
+        // Stands in for the main window's provider, with a fresh dialog per
+        // operation so that each computation's dialog can be counted.
         BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
             auto* d = new QProgressDialog(QStringLiteral("boolean operation..."),
                                           QStringLiteral("abort"), 0, maximum);
