@@ -50,11 +50,6 @@ namespace {
 constexpr qint64 kCapBytes = 3LL << 30;
 constexpr int kCapSeconds = 120;
 
-qint64 statusField(const char* name)
-{
-    return PeakMemory::field(name);
-}
-
 struct KindName
 {
     const char* name;
@@ -203,7 +198,7 @@ int runOne(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         while (!done) {
-            if (statusField("VmRSS:") > kCapBytes || clock.elapsed() > kCapSeconds * 1000) {
+            if (PeakMemory::field("VmRSS:") > kCapBytes || clock.elapsed() > kCapSeconds * 1000) {
                 std::printf("capped\n");
                 std::fflush(stdout);
                 ::_exit(0);
@@ -220,7 +215,7 @@ int runOne(int argc, char** argv)
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestPause = std::max(longestPause, sinceTick.restart());
     });
-    const qint64 before = statusField("VmHWM:");
+    const qint64 before = PeakMemory::field("VmHWM:");
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();
@@ -230,7 +225,7 @@ int runOne(int argc, char** argv)
                                                          : programRequest(url, *kind, held);
     longestPause = std::max(longestPause, sinceTick.elapsed());
     const qint64 seconds100 = wall.elapsed() / 10;
-    const qint64 grown = statusField("VmHWM:") - before;
+    const qint64 grown = PeakMemory::field("VmHWM:") - before;
     done = true;
     watchdog.join();
     ::kill(server, SIGKILL);
