@@ -99,34 +99,6 @@ HttpApi::Failure failureOf(HttpExchange::Outcome outcome)
     return HttpApi::Failure::Network;
 }
 
-// The network error Qt would report for an error status.
-QNetworkReply::NetworkError errorOfStatus(int status)
-{
-    switch (status) {
-    case 401:
-        return QNetworkReply::AuthenticationRequiredError;
-    case 403:
-        return QNetworkReply::ContentAccessDenied;
-    case 404:
-        return QNetworkReply::ContentNotFoundError;
-    case 405:
-        return QNetworkReply::ContentOperationNotPermittedError;
-    case 409:
-        return QNetworkReply::ContentConflictError;
-    case 410:
-        return QNetworkReply::ContentGoneError;
-    case 500:
-        return QNetworkReply::InternalServerError;
-    case 501:
-        return QNetworkReply::OperationNotImplementedError;
-    case 503:
-        return QNetworkReply::ServiceUnavailableError;
-    default:
-        return status >= 500 ? QNetworkReply::UnknownServerError
-                             : QNetworkReply::UnknownContentError;
-    }
-}
-
 // The network error Qt would report for a connection that failed.
 QNetworkReply::NetworkError errorOfSocket(QAbstractSocket::SocketError error)
 {
@@ -185,6 +157,33 @@ bool HttpApi::mayCarryCredentials(const QUrl& url)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+QNetworkReply::NetworkError HttpApi::statusError(int status)
+{
+    switch (status) {
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        return status >= 500 ? QNetworkReply::UnknownServerError
+                             : QNetworkReply::UnknownContentError;
+    }
 }
 
 QString HttpApi::resumeName(const QString& url)
@@ -515,7 +514,7 @@ void HttpApi::onDownloadFinished()
         if (failureCode == 0) {
             if (outcome == Outcome::Complete || (status != 0 && !fileStatus)) {
                 downloadFailed = Failure::Status;
-                failureCode = errorOfStatus(status);
+                failureCode = statusError(status);
             } else {
                 downloadFailed = failureOf(outcome);
                 failureCode = QNetworkReply::UnknownContentError;

@@ -124,6 +124,9 @@ public:
     // never more than the bound of its kind.
     qint64 downloadReplyBytes() const;
 
+    // The network error Qt reports for an HTTP error status.
+    static QNetworkReply::NetworkError statusError(int status);
+
     // True for https, and for http to the local machine.
     static bool mayCarryCredentials(const QUrl& url);
 

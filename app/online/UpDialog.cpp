@@ -183,28 +183,7 @@ QNetworkReply::NetworkError UpDialog::networkError(HttpApi::Failure failure, int
     case HttpApi::Failure::Status:
         break;
     }
-    switch (status) {
-    case 401:
-        return E::AuthenticationRequiredError;
-    case 403:
-        return E::ContentAccessDenied;
-    case 404:
-        return E::ContentNotFoundError;
-    case 405:
-        return E::ContentOperationNotPermittedError;
-    case 409:
-        return E::ContentConflictError;
-    case 410:
-        return E::ContentGoneError;
-    case 500:
-        return E::InternalServerError;
-    case 501:
-        return E::OperationNotImplementedError;
-    case 503:
-        return E::ServiceUnavailableError;
-    default:
-        return status >= 500 ? E::UnknownServerError : E::UnknownContentError;
-    }
+    return HttpApi::statusError(status);
 }
 
 int UpDialog::sendFile(const QString& path, int kind)
