@@ -326,8 +326,11 @@ QString TarvoUpdater::replyProblem(const ZEL::HttpExchange* r) const
     case Outcome::Complete:
         return status == 200 ? QString() : tr("the server answered %1").arg(status);
     case Outcome::Encoded:
-        return tr("the server sent it encoded (%1)")
-            .arg(QString::fromLatin1(r->header("Content-Encoding").trimmed().left(32)));
+        return tr("the server sent it encoded (%1)").arg(QString::fromLatin1(r->encoding()));
+    case Outcome::Malformed:
+        return tr("the server's answer could not be read");
+    case Outcome::Insecure:
+        return tr("the server's certificate was refused");
     case Outcome::Stalled:
         return tr("the connection stalled");
     case Outcome::Aborted:

@@ -34,9 +34,10 @@ namespace {
 // or else from its start), made when missing, only when what is there is a
 // regular file and no link: a named pipe, a device or a folder in its place
 // is refused at once instead of blocking the program or taking the bytes.
+// When appending, keepBytes >= 0 first cuts the file to that many bytes.
 // On failure, why is the system's reason.
 bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode,
-                           QString* why = nullptr)
+                           QString* why = nullptr, qint64 keepBytes = -1)
 {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
                       | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC);
@@ -50,6 +51,8 @@ bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode
         else if (!S_ISREG(st.st_mode))
             error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         else if (::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+            error = errno;
+        else if (keepBytes >= 0 && keepBytes != st.st_size && ::ftruncate(fd, keepBytes) != 0)
             error = errno;
         else if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
             return true;
@@ -91,6 +94,10 @@ HttpApi::Failure failureOf(HttpExchange::Outcome outcome)
         return HttpApi::Failure::Encoded;
     case Outcome::Aborted:
         return HttpApi::Failure::Stopped;
+    case Outcome::Malformed:
+        return HttpApi::Failure::Malformed;
+    case Outcome::Insecure:
+        return HttpApi::Failure::Insecure;
     case Outcome::Running:
     case Outcome::Complete:
     case Outcome::Network:
@@ -300,6 +307,8 @@ void HttpApi::download(const QString& url, const QString& dest, ReplyKind kind)
 {
     if (downloading)
         return;
+    closeData();
+    countNoted.invalidate();
     destination = dest;
     basePath = QFileInfo(dest).absoluteDir().filePath(resumeName(url));
     restoreProgress();
@@ -354,9 +363,12 @@ void HttpApi::restoreProgress()
     bool ok = false;
     const qint64 stored = QString::fromLatin1(count.readAll()).toLongLong(&ok, 10);
     count.close();
-    // Resume only when the count describes the data file exactly; anything
-    // else would glue the rest of the file behind the wrong bytes.
-    if (!ok || stored <= 0 || stored != QFileInfo(dataFile()).size()) {
+    // The count is noted now and then, after the bytes it counts were
+    // written: the data file holds at least that many (more when the
+    // program ended between two notes; those are cut off when the download
+    // resumes). A count past the data file, or none, would glue the rest of
+    // the file behind the wrong bytes.
+    if (!ok || stored <= 0 || stored > QFileInfo(dataFile()).size()) {
         QFile::remove(dataFile());
         QFile::remove(countFile());
         return;
@@ -386,6 +398,7 @@ bool HttpApi::checkStatus()
     } else if (status >= 200 && status < 300) {
         if (offset > 0) {
             // The server sends the whole file: start again from its first byte.
+            closeData();
             QFile::remove(dataFile());
             offset = 0;
             written = 0;
@@ -426,6 +439,23 @@ void HttpApi::writeCount()
     QFile count;
     if (openRegularForWriting(count, countFile(), QIODevice::WriteOnly | QIODevice::Truncate))
         count.write(QByteArray::number(written));
+    countNoted.start();
+}
+
+bool HttpApi::closeData()
+{
+    if (!data.isOpen())
+        return true;
+    data.close();
+    return data.error() == QFileDevice::NoError;
+}
+
+bool HttpApi::keepForResume()
+{
+    const bool kept = closeData();
+    if (kept)
+        writeCount();
+    return kept;
 }
 
 void HttpApi::onDownloadReadyRead()
@@ -445,22 +475,28 @@ void HttpApi::storeArrived()
     if (!fileBytes || failureCode != 0 || bytes.isEmpty())
         return;
     // Every byte on the disk, or the download fails: a model cut short by a
-    // full disk must never take the destination's name.
-    QFile data;
+    // full disk must never take the destination's name. The data file stays
+    // open for the whole download (from the count on, so that bytes written
+    // after the last note of an earlier run are written again).
     QString why;
-    bool stored = openRegularForWriting(data, dataFile(), QIODevice::WriteOnly | QIODevice::Append,
-                                        &why)
-                  && data.write(bytes) == bytes.size() && data.flush();
-    data.close();
-    stored = stored && data.error() == QFileDevice::NoError;
+    bool stored = data.isOpen()
+                  || openRegularForWriting(data, dataFile(),
+                                           QIODevice::WriteOnly | QIODevice::Append
+                                               | QIODevice::Unbuffered,
+                                           &why, written);
+    stored = stored && data.write(bytes) == bytes.size();
     if (!stored) {
         qCWarning(lcOnline) << "HttpApi: cannot store the download in" << dataFile() << ":"
                             << (why.isEmpty() ? data.errorString() : why);
+        closeData();
         failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
         return;
     }
     written += bytes.size();
-    writeCount();
+    // The count follows now and then, so that a download ended at any
+    // point (the program killed included) resumes from what was noted.
+    if (!countNoted.isValid() || countNoted.elapsed() >= kCountNoteMs)
+        writeCount();
 }
 
 void HttpApi::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -485,8 +521,9 @@ void HttpApi::onDownloadFinished()
     const int status = reply->status();
     const bool fileStatus = status >= 200 && status < 300;
 
+    const bool dataClosed = closeData();
     if (failureCode == 0 && outcome == Outcome::Complete && fileStatus) {
-        if (!QFile::exists(dataFile()) || QFileInfo(dataFile()).size() != written) {
+        if (!dataClosed || !QFile::exists(dataFile()) || QFileInfo(dataFile()).size() != written) {
             failureCode = QNetworkReply::UnknownContentError;
             downloadFailed = Failure::Unusable;
             QFile::remove(dataFile());
@@ -501,6 +538,8 @@ void HttpApi::onDownloadFinished()
                && (status == 0 || fileStatus)) {
         // A broken or silent connection keeps what arrived, so the next
         // download resumes.
+        if (dataClosed)
+            writeCount();
         downloadFailed = failureOf(outcome);
         failureCode = outcome == Outcome::Stalled ? QNetworkReply::OperationCanceledError
                                                   : errorOfSocket(reply->socketError());
@@ -535,6 +574,9 @@ void HttpApi::stopDownload()
     offset += lastReceived;
     downloading = 0;
     downloadFailed = Failure::Stopped;
+    // What was stored is noted, for a later resume.
+    if (!keepForResume())
+        QFile::remove(countFile());
     if (reply) {
         downloadHeld = reply->heldBytes();
         disconnect(reply, nullptr, this, nullptr);

@@ -4,6 +4,8 @@
 #include "app/online/ReplyKind.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -33,8 +35,11 @@ class HttpExchange;
 //
 // A download keeps two files beside its destination, named after the URL:
 // "<name>.tmp" holds the bytes received so far and "<name>.tpp" their count
-// as decimal digits. A later download of the same URL into the same folder
-// resumes from there with "Range: bytes=N-".
+// as decimal digits. The data file stays open while the download runs; the
+// count is noted at most once every kCountNoteMs and whenever the download
+// ends without its file, after the bytes it counts were written. A later
+// download of the same URL into the same folder resumes from the count with
+// "Range: bytes=N-", dropping what the data file holds past it.
 class HttpApi : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +47,8 @@ public:
     static constexpr int DefaultSilenceLimitMs = 30000;
     // How long a POST's answer may take once the request is out.
     static constexpr int DefaultAnswerLimitMs = 120000;
+    // How often a running download notes its count at most.
+    static constexpr int kCountNoteMs = 1000;
 
     // Why the last request failed.
     enum class Failure {
@@ -52,7 +59,9 @@ public:
         Encoded,   // the reply came encoded
         TooLarge,  // the reply announced or brought more than its kind's bound
         Status,    // the service answered with an error status
-        Network,   // no connection, or it broke
+        Network,   // no connection, or it broke (a reply cut short included)
+        Malformed, // the reply could not be read as an answer (no HTTP, or a part past its bound)
+        Insecure,  // https: the service's certificate was refused
         Unusable,  // a download's reply did not carry the file, or it could not be stored
         Overdue,   // a POST's answer did not complete within the answer limit
     };
@@ -164,7 +173,13 @@ private:
     void failDownload(QNetworkReply::NetworkError code, Failure why);
     // Stores the body bytes that arrived, when they are the file's.
     void storeArrived();
+    // Notes the bytes stored so far in the count file.
     void writeCount();
+    // Closes the data file; false when what was written could not be.
+    bool closeData();
+    // Closes the data file and notes its count, for a later resume; false
+    // when the bytes could not be kept.
+    bool keepForResume();
 
     int downloading = 0;
     QString basePath;
@@ -173,6 +188,8 @@ private:
     qint64 lastReceived = 0;
     qint64 lastTotal = -1;
     qint64 written = 0;
+    QFile data;  // the download's data file, open while it runs
+    QElapsedTimer countNoted;  // since the count was last noted
     // The current or last download; kept after it ends for its result.
     HttpExchange* reply = nullptr;
 

@@ -392,7 +392,12 @@ QString LoginDlg::unansweredText(HttpApi::Failure failure, int status)
     case Failure::Encoded:
     case Failure::TooLarge:
     case Failure::Unusable:
+    case Failure::Malformed:
         return tr("The service's answer could not be read. Please try again later.");
+    case Failure::Insecure:
+        return tr("The service's certificate was refused, so the sign-in was not sent: the "
+                  "connection may not lead to the service itself. Check the service's address "
+                  "and your network, then try again.");
     case Failure::Status:
         return tr("The service could not sign you in just now (error %1). Please try again "
                   "later.")

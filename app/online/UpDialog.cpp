@@ -176,6 +176,10 @@ QNetworkReply::NetworkError UpDialog::networkError(HttpApi::Failure failure, int
         return E::ProtocolUnknownError;
     case HttpApi::Failure::Network:
         return E::UnknownNetworkError;
+    case HttpApi::Failure::Malformed:
+        return E::ProtocolFailure;
+    case HttpApi::Failure::Insecure:
+        return E::SslHandshakeFailedError;
     case HttpApi::Failure::Encoded:
     case HttpApi::Failure::TooLarge:
     case HttpApi::Failure::Unusable:
@@ -197,7 +201,9 @@ int UpDialog::sendFile(const QString& path, int kind)
         report.step = FailureReport::Step::FileUnreadable;
         return 0;
     }
-    const QByteArray body(file.chars(), int(file.size()));
+    // The file's bytes are sent as they lie in memory, not copied: file
+    // outlives the request, which ends before this function returns.
+    const QByteArray body = QByteArray::fromRawData(file.chars(), int(file.size()));
     // The token is asked for once, with the first file that can be sent.
     if (token.isEmpty())
         token = requestToken();
@@ -284,6 +290,13 @@ QString UpDialog::failureText(const FailureReport& r)
     case Failure::Unusable:
         return tr("The service's answer could not be used, so the upload was given up. Please "
                   "try again later.");
+    case Failure::Malformed:
+        return tr("The service's answer could not be read, so the upload was given up. Please "
+                  "try again later.");
+    case Failure::Insecure:
+        return tr("The service's certificate was refused, so the upload was not sent: the "
+                  "connection may not lead to the service itself. Check the service's address "
+                  "and your network, then try again.");
     case Failure::Status:
         break;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace ZEL {
 
@@ -48,6 +49,16 @@ qint64 unacknowledged(qintptr fd)
     return 0;
 }
 
+// Makes the close of descriptor fd a reset: what the system still holds of
+// the request is dropped instead of going on to the other end.
+void dropUnsent(qintptr fd)
+{
+    if (fd < 0)
+        return;
+    const linger reset{1, 0};
+    ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 }  // namespace
 
 HttpExchange::HttpExchange(QObject* parent)
@@ -57,12 +68,15 @@ HttpExchange::HttpExchange(QObject* parent)
 
 HttpExchange::~HttpExchange()
 {
-    if (socket)
+    if (socket) {
+        if (result != Outcome::Complete)
+            dropUnsent(socket->socketDescriptor());
         socket->abort();
+    }
 }
 
-void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, const QByteArray& body,
-                         const Limits& given)
+void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r,
+                         const QByteArray& requestBody, const Limits& given)
 {
     limits = given;
     bound = ReplyBound(limits.replyBytes, limits.resumedBytes);
@@ -86,7 +100,7 @@ void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, con
     if (url.port() != -1)
         hostField += ':' + QByteArray::number(url.port());
 
-    QByteArray head = method + ' ' + target + " HTTP/1.1\r\nHost: " + hostField + "\r\n";
+    head = method + ' ' + target + " HTTP/1.1\r\nHost: " + hostField + "\r\n";
     for (const QByteArray& name : r.rawHeaderList()) {
         const QByteArray value = r.rawHeader(name);
         if (holdsLineBreak(name) || holdsLineBreak(value) || name.contains(':')) {
@@ -98,11 +112,10 @@ void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, con
         if (!isOwnField(name))
             head += name + ": " + value + "\r\n";
     }
-    if (method != "GET" || !body.isEmpty())
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (method != "GET" || !requestBody.isEmpty())
+        head += "Content-Length: " + QByteArray::number(requestBody.size()) + "\r\n";
     head += "Accept-Encoding: identity\r\nConnection: close\r\n\r\n";
-    headSize = head.size();
-    request = head + body;
+    body = requestBody;
 
     socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
     socket->setReadBufferSize(kReadPieceBytes);
@@ -111,6 +124,17 @@ void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, con
     connect(socket, &QAbstractSocket::errorOccurred, this, &HttpExchange::onSocketError);
     connect(socket, &QAbstractSocket::disconnected, this,
             [this] { onSocketError(QAbstractSocket::RemoteHostClosedError); });
+    if (tls) {
+        // The socket refuses the handshake on any of these by itself; they
+        // are kept to say why.
+        connect(static_cast<QSslSocket*>(socket), qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors),
+                this, [this](const QList<QSslError>& errors) {
+                    QStringList texts;
+                    for (const QSslError& e : errors)
+                        texts << e.errorString();
+                    sslProblem = texts.join(QStringLiteral("; "));
+                });
+    }
 
     ticker = new QTimer(this);
     ticker->setInterval(std::clamp(limits.silenceMs / 8, 10, 250));
@@ -145,6 +169,8 @@ bool HttpExchange::end(Outcome outcome, const QString& reason)
         ticker->stop();
     if (socket) {
         disconnect(socket, nullptr, this, nullptr);
+        if (outcome != Outcome::Complete)
+            dropUnsent(socket->socketDescriptor());
         socket->abort();
     }
     return true;
@@ -167,9 +193,13 @@ void HttpExchange::writeMore()
 {
     if (result != Outcome::Running || !socket)
         return;
-    while (handed < request.size() && socket->bytesToWrite() < kWriteAheadBytes) {
-        const qint64 piece = std::min<qint64>(request.size() - handed, kWriteAheadBytes);
-        const qint64 wrote = socket->write(request.constData() + handed, piece);
+    while (handed < requestSize() && socket->bytesToWrite() < kWriteAheadBytes) {
+        // The head, then the body, each from where the last piece ended.
+        const bool inHead = handed < head.size();
+        const QByteArray& part = inHead ? head : body;
+        const qint64 at = inHead ? handed : handed - head.size();
+        const qint64 piece = std::min<qint64>(part.size() - at, kWriteAheadBytes);
+        const qint64 wrote = socket->write(part.constData() + at, piece);
         if (wrote <= 0)
             return;
         handed += wrote;
@@ -194,11 +224,15 @@ void HttpExchange::noteTaken()
         return;
     taken = now;
     lastMovement.restart();
-    if (taken >= request.size() && !answerClock.isValid())
+    // Interim replies while the request moves are the other end's way of
+    // saying it is at work; only a run of them with nothing taken between
+    // is bounded.
+    reader.allowMoreInterimReplies();
+    if (taken >= requestSize() && !answerClock.isValid())
         answerClock.start();
-    const qint64 bodySize = request.size() - headSize;
+    const qint64 bodySize = body.size();
     if (bodySize > 0)
-        emit uploadProgress(std::clamp<qint64>(taken - headSize, 0, bodySize), bodySize);
+        emit uploadProgress(std::clamp<qint64>(taken - head.size(), 0, bodySize), bodySize);
 }
 
 void HttpExchange::onTick()
@@ -237,18 +271,21 @@ void HttpExchange::takeArrived()
     // before the next tick.
     noteTaken();
     lastMovement.restart();
-    if (!answerClock.isValid())
-        answerClock.start();
-    QByteArray body;
+    QByteArray arrived;
     const bool wasHead = reader.headReady();
-    if (!reader.feed(bytes.constData(), bytes.size(), body)) {
-        finish(Outcome::Network, reader.error());
+    const bool fed = reader.feed(bytes.constData(), bytes.size(), arrived);
+    // An interim reply is movement only; the answer's time runs from the
+    // final reply on (or from the request's last byte taken).
+    if (!answerClock.isValid() && reader.finalReplyBegun())
+        answerClock.start();
+    if (!fed) {
+        finish(Outcome::Malformed, reader.error());
         return;
     }
     if (!wasHead && reader.headReady()) {
         const ReplyBound::Problem problem
             = bound.checkHeaders(reader.status(), reader.header("Content-Encoding"),
-                                 reader.announcedLength());
+                                 reader.header("Transfer-Encoding"), reader.announcedLength());
         if (problem != ReplyBound::Problem::None) {
             finish(problem == ReplyBound::Problem::Encoded ? Outcome::Encoded : Outcome::TooLarge,
                    bound.describe());
@@ -259,12 +296,12 @@ void HttpExchange::takeArrived()
         if (result != Outcome::Running)
             return;
     }
-    if (!body.isEmpty()) {
-        if (bound.take(body.size()) != ReplyBound::Problem::None) {
+    if (!arrived.isEmpty()) {
+        if (bound.take(arrived.size()) != ReplyBound::Problem::None) {
             finish(Outcome::TooLarge, bound.describe());
             return;
         }
-        pending += body;
+        pending += arrived;
         emit readyRead();
         if (result != Outcome::Running)
             return;
@@ -291,7 +328,13 @@ void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
         return;
     }
     lastSocketError = error;
-    finish(Outcome::Network, reader.failed() ? reader.error() : socket->errorString());
+    if (reader.fault() == HttpReplyReader::Fault::Malformed) {
+        finish(Outcome::Malformed, reader.error());
+    } else if (error == QAbstractSocket::SslHandshakeFailedError) {
+        finish(Outcome::Insecure, sslProblem.isEmpty() ? socket->errorString() : sslProblem);
+    } else {
+        finish(Outcome::Network, reader.failed() ? reader.error() : socket->errorString());
+    }
 }
 
 void HttpExchange::finish(Outcome outcome, const QString& reason)

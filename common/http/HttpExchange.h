@@ -28,9 +28,18 @@ namespace ZEL {
 //   silence limit. A slow upload that moves is never cut, its last buffer
 //   included, and one that stops moving is told as Stalled;
 // - an answer limit, where one is set, bounds the time from the request's
-//   last byte taken (or the reply's first byte, if sooner) to the reply's
-//   end, however the reply drips.
-// The request is sent once: nothing is ever sent again by itself.
+//   last byte taken (or the final reply's status line, if sooner) to the
+//   reply's end, however the reply drips; interim replies (100 Continue,
+//   102 Processing) only count as movement, and a run of more than
+//   HttpReplyReader::kMaxInterimReplies of them with none of the request
+//   taken between makes the reply malformed;
+// - a reply is complete only when its framing says so (a length, or the
+//   last chunk): one whose body runs to the close is never taken whole.
+// The request is sent once: nothing is ever sent again by itself. An
+// exchange that ends before its reply is complete (stopped, refused,
+// stalled) resets the connection, so that what the system still held of the
+// request is dropped instead of going on to the other end.
+// The body is held as given (a shared QByteArray, never copied here).
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +47,9 @@ public:
         Running,
         Complete,   // the whole reply is in (any status)
         Refused,    // not sent: the request cannot be written as it is
-        Network,    // no connection, it broke, or the reply was malformed
+        Network,    // no connection, or it broke (the reply cut short included)
+        Malformed,  // the reply is no HTTP reply, or a part of it passed its bound
+        Insecure,   // https: the other end's certificate or the handshake was refused
         Stalled,    // silent for the silence limit
         Overdue,    // the answer took longer than the answer limit
         TooLarge,   // the reply announced or brought more than its bound
@@ -73,6 +84,8 @@ public:
     bool isFinished() const { return result != Outcome::Running; }
     // Words for the log on why it ended as it did; empty for Complete.
     QString reason() const { return why; }
+    // For Encoded: the coding the reply came in (see ReplyBound::encoding).
+    QByteArray encoding() const { return bound.encoding(); }
 
     // The reply's head, once headReceived() came.
     bool headReady() const { return reader.headReady(); }
@@ -109,6 +122,7 @@ private:
     void onTick();
     // Hands the system more of the request, keeping Qt's own buffer small.
     void writeMore();
+    qint64 requestSize() const { return head.size() + body.size(); }
     // Bytes of the request the other end has acknowledged.
     qint64 takenByPeer() const;
     void noteTaken();
@@ -126,9 +140,9 @@ private:
     HttpReplyReader reader;
     ReplyBound bound{0};
     Limits limits;
-    QByteArray request;   // head and body
-    qint64 headSize = 0;
-    qint64 handed = 0;    // bytes of request given to the socket
+    QByteArray head;      // the request line and fields
+    QByteArray body;      // the request's body, shared with the caller's
+    qint64 handed = 0;    // bytes of head and body given to the socket
     qint64 taken = 0;     // of those, acknowledged by the other end
     QByteArray pending;   // body bytes not yet read by readBody()
     bool headSignalled = false;
@@ -136,6 +150,7 @@ private:
     QElapsedTimer answerClock;  // valid once the request is taken or the reply began
     Outcome result = Outcome::Running;
     QString why;
+    QString sslProblem;  // the certificate errors a refused handshake gave
     QAbstractSocket::SocketError lastSocketError = QAbstractSocket::UnknownSocketError;
 };
 

@@ -40,10 +40,12 @@ qint64 decimalLength(const QByteArray& text)
 
 }  // namespace
 
-bool HttpReplyReader::fail(const QString& why)
+bool HttpReplyReader::fail(const QString& why, Fault kind)
 {
-    if (state != State::Failed)
+    if (state != State::Failed) {
         problem = why;
+        faultKind = kind;
+    }
     state = State::Failed;
     line.clear();
     return false;
@@ -62,14 +64,15 @@ QByteArray HttpReplyReader::header(const QByteArray& name) const
     return value;
 }
 
-bool HttpReplyReader::takeLine(const char*& p, const char* end, int limit, const char* what)
+bool HttpReplyReader::takeLine(const char*& p, const char* end, int room, int bound,
+                              const char* what)
 {
     const char* feedAt = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
     const char* stop = feedAt ? feedAt : end;
-    if (line.size() + (stop - p) > limit) {
+    if (line.size() + (stop - p) > room) {
         fail(QStringLiteral("the reply's %1 is longer than %2 bytes")
                  .arg(QString::fromLatin1(what))
-                 .arg(limit));
+                 .arg(bound));
         p = end;
         return false;
     }
@@ -192,7 +195,7 @@ bool HttpReplyReader::feed(const char* data, qint64 size, QByteArray& body)
         case State::Failed:
             return false;
         case State::StatusLine:
-            if (!takeLine(p, end, kMaxHeadBytes, "head"))
+            if (!takeLine(p, end, kMaxHeadBytes, kMaxHeadBytes, "head"))
                 break;
             headBytes = line.size() + 2;
             if (!readStatusLine())
@@ -201,7 +204,7 @@ bool HttpReplyReader::feed(const char* data, qint64 size, QByteArray& body)
             state = State::Fields;
             break;
         case State::Fields:
-            if (!takeLine(p, end, kMaxHeadBytes - headBytes, "head"))
+            if (!takeLine(p, end, kMaxHeadBytes - headBytes, kMaxHeadBytes, "head"))
                 break;
             headBytes += line.size() + 2;
             if (line.isEmpty()) {
@@ -228,21 +231,21 @@ bool HttpReplyReader::feed(const char* data, qint64 size, QByteArray& body)
             break;
         }
         case State::ChunkEnd:
-            if (!takeLine(p, end, 2, "chunk end"))
+            if (!takeLine(p, end, 2, 2, "chunk end"))
                 break;
             if (!line.isEmpty())
                 return fail(QStringLiteral("a chunk of the reply is longer than its size says"));
             state = State::ChunkSize;
             break;
         case State::ChunkSize:
-            if (!takeLine(p, end, kMaxChunkLineBytes, "chunk size line"))
+            if (!takeLine(p, end, kMaxChunkLineBytes, kMaxChunkLineBytes, "chunk size line"))
                 break;
             if (!readChunkSize())
                 return false;
             line.clear();
             break;
         case State::Trailers:
-            if (!takeLine(p, end, kMaxHeadBytes - trailerBytes, "trailer"))
+            if (!takeLine(p, end, kMaxHeadBytes - trailerBytes, kMaxHeadBytes, "trailers"))
                 break;
             trailerBytes += line.size() + 2;
             if (line.isEmpty())
@@ -261,11 +264,14 @@ void HttpReplyReader::closed()
     if (state == State::Done || state == State::Failed)
         return;
     if (state == State::Body && framing == Framing::UntilClose) {
-        state = State::Done;
+        fail(QStringLiteral("the reply gave no length and ended with the connection, so it may "
+                            "have been cut short"),
+             Fault::Cut);
         return;
     }
     fail(headIn ? QStringLiteral("the connection closed before the reply was complete")
-                : QStringLiteral("the connection closed before a reply came"));
+                : QStringLiteral("the connection closed before a reply came"),
+         Fault::Cut);
 }
 
 }  // namespace ZEL

@@ -14,6 +14,12 @@ namespace ZEL {
 // extensions and trailers allowed), or running to the connection's close.
 // Interim replies (100 Continue and the like) are read past.
 //
+// A body that runs to the close is handed out as it comes but never counts
+// as complete: its end cannot be told from a connection cut on the way (a
+// reset, or over TLS a close that anyone on the path can forge), and a
+// reply cut short must never pass for a whole file or answer. Trailers are
+// read past and kept apart from the head's fields.
+//
 // Nothing is held beyond what the reply's framing needs: a body byte is
 // handed out in the same feed() that brought it, and the head (status line
 // and fields), a chunk's size line and the trailers each have a bound of
@@ -28,24 +34,35 @@ public:
     static constexpr int kMaxHeadBytes = 64 * 1024;
     // The most one chunk-size line (the size and its extensions) may take.
     static constexpr int kMaxChunkLineBytes = 4 * 1024;
-    // The most interim replies (1xx) read past before the final one.
+    // The most interim replies (1xx) read past in a row before the final
+    // one (see allowMoreInterimReplies).
     static constexpr int kMaxInterimReplies = 8;
 
     // Takes the next size bytes of the connection and appends the body
     // bytes among them to body. Returns false once the reply is malformed
     // (see error()); bytes after a complete reply are ignored.
     bool feed(const char* data, qint64 size, QByteArray& body);
-    // The connection was closed by the other end: a body that runs to the
-    // close is complete now; any other reply not yet complete is cut short
-    // (an error).
+    // Starts the count of interim replies afresh: their sender has done
+    // more than send them since (taken more of the request, say).
+    void allowMoreInterimReplies() { interimReplies = 0; }
+    // The connection was closed by the other end: a reply not yet complete
+    // is cut short (Fault::Cut), a body that runs to the close included.
     void closed();
+
+    // Why a reply failed: its bytes are no HTTP reply, or pass one of the
+    // bounds above (Malformed), or the connection closed before it was
+    // complete (Cut).
+    enum class Fault { None, Malformed, Cut };
 
     // Whether the final reply's head is in: status(), headers() and the
     // framing can be read.
     bool headReady() const { return headIn; }
+    // Whether the status line of the final reply (not an interim one) is in.
+    bool finalReplyBegun() const { return statusCode >= 200 || statusCode == 101; }
     // Whether the whole reply is in.
     bool isComplete() const { return state == State::Done; }
     bool failed() const { return state == State::Failed; }
+    Fault fault() const { return faultKind; }
     // Why the reply was taken as malformed or cut short; empty otherwise.
     QString error() const { return problem; }
 
@@ -66,10 +83,12 @@ private:
                        Failed };
     enum class Framing { None, Length, Chunked, UntilClose };
 
-    bool fail(const QString& why);
+    bool fail(const QString& why, Fault kind = Fault::Malformed);
     // Takes bytes into line up to a line feed; true when a line is
-    // complete (without its CR LF), false when more is needed.
-    bool takeLine(const char*& p, const char* end, int limit, const char* what);
+    // complete (without its CR LF), false when more is needed. The line may
+    // take at most room bytes of what (the part of a bound of bound bytes
+    // that is left).
+    bool takeLine(const char*& p, const char* end, int room, int bound, const char* what);
     bool readStatusLine();
     bool readField(QList<Header>& into);
     bool startBody();
@@ -90,6 +109,7 @@ private:
     qint64 remaining0 = 0;  // the announced length
     qint64 bodyCount = 0;
     QString problem;
+    Fault faultKind = Fault::None;
 };
 
 }  // namespace ZEL

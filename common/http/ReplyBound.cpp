@@ -10,14 +10,20 @@ ReplyBound::ReplyBound(qint64 maxBytes, qint64 resumedFrom)
 }
 
 ReplyBound::Problem ReplyBound::checkHeaders(int status, const QByteArray& contentEncoding,
+                                             const QByteArray& transferEncoding,
                                              qint64 announcedLength)
 {
     if (found != Problem::None)
         return found;
     partial = status == 206;
-    const QByteArray encoding = contentEncoding.trimmed();
-    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
-        foundEncoding = encoding.left(32);
+    const QByteArray content = contentEncoding.trimmed();
+    const QByteArray transfer = transferEncoding.trimmed();
+    const bool contentCoded = !content.isEmpty()
+                              && content.compare("identity", Qt::CaseInsensitive) != 0;
+    const bool transferCoded = !transfer.isEmpty()
+                               && transfer.compare("chunked", Qt::CaseInsensitive) != 0;
+    if (contentCoded || transferCoded) {
+        foundEncoding = (contentCoded ? content : transfer).left(32);
         found = Problem::Encoded;
         return found;
     }

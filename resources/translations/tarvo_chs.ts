@@ -1922,6 +1922,14 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>服务器的应答无法使用，上传已中止。请稍后再试。</translation>
     </message>
     <message>
+        <source>The service&apos;s answer could not be read, so the upload was given up. Please try again later.</source>
+        <translation>无法读取服务器的应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s certificate was refused, so the upload was not sent: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
+        <translation>服务器的证书未被接受，上传未发送：该连接可能并非通往服务器本身。请检查服务地址和网络，然后重试。</translation>
+    </message>
+    <message>
         <source>The service refused the upload for this account (error %1). Please sign in again, then upload the design.</source>
         <translation>服务器拒绝了此账号的上传（错误 %1）。请重新登录，然后再上传该设计。</translation>
     </message>
@@ -2014,6 +2022,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>The service&apos;s answer could not be read. Please try again later.</source>
         <translation>无法读取服务的应答。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s certificate was refused, so the sign-in was not sent: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
+        <translation>服务的证书未被接受，登录请求未发送：该连接可能并非通往服务本身。请检查服务地址和网络后重试。</translation>
     </message>
     <message>
         <source>The service could not sign you in just now (error %1). Please try again later.</source>

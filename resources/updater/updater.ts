@@ -216,6 +216,14 @@
         <translation>服务器以编码形式（%1）发送了它</translation>
     </message>
     <message>
+        <source>the server&apos;s answer could not be read</source>
+        <translation>无法读取服务器的应答</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate was refused</source>
+        <translation>服务器的证书未被接受</translation>
+    </message>
+    <message>
         <source>The copy of the archive made for 7-Zip differs from the checked download; nothing was installed.</source>
         <translation>为 7-Zip 制作的压缩包副本与已校验的下载不一致；未安装任何内容。</translation>
     </message>

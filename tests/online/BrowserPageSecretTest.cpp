@@ -2,7 +2,7 @@
 // found: the secret reaches neither the terminal, nor a log, nor a message.
 
 #include "OnlineTestSupport.h"
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 

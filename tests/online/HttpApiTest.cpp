@@ -1,5 +1,5 @@
-#include "ScriptedHttpServer.h"
-#include "ThreadedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/ThreadedHttpServer.h"
 
 #include "app/online/DeviceCredentials.h"
 #include "app/online/FormBody.h"
@@ -48,13 +48,15 @@ QByteArray sampleContent(int size)
     return data;
 }
 
-// Runs one download to its end; false when it never finished.
+// Runs one download to its end; false when it never finished. A download
+// always ends by itself (complete, failed, or silent for its silence
+// limit), so the wait only guards against a hang, however slow the machine.
 bool runDownload(HttpApi& http, const QString& url, const QString& dest,
                  ReplyKind kind = ReplyKind::Project)
 {
     QSignalSpy finished(&http, &HttpApi::downloadFinished);
     http.download(url, dest, kind);
-    return finished.wait(30000) || finished.count() == 1;
+    return finished.wait(240000) || finished.count() > 0;
 }
 
 struct DownloadFixture : ::testing::Test
@@ -289,7 +291,9 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
         {Serve::EndlessGzip, Framing::Chunked, "endless gzip in chunks", Failure::Encoded},
         {Serve::AnnouncedPastBound, Framing::Length, "announced past the bound", Failure::TooLarge},
         {Serve::ExactlyTheBound, Framing::Length, "exactly the bound", Failure::None},
-        {Serve::ExactlyTheBound, Framing::Close, "exactly the bound to the close", Failure::None},
+        // Without a length its end cannot be told from a cut: a download
+        // keeps it only to resume from.
+        {Serve::ExactlyTheBound, Framing::Close, "exactly the bound to the close", Failure::Network},
         {Serve::ExactlyTheBound, Framing::Chunked, "exactly the bound in chunks", Failure::None},
     };
     const QString dir = TestPaths::freshDir(QStringLiteral("bounds"));
@@ -342,8 +346,11 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
                 ASSERT_TRUE(runDownload(http, url, dest, kind)) << label;
                 EXPECT_EQ(QFileInfo(dest).size(), c.failure == Failure::None ? bound : 0) << label;
                 QFile::remove(dest);
-                EXPECT_FALSE(QFile::exists(resume + ".tmp")) << label;
-                EXPECT_FALSE(QFile::exists(resume + ".tpp")) << label;
+                const bool resumable = c.failure == Failure::Network;
+                EXPECT_EQ(QFileInfo(resume + ".tmp").size(), resumable ? bound : 0) << label;
+                EXPECT_EQ(QFile::exists(resume + ".tpp"), resumable) << label;
+                QFile::remove(resume + ".tmp");
+                QFile::remove(resume + ".tpp");
                 failure = http.downloadFailure();
                 held = http.downloadReplyBytes();
             }
@@ -351,14 +358,16 @@ TEST(HttpApi, EveryKindOfReplyStopsAtItsBound)
             EXPECT_LE(held, bound) << label;
             // An encoded reply and one announced too long are refused at
             // their headers, before any of their bytes.
-            if (c.serve == Serve::EndlessGzip || c.serve == Serve::AnnouncedPastBound)
+            if (c.serve == Serve::EndlessGzip || c.serve == Serve::AnnouncedPastBound) {
                 EXPECT_EQ(held, 0) << label;
+            }
             // Against a reply without end (the server then holds little of
             // its own): the bound and the pieces in flight, nothing near the
             // hundreds of MiB a client that takes a chunk whole before
             // handing it on would hold.
-            if (memory.isMeasured() && c.serve != Serve::ExactlyTheBound)
+            if (memory.isMeasured() && c.serve != Serve::ExactlyTheBound) {
                 EXPECT_LE(memory.grownBytes(), bound + (16 << 20)) << label;
+            }
             EXPECT_EQ(requests, 1) << label;
             EXPECT_TRUE(identity) << label;
         }
@@ -391,26 +400,33 @@ TEST_F(DownloadFixture, AResumedPartCountsAgainstTheBound)
 // the limit, a download keeping what arrived to resume from.
 TEST_F(DownloadFixture, SlowRepliesCompleteAndSilentOnesAreGivenUp)
 {
-    constexpr int kSilenceMs = 300;
-    constexpr int kPieces = 20;
-    http.setSilenceLimit(kSilenceMs);
-    content = sampleContent(kPieces * 100);
-    const auto slow = [&](ScriptedReply r) {
-        r.pieceBytes = 100;
-        r.pauseMs = kSilenceMs / 3;  // twenty pauses: twice the limit over
-        return r;
-    };
-    server.setHandler([&](const RecordedRequest& r) {
-        return slow(r.method == "POST" ? ScriptedReply::text(content) : ScriptedReply::file(content, r));
-    });
-    QByteArray out;
-    EXPECT_TRUE(http.post(server.base() + "/index.php", "a=1", out));
-    EXPECT_EQ(out, content);
-    ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Project));
-    EXPECT_EQ(http.errorCode(), 0);
-    EXPECT_EQ(readAll(dest), content);
-    QFile::remove(dest);
+    // The pauses are far shorter than the silence limit, so that a busy
+    // machine holding the test back for a moment does not make a moving
+    // reply look silent; the whole reply still takes longer than the limit.
+    constexpr int kSilenceMs = 2000;
+    constexpr int kPauseMs = 80;
+    constexpr int kPieces = 2 * kSilenceMs / kPauseMs;
+    {
+        ThreadedHttpServer slowServer([&](const RecordedRequest& r) {
+            ScriptedReply reply = r.method == "POST" ? ScriptedReply::text(content)
+                                                     : ScriptedReply::file(content, r);
+            reply.pieceBytes = int(content.size()) / kPieces;
+            reply.pauseMs = kPauseMs;
+            return reply;
+        });
+        const QString slowUrl = slowServer.base() + QStringLiteral("/files/models/part.stl");
+        http.setSilenceLimit(kSilenceMs);
+        QByteArray out;
+        EXPECT_TRUE(http.post(slowServer.base() + "/index.php", "a=1", out));
+        EXPECT_EQ(out, content);
+        ASSERT_TRUE(runDownload(http, slowUrl, dest, ReplyKind::Project));
+        EXPECT_EQ(http.errorCode(), 0);
+        EXPECT_EQ(readAll(dest), content);
+        QFile::remove(dest);
+    }
 
+    http.setSilenceLimit(300);
+    QByteArray out;
     server.setHandler([&](const RecordedRequest& r) {
         ScriptedReply reply = r.method == "POST" ? ScriptedReply::text(content)
                                                  : ScriptedReply::file(content, r);
@@ -531,6 +547,105 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
     EXPECT_EQ(readAll(dest), content);
 }
 
+// The count is noted now and then, after the bytes it counts: a download
+// ended between two notes (the program killed) leaves more bytes than its
+// count, and the next one resumes from the count, writing the rest anew.
+TEST_F(DownloadFixture, AKilledDownloadResumesFromItsLastNote)
+{
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    writeFile(base + ".tmp", content.left(3000) + QByteArray(500, 'x'));
+    writeFile(base + ".tpp", "3000");
+    ASSERT_TRUE(runDownload(http, url, dest));
+    EXPECT_EQ(http.errorCode(), 0);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=3000-");
+    EXPECT_EQ(readAll(dest), content);
+    EXPECT_FALSE(QFile::exists(base + ".tmp"));
+    EXPECT_FALSE(QFile::exists(base + ".tpp"));
+}
+
+// A reply whose body runs to the close cannot be told from one cut on the
+// way (a reset, or a close anyone on the path can send): it is never taken
+// whole. A form's answer fails as a broken connection; a download keeps the
+// bytes only to resume from, with a length, and never takes the
+// destination's name.
+TEST_F(DownloadFixture, AReplyWithoutALengthIsNeverTakenWhole)
+{
+    const QByteArray old = "the previous version";
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        writeFile(dest, old);
+        QFile::remove(base + ".tmp");
+        QFile::remove(base + ".tpp");
+        server.setHandler([&](const RecordedRequest& r) {
+            ScriptedReply reply = r.method == "POST" ? ScriptedReply::text(content)
+                                                     : ScriptedReply::file(content, r);
+            if (reset) {
+                reply.cutAfter = 5000;  // with its length: cut short
+                reply.resetAtCut = true;
+            } else {
+                reply.framing = ScriptedReply::Framing::Close;  // whole, but unframed
+            }
+            return reply;
+        });
+        QByteArray out;
+        EXPECT_FALSE(http.post(server.base() + "/index.php", "a=1", out));
+        EXPECT_EQ(http.failure(), HttpApi::Failure::Network);
+        EXPECT_TRUE(out.isEmpty());
+        ASSERT_TRUE(runDownload(http, url, dest));
+        EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::Network);
+        EXPECT_NE(http.errorCode(), 0);
+        EXPECT_EQ(readAll(dest), old);
+        // What arrived is kept to resume from (a reset may take the last
+        // bytes in flight with it).
+        const QByteArray kept = readAll(base + ".tmp");
+        EXPECT_EQ(readAll(base + ".tpp"), QByteArray::number(kept.size()));
+        EXPECT_EQ(kept, content.left(kept.size()));
+        if (!reset) {
+            EXPECT_EQ(kept.size(), content.size());
+        }
+    }
+}
+
+// A reply in a transfer coding other than exactly "chunked" would hand out
+// the coded bytes as the body: it is refused at its head as an encoded one,
+// and nothing of it is kept.
+TEST_F(DownloadFixture, ATransferCodingOtherThanChunkedIsRefused)
+{
+    using Framing = ScriptedReply::Framing;
+    const struct {
+        const char* coding;  // added to the reply's fields
+        Framing framing;     // Chunked adds "Transfer-Encoding: chunked" after it
+    } cases[] = {
+        {"gzip", Framing::Close},
+        {"x-unknown", Framing::Close},
+        {"gzip", Framing::Chunked},      // "gzip, chunked"
+        {"chunked, gzip", Framing::Close},
+        {"chunked", Framing::Chunked},   // "chunked, chunked"
+    };
+    const QByteArray old = "the previous version";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.coding) + (c.framing == Framing::Chunked ? " + chunked" : ""));
+        writeFile(dest, old);
+        server.setHandler([&](const RecordedRequest& r) {
+            ScriptedReply reply = r.method == "POST" ? ScriptedReply::text(content)
+                                                     : ScriptedReply::file(content, r);
+            reply.framing = c.framing;
+            reply.addHeader("Transfer-Encoding", c.coding);
+            return reply;
+        });
+        QByteArray out;
+        EXPECT_FALSE(http.post(server.base() + "/index.php", "a=1", out));
+        EXPECT_EQ(http.failure(), HttpApi::Failure::Encoded);
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_EQ(http.replyBytes(), 0);
+        ASSERT_TRUE(runDownload(http, url, dest));
+        EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::Encoded);
+        EXPECT_EQ(readAll(dest), old);
+        EXPECT_FALSE(QFile::exists(base + ".tmp"));
+    }
+}
+
 // What stands at a download's bookkeeping names is the user's folder's, not
 // the download's: a named pipe, a link to a device or a folder there is
 // neither waited on nor written through. The download ends either way and
@@ -580,7 +695,7 @@ TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
         std::function<ScriptedReply(const RecordedRequest&)> reply;
         bool resumable;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"not found", [](const RecordedRequest&) { return ScriptedReply::text("gone", 404); }, false},
         {"empty body", [](const RecordedRequest&) { return ScriptedReply::text(""); }, false},
         {"wrong resume point",
@@ -600,10 +715,19 @@ TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
          },
          true},
     };
+    // A status that is no file's, after a part came earlier: the part is no
+    // reason to take the destination's name.
+    for (const int status : {301, 302, 304, 307}) {
+        cases.push_back({"a redirect after a part",
+                         [status](const RecordedRequest&) {
+                             return ScriptedReply::text(status == 304 ? "" : "moved", status);
+                         },
+                         false});
+    }
     for (const Case& c : cases) {
         QFile::remove(base + ".tmp");
         QFile::remove(base + ".tpp");
-        if (QByteArray(c.what) == "wrong resume point") {
+        if (QByteArray(c.what) == "wrong resume point" || QByteArray(c.what) == "a redirect after a part") {
             writeFile(base + ".tmp", content.left(500));
             writeFile(base + ".tpp", "500");
         }
@@ -676,13 +800,15 @@ TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
 // Either way the body goes out once, on one connection.
 TEST(HttpApi, AnUploadThatMovesCompletesItsLastBufferIncluded)
 {
-    constexpr int kSilenceMs = 1000;
-    const QByteArray body = sampleContent(2 << 20);
+    // Far longer than the link's pauses, so that a busy machine holding the
+    // test back for a moment does not make the moving line look stalled.
+    constexpr int kSilenceMs = 2000;
+    const QByteArray body = sampleContent(4 << 20);
     for (const bool lineStops : {false, true}) {
         SCOPED_TRACE(lineStops ? "the line stops" : "a slow line");
         ScriptedHttpServer server;
-        // 16 KiB every 20 ms: the whole body takes over twice the silence
-        // limit, and what a 4 MiB buffer holds drains far slower than that.
+        // 16 KiB every 20 ms: the whole body, which a 4 MiB buffer takes at
+        // once, drains in over twice the silence limit.
         server.throttleReading(16 * 1024, 20, ScriptedHttpServer::ClientSendBuffer::Wide);
         if (lineStops)
             server.stopReadingAfter(256 * 1024);
@@ -712,27 +838,33 @@ TEST(HttpApi, AnUploadThatMovesCompletesItsLastBufferIncluded)
 
 // A form's answer that drips, by its length or in chunks, completes when it
 // is done within the answer limit, and is given up at that limit when it
-// drips on (each byte well within the silence limit), keeping nothing.
+// drips on (each byte well within the silence limit), keeping nothing. One
+// framed by the close is never taken whole, in time or not.
 TEST(HttpApi, ADrippingAnswerEndsAtTheAnswerLimit)
 {
+    using Failure = HttpApi::Failure;
     using Framing = ScriptedReply::Framing;
     for (const Framing framing : {Framing::Length, Framing::Chunked, Framing::Close}) {
         for (const bool endsInTime : {true, false}) {
             const std::string label = std::to_string(int(framing)) + (endsInTime ? " in time" : " late");
-            ScriptedHttpServer server;
-            ScriptedReply reply = ScriptedReply::text(endsInTime ? "1 42" : QByteArray(200, '1'));
-            reply.framing = framing;
-            reply.pieceBytes = 1;
-            reply.pauseMs = 60;
-            server.enqueue(reply);
+            ThreadedHttpServer server([&](const RecordedRequest&) {
+                ScriptedReply reply = ScriptedReply::text(endsInTime ? "1 42" : QByteArray(400, '1'));
+                reply.framing = framing;
+                reply.pieceBytes = 1;
+                reply.pauseMs = 40;
+                return reply;
+            });
             HttpApi http;
-            http.setSilenceLimit(1000);
-            http.setAnswerLimit(1500);
+            http.setSilenceLimit(3000);
+            http.setAnswerLimit(4000);
             QByteArray out;
-            EXPECT_EQ(http.post(server.base() + "/x", "a=1", out), endsInTime) << label;
-            EXPECT_EQ(http.failure(), endsInTime ? HttpApi::Failure::None : HttpApi::Failure::Overdue)
-                << label;
-            EXPECT_EQ(out, endsInTime ? QByteArray("1 42") : QByteArray()) << label;
+            const bool whole = endsInTime && framing != Framing::Close;
+            EXPECT_EQ(http.post(server.base() + "/x", "a=1", out), whole) << label;
+            const Failure expected = whole ? Failure::None
+                                     : endsInTime ? Failure::Network
+                                                  : Failure::Overdue;
+            EXPECT_EQ(http.failure(), expected) << label;
+            EXPECT_EQ(out, whole ? QByteArray("1 42") : QByteArray()) << label;
         }
     }
 }

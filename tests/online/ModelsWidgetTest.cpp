@@ -1,7 +1,7 @@
 // The warehouse grid: layout, texts of sizes and progress, the menu during a
 // pass, and which clicks open a model.
 
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
 
 #include "app/online/ModelInfoButton.h"

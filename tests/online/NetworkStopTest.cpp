@@ -3,7 +3,7 @@
 // waiting only until the user stops it, and the window works afterwards.
 
 #include "OnlineTestSupport.h"
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/BrowserStandIn.h"
 #include "support/TestPaths.h"
 

@@ -3,7 +3,7 @@
 
 #include "DesignUploadSupport.h"
 #include "OnlineTestSupport.h"
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 

@@ -1,5 +1,5 @@
 #include "OnlineTestSupport.h"
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 
 #include "app/online/HttpApi.h"
 #include "app/online/ServiceAddresses.h"

@@ -2,7 +2,7 @@
 // passes that fetch pictures and project files, stop and resume, and hostile
 // names and paths.
 
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
 
 #include "app/online/HttpApi.h"

@@ -1,9 +1,13 @@
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <zlib.h>
@@ -119,6 +123,35 @@ ScriptedReply ScriptedReply::endlessGzip()
     return r;
 }
 
+void ScriptedHttpServer::sendInterimReplies(const QByteArray& interim, int againMs)
+{
+    interimReply = interim;
+    interimAgainMs = againMs;
+}
+
+void ScriptedHttpServer::startInterimReplies(QTcpSocket* socket)
+{
+    if (interimReply.isEmpty() || interimTimers.contains(socket))
+        return;
+    const auto send = [this, socket] {
+        socket->write(interimReply);
+        ++interimSent;
+    };
+    send();
+    auto* again = new QTimer(socket);
+    interimTimers.insert(socket, again);
+    if (interimAgainMs > 0) {
+        connect(again, &QTimer::timeout, socket, send);
+        again->start(interimAgainMs);
+    }
+}
+
+void ScriptedHttpServer::stopInterimReplies(QTcpSocket* socket)
+{
+    if (QTimer* again = interimTimers.take(socket))
+        again->deleteLater();
+}
+
 void ScriptedHttpServer::throttleReading(int pieceBytes, int pauseMs,
                                          ClientSendBuffer clientBuffer)
 {
@@ -147,7 +180,79 @@ ScriptedHttpServer::~ScriptedHttpServer()
 
 QString ScriptedHttpServer::base() const
 {
+    if (!certificate.isNull())
+        return QStringLiteral("https://localhost:%1").arg(serverPort());
     return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
+}
+
+bool ScriptedHttpServer::serveTls(const QString& certificatePath, const QString& keyPath)
+{
+    QFile certificateFile(certificatePath);
+    QFile keyFile(keyPath);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    certificate = QSslCertificate(certificateFile.readAll(), QSsl::Pem);
+    key = QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem);
+    return !certificate.isNull() && !key.isNull();
+}
+
+void ScriptedHttpServer::reset(QAbstractSocket* socket)
+{
+    const linger now{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket->abort();
+}
+
+void ScriptedHttpServer::trustTestAuthority()
+{
+    const QList<QSslCertificate> authority = QSslCertificate::fromPath(
+        QString::fromLocal8Bit(qgetenv("TARVO_TEST_DATA")) + QStringLiteral("/tls/test-ca.pem"));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> trusted = configuration.caCertificates();
+    for (const QSslCertificate& c : authority) {
+        if (!trusted.contains(c))
+            trusted.append(c);
+    }
+    configuration.setCaCertificates(trusted);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void ScriptedHttpServer::incomingConnection(qintptr descriptor)
+{
+    if (certificate.isNull()) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(certificate);
+    socket->setPrivateKey(key);
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket->startServerEncryption();
+    addPendingConnection(socket);
+}
+
+int ScriptedHttpServer::openConnections() const
+{
+    int open = 0;
+    for (const QPointer<QTcpSocket>& s : sockets)
+        open += s && s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
+}
+
+qint64 ScriptedHttpServer::clientQueuedBytes() const
+{
+    qint64 queued = 0;
+    for (const QPointer<QTcpSocket>& s : sockets) {
+        int bytes = 0;
+        const int fd = s && s->state() == QAbstractSocket::ConnectedState ? clientEnd(s) : -1;
+        if (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &bytes) == 0)
+            queued += bytes;
+    }
+    return queued;
 }
 
 void ScriptedHttpServer::onNewConnection()
@@ -159,6 +264,7 @@ void ScriptedHttpServer::onNewConnection()
         connect(socket, &QObject::destroyed, this, [this, socket] {
             buffers.remove(socket);
             readCounts.remove(socket);
+            interimTimers.remove(socket);
         });
         if (readPiece > 0 || readLimit >= 0) {
             // What is not read stays in the system's buffers, which the
@@ -232,8 +338,11 @@ void ScriptedHttpServer::take(QTcpSocket* socket, qint64 max)
                                        lines[i].mid(colon + 1).trimmed());
         }
         const int length = request.headers.value("content-length", "0").toInt();
-        if (buffer.size() < end + 4 + length)
+        if (buffer.size() < end + 4 + length) {
+            startInterimReplies(socket);
             return;
+        }
+        stopInterimReplies(socket);
         request.body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
         recorded.append(request);
@@ -281,22 +390,38 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
     }
     if (reply.cutAfter >= 0) {
         socket->write(framed(reply.body.left(reply.cutAfter), framing));
+        if (reply.resetAtCut) {
+            // What was written reaches the client first; then the reset.
+            socket->flush();
+            if (socket->bytesToWrite() == 0) {
+                reset(socket);
+            } else {
+                connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                    if (socket->bytesToWrite() == 0)
+                        reset(socket);
+                });
+            }
+            return;
+        }
         socket->disconnectFromHost();
         return;
     }
     if (reply.pieceBytes > 0) {
-        sendPieces(socket, reply.body, reply.pieceBytes, reply.pauseMs, framing);
+        sendPieces(socket, reply.body, 0, reply.pieceBytes, reply.pauseMs, framing);
         return;
     }
     socket->write(framed(reply.body, framing) + bodyEnd(framing));
     socket->disconnectFromHost();
 }
 
-void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes,
-                                    int pauseMs, ScriptedReply::Framing framing)
+void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& body, qint64 from,
+                                    int pieceBytes, int pauseMs, ScriptedReply::Framing framing)
 {
-    socket->write(framed(rest.left(pieceBytes), framing));
-    if (rest.size() <= pieceBytes) {
+    // Each piece is taken from the body where the last one ended: the body
+    // is shared, never copied, however many pieces it makes.
+    const qint64 size = std::min<qint64>(pieceBytes, body.size() - from);
+    socket->write(framed(QByteArray::fromRawData(body.constData() + from, int(size)), framing));
+    if (from + size >= body.size()) {
         socket->write(bodyEnd(framing));
         socket->disconnectFromHost();
         return;
@@ -304,7 +429,7 @@ void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& rest, 
     const QPointer<QTcpSocket> alive(socket);
     QTimer::singleShot(pauseMs, this, [=] {
         if (alive && alive->state() == QAbstractSocket::ConnectedState)
-            sendPieces(alive, rest.mid(pieceBytes), pieceBytes, pauseMs, framing);
+            sendPieces(alive, body, from + size, pieceBytes, pauseMs, framing);
     });
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 
-// A small HTTP/1.1 server for the online tests: listens on a free loopback
-// port, records every request and answers with what the test scripts.
+// A small HTTP/1.1 server for the HTTP tests: listens on a free loopback
+// port, records every request and answers with what the test scripts; over
+// plain TCP, or over TLS with a certificate of the test's choosing.
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
+
+class QTimer;
 
 struct RecordedRequest
 {
@@ -34,6 +39,7 @@ struct ScriptedReply
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int cutAfter = -1;    // send this many body bytes, then close the connection
+    bool resetAtCut = false;  // with cutAfter: reset it instead of closing it
     int stallAfter = -1;  // send this many body bytes, then keep silent
     bool stall = false;   // send nothing at all
     // Sent as Content-Length in place of the body's size; with an endless
@@ -71,8 +77,18 @@ public:
     explicit ScriptedHttpServer(QObject* parent = nullptr);
     ~ScriptedHttpServer() override;
 
-    // Base address, e.g. "http://127.0.0.1:40123".
+    // Base address, e.g. "http://127.0.0.1:40123", or "https://localhost:40123"
+    // once it serves TLS.
     QString base() const;
+
+    // Serves every later connection over TLS with the certificate and key
+    // (PEM files, see tests/data/tls); false when they cannot be read.
+    bool serveTls(const QString& certificatePath, const QString& keyPath);
+    // Ends socket's connection with a reset, dropping what it still holds.
+    static void reset(QAbstractSocket* socket);
+    // Makes the test authority of tests/data/tls trusted by every TLS
+    // connection this process makes from now on.
+    static void trustTestAuthority();
 
     // Replies are taken from the queue first, then from the handler; with
     // neither, 404.
@@ -93,8 +109,19 @@ public:
     // connection sees. Call before the first connection.
     void throttleReading(int pieceBytes, int pauseMs,
                          ClientSendBuffer clientBuffer = ClientSendBuffer::Narrow);
+    // Answers each request's head at once with interim (such as
+    // "HTTP/1.1 100 Continue\r\n\r\n"), before its body is read, and again
+    // every againMs (0: only once) for as long as the body still comes.
+    void sendInterimReplies(const QByteArray& interim, int againMs = 0);
+    // Interim replies sent so far.
+    int interimRepliesSent() const { return interimSent; }
     // Connections accepted so far.
     int connectionCount() const { return accepted; }
+    // Connections still open.
+    int openConnections() const;
+    // Bytes the system holds unsent on the client's end of the connections
+    // still open, when the client runs in this process.
+    qint64 clientQueuedBytes() const;
     // Reads no more than bytes of any connection: the rest stays unread and
     // a request not complete by then is never answered.
     void stopReadingAfter(qint64 bytes) { readLimit = bytes; }
@@ -104,6 +131,9 @@ public:
 signals:
     void requestReceived();
 
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
@@ -111,9 +141,14 @@ private:
     // and answers the requests it completes.
     void take(QTcpSocket* socket, qint64 max);
     void sizeClientSendBuffer(QTcpSocket* socket);
+    // Interim replies to the request whose body socket still sends.
+    void startInterimReplies(QTcpSocket* socket);
+    void stopInterimReplies(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
-    void sendPieces(QTcpSocket* socket, const QByteArray& rest, int pieceBytes, int pauseMs,
-                    ScriptedReply::Framing framing);
+    // Sends body from byte from on, pieceBytes at a time with pauseMs
+    // between pieces.
+    void sendPieces(QTcpSocket* socket, const QByteArray& body, qint64 from, int pieceBytes,
+                    int pauseMs, ScriptedReply::Framing framing);
     void sendEndless(QTcpSocket* socket, const std::function<QByteArray()>& next,
                      ScriptedReply::Framing framing);
 
@@ -129,4 +164,10 @@ private:
     int readPause = 0;
     qint64 readLimit = -1;
     qint64 readTotal = 0;
+    QByteArray interimReply;
+    int interimAgainMs = 0;
+    int interimSent = 0;
+    QMap<QTcpSocket*, QTimer*> interimTimers;  // of requests whose body still comes
+    QSslCertificate certificate;  // null: plain TCP
+    QSslKey key;
 };

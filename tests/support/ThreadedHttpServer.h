@@ -4,7 +4,7 @@
 // in that thread): it keeps sending however long the client's own thread is
 // busy, as a server in another process would.
 
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <QThread>
 
