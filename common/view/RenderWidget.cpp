@@ -70,10 +70,7 @@ void RenderWidget::slot_update()
 
 void RenderWidget::slot_changeText(QString t)
 {
-    if (t == text)
-        return;
     text = t;
-    update();
 }
 
 void RenderWidget::repaintAfterInput()

@@ -59,6 +59,8 @@ signals:
 
 public slots:
     void slot_update();
+    // Stores the text in `text`. The view does not draw it, so nothing is
+    // repainted.
     void slot_changeText(QString text);
     void keyReleaseEvent(QKeyEvent* e) override;
 
