@@ -158,3 +158,31 @@ TEST(TextMeshBuilder, SpikesAreTrimmedAndVerticesKept)
     ASSERT_EQ(mesh.n_faces(), 2u);
     EXPECT_EQ(mesh.faceVertexIndices(0), ZEL::Vec3i(0, 1, 2));
 }
+
+TEST(TextMeshBuilder, AnOutlineWalkThatLeavesTheBoundarySaysErrorAndKeepsItsLoop)
+{
+    // A square of two triangles whose corner a claims an inner half-edge as
+    // its outgoing one: every walk that reaches a ends there, with what it
+    // found so far; a itself starts none.
+    OMesh mesh;
+    auto a = mesh.add_vertex(Vec3(0, 0, 0));
+    auto b = mesh.add_vertex(Vec3(1, 0, 0));
+    auto c = mesh.add_vertex(Vec3(1, 1, 0));
+    auto d = mesh.add_vertex(Vec3(0, 1, 0));
+    mesh.add_face(a, b, c);
+    mesh.add_face(a, c, d);
+    const auto inner = mesh.find_halfedge(a, c);
+    ASSERT_FALSE(mesh.is_boundary(inner));
+    mesh.set_halfedge_handle(a, inner);
+
+    ZEL::OutlineList loops;
+    ZEL::PointList holes;
+    testing::internal::CaptureStdout();
+    TextMeshBuilder::outlineLoops(mesh, loops, holes);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error\nError\nError\n");
+    ASSERT_EQ(loops.size(), 3);
+    EXPECT_EQ(loops.at(0).size(), 1);  // b
+    EXPECT_EQ(loops.at(1).size(), 2);  // c, b
+    EXPECT_EQ(loops.at(2).size(), 3);  // d, c, b
+    EXPECT_TRUE(holes.isEmpty());
+}
