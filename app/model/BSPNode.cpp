@@ -431,33 +431,30 @@ namespace {
 
 using TreePtr = std::shared_ptr<BSPNode>;
 
-// The shared frame of the three operations. A tree is built only when its
-// clip comes and released right after it, so the two trees are never held
-// at once: first the tree of b (first 5% of the range), the first clip (to
-// 50%), then the tree of a (to 55%) and the second clip (to the end).
-// prepareFirst and prepareSecond adjust a tree before its clip;
-// beforeSecond runs just before the second clip.
+// The shared frame of the three operations: the tree of a (first 5% of the
+// range), the tree of b (to 10%), then the first clip (to 55%) and the
+// second clip (to the end). prepareFirst and prepareSecond adjust a tree
+// before its clip; beforeSecond runs just before the second clip. The tree
+// of b goes as soon as its clip is done.
 template <typename F1, typename F2, typename F3>
 void clipBoth(PolygonList& a, PolygonList& b, PolygonList& out, double from, double to,
               MeshBoolean* engine, int firstMode, F1 prepareFirst, int secondMode,
               F2 prepareSecond, F3 beforeSecond)
 {
     const double d = to - from;
-    {
-        TreePtr tb = std::make_shared<BSPNode>(b, from, from + 0.05 * d, engine);
-        if (isCancelled(engine))
-            return;
-        report(engine, from + 0.05 * d);
-        prepareFirst(*tb);
-        coplanarMode = firstMode;
-        tb->clipTo(a, out, from + 0.05 * d, from + 0.5 * d, engine);
-    }
+    TreePtr ta = std::make_shared<BSPNode>(a, from, from + 0.05 * d, engine);
     if (isCancelled(engine))
         return;
-    TreePtr ta = std::make_shared<BSPNode>(a, from + 0.5 * d, from + 0.55 * d, engine);
+    TreePtr tb = std::make_shared<BSPNode>(b, from + 0.05 * d, from + 0.1 * d, engine);
     if (isCancelled(engine))
         return;
-    report(engine, from + 0.55 * d);
+    report(engine, from + 0.1 * d);
+    prepareFirst(*tb);
+    coplanarMode = firstMode;
+    tb->clipTo(a, out, from + 0.1 * d, from + 0.55 * d, engine);
+    tb.reset();
+    if (isCancelled(engine))
+        return;
     prepareSecond(*ta);
     beforeSecond();
     coplanarMode = secondMode;

@@ -89,10 +89,9 @@ public:
 
 // Polygon-level booleans of two closed surfaces given as polygon lists. The
 // surviving polygons are appended to out: first the parts of a, clipped by
-// a tree of b, then the parts of b, clipped by a tree of a. Each tree is
-// built when its clip comes and released after it, so the two are never
-// held at once; the progress within [from, to] runs 0-5% building the first
-// tree, to 50% clipping a, to 55% building the second, to 100% clipping b.
+// a tree of b, then the parts of b, clipped by a tree of a. The progress
+// within [from, to] runs 0-5% building the tree of a, to 10% building the
+// tree of b, to 55% clipping a and to 100% clipping b.
 // A face both operands share is kept from a only. subtractPolygons turns
 // the polygons of b that it keeps inside out in place. An empty operand
 // counts as empty space. When the engine is cancelled they stop early and

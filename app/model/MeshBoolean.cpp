@@ -35,17 +35,12 @@ std::shared_ptr<OMesh> MeshBoolean::subtraction(OMesh* a, const QList<OMesh*>& o
 
 void MeshBoolean::reportProgress(double value)
 {
-    const int rate = static_cast<int>(value);
-    if (rate == lastProgress_)
-        return;
-    lastProgress_ = rate;
-    emit signalProgressRate(rate);
+    emit signalProgressRate(static_cast<int>(value));
 }
 
 std::shared_ptr<OMesh> MeshBoolean::run(Operation operation, OMesh* a,
                                         const QList<OMesh*>& others, double from, double to)
 {
-    lastProgress_ = INT_MIN;
     detachedFaces_ = 0;
     openEdges_ = 0;
     if (operation == Operation::Union)

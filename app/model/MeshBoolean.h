@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 
-#include <climits>
 #include <map>
 #include <memory>
 
@@ -25,8 +24,8 @@ namespace ZEL {
 // The input meshes are only read; positions are taken as stored (callers
 // pass world-space copies). Each operation reports progress within the
 // [from, to] range it is given, in percent: 90% spread evenly over the other
-// meshes, the rest for building the result mesh. signalProgressRate is
-// emitted only when the whole percent changes, and signalFinish at the end.
+// meshes, the rest for building the result mesh; the values never go back.
+// signalFinish is emitted at the end.
 // Once `cancelled` is set the operation stops at its next check and
 // returns an empty mesh, which the caller discards; the inputs are left as
 // they were. A result without faces (nothing left) is an empty mesh too.
@@ -64,8 +63,7 @@ public:
     // See PolygonSoupMesher::weldVertex.
     static int weldVertex(const Vec3& p, OMesh& mesh, std::map<Vec<3, int>, int>& keys);
 
-    // Emits signalProgressRate with the value truncated to an int, but only
-    // when that int differs from the last one emitted.
+    // Emits signalProgressRate with the value truncated to an int.
     void reportProgress(double value);
 
     // Triangles of the last result that the mesh could take only with their
@@ -91,7 +89,6 @@ private:
     // polygonsToMesh, releasing the list as soon as it is read.
     std::shared_ptr<OMesh> buildMesh(CSG::PolygonList&& polygons);
 
-    int lastProgress_ = INT_MIN;
     int detachedFaces_ = 0;
     int openEdges_ = 0;
 };

@@ -2,13 +2,13 @@
 
 #include "common/UiGlobals.h"
 #include "plugins/lettering/text/InputTextDialog.h"
-#include "plugins/lettering/text/LetteringLog.h"
 #include "plugins/lettering/text/LetteringMessage.h"
 #include "plugins/lettering/text/MeshBox.h"
 #include "plugins/lettering/text/TextDesign.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace ZEL {
 
@@ -78,7 +78,7 @@ void TextPlugin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelPl
     prepare(dialog);
     dialog.applyDesign(design);
     if (dialog.exec() != QDialog::Accepted) {
-        qCDebug(letteringLog, "Error");
+        std::cout << "Error" << std::endl;
         return;
     }
     // The stored design changes only with the mesh it describes.

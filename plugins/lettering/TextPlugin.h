@@ -26,7 +26,8 @@ public:
     // Only for id 5. A stored list that cannot be read changes nothing and
     // says so. OK with a new mesh replaces the mesh's content (same object),
     // centres it and rewrites the list; OK without a mesh, or cancel,
-    // changes nothing.
+    // changes nothing (a cancel writes the line "Error" on standard
+    // output).
     void editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelPluginInfo>& info) override;
 
     QColor modelColor() override;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 using namespace ZEL;
 using namespace ZEL::CSG;
@@ -297,6 +298,30 @@ TEST(BSPNode, IntersectionOfOverlappingCubes)
     PolygonList out;
     intersectPolygons(a, b, out, 0, 100, nullptr);
     EXPECT_NEAR(signedVolume(out), 2000.0, 1e-6);
+}
+
+TEST(BSPNode, ProgressRunsThroughBothTreesAndThenBothClips)
+{
+    // Small operands: no node-count or polygon-count marks, only the end of
+    // the two tree builds (10%), of the first clip (55%) and of the second.
+    struct Case {
+        const char* name;
+        void (*op)(PolygonList&, PolygonList&, PolygonList&, double, double, MeshBoolean*);
+    };
+    const Case cases[] = {{"union", unitePolygons},
+                          {"intersection", intersectPolygons},
+                          {"difference", subtractPolygons}};
+    for (const Case& c : cases) {
+        PolygonList a = polygonsOf(*cube());
+        PolygonList b = polygonsOf(*cube(Vec3(10, 10, 0)));
+        PolygonList out;
+        MeshBoolean engine;
+        std::vector<int> rates;
+        QObject::connect(&engine, &MeshBoolean::signalProgressRate,
+                         [&](int rate) { rates.push_back(rate); });
+        c.op(a, b, out, 20, 120, &engine);
+        EXPECT_EQ(rates, (std::vector<int>{30, 75, 120})) << c.name;
+    }
 }
 
 TEST(BSPNode, EmptyOperandIsEmptySpace)

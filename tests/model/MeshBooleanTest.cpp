@@ -343,7 +343,7 @@ TEST(MeshBoolean, SheetsTouchingAtAnEdgeOrCornerGetTheirOwnVertices)
     }
 }
 
-TEST(MeshBoolean, ProgressChangesOnlyWithItsIntegerAndFollowsTheSteps)
+TEST(MeshBoolean, ProgressNeverGoesBackAndFollowsTheSteps)
 {
     const auto a = MeshGenerate::sphere(64, 10.0);
     const auto b = transformed(*a, Vec3(5, 0, 0));
@@ -371,10 +371,8 @@ TEST(MeshBoolean, ProgressChangesOnlyWithItsIntegerAndFollowsTheSteps)
         EXPECT_EQ(finished, 1);
         ASSERT_FALSE(rates.empty());
         EXPECT_EQ(rates.back(), static_cast<int>(k.to));
-        for (size_t i = 1; i < rates.size(); ++i) {
-            EXPECT_NE(rates[i], rates[i - 1]) << "repeated value";
+        for (size_t i = 1; i < rates.size(); ++i)
             EXPECT_GE(rates[i], rates[i - 1]) << "progress went back";
-        }
         for (int mark : k.marks)
             EXPECT_NE(std::find(rates.begin(), rates.end(), mark), rates.end()) << mark;
         for (int rate : rates)

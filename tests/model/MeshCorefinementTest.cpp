@@ -172,7 +172,6 @@ TEST(MeshBoolean, FoldsExactAndTreeStepsInTurn)
     EXPECT_NEAR(signedVolume(*result), BooleanCgalCheck::volume(abc), 1e-3);
     ASSERT_FALSE(rates.empty());
     EXPECT_TRUE(std::is_sorted(rates.begin(), rates.end()));
-    EXPECT_EQ(std::adjacent_find(rates.begin(), rates.end()), rates.end()) << "repeated value";
     EXPECT_EQ(rates.back(), 100);
 }
 

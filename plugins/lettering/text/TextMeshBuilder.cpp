@@ -1,12 +1,12 @@
 #include "plugins/lettering/text/TextMeshBuilder.h"
 
-#include "plugins/lettering/text/LetteringLog.h"
 #include "plugins/lettering/text/MeshBox.h"
 #include "plugins/triwrap/FilledShapeMesh.h"
 
 #include <QPainter>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -160,7 +160,8 @@ void TextMeshBuilder::outlineLoops(OMesh& mesh, OutlineList& loops, PointList& h
             recordedIn[current.idx()] = loopId;
             const VH next = mesh.to_vertex_handle(mesh.halfedge_handle(current));
             if (!mesh.is_boundary(mesh.halfedge_handle(next))) {
-                qCDebug(letteringLog, "Error");
+                // The walk left the outline: the loop ends with what it has.
+                std::cout << "Error" << std::endl;
                 break;
             }
             if (recordedIn[next.idx()] == loopId)

@@ -46,7 +46,9 @@ public:
 
     // The boundary loops of the mesh, each walked along the outgoing
     // boundary half-edges from its first vertex in index order, and a hole
-    // marker for every loop that gives one (see FilledShapeMesh).
+    // marker for every loop that gives one (see FilledShapeMesh). A walk
+    // that reaches a vertex whose outgoing half-edge has a face writes the
+    // line "Error" on standard output and keeps the loop found so far.
     static void outlineLoops(OMesh& mesh, OutlineList& loops, PointList& holes);
 
     // The whole pipeline for size x: ink height x / 0.6, centred at the

@@ -4,7 +4,6 @@
 #include "common/meshfile/FileBytes.h"
 #include "plugins/lettering/text/LetteringLog.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -93,8 +92,6 @@ QStringList VYKFontComboBox::collectFonts()
         if (!family.isEmpty())
             list.append(family);
     }
-    if (list.isEmpty())
-        list.append(QApplication::font().family());
     return list;
 }
 

@@ -37,8 +37,8 @@ public:
     static QString loadDataFont(const QString& name);
 
     // The list the box shows: the installed preferred families, the data
-    // fonts that yield a family; the application's default family when that
-    // leaves nothing.
+    // fonts that yield a family. Empty when there are neither: the box is
+    // then empty and the text is drawn in the application's default font.
     static QStringList collectFonts();
 
 private:

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -203,14 +205,27 @@ TEST(VYKFontComboBox, ListsTheDataFolderFontsOnceEach)
     EXPECT_EQ(box.currentFont().family(), box.itemText(0));
 }
 
-TEST(VYKFontComboBox, NoFontsFallsBackToTheDefaultFamily)
+TEST(VYKFontComboBox, WithoutDataFontsOnlyTheInstalledPreferredFamiliesAreListed)
 {
     QTemporaryDir empty;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(empty.path());
     const QStringList fonts = ZEL::Trelsim::VYKFontComboBox::collectFonts();
+    QStringList installed;
+    const QStringList families = QFontDatabase().families();
+    for (const QString& f : ZEL::Trelsim::VYKFontComboBox::preferredFamilies())
+        if (families.contains(f, Qt::CaseSensitive))
+            installed << f;
+    EXPECT_EQ(fonts, installed);
+    if (fonts.isEmpty()) {
+        // An empty box: the text is drawn in the default font all the same.
+        InputTextDialog d;
+        EXPECT_EQ(d.findChild<ZEL::Trelsim::VYKFontComboBox*>()->count(), 0);
+        child<QTextEdit>(d, "textField")->setPlainText(QStringLiteral("I"));
+        d.slotOkButtonPressed();
+        ZEL::OMesh mesh;
+        EXPECT_TRUE(d.copyResultTo(mesh));
+        EXPECT_GT(mesh.n_faces(), 0u);
+    }
     QDir::setCurrent(previous);
-    ASSERT_FALSE(fonts.isEmpty());
-    for (const QString& f : fonts)
-        EXPECT_FALSE(f.isEmpty());
 }

@@ -28,6 +28,18 @@ QImage inkImage(int w, int h, const std::vector<std::pair<int, int>>& ink)
     return image;
 }
 
+// The unit square as the triangles (0, 1, 2) and (0, 2, 3) of its corners
+// (0, 0), (1, 0), (1, 1) and (0, 1), in that vertex order.
+void addUnitSquare(OMesh& mesh)
+{
+    const auto a = mesh.add_vertex(Vec3(0, 0, 0));
+    const auto b = mesh.add_vertex(Vec3(1, 0, 0));
+    const auto c = mesh.add_vertex(Vec3(1, 1, 0));
+    const auto d = mesh.add_vertex(Vec3(0, 1, 0));
+    mesh.add_face(a, b, c);
+    mesh.add_face(a, c, d);
+}
+
 }  // namespace
 
 TEST(TextMeshBuilder, ImageSizeFollowsLinesAndLongestLine)
@@ -144,17 +156,36 @@ TEST(TextMeshBuilder, SpikesAreTrimmedAndVerticesKept)
     // A square of two triangles with a third hanging off corner (1, 1)
     // by two boundary edges: that triangle goes, the square stays.
     OMesh mesh;
-    auto a = mesh.add_vertex(Vec3(0, 0, 0));
-    auto b = mesh.add_vertex(Vec3(1, 0, 0));
-    auto c = mesh.add_vertex(Vec3(1, 1, 0));
-    auto d = mesh.add_vertex(Vec3(0, 1, 0));
-    auto e = mesh.add_vertex(Vec3(2, 2, 0));
-    auto f = mesh.add_vertex(Vec3(1, 2, 0));
-    mesh.add_face(a, b, c);
-    mesh.add_face(a, c, d);
-    mesh.add_face(c, e, f);
+    addUnitSquare(mesh);
+    const auto e = mesh.add_vertex(Vec3(2, 2, 0));
+    const auto f = mesh.add_vertex(Vec3(1, 2, 0));
+    mesh.add_face(OMesh::VertexHandle(2), e, f);
     TextMeshBuilder::removeSpikes(mesh);
     EXPECT_EQ(mesh.n_vertices(), 6u);
     ASSERT_EQ(mesh.n_faces(), 2u);
     EXPECT_EQ(mesh.faceVertexIndices(0), ZEL::Vec3i(0, 1, 2));
+}
+
+TEST(TextMeshBuilder, AnOutlineWalkThatLeavesTheBoundarySaysErrorAndKeepsItsLoop)
+{
+    // A square of two triangles whose corner a claims an inner half-edge as
+    // its outgoing one: every walk that reaches a ends there, with what it
+    // found so far; a itself starts none.
+    OMesh mesh;
+    addUnitSquare(mesh);
+    const OMesh::VertexHandle a(0);
+    const auto inner = mesh.find_halfedge(a, OMesh::VertexHandle(2));
+    ASSERT_FALSE(mesh.is_boundary(inner));
+    mesh.set_halfedge_handle(a, inner);
+
+    ZEL::OutlineList loops;
+    ZEL::PointList holes;
+    testing::internal::CaptureStdout();
+    TextMeshBuilder::outlineLoops(mesh, loops, holes);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error\nError\nError\n");
+    ASSERT_EQ(loops.size(), 3);
+    EXPECT_EQ(loops.at(0).size(), 1);  // b
+    EXPECT_EQ(loops.at(1).size(), 2);  // c, b
+    EXPECT_EQ(loops.at(2).size(), 3);  // d, c, b
+    EXPECT_TRUE(holes.isEmpty());
 }

@@ -144,6 +144,20 @@ TEST(TextPlugin, EditRebuildsInPlaceOnlyWithANewMesh)
     const auto box = LetteringTest::boxOf(*mesh);
     EXPECT_NEAR(box.centre().length(), 0.0, 1e-6);
     EXPECT_NEAR(p->modelSize(), box.largest(), 1e-6);
+
+    // Cancel: "Error" on standard output; mesh and list stay as they were.
+    const QStringList edited = info->parameters;
+    const size_t editedFaces = mesh->n_faces();
+    {
+        WhenModal cancel(
+            [](QWidget* d) { typeAndPress(d, QStringLiteral("X"), "slotCancelButtonPressed"); });
+        testing::internal::CaptureStdout();
+        p->editModel(mesh, info);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error\n");
+        EXPECT_TRUE(cancel.seen);
+    }
+    EXPECT_EQ(info->parameters, edited);
+    EXPECT_EQ(mesh->n_faces(), editedFaces);
 }
 
 TEST(TextPlugin, EditOfAnotherPluginOrAnUnreadableListChangesNothing)
