@@ -256,7 +256,11 @@ void OperationManager::normalHistogram(Model3D* model, std::vector<int>& counts,
 
 void OperationManager::slotRotateLaydown()
 {
-    analyzeSelection();
+    // The latest analysis, as the group button may have moved its groups
+    // up or down the tree. With nothing selected it still holds the last
+    // selection, which is not to be turned.
+    if (!scene || scene->getModels(true).isEmpty())
+        return;
     const QList<ModelGroupTree*> groupsToLay = selectedGroups;
     const QList<Model3D*> single = ungroupedSelection;
     const QList<Model3D*> partial = partlySelectedModels;

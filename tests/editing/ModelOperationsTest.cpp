@@ -127,6 +127,7 @@ TEST_F(OperationsTest, RotatingLayDownPutsATiltedCubeOnAFace)
     manager->slotMoveLayDown();
     ASSERT_LT(verticesAtZ(cube, 0.0), 4);  // on an edge only
     select({cube});
+    manager->publishSelection();
     const int records = manager->undoList.size();
 
     manager->slotRotateLaydown();
@@ -180,6 +181,7 @@ TEST_F(OperationsTest, LayingDownAnUprightCubeRecordsARotationByZero)
     Model3D* cube = addCube();
     const Vec3 before = cube->worldVertex(0);
     select({cube});
+    manager->publishSelection();
     manager->slotRotateLaydown();
     ASSERT_EQ(manager->undoList.size(), 1);
     auto* record = dynamic_cast<TransformerInfo*>(manager->undoList.last().get());
@@ -195,10 +197,39 @@ TEST_F(OperationsTest, RotatingLayDownTurnsAGroupAsOneBody)
     Model3D* c = addCube(-50.0, 0.0);
     makeGroup({a, b});
     select({a, b, c});
+    manager->publishSelection();
     manager->slotRotateLaydown();
     // One record for the group, one for the ungrouped cube.
     EXPECT_EQ(manager->undoList.size(), 2);
     EXPECT_EQ(manager->undoList.first()->modelList().size(), 2);
+}
+
+// The bodies come from the latest selection analysis, as the group button
+// leaves it; with nothing selected there is nothing to turn.
+TEST_F(OperationsTest, RotatingLayDownTurnsTheGroupsTheGroupButtonChose)
+{
+    Model3D* a = addCube(0.0, 0.0);
+    Model3D* b = addCube(50.0, 0.0);
+    makeGroup({a, b});
+    select({a});
+    manager->publishSelection();
+    ASSERT_EQ(manager->partlySelectedModels, QList<Model3D*>({a}));
+
+    // The group button takes the group of the partly selected cube: it is
+    // turned as one body, and the selected cube by itself after it.
+    manager->groupSwitch();
+    manager->slotRotateLaydown();
+    ASSERT_EQ(manager->undoList.size(), 2);
+    EXPECT_EQ(manager->undoList.at(0)->models(), QSet<Model3D*>({a, b}));
+    EXPECT_EQ(manager->undoList.at(1)->models(), QSet<Model3D*>({a}));
+
+    // A click on the background deselects: the analysis still names the
+    // group, and nothing is turned.
+    click(5, 5);
+    ASSERT_TRUE(scene->getModels(true).isEmpty());
+    ASSERT_FALSE(manager->selectedGroups.isEmpty());
+    manager->slotRotateLaydown();
+    EXPECT_EQ(manager->undoList.size(), 2);
 }
 
 // --- copy array and mirror ---
