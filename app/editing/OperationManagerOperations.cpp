@@ -346,13 +346,17 @@ void OperationManager::slotEndBooleanMinusOperation()
     // Models removed since the mode began take no part.
     QList<Model3D*> base;
     for (Model3D* m : minusBaseModels) {
-        if (m && m->isVisible() && !m->isPickExcluded())
+        if (m && m->isVisible() && !m->isPickExcluded()) {
             base.append(m);
+            m->bakeTransform();
+        }
     }
     QList<Model3D*> subtrahends;
     for (Model3D* m : selection) {
-        if (!minusBaseModels.contains(m))
+        if (!minusBaseModels.contains(m)) {
             subtrahends.append(m);
+            m->bakeTransform();
+        }
     }
     if (subtrahends.isEmpty()) {
         showHint(tr("Selected valid Model List is Empty!"));
@@ -361,10 +365,6 @@ void OperationManager::slotEndBooleanMinusOperation()
 
     // Without a solid among the base models nothing is left of the
     // subtraction: the record removes every operand, undoably.
-    for (Model3D* m : base)
-        m->bakeTransform();
-    for (Model3D* m : subtrahends)
-        m->bakeTransform();
     runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract, BooleanSubtraction);
 
     booleanMinusMode = false;
@@ -381,6 +381,8 @@ void OperationManager::slotEndBooleanOperation(int booleanType, bool t)
         showHint(tr("there are at least two selected models"));
         return;
     }
+    for (Model3D* m : selection)
+        m->bakeTransform();
 
     int type = 0;
     switch (booleanType) {
@@ -413,8 +415,6 @@ void OperationManager::slotEndBooleanOperation(int booleanType, bool t)
         return;
     }
 
-    for (Model3D* m : selection)
-        m->bakeTransform();
     runBooleanRecord(selection, {}, type, booleanType);
 }
 

@@ -756,6 +756,8 @@ TEST_F(BooleanOperationsTest, UnknownKindIsRefusedWithAMessage)
     EXPECT_EQ(visibleCount(), 3);
 }
 
+// The operands' transforms are baked into their meshes once two are
+// selected, before the kind and the holes are checked.
 TEST_F(BooleanOperationsTest, OperandChecksRefuseWithoutRemovingAnything)
 {
     struct Case {
@@ -763,23 +765,31 @@ TEST_F(BooleanOperationsTest, OperandChecksRefuseWithoutRemovingAnything)
         QList<Model3D*> holes;
         int kind;
         const char* message;
+        bool baked;
     };
     const std::vector<Case> cases = {
-        {{a}, {}, OperationManager::BooleanUnion, "there are at least two selected models"},
-        {{a, b}, {b}, OperationManager::BooleanUnion, "hole model is not permitted"},
-        {{a, b}, {a}, OperationManager::BooleanIntersection, "hole model is not permitted"},
-        {{a, b}, {}, OperationManager::BooleanSubtraction, "At least a hole model is required"},
+        {{a}, {}, OperationManager::BooleanUnion, "there are at least two selected models", false},
+        {{a, b}, {b}, OperationManager::BooleanUnion, "hole model is not permitted", true},
+        {{a, b}, {a}, OperationManager::BooleanIntersection, "hole model is not permitted", true},
+        {{a, b}, {}, OperationManager::BooleanSubtraction, "At least a hole model is required",
+         true},
         {{a, b}, {a, b}, OperationManager::BooleanSubtraction,
-         "At least a solid model is required"},
+         "At least a solid model is required", true},
+        {{a, b}, {}, 3, "unkown boolean type", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message);
         messages.clear();
-        for (Model3D* m : {a, b, c})
+        for (Model3D* m : {a, b, c}) {
             m->setHole(k.holes.contains(m));
+            m->scale = Vec3(2.0, 1.0, 1.0);
+        }
         select(k.selected);
         manager->slotEndBooleanOperation(k.kind, false);
         EXPECT_EQ(messageTexts(), QStringList({k.message}));
+        for (Model3D* m : k.selected)
+            EXPECT_EQ(m->scale.raw(0) == 1.0, k.baked);
+        EXPECT_EQ(c->scale.raw(0), 2.0);
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(manager->undoList.isEmpty());
@@ -798,11 +808,14 @@ TEST_F(BooleanOperationsTest, MinusModeSubtractsTheLaterSelection)
     manager->slotBeginBooleanMinusOperation(true);
     EXPECT_TRUE(manager->booleanMinusMode);
 
-    // Only the captured model selected: refused, the mode stays on.
+    // Only the captured model selected: refused, the mode stays on. The
+    // captured model's transform is baked first all the same.
+    a->scale = Vec3(2.0, 1.0, 1.0);
     manager->slotEndBooleanMinusOperation();
     EXPECT_EQ(messageTexts(), QStringList({"Selected valid Model List is Empty!"}));
     EXPECT_TRUE(manager->booleanMinusMode);
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(a->scale.raw(0), 1.0);
 
     select({a, b});
     manager->slotEndBooleanMinusOperation();
