@@ -43,13 +43,17 @@ void GroupModelsInfo::prepare()
         if (root && !childGroups.contains(root) && !extraChildren.contains(root))
             extraChildren.append(root);
     }
-    QList<ModelGroupTree*> roots;
-    for (ModelGroupTree* g : childGroups) {
-        ModelGroupTree* root = g->parent ? g->root() : g;
-        if (!roots.contains(root))
-            roots.append(root);
+    // A nested group gives way to its root, which goes to the end of the
+    // list unless it is there already.
+    const QList<ModelGroupTree*> given = childGroups;
+    for (ModelGroupTree* g : given) {
+        if (!g->parent)
+            continue;
+        ModelGroupTree* root = g->root();
+        if (!childGroups.contains(root))
+            childGroups.append(root);
+        childGroups.removeOne(g);
     }
-    childGroups = roots;
     // A root already taken through a partly selected member stays once.
     for (int i = extraChildren.size() - 1; i >= 0; --i) {
         if (childGroups.contains(extraChildren.at(i)))

@@ -6,6 +6,7 @@
 
 #include "app/editing/OperationManager.h"
 
+#include "app/editing/DashedLine.h"
 #include "app/editing/TransformerElement.h"
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
@@ -165,25 +166,10 @@ void OperationManager::drawSelectionRect()
 
 void OperationManager::drawDashedLine(const Vec3& a, const Vec3& b, double dash)
 {
-    if (dash < 0.0)
-        dash = 1.0;
-    // A zero dash would never advance.
-    if (dash <= 0.0)
-        return;
-    Vec3 dir = b - a;
-    const double length = norm(dir);
-    if (length < 1e-6)
-        return;
-    if (length > 1e-7)
-        dir = dir / length;
     glBegin(GL_LINES);
-    double covered = 0.0;
-    while (length > covered + dash) {
-        const Vec3 p = a + dir * covered;
-        const Vec3 q = a + dir * (covered + dash);
-        vertex(p.raw(0), p.raw(1), p.raw(2));
-        vertex(q.raw(0), q.raw(1), q.raw(2));
-        covered += 2.0 * dash;
+    for (const auto& segment : dashedLineSegments(a, b, dash)) {
+        vertex(segment.first.raw(0), segment.first.raw(1), segment.first.raw(2));
+        vertex(segment.second.raw(0), segment.second.raw(1), segment.second.raw(2));
     }
     glEnd();
 }

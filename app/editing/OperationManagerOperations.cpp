@@ -256,7 +256,11 @@ void OperationManager::normalHistogram(Model3D* model, std::vector<int>& counts,
 
 void OperationManager::slotRotateLaydown()
 {
-    analyzeSelection();
+    // The latest analysis, as the group button may have moved its groups
+    // up or down the tree. With nothing selected it still holds the last
+    // selection, which is not to be turned.
+    if (!scene || scene->getModels(true).isEmpty())
+        return;
     const QList<ModelGroupTree*> groupsToLay = selectedGroups;
     const QList<Model3D*> single = ungroupedSelection;
     const QList<Model3D*> partial = partlySelectedModels;
@@ -342,13 +346,17 @@ void OperationManager::slotEndBooleanMinusOperation()
     // Models removed since the mode began take no part.
     QList<Model3D*> base;
     for (Model3D* m : minusBaseModels) {
-        if (m && m->isVisible() && !m->isPickExcluded())
+        if (m && m->isVisible() && !m->isPickExcluded()) {
             base.append(m);
+            m->bakeTransform();
+        }
     }
     QList<Model3D*> subtrahends;
     for (Model3D* m : selection) {
-        if (!minusBaseModels.contains(m))
+        if (!minusBaseModels.contains(m)) {
             subtrahends.append(m);
+            m->bakeTransform();
+        }
     }
     if (subtrahends.isEmpty()) {
         showHint(tr("Selected valid Model List is Empty!"));
@@ -357,10 +365,6 @@ void OperationManager::slotEndBooleanMinusOperation()
 
     // Without a solid among the base models nothing is left of the
     // subtraction: the record removes every operand, undoably.
-    for (Model3D* m : base)
-        m->bakeTransform();
-    for (Model3D* m : subtrahends)
-        m->bakeTransform();
     runBooleanRecord(base, subtrahends, OperationInfo::TypeBooleanSubtract, BooleanSubtraction);
 
     booleanMinusMode = false;
@@ -377,6 +381,8 @@ void OperationManager::slotEndBooleanOperation(int booleanType, bool t)
         showHint(tr("there are at least two selected models"));
         return;
     }
+    for (Model3D* m : selection)
+        m->bakeTransform();
 
     int type = 0;
     switch (booleanType) {
@@ -409,8 +415,6 @@ void OperationManager::slotEndBooleanOperation(int booleanType, bool t)
         return;
     }
 
-    for (Model3D* m : selection)
-        m->bakeTransform();
     runBooleanRecord(selection, {}, type, booleanType);
 }
 

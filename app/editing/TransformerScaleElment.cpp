@@ -26,6 +26,8 @@ constexpr double kSmallestSize = 0.1;
 // Floor of every factor, far above the 1e-7 at which a factor would be
 // refused as zero.
 constexpr double kFactorFloor = 1e-6;
+// The smallest unit radius of a handle's look (mm).
+constexpr double kSmallestDisc = 0.1;
 
 }  // namespace
 
@@ -264,12 +266,7 @@ void TransformerScaleElment::draw(bool onlyWhenHovered)
     center(a);
     glPushMatrix();
     glTranslated(a.raw(0), a.raw(1), a.raw(2));
-    // Sized from the anchor's depth alone, so the disc keeps its size on
-    // screen at every zoom (a floor in millimetres would blow it up over a
-    // small model seen from close by).
-    double r = 0.16 * handleSize(a);
-    if (isSideHandle())
-        r *= 0.8;
+    const double r = discRadius();
     if (glutReady()) {
         glColor4d(0.0, 0.0, 0.0, 1.0);
         glutSolidSphere(2.0 * r, 10, 10);
@@ -284,6 +281,16 @@ void TransformerScaleElment::draw(bool onlyWhenHovered)
         drawLabels();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
+}
+
+double TransformerScaleElment::discRadius()
+{
+    Vec3 a;
+    center(a);
+    double r = 0.16 * handleSize(a);
+    if (isSideHandle())
+        r *= 0.8;
+    return std::max(r, kSmallestDisc);
 }
 
 void TransformerScaleElment::drawLabels()

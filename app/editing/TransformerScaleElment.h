@@ -42,6 +42,11 @@ public:
     // along an axis the handle divides by.
     bool isRefused() const { return refused; }
 
+    // The unit r of the handle's look: 0.16 of the handle size at its
+    // anchor (0.8 of that for a side handle), never under 0.1 mm. The
+    // handle is a black sphere of radius 2r under a coloured one of 1.6r.
+    double discRadius();
+
     QList<Model3D*> models;
     std::vector<Vec3> startScales;
     std::vector<Vec3> startTranslations;

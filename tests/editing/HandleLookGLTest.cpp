@@ -1,6 +1,7 @@
 // How the transform handles look on screen (needs an X display: run under
-// xvfb-run): they keep their size in pixels however close the camera comes,
-// so that a small model seen from close by is not hidden behind them.
+// xvfb-run): the scale discs keep their size in pixels until the camera
+// comes so close that they would be smaller than 0.1 mm, and then keep
+// 0.1 mm; the dimension labels of a scale stay until the pointer leaves.
 
 #include <GL/glew.h>
 
@@ -88,31 +89,22 @@ protected:
     }
 };
 
-TEST_F(HandleLookGL, ScaleHandlesKeepTheirSizeOnScreenWhenZoomedOnATinyModel)
+TEST_F(HandleLookGL, ScaleDiscsKeepATenthOfAMillimetreWhenZoomedOnATinyModel)
 {
     // The same picture at two scales: a 40 mm cube and a 1 mm cube, each
-    // filling the view after a focus. The handles must look alike.
+    // filling the view after a focus.
     const QImage large = focusedOn(40.0);
     const int largeDark = darkAroundScaleHandles(large, 12);
     const QImage tiny = focusedOn(1.0);
     const int tinyDark = darkAroundScaleHandles(tiny, 12);
     tiny.save(QStringLiteral("editing_handles_tiny_model.png"));
 
-    // Nine handles, each a disc a few pixels across.
+    // Around the large cube: nine handles, each a disc a few pixels across.
     EXPECT_GT(largeDark, 9 * 5);
     EXPECT_LT(largeDark, 9 * 200);
-    EXPECT_GT(tinyDark, largeDark / 2);
-    EXPECT_LT(tinyDark, largeDark * 2) << "the handles grew over the tiny model";
-
-    // Far from the handles the tiny cube shows its own colour, not black.
-    int dark = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const QColor c = tiny.pixelColor(x, y);
-            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
-                ++dark;
-        }
-    EXPECT_LT(dark, kWidth * kHeight / 50);
+    // So close to the tiny cube the discs would be far under 0.1 mm: they
+    // keep 0.1 mm and so cover much more of the screen.
+    EXPECT_GT(tinyDark, largeDark * 2) << "the discs shrank with the tiny model";
 }
 
 TEST_F(HandleLookGL, DimensionLabelsOfAScaleStayUntilThePointerLeavesAfterTheDrag)

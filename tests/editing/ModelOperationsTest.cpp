@@ -127,6 +127,7 @@ TEST_F(OperationsTest, RotatingLayDownPutsATiltedCubeOnAFace)
     manager->slotMoveLayDown();
     ASSERT_LT(verticesAtZ(cube, 0.0), 4);  // on an edge only
     select({cube});
+    manager->publishSelection();
     const int records = manager->undoList.size();
 
     manager->slotRotateLaydown();
@@ -180,6 +181,7 @@ TEST_F(OperationsTest, LayingDownAnUprightCubeRecordsARotationByZero)
     Model3D* cube = addCube();
     const Vec3 before = cube->worldVertex(0);
     select({cube});
+    manager->publishSelection();
     manager->slotRotateLaydown();
     ASSERT_EQ(manager->undoList.size(), 1);
     auto* record = dynamic_cast<TransformerInfo*>(manager->undoList.last().get());
@@ -195,10 +197,39 @@ TEST_F(OperationsTest, RotatingLayDownTurnsAGroupAsOneBody)
     Model3D* c = addCube(-50.0, 0.0);
     makeGroup({a, b});
     select({a, b, c});
+    manager->publishSelection();
     manager->slotRotateLaydown();
     // One record for the group, one for the ungrouped cube.
     EXPECT_EQ(manager->undoList.size(), 2);
     EXPECT_EQ(manager->undoList.first()->modelList().size(), 2);
+}
+
+// The bodies come from the latest selection analysis, as the group button
+// leaves it; with nothing selected there is nothing to turn.
+TEST_F(OperationsTest, RotatingLayDownTurnsTheGroupsTheGroupButtonChose)
+{
+    Model3D* a = addCube(0.0, 0.0);
+    Model3D* b = addCube(50.0, 0.0);
+    makeGroup({a, b});
+    select({a});
+    manager->publishSelection();
+    ASSERT_EQ(manager->partlySelectedModels, QList<Model3D*>({a}));
+
+    // The group button takes the group of the partly selected cube: it is
+    // turned as one body, and the selected cube by itself after it.
+    manager->groupSwitch();
+    manager->slotRotateLaydown();
+    ASSERT_EQ(manager->undoList.size(), 2);
+    EXPECT_EQ(manager->undoList.at(0)->models(), QSet<Model3D*>({a, b}));
+    EXPECT_EQ(manager->undoList.at(1)->models(), QSet<Model3D*>({a}));
+
+    // A click on the background deselects: the analysis still names the
+    // group, and nothing is turned.
+    click(5, 5);
+    ASSERT_TRUE(scene->getModels(true).isEmpty());
+    ASSERT_FALSE(manager->selectedGroups.isEmpty());
+    manager->slotRotateLaydown();
+    EXPECT_EQ(manager->undoList.size(), 2);
 }
 
 // --- copy array and mirror ---
@@ -725,6 +756,8 @@ TEST_F(BooleanOperationsTest, UnknownKindIsRefusedWithAMessage)
     EXPECT_EQ(visibleCount(), 3);
 }
 
+// The operands' transforms are baked into their meshes once two are
+// selected, before the kind and the holes are checked.
 TEST_F(BooleanOperationsTest, OperandChecksRefuseWithoutRemovingAnything)
 {
     struct Case {
@@ -732,23 +765,31 @@ TEST_F(BooleanOperationsTest, OperandChecksRefuseWithoutRemovingAnything)
         QList<Model3D*> holes;
         int kind;
         const char* message;
+        bool baked;
     };
     const std::vector<Case> cases = {
-        {{a}, {}, OperationManager::BooleanUnion, "there are at least two selected models"},
-        {{a, b}, {b}, OperationManager::BooleanUnion, "hole model is not permitted"},
-        {{a, b}, {a}, OperationManager::BooleanIntersection, "hole model is not permitted"},
-        {{a, b}, {}, OperationManager::BooleanSubtraction, "At least a hole model is required"},
+        {{a}, {}, OperationManager::BooleanUnion, "there are at least two selected models", false},
+        {{a, b}, {b}, OperationManager::BooleanUnion, "hole model is not permitted", true},
+        {{a, b}, {a}, OperationManager::BooleanIntersection, "hole model is not permitted", true},
+        {{a, b}, {}, OperationManager::BooleanSubtraction, "At least a hole model is required",
+         true},
         {{a, b}, {a, b}, OperationManager::BooleanSubtraction,
-         "At least a solid model is required"},
+         "At least a solid model is required", true},
+        {{a, b}, {}, 3, "unkown boolean type", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message);
         messages.clear();
-        for (Model3D* m : {a, b, c})
+        for (Model3D* m : {a, b, c}) {
             m->setHole(k.holes.contains(m));
+            m->scale = Vec3(2.0, 1.0, 1.0);
+        }
         select(k.selected);
         manager->slotEndBooleanOperation(k.kind, false);
         EXPECT_EQ(messageTexts(), QStringList({k.message}));
+        for (Model3D* m : k.selected)
+            EXPECT_EQ(m->scale.raw(0) == 1.0, k.baked);
+        EXPECT_EQ(c->scale.raw(0), 2.0);
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(manager->undoList.isEmpty());
@@ -767,11 +808,14 @@ TEST_F(BooleanOperationsTest, MinusModeSubtractsTheLaterSelection)
     manager->slotBeginBooleanMinusOperation(true);
     EXPECT_TRUE(manager->booleanMinusMode);
 
-    // Only the captured model selected: refused, the mode stays on.
+    // Only the captured model selected: refused, the mode stays on. The
+    // captured model's transform is baked first all the same.
+    a->scale = Vec3(2.0, 1.0, 1.0);
     manager->slotEndBooleanMinusOperation();
     EXPECT_EQ(messageTexts(), QStringList({"Selected valid Model List is Empty!"}));
     EXPECT_TRUE(manager->booleanMinusMode);
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(a->scale.raw(0), 1.0);
 
     select({a, b});
     manager->slotEndBooleanMinusOperation();

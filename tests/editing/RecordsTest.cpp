@@ -381,6 +381,26 @@ TEST_F(EditingTest, GroupingAPartlySelectedGroupTakesTheWholeGroupAsChild)
     record.groupAdopted = true;
 }
 
+TEST_F(EditingTest, GroupingANestedGroupTakesItsRootAfterTheOtherGroups)
+{
+    Model3D* a = addCube();
+    Model3D* b = addCube(30);
+    Model3D* c = addCube(60);
+    ModelGroupTree* inner = makeGroup({a});
+    ModelGroupTree* outer = makeGroup({b});
+    outer->addChild(inner);
+    ModelGroupTree* other = makeGroup({c});
+    // The group button's choice: the inner node, then a root.
+    GroupModelsInfo record(scene.get(), 3, {inner, other}, {}, {});
+    record.setType(5);
+    ASSERT_TRUE(record.redo());
+    EXPECT_EQ(record.childGroups, QList<ModelGroupTree*>({other, outer}));
+    EXPECT_EQ(record.group->children(), QList<ModelGroupTree*>({other, outer}));
+    EXPECT_EQ(inner->parent, outer);
+    manager->groups.append(record.group);
+    record.groupAdopted = true;
+}
+
 TEST_F(EditingTest, GroupingNothingFails)
 {
     GroupModelsInfo record(scene.get(), 0, {}, {}, {});

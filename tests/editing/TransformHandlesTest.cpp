@@ -423,6 +423,43 @@ TEST_F(HandlesTest, ArrowTrianglesAreEquilateral)
     }
 }
 
+TEST_F(HandlesTest, ScaleDiscsFollowTheirDepthButKeepATenthOfAMillimetre)
+{
+    Model3D* m = addCube();
+    select({m});
+    manager->updateTransformerElements();
+    auto* side = static_cast<TransformerScaleElment*>(element(kScalePlusX));
+    auto* corner = static_cast<TransformerScaleElment*>(element(kCornerPlusXPlusY));
+    auto* top = static_cast<TransformerScaleElment*>(element(kScaleTop));
+    const struct {
+        TransformerScaleElment* handle;
+        int index;
+        double share;
+    } handles[] = {{side, kScalePlusX, 0.8}, {corner, kCornerPlusXPlusY, 1.0}, {top, kScaleTop, 1.0}};
+
+    // From the default view the depth rules: 0.16 of the handle size, 0.8
+    // of that on a side.
+    for (const auto& h : handles) {
+        SCOPED_TRACE(h.index);
+        const double r = 0.16 * h.share * h.handle->handleSize(anchorOf(h.index));
+        ASSERT_GT(r, 0.1);
+        EXPECT_NEAR(h.handle->discRadius(), r, 1e-12);
+    }
+
+    // A few millimetres away the handle size is far smaller, and the discs
+    // keep 0.1 mm.
+    Camera& cam = *scene->camera;
+    cam.center = anchorOf(kScalePlusX);
+    cam.eye = cam.center + Vec3(3, 0, 0);
+    cam.up = Vec3(0, 0, 1);
+    cam.computeFrame(800, 600);
+    for (const auto& h : handles) {
+        SCOPED_TRACE(h.index);
+        ASSERT_LT(0.16 * h.handle->handleSize(anchorOf(h.index)), 0.1);
+        EXPECT_EQ(h.handle->discRadius(), 0.1);
+    }
+}
+
 // --- the record ---
 
 TEST_F(HandlesTest, ScaleRecordTwoOneOneDoublesEveryXAndUndoHalvesIt)
