@@ -413,12 +413,9 @@ TEST(VasePlugin, ReeditShowsAndRebuildsACurveNotEndedByTheRightButton)
         EXPECT_EQ(stored.figures[0].closed, 0);
         const Curvalio::CurvePoints& points = stored.figures[0].points;
         if (dragged) {
-            // The stroke follows the pointer, not the chord from press to release.
-            ASSERT_GT(points.size(), 10) << dragged;
-            double widest = 0;
-            for (const Curvalio::CurvePoint& p : points)
-                widest = std::max(widest, std::abs(p.x() - 380));
-            EXPECT_GT(widest, 50) << dragged;
+            // A drag is a rubber band: the chord from the press to the pointer.
+            const auto at = [](const QPoint& p) { return Curvalio::CurvePoint(p.x(), p.y(), 0.0); };
+            EXPECT_EQ(points, (Curvalio::CurvePoints{at(drag.first()), at(drag.last())}));
         } else {
             EXPECT_EQ(points.size(), clicks.size() + 1);
         }
