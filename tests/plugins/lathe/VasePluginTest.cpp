@@ -129,25 +129,21 @@ TEST(VaseDialog, StartsInSolidModeWithFillDraw)
     EXPECT_EQ(dialog.editor()->mode(), 1);
 }
 
-// Every style sheet of the dialog parses: Qt prints a warning for each
-// colour it cannot read, each time the dialog is polished.
-TEST(VaseDialog, StyleSheetsParseWithoutWarnings)
+// The tool buttons' style sheets: an idle button is transparent, showing the
+// tool strip behind it, and a checked one is light blue.
+TEST(VaseDialog, IdleToolButtonsShowTheStripBehindThem)
 {
     AppDirScope appDir;
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous
-        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-              if (type == QtWarningMsg && text.contains(QLatin1String("QCss")))
-                  warnings << text;
-          });
-    {
-        VaseWidget dialog;
-        showDialog(dialog);
-        QApplication::processEvents();
-    }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    VaseWidget dialog;
+    showDialog(dialog);
+    QApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    auto cornerOf = [&](QWidget* button) {
+        return shot.pixelColor(button->mapTo(&dialog, QPoint(2, 2)));
+    };
+    EXPECT_EQ(cornerOf(dialog.freeDrawButton()), QColor(240, 240, 240));
+    EXPECT_EQ(cornerOf(dialog.selectButton()), QColor(240, 240, 240));
+    EXPECT_EQ(cornerOf(dialog.fillDrawButton()), QColor(165, 205, 255));
 }
 
 TEST(VaseDialog, StoredPenWidthsAreClampedToTheirControls)
