@@ -45,13 +45,10 @@ void CurvalioWidget::addToolButton(QToolButton* button)
 
 bool CurvalioWidget::loadPicture(const QString& path, QSize size)
 {
-    const QImage loaded = RegularPicture::read(path);
-    if (loaded.isNull())
-        return false;
-    pictureValue = loaded;
-    if (size.width() != 0) {
+    pictureValue = RegularPicture::read(path);
+    if (pictureValue.isNull() || size.width() != 0) {
         pictureSizeValue = size;
-        return true;
+        return !pictureValue.isNull();
     }
     if (pictureValue.width() / 1000 > pictureValue.height() / 500) {
         if (pictureValue.width() > 1000)
