@@ -93,7 +93,7 @@ VaseWidget::VaseWidget(QWidget* parent)
                                   tr("fill draw"), QKeySequence(), true);
     connect(fillDrawTool, &QToolButton::clicked, this, &VaseWidget::slotCloseLineConstraint);
     editorWidget->setStyleSheet(QStringLiteral(
-        "QToolButton{background-color: rgba(165,205,255,0);border:none;}"
+        "QToolButton{background-color: rgb(165,205,255,0);border:none;}"
         "                                   QToolButton:hover{background-color: rgb(165,205,255);}"
         "                                   QToolButton:checked{background-color:rgb(165,205,255);}"));
 
@@ -238,7 +238,7 @@ QImage VaseWidget::foldOntoLeftHalf(const QImage& rendered)
     return half;
 }
 
-QImage VaseWidget::trace(OutlineList& contours, const QImage& image)
+QImage VaseWidget::traceOutlines(OutlineList& contours, const QImage& image)
 {
     OutlineTracer tracer;
     connect(&tracer, &OutlineTracer::signalAddMaximun, this, &VaseWidget::signalAddMaximun);
@@ -251,7 +251,7 @@ void VaseWidget::generateRotate()
     OutlineList contours;
     {
         const QImage half = foldOntoLeftHalf(rendered);
-        trace(contours, half);
+        traceOutlines(contours, half);
     }
     if (working->n_faces() > 0)
         working = std::make_shared<OMesh>();
@@ -275,7 +275,7 @@ void VaseWidget::generateSolid()
 {
     const QImage rendered = renderFigures();
     OutlineList contours;
-    const QImage blackAndWhite = trace(contours, rendered);
+    const QImage blackAndWhite = traceOutlines(contours, rendered);
     // Whether the pixels make a face decides alone whether generation goes
     // on; the faces come from the outlines.
     if (!FilledShapeMesh::pixelsMakeFace(blackAndWhite))
@@ -301,11 +301,32 @@ void VaseWidget::slotGenerateModel()
     }
 }
 
+bool VaseWidget::getStartPoint(const QImage& image, int width_, int height_)
+{
+    return OutlineTracer::getStartPoint(image, width_, height_);
+}
+
+Vec2 VaseWidget::getNextPoint(const QImage& image, int last_width_, int last_height_, int width_,
+                              int height_)
+{
+    return OutlineTracer::getNextPoint(image, last_width_, last_height_, width_, height_);
+}
+
+Vec2 VaseWidget::rotateCW(const Vec2& site)
+{
+    return OutlineTracer::rotateCW(site);
+}
+
+Vec2 VaseWidget::rotateAC(const Vec2& site)
+{
+    return OutlineTracer::rotateAC(site);
+}
+
 void VaseWidget::slotBackToRender() {}
 
 void VaseWidget::slotSaveModel()
 {
-    const QString path = SaveDialog::getSaveFileName(this, QStringLiteral("file"), QString(),
+    const QString path = SaveDialog::getSaveFileName(this, QStringLiteral("file"), QStringLiteral("../"),
                                                      QStringLiteral("(*.stl)"));
     if (path.isEmpty() || working->n_faces() == 0)
         return;

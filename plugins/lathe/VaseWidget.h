@@ -60,6 +60,11 @@ public:
     // onto the left half (and a 2-px white border), for revolving.
     static QImage foldOntoLeftHalf(const QImage& rendered);
 
+    // Traces the picture's dark outlines into contours (OutlineTracer); each
+    // loop's point count goes out as signalAddMaximun. Returns the
+    // black-and-white picture traced.
+    QImage traceOutlines(OutlineList& contours, const QImage& image);
+
 signals:
     void signalAddValue(int value);
     void signalAddMaximun(int count);
@@ -72,6 +77,11 @@ public slots:
     void slotSolid();
     void slotRemoveSelection();
     void slotGenerateModel();
+    // The single steps of the tracing, as OutlineTracer defines them.
+    bool getStartPoint(const QImage& image, int width_, int height_);
+    Vec2 getNextPoint(const QImage& image, int last_width_, int last_height_, int width_, int height_);
+    Vec2 rotateCW(const Vec2& site);
+    Vec2 rotateAC(const Vec2& site);
     void slotBackToRender();
     void slotSaveModel();
     void slotOutputMesh();
@@ -93,8 +103,6 @@ private:
     void setMode(int mode);
     void generateRotate();
     void generateSolid();
-    // Traces the picture; each loop's point count goes out as signalAddMaximun.
-    QImage trace(OutlineList& contours, const QImage& image);
 
     Curvalio::sideWidget* side = nullptr;
     QToolButton* freeDrawTool = nullptr;

@@ -4,12 +4,13 @@
 #include "common/UiGlobals.h"
 #include "plugins/skelmesh/core/SkeletonBalls.h"
 #include "plugins/skelmesh/core/SkeletonRecords.h"
-#include "plugins/skelmesh/core/SurfaceLog.h"
 #include "plugins/skelmesh/dialog/BMeshWidget.h"
 #include "plugins/skelmesh/editing/OperationManager.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
 
 #include <QMessageBox>
+
+#include <iostream>
 
 
 namespace ZEL {
@@ -105,7 +106,7 @@ void BMeshSectionPlguin::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr
     dialog.update();
     OMesh result;
     if (!copyGeneratedMesh(dialog, result)) {
-        qCDebug(skeletonSurfaceLog, "Error");
+        std::cout << "Error" << std::endl;
         return;
     }
     writeSkeletonRecords(*info, dialog);

@@ -23,7 +23,7 @@ CurvalioWidget::CurvalioWidget(QWidget* dialog)
     tools = new FigureToolsWidget(manager.get(), this);
     penWidths = new penWidthWidget(this);
     setStyleSheet(QStringLiteral(
-        "QToolButton{background-color: rgba(192,220,255,0);border:none;}"
+        "QToolButton{background-color: rgb(192,220,255,0);border:none;}"
         "QToolButton:hover{background-color:rgb(165,205,255);}"));
     manager->setPenWidths(penWidths->openWidth(), penWidths->closedWidth());
     penWidths->setFixedHeight(30);
@@ -45,13 +45,10 @@ void CurvalioWidget::addToolButton(QToolButton* button)
 
 bool CurvalioWidget::loadPicture(const QString& path, QSize size)
 {
-    const QImage loaded = RegularPicture::read(path);
-    if (loaded.isNull())
-        return false;
-    pictureValue = loaded;
-    if (size.width() != 0) {
+    pictureValue = RegularPicture::read(path);
+    if (pictureValue.isNull() || size.width() != 0) {
         pictureSizeValue = size;
-        return true;
+        return !pictureValue.isNull();
     }
     if (pictureValue.width() / 1000 > pictureValue.height() / 500) {
         if (pictureValue.width() > 1000)

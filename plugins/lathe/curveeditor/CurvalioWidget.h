@@ -41,9 +41,11 @@ public:
 
     // Loads a background picture; the canvas then lets it follow the mouse
     // until the next release places it. A picture wider than 1000 px (and
-    // wider than twice its height) is scaled to that width. A size with a
-    // width other than 0 is taken as the display size instead. A file that
-    // does not load changes nothing. Returns whether the file loaded.
+    // wider than twice its height) is scaled to that width and drawn at its
+    // own size. A size with a width other than 0 is taken as the display size
+    // instead. A file that does not load leaves no picture, takes size as the
+    // display size and leaves the canvas's picture state as it was. Returns
+    // whether the file loaded.
     bool loadPicture(const QString& path, QSize size = QSize(0, 0));
 
     QPen figurePen() const { return pen; }

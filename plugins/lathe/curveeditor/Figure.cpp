@@ -198,7 +198,9 @@ int Figure::nearestControlPoint(const CurvePoint& p, double limit) const
 
 double Figure::distanceToControlPoints(const CurvePoint& p) const
 {
-    double best = 99999.0;
+    if (controlPointList.isEmpty())
+        return 99999.0;
+    double best = (controlPointList.first() - p).length();
     for (const CurvePoint& c : controlPointList)
         best = std::min(best, (c - p).length());
     return best;

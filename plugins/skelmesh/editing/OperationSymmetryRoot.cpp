@@ -42,7 +42,10 @@ int OperationSymmetryRoot::mousePress(int x, int y, int button_, int modifiers_)
 
 int OperationSymmetryRoot::mouseMove(int x, int y)
 {
-    passMove(x, y);
+    // A left drag while editable is this operation's, which has nothing to
+    // do on a move; the camera handler gets it from the node directly.
+    if (!(button == 1 && manager->isEditable()))
+        passMove(x, y);
     return 0;
 }
 

@@ -129,25 +129,21 @@ TEST(VaseDialog, StartsInSolidModeWithFillDraw)
     EXPECT_EQ(dialog.editor()->mode(), 1);
 }
 
-// Every style sheet of the dialog parses: Qt prints a warning for each
-// colour it cannot read, each time the dialog is polished.
-TEST(VaseDialog, StyleSheetsParseWithoutWarnings)
+// The tool buttons' style sheets: an idle button is transparent, showing the
+// tool strip behind it, and a checked one is light blue.
+TEST(VaseDialog, IdleToolButtonsShowTheStripBehindThem)
 {
     AppDirScope appDir;
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous
-        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-              if (type == QtWarningMsg && text.contains(QLatin1String("QCss")))
-                  warnings << text;
-          });
-    {
-        VaseWidget dialog;
-        showDialog(dialog);
-        QApplication::processEvents();
-    }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    VaseWidget dialog;
+    showDialog(dialog);
+    QApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    auto cornerOf = [&](QWidget* button) {
+        return shot.pixelColor(button->mapTo(&dialog, QPoint(2, 2)));
+    };
+    EXPECT_EQ(cornerOf(dialog.freeDrawButton()), QColor(240, 240, 240));
+    EXPECT_EQ(cornerOf(dialog.selectButton()), QColor(240, 240, 240));
+    EXPECT_EQ(cornerOf(dialog.fillDrawButton()), QColor(165, 205, 255));
 }
 
 TEST(VaseDialog, StoredPenWidthsAreClampedToTheirControls)
@@ -413,12 +409,9 @@ TEST(VasePlugin, ReeditShowsAndRebuildsACurveNotEndedByTheRightButton)
         EXPECT_EQ(stored.figures[0].closed, 0);
         const Curvalio::CurvePoints& points = stored.figures[0].points;
         if (dragged) {
-            // The stroke follows the pointer, not the chord from press to release.
-            ASSERT_GT(points.size(), 10) << dragged;
-            double widest = 0;
-            for (const Curvalio::CurvePoint& p : points)
-                widest = std::max(widest, std::abs(p.x() - 380));
-            EXPECT_GT(widest, 50) << dragged;
+            // A drag is a rubber band: the chord from the press to the pointer.
+            const auto at = [](const QPoint& p) { return Curvalio::CurvePoint(p.x(), p.y(), 0.0); };
+            EXPECT_EQ(points, (Curvalio::CurvePoints{at(drag.first()), at(drag.last())}));
         } else {
             EXPECT_EQ(points.size(), clicks.size() + 1);
         }

@@ -153,7 +153,7 @@ TEST_F(Canvas, PictureFollowsTheMouseUntilReleased)
     for (const auto& other : nonRegularFiles(dir.path(), QStringLiteral("png")))
         EXPECT_FALSE(editor.loadPicture(other.second)) << other.first.toStdString();
     EXPECT_EQ(canvas()->pictureState(), 0);
-    EXPECT_EQ(editor.pictureSize(), QSize(-1, -1));
+    EXPECT_EQ(editor.pictureSize(), QSize(0, 0));
 
     ASSERT_TRUE(editor.loadPicture(path));
     EXPECT_EQ(canvas()->pictureState(), 1);
@@ -165,8 +165,12 @@ TEST_F(Canvas, PictureFollowsTheMouseUntilReleased)
     EXPECT_TRUE(manager()->figures().isEmpty());
     EXPECT_EQ(canvas()->pictureState(), 2);
     EXPECT_EQ(canvas()->pictureCorner(), QPoint(200, 200));
-    // A failed load afterwards leaves the placed picture alone.
+    // A failed load afterwards leaves the canvas's picture state, but no
+    // picture to show, at the size given.
     EXPECT_FALSE(editor.loadPicture(dir.filePath("missing.png")));
     EXPECT_EQ(canvas()->pictureState(), 2);
-    EXPECT_EQ(editor.picture().size(), QSize(1000, 250));
+    EXPECT_TRUE(editor.picture().isNull());
+    EXPECT_EQ(editor.pictureSize(), QSize(0, 0));
+    EXPECT_FALSE(editor.loadPicture(dir.filePath("missing.png"), QSize(30, 20)));
+    EXPECT_EQ(editor.pictureSize(), QSize(30, 20));
 }

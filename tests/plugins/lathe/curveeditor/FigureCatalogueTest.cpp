@@ -7,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QPoint>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 using namespace CurveEditorTest;
 using namespace ZEL::Curvalio;
@@ -227,39 +224,28 @@ TEST(FigureCatalogue, PolylineEndsOnTheRightButton)
     EXPECT_FALSE(empty.isFinished());
 }
 
-TEST(FigureCatalogue, DragWithTheButtonHeldDrawsFreehand)
+// A drag with the left button held is a rubber band: only the last point
+// follows the pointer, so an L-shaped drag gives one straight segment from
+// the press to where the pointer is, and the point keeps following after the
+// release until the next click adds one more.
+TEST(FigureCatalogue, DragWithTheButtonHeldMovesOnlyTheLastPoint)
 {
-    // An L-shaped drag, one pixel a step: down the left side, then right.
-    std::vector<QPoint> path;
-    for (int y = 0; y <= 100; ++y)
-        path.push_back({10, 10 + y});
-    for (int x = 1; x <= 100; ++x)
-        path.push_back({10 + x, 110});
     for (int type : {2, 3}) {
         std::shared_ptr<Figure> line = makeFigure(type);
         line->setClosed(false);
         line->createPress(10, 10, Qt::LeftButton, 0);
-        for (const QPoint& p : path)
-            line->createMove(p.x(), p.y());
+        for (int y = 0; y <= 100; ++y)
+            line->createMove(10, 10 + y);
+        for (int x = 1; x <= 100; ++x)
+            line->createMove(10 + x, 110);
         EXPECT_EQ(line->createRelease(110, 110, Qt::LeftButton, 0), 0);
-        const CurvePoints& points = line->controlPoints();
-        // The corner is kept, not cut by the straight chord.
-        EXPECT_LT(line->distanceToControlPoints(pt(10, 110)), PolyLines::trailSpacing) << type;
-        EXPECT_LE(points.size(), 2 + 200 / int(PolyLines::trailSpacing)) << type;
-        for (const CurvePoint& p : points)
-            EXPECT_TRUE(p.x() == 10 || p.y() == 110) << type << ": " << p.x() << " " << p.y();
-        EXPECT_EQ(points.last(), pt(110, 110)) << type;
-        // Released, the last point follows the mouse again without a trail.
-        const int count = points.size();
-        line->createMove(300, 300);
+        EXPECT_EQ(line->controlPoints(), (CurvePoints{pt(10, 10), pt(110, 110)})) << type;
         line->createMove(200, 50);
-        EXPECT_EQ(line->controlPoints().size(), count) << type;
-        EXPECT_EQ(line->controlPoints().last(), pt(200, 50)) << type;
-        // A click that wobbles a few pixels stays a click.
+        EXPECT_EQ(line->controlPoints(), (CurvePoints{pt(10, 10), pt(200, 50)})) << type;
         line->createPress(200, 50, Qt::LeftButton, 0);
         line->createMove(203, 52);
         line->createRelease(203, 52, Qt::LeftButton, 0);
-        EXPECT_EQ(line->controlPoints().size(), count + 1) << type;
+        EXPECT_EQ(line->controlPoints(), (CurvePoints{pt(10, 10), pt(200, 50), pt(203, 52)})) << type;
     }
 }
 

@@ -42,6 +42,8 @@ TEST(Figure, NearestControlPointIsStrictAndPrefersTheFirst)
         EXPECT_EQ(line.nearestControlPoint(c.p, c.limit), c.expected) << c.p.x() << " " << c.limit;
     EXPECT_DOUBLE_EQ(line.distanceToControlPoints(pt(40, 30)), 30.0);
     EXPECT_DOUBLE_EQ(Line().distanceToControlPoints(pt(0, 0)), 99999.0);
+    // 99999 stands for "no points" only: a point further away is measured.
+    EXPECT_DOUBLE_EQ(line.distanceToControlPoints(pt(0, 200000)), 200000.0);
 }
 
 TEST(Figure, CreatingDraggingAndPointDragging)

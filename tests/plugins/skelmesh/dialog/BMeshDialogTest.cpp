@@ -10,7 +10,6 @@
 #include "plugins/skelmesh/editing/OperationManager.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
 #include "support/GLRequired.h"
-#include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
 #include "support/OffscreenGL.h"
 #include "support/TestPaths.h"
@@ -470,9 +469,9 @@ TEST(BMeshPlugin, CancelReturnsAnEmptyMeshButStillWritesTheList)
     auto model = std::make_shared<OMesh>();
     model->add_vertex(Vec3(1, 1, 1));
     const QStringList before = info->parameters;
-    LogCapture capture("tarvo.skelmesh.surface.debug=true");
+    testing::internal::CaptureStdout();
     plugin.editModel(model, info);
-    EXPECT_NE(capture.text().find("Error\n"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error\n"), std::string::npos);
     EXPECT_EQ(model->n_vertices(), 1u);
     EXPECT_EQ(info->parameters, before);
 }
