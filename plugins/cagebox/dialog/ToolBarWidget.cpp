@@ -1,5 +1,6 @@
 #include "plugins/cagebox/dialog/ToolBarWidget.h"
 
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationBase.h"
 #include "plugins/cagebox/core/OperationExtrude.h"
@@ -9,7 +10,6 @@
 #include "plugins/cagebox/core/OperationSplit.h"
 #include "plugins/cagebox/core/OperationTranslate.h"
 #include "plugins/cagebox/core/QMesh.h"
-#include "common/savedialog/SaveDialog.h"
 #include "plugins/cagebox/designfile/DesignFile.h"
 #include "plugins/cagebox/designfile/ObjText.h"
 #include "plugins/cagebox/dialog/RulerDialog.h"
@@ -130,8 +130,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
         operationGroup->addButton(b, op.id);
         operationButtons << b;
     }
-    connect(operationGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &ToolBarWidget::slotButtonClick);
+    connect(operationGroup, &QButtonGroup::idToggled, this, &ToolBarWidget::slotButtonClick);
     rulerDialog = new RulerDialog(manager, this);
     rulerDialog->resize(200, 200);
     rulerDialog->hide();
@@ -222,8 +221,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
         sharpnessLayout->addWidget(radio);
         sharpnessButtons << radio;
     }
-    connect(sharpnessGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &ToolBarWidget::slotRadiobuttonClick);
+    connect(sharpnessGroup, &QButtonGroup::idToggled, this, &ToolBarWidget::slotRadiobuttonClick);
     optionsRow->addWidget(sharpnessPanel, 1, leftCentred);
 
     applyButton = new QToolButton(this);
