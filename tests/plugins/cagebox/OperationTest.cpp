@@ -151,3 +151,40 @@ TEST(CageOperations, ASecondTypedDistanceReplacesTheFirst)
             EXPECT_VEC_NEAR(replay.node->cage->point(v), s.node->cage->point(v), 1e-6);
     }
 }
+
+// Taking another arrow of the moved element commits the move so far and
+// goes on with the same element, still lit; applying lets it go unlit.
+TEST(CageOperations, AnotherArrowGoesOnWithTheElementLit)
+{
+    PickScene s;
+    s.manager.setOperation(1);
+    auto op = std::dynamic_pointer_cast<OperationTranslate>(
+        s.node->findEventHandler("CageModelingOperationBase"));
+    ASSERT_TRUE(op);
+    s.manager.setPickMode(1);
+    auto click = [&s](const Vec3& at) {
+        const Vec3 w = s.window(at);
+        const int x = static_cast<int>(w[0] + 0.5);
+        const int y = static_cast<int>(w[1] + 0.5);
+        s.node->dispatchMousePress(x, y, 1, 0);
+        s.node->dispatchMouseRelease(x, y, 1, 0);
+    };
+    auto lit = [&s] { return s.node->cage->status(QMesh::FaceHandle(3)).selected(); };
+    s.node->dispatchMousePress(200, 200, 1, 0);
+    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    ASSERT_EQ(op->currentPick, (ElementPick {1, 3}));
+    const OperationAxis& gizmo = *s.node->axis;
+    click(gizmo.origin + gizmo.axes[1] * gizmo.size);  // the Y arrow
+    ASSERT_EQ(op->lastAxis, 1);
+    op->setDistance(0.25f);
+    click(gizmo.origin + gizmo.axes[2] * gizmo.size);  // the Z arrow
+    EXPECT_EQ(op->lastAxis, 2);
+    EXPECT_EQ(op->currentPick, (ElementPick {1, 3}));
+    EXPECT_TRUE(gizmo.isVisible());
+    EXPECT_TRUE(lit());
+    EXPECT_EQ(s.written(), QStringList({"0 1 20", "t 1 3 0 0.25 0"}));
+
+    op->apply();
+    EXPECT_FALSE(lit());
+    EXPECT_FALSE(gizmo.isVisible());
+}
