@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QStandardPaths>
 
 #include <cstddef>
 #include <limits>
@@ -35,15 +34,7 @@ static_assert(maxFileBytes <= std::size_t(std::numeric_limits<int>::max()),
 
 QString defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/TARVO/saves/polycubes/");
-}
-
-QString ensureDefaultFolder()
-{
-    const QString folder = defaultFolder();
-    QDir().mkpath(folder);
-    return folder;
+    return QStringLiteral("./saves/polycubes/");
 }
 
 QString designPath(const QString& chosen)

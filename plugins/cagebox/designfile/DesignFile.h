@@ -13,11 +13,10 @@ class OperationManager;
 // form is DesignText's.
 namespace DesignFile {
 
-// Documents + "/TARVO/saves/polycubes/": the folder the file dialogs open
-// in. defaultFolder() only names it; ensureDefaultFolder() also creates it
-// (failures leave the dialogs to fall back to wherever they start).
+// "./saves/polycubes/": the folder the file dialogs are asked to open in,
+// relative to the working directory (the application folder). It is not
+// made here; where it is missing the dialogs start where they would.
 QString defaultFolder();
-QString ensureDefaultFolder();
 
 // The design file for a chosen name: the chosen file name with its suffix
 // replaced by ".txt" (only the file name's last suffix: a dot in a folder

@@ -348,8 +348,8 @@ void ToolBarWidget::slotLoad()
 {
     slotApplyButtonClick();
     emit signalToolbar(1, 0, 1, QString());
-    const QString chosen = chooseFile(tr("Load Design"), DesignFile::ensureDefaultFolder(),
-                                      tr("model(*.txt)"), false);
+    const QString chosen
+        = chooseFile(tr("Load Design"), DesignFile::defaultFolder(), tr("model(*.txt)"), false);
     if (chosen.isEmpty())
         return;
     // Read whole before anything changes: a refused file leaves the design.
@@ -368,8 +368,8 @@ void ToolBarWidget::slotLoad()
 void ToolBarWidget::slotSave()
 {
     slotApplyButtonClick();
-    const QString chosen = chooseFile(tr("Save Design"), DesignFile::ensureDefaultFolder(),
-                                      tr("model(*.txt)"), true);
+    const QString chosen
+        = chooseFile(tr("Save Design"), DesignFile::defaultFolder(), tr("model(*.txt)"), true);
     if (chosen.isEmpty())
         return;
     QStringList problems;

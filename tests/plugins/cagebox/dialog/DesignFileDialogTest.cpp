@@ -84,8 +84,7 @@ TEST(CageDesignLoad, ARefusedFileLeavesCageHistoryAndRedoAsTheyWere)
     }
     EXPECT_EQ(answers.titles.last(), "Load Design");
     EXPECT_FALSE(answers.saving.last());
-    EXPECT_EQ(answers.folders.last(), DesignFile::defaultFolder());
-    EXPECT_TRUE(QDir(DesignFile::defaultFolder()).exists());
+    EXPECT_EQ(answers.folders.last(), "./saves/polycubes/");
 
     // Giving up in the file dialog changes nothing and says nothing.
     answers.path.clear();
@@ -166,7 +165,7 @@ TEST_F(CageDesignSave, APictureNameWritesDesignAndPictureAndAFreshDialogLoadsIt)
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("\n").toStdString();
     EXPECT_EQ(answers.titles.last(), "Save Design");
     EXPECT_TRUE(answers.saving.last());
-    EXPECT_EQ(answers.folders.last(), DesignFile::defaultFolder());
+    EXPECT_EQ(answers.folders.last(), "./saves/polycubes/");
     const QByteArray text = contentsOf(pathOf("robot.txt"));
     EXPECT_TRUE(text.startsWith("2 25\n~beginInfo\ne 0 1/0 0.0000000000000000e+00/"))
         << text.constData();
