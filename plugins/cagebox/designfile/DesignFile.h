@@ -38,7 +38,9 @@ DesignContent designOf(const OperationManager& manager);
 void applyDesign(const DesignContent& design, OperationManager& manager);
 
 // Writes the whole file or nothing (an existing file stays as it was when
-// writing fails). False with a reason in error.
+// writing fails). False with a reason in error. Standard output gets
+// "size = " and the record count; the cage debug log the counts of records
+// ("num of operation") and of point blocks ("num of spoints_map").
 bool save(const QString& path, const DesignContent& design, QString& error);
 
 // Reads the whole file. False with a reason in error, design untouched,

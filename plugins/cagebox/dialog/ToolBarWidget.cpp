@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iostream>
 #include <memory>
 
 namespace ZEL {
@@ -373,9 +375,6 @@ void ToolBarWidget::slotSave()
     if (chosen.isEmpty())
         return;
     QStringList problems;
-    QString error;
-    if (!DesignFile::save(DesignFile::designPath(chosen), DesignFile::designOf(*manager), error))
-        problems << error;
     // The picture goes under the chosen name when its suffix is a picture
     // format; "x.txt" or a name without suffix saves the design only.
     if (DesignFile::namesPicture(chosen)) {
@@ -385,6 +384,10 @@ void ToolBarWidget::slotSave()
             problems
                 << tr("The picture %1 could not be written.").arg(QDir::toNativeSeparators(chosen));
     }
+    std::cout << "image name " << QFile::encodeName(chosen).constData() << std::endl;
+    QString error;
+    if (!DesignFile::save(DesignFile::designPath(chosen), DesignFile::designOf(*manager), error))
+        problems << error;
     if (!problems.isEmpty())
         showMessage(problems.join(QLatin1Char('\n')));
 }
