@@ -49,13 +49,9 @@ TEST(CageOperations, PickFindsTheNearestFaceThenEdgesAndVertices)
 TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
 {
     PickScene s;
-    s.manager.setOperation(0);
-    auto op = std::dynamic_pointer_cast<OperationExtrude>(
-        s.node->findEventHandler("CageModelingOperationBase"));
+    auto op = s.install<OperationExtrude>(0);
     ASSERT_TRUE(op);
-    s.manager.setPickMode(1);
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     EXPECT_EQ(s.node->cage->n_faces(), 10u);
     EXPECT_TRUE(op->hasPendingEdit());
     EXPECT_TRUE(s.manager.isHistoryEmpty());
@@ -69,8 +65,7 @@ TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
     EXPECT_FALSE(op->hasPendingEdit());
 
     // Undo while an extrusion is pending first commits it, then undoes it.
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     EXPECT_EQ(s.node->cage->n_faces(), 14u);
     s.manager.undo();
     EXPECT_EQ(s.manager.historySize(), 2);
@@ -81,13 +76,9 @@ TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
 TEST(CageOperations, TranslateMovesAlongTheTakenArrow)
 {
     PickScene s;
-    s.manager.setOperation(1);
-    auto op = std::dynamic_pointer_cast<OperationTranslate>(
-        s.node->findEventHandler("CageModelingOperationBase"));
+    auto op = s.install<OperationTranslate>(1);
     ASSERT_TRUE(op);
-    s.manager.setPickMode(1);
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     ASSERT_TRUE(s.node->axis->isVisible());
     EXPECT_EQ(op->currentPick, (ElementPick {1, 3}));
     // Take the Z arrow as a press on its tip would, then type a distance.
@@ -157,21 +148,14 @@ TEST(CageOperations, ASecondTypedDistanceReplacesTheFirst)
 TEST(CageOperations, AnotherArrowGoesOnWithTheElementLit)
 {
     PickScene s;
-    s.manager.setOperation(1);
-    auto op = std::dynamic_pointer_cast<OperationTranslate>(
-        s.node->findEventHandler("CageModelingOperationBase"));
+    auto op = s.install<OperationTranslate>(1);
     ASSERT_TRUE(op);
-    s.manager.setPickMode(1);
     auto click = [&s](const Vec3& at) {
         const Vec3 w = s.window(at);
-        const int x = static_cast<int>(w[0] + 0.5);
-        const int y = static_cast<int>(w[1] + 0.5);
-        s.node->dispatchMousePress(x, y, 1, 0);
-        s.node->dispatchMouseRelease(x, y, 1, 0);
+        s.click(static_cast<int>(w[0] + 0.5), static_cast<int>(w[1] + 0.5));
     };
     auto lit = [&s] { return s.node->cage->status(QMesh::FaceHandle(3)).selected(); };
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     ASSERT_EQ(op->currentPick, (ElementPick {1, 3}));
     const OperationAxis& gizmo = *s.node->axis;
     click(gizmo.origin + gizmo.axes[1] * gizmo.size);  // the Y arrow
