@@ -32,7 +32,8 @@ public:
     // selection, translucent faces), the ruler points, the hover point and
     // the marker.
     void draw() override;
-    // The surface, each face fanned from its first corner.
+    // The surface, each face fanned from its first corner and pushed 3e-5
+    // along its stored normal (a surface being edited stores none).
     void drawOverlay() override;
     virtual QString nodeName() const;
 

@@ -18,19 +18,24 @@ namespace SceneGraph {
 
 namespace {
 
-// One triangle with its flat normal, every corner pushed `push` along it.
-void flatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, double push)
+constexpr double Push = 3e-5;
+
+// One triangle with its flat normal; every corner moved by offset, or,
+// without one, pushed Push along that normal.
+void flatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3* offset)
 {
     const Vec3 n = cross(b - a, c - a).normalized();
     glNormal3d(n[0], n[1], n[2]);
+    const Vec3 move = offset ? *offset : n * Push;
     for (const Vec3* p : {&a, &b, &c}) {
-        const Vec3 q = *p + n * push;
+        const Vec3 q = *p + move;
         glVertex3d(q[0], q[1], q[2]);
     }
 }
 
-// Face f as the fan (0, k, k + 1) from its first corner.
-void drawFan(const QMesh& mesh, QMesh::FaceHandle f, double push)
+// Face f as the fan (0, k, k + 1) from its first corner, each triangle
+// moved as flatTriangle moves it.
+void drawFan(const QMesh& mesh, QMesh::FaceHandle f, const Vec3* offset)
 {
     auto h = mesh.halfedge_handle(f);
     const Vec3& first = mesh.point(mesh.to_vertex_handle(h));
@@ -39,7 +44,7 @@ void drawFan(const QMesh& mesh, QMesh::FaceHandle f, double push)
     for (int k = 0; k < n - 2; ++k) {
         const Vec3& b = mesh.point(mesh.to_vertex_handle(h));
         h = mesh.next_halfedge_handle(h);
-        flatTriangle(first, b, mesh.point(mesh.to_vertex_handle(h)), push);
+        flatTriangle(first, b, mesh.point(mesh.to_vertex_handle(h)), offset);
     }
 }
 
@@ -80,9 +85,16 @@ void CageModelingNode::drawOverlay()
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColor4d(0.6902, 0.8039, 0.8510, 1.0);
+    // Every face is pushed along its stored normal. The surface stores
+    // none while it is edited (only the hand-over computes them), so it
+    // lies where it is and the cage's tint, pushed along the cage faces'
+    // normals, stays in front of it where the two meet.
+    const bool stored = surface->has_face_normals();
     glBegin(GL_TRIANGLES);
-    for (auto f : surface->faces())
-        drawFan(*surface, f, 3e-5);
+    for (auto f : surface->faces()) {
+        const Vec3 offset = stored ? surface->normal(f) * Push : Vec3();
+        drawFan(*surface, f, &offset);
+    }
     glEnd();
     glDisable(GL_BLEND);
     glDisable(GL_COLOR_MATERIAL);
@@ -156,7 +168,7 @@ void CageModelingNode::drawCage()
             glColor4fv(selectedFaceColor);
         else
             glColor4f(0.31f, 0.2f, 0.15f, 0.1f);
-        drawFan(mesh, f, 3e-5);
+        drawFan(mesh, f, nullptr);
     }
     glEnd();
     glDisable(GL_BLEND);

@@ -50,7 +50,6 @@ void OperationExtrude::operationStart(int x, int y)
             manager->refresh();
             setElementSelected(currentPick, true);
             hoveredPick = currentPick;
-            manager->markChanged(true);
         }
     }
     lastX = x;

@@ -63,8 +63,10 @@ void OperationTranslate::operationStart(int x, int y)
     if (axis->isVisible() && axis->hitTest(o, d)) {
         if (axis->selectedAxis() != -1 && axis->selectedAxis() != lastAxis) {
             if (lastAxis != -1) {
+                // The move so far is committed; the element goes on lit as
+                // it was, with the gizmo.
                 const int taken = axis->selectedAxis();
-                apply();
+                finishMove();
                 axis->setVisible(true);
                 axis->selected = taken;
             }
@@ -155,15 +157,24 @@ void OperationTranslate::commit()
     manager->markChanged(false);
 }
 
-void OperationTranslate::apply()
+bool OperationTranslate::finishMove()
 {
     if (!currentPick.isSet())
-        return;
+        return false;
     commit();
     axis->setVisible(false);
-    setElementSelected(currentPick, false);
     currentPick = ElementPick();
     offset = Vec3();
+    return true;
+}
+
+void OperationTranslate::apply()
+{
+    const ElementPick element = currentPick;
+    // Its highlight goes too: once the tool changes nothing else would
+    // clear it.
+    if (finishMove())
+        setElementSelected(element, false);
 }
 
 void OperationTranslate::reset()

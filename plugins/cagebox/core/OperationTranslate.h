@@ -45,6 +45,9 @@ public:
     bool moved = false;
 
 private:
+    // Commits the pending move, hides the gizmo and lets the element go,
+    // leaving its highlight; false when no element was taken.
+    bool finishMove();
     void moveElement(const Vec3& v);
     Vec3 centreOf(const ElementPick& p) const;
 };

@@ -2,6 +2,7 @@
 
 #include "common/meshfile/FileBytes.h"
 #include "common/savefile/WholeFile.h"
+#include "plugins/cagebox/core/CageLog.h"
 #include "plugins/cagebox/core/OperationManager.h"
 #include "plugins/cagebox/designfile/DesignText.h"
 
@@ -9,9 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QStandardPaths>
 
 #include <cstddef>
+#include <iostream>
 #include <limits>
 
 namespace ZEL {
@@ -35,15 +36,7 @@ static_assert(maxFileBytes <= std::size_t(std::numeric_limits<int>::max()),
 
 QString defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/TARVO/saves/polycubes/");
-}
-
-QString ensureDefaultFolder()
-{
-    const QString folder = defaultFolder();
-    QDir().mkpath(folder);
-    return folder;
+    return QStringLiteral("./saves/polycubes/");
 }
 
 QString designPath(const QString& chosen)
@@ -86,8 +79,12 @@ void applyDesign(const DesignContent& design, OperationManager& manager)
 
 bool save(const QString& path, const DesignContent& design, QString& error)
 {
+    std::cout << "size = " << design.records.size() << std::endl;
     QString reason;
-    if (!WholeFile::save(path, DesignText::write(design), &reason)) {
+    const bool written = WholeFile::save(path, DesignText::write(design), &reason);
+    qCDebug(cageLog) << "num of operation" << design.records.size();
+    qCDebug(cageLog) << "num of spoints_map" << design.splitPoints.size();
+    if (!written) {
         error = tr("The design file %1 could not be written: %2")
                     .arg(QDir::toNativeSeparators(path), reason);
         return false;  // the earlier file is kept

@@ -13,11 +13,10 @@ class OperationManager;
 // form is DesignText's.
 namespace DesignFile {
 
-// Documents + "/TARVO/saves/polycubes/": the folder the file dialogs open
-// in. defaultFolder() only names it; ensureDefaultFolder() also creates it
-// (failures leave the dialogs to fall back to wherever they start).
+// "./saves/polycubes/": the folder the file dialogs are asked to open in,
+// relative to the working directory (the application folder). It is not
+// made here; where it is missing the dialogs start where they would.
 QString defaultFolder();
-QString ensureDefaultFolder();
 
 // The design file for a chosen name: the chosen file name with its suffix
 // replaced by ".txt" (only the file name's last suffix: a dot in a folder
@@ -39,7 +38,9 @@ DesignContent designOf(const OperationManager& manager);
 void applyDesign(const DesignContent& design, OperationManager& manager);
 
 // Writes the whole file or nothing (an existing file stays as it was when
-// writing fails). False with a reason in error.
+// writing fails). False with a reason in error. Standard output gets
+// "size = " and the record count; the cage debug log the counts of records
+// ("num of operation") and of point blocks ("num of spoints_map").
 bool save(const QString& path, const DesignContent& design, QString& error);
 
 // Reads the whole file. False with a reason in error, design untouched,

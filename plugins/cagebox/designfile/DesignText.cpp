@@ -1,5 +1,6 @@
 #include "plugins/cagebox/designfile/DesignText.h"
 
+#include "plugins/cagebox/core/CageLog.h"
 #include "plugins/cagebox/core/OperationManager.h"
 
 #include <QList>
@@ -106,15 +107,19 @@ locale_t cLocale()
 
 double toDouble(const QByteArray& token)
 {
-    if (token.isEmpty())
+    if (token.isEmpty()) {
+        qCDebug(cageLog) << "Atof_Error";
         return 0.0;
+    }
     return strtod_l(token.constData(), nullptr, cLocale());
 }
 
 int toInt(const QByteArray& token)
 {
-    if (token.isEmpty())
+    if (token.isEmpty()) {
+        qCDebug(cageLog) << "Atoi_Error";
         return 0;
+    }
     const long long v = std::strtoll(token.constData(), nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -298,6 +303,7 @@ bool read(const QByteArray& text, DesignContent& design, bool* tooManyRecords)
                 if (line == "~endSpoints")
                     d.splitPoints[key] = pending;
             }
+            qCDebug(cageLog) << "load_type_" << int(section);
             continue;
         }
         if (section == Records) {

@@ -41,7 +41,9 @@ QByteArray write(const DesignContent& design);
 // sm and m lines are integers. Lines that are not part of the format are
 // ignored. A design of more than OperationManager::maxRecords records is
 // refused as well (false, design untouched, tooManyRecords set when given),
-// as soon as the record past the limit is met.
+// as soon as the record past the limit is met. The cage debug log gets
+// "load_type_" and the new section (0 none, 1 records, 2 points) for every
+// "~" line, and "Atoi_Error" or "Atof_Error" for every missing number.
 bool read(const QByteArray& text, DesignContent& design, bool* tooManyRecords = nullptr);
 
 }  // namespace DesignText

@@ -98,8 +98,9 @@ void CageModelingWidget::resizeEvent(QResizeEvent* e)
 
 void CageModelingWidget::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_Z)
-        toolBar->slotUndo();  // ignored while a replay runs
+    // Not while a replay steps through the history it would cut short.
+    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_Z && toolBar->replayStep == -1)
+        manager->undo();
     QDialog::keyReleaseEvent(e);
 }
 

@@ -69,8 +69,7 @@ SideBarWidget::SideBarWidget(OperationManager* manager, QWidget* parent)
 
     auto* group = new QButtonGroup(this);
     group->setExclusive(false);
-    connect(group, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &SideBarWidget::slotButtonClick);
+    connect(group, &QButtonGroup::idToggled, this, &SideBarWidget::slotButtonClick);
     const struct {
         const char* icon;
         QString text;

@@ -1,5 +1,6 @@
 #include "plugins/cagebox/dialog/ToolBarWidget.h"
 
+#include "common/savedialog/SaveDialog.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationBase.h"
 #include "plugins/cagebox/core/OperationExtrude.h"
@@ -9,7 +10,6 @@
 #include "plugins/cagebox/core/OperationSplit.h"
 #include "plugins/cagebox/core/OperationTranslate.h"
 #include "plugins/cagebox/core/QMesh.h"
-#include "common/savedialog/SaveDialog.h"
 #include "plugins/cagebox/designfile/DesignFile.h"
 #include "plugins/cagebox/designfile/ObjText.h"
 #include "plugins/cagebox/dialog/RulerDialog.h"
@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iostream>
 #include <memory>
 
 namespace ZEL {
@@ -130,8 +132,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
         operationGroup->addButton(b, op.id);
         operationButtons << b;
     }
-    connect(operationGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &ToolBarWidget::slotButtonClick);
+    connect(operationGroup, &QButtonGroup::idToggled, this, &ToolBarWidget::slotButtonClick);
     rulerDialog = new RulerDialog(manager, this);
     rulerDialog->resize(200, 200);
     rulerDialog->hide();
@@ -222,8 +223,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
         sharpnessLayout->addWidget(radio);
         sharpnessButtons << radio;
     }
-    connect(sharpnessGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &ToolBarWidget::slotRadiobuttonClick);
+    connect(sharpnessGroup, &QButtonGroup::idToggled, this, &ToolBarWidget::slotRadiobuttonClick);
     optionsRow->addWidget(sharpnessPanel, 1, leftCentred);
 
     applyButton = new QToolButton(this);
@@ -350,8 +350,8 @@ void ToolBarWidget::slotLoad()
 {
     slotApplyButtonClick();
     emit signalToolbar(1, 0, 1, QString());
-    const QString chosen = chooseFile(tr("Load Design"), DesignFile::ensureDefaultFolder(),
-                                      tr("model(*.txt)"), false);
+    const QString chosen
+        = chooseFile(tr("Load Design"), DesignFile::defaultFolder(), tr("model(*.txt)"), false);
     if (chosen.isEmpty())
         return;
     // Read whole before anything changes: a refused file leaves the design.
@@ -370,14 +370,11 @@ void ToolBarWidget::slotLoad()
 void ToolBarWidget::slotSave()
 {
     slotApplyButtonClick();
-    const QString chosen = chooseFile(tr("Save Design"), DesignFile::ensureDefaultFolder(),
-                                      tr("model(*.txt)"), true);
+    const QString chosen
+        = chooseFile(tr("Save Design"), DesignFile::defaultFolder(), tr("model(*.txt)"), true);
     if (chosen.isEmpty())
         return;
     QStringList problems;
-    QString error;
-    if (!DesignFile::save(DesignFile::designPath(chosen), DesignFile::designOf(*manager), error))
-        problems << error;
     // The picture goes under the chosen name when its suffix is a picture
     // format; "x.txt" or a name without suffix saves the design only.
     if (DesignFile::namesPicture(chosen)) {
@@ -387,6 +384,10 @@ void ToolBarWidget::slotSave()
             problems
                 << tr("The picture %1 could not be written.").arg(QDir::toNativeSeparators(chosen));
     }
+    std::cout << "image name " << QFile::encodeName(chosen).constData() << std::endl;
+    QString error;
+    if (!DesignFile::save(DesignFile::designPath(chosen), DesignFile::designOf(*manager), error))
+        problems << error;
     if (!problems.isEmpty())
         showMessage(problems.join(QLatin1Char('\n')));
 }

@@ -61,4 +61,21 @@ struct PickScene : CageDesign {
         const ZEL::Vec4 clip = m.transform(ZEL::Vec4(p[0], p[1], p[2], 1.0));
         return ZEL::Vec3((clip[0] / clip[3] + 1) * 200, (clip[1] / clip[3] + 1) * 200, 0);
     }
+
+    // Installs the operation of the type as the tool panel does, with
+    // faces to pick; empty when it is no Op.
+    template <typename Op> std::shared_ptr<Op> install(int type)
+    {
+        manager.setOperation(type);
+        manager.setPickMode(1);
+        return std::dynamic_pointer_cast<Op>(
+            node->findEventHandler(QStringLiteral("CageModelingOperationBase")));
+    }
+
+    // A left click at view point (x, y).
+    void click(int x, int y)
+    {
+        node->dispatchMousePress(x, y, 1, 0);
+        node->dispatchMouseRelease(x, y, 1, 0);
+    }
 };

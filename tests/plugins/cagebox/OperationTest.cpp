@@ -49,13 +49,9 @@ TEST(CageOperations, PickFindsTheNearestFaceThenEdgesAndVertices)
 TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
 {
     PickScene s;
-    s.manager.setOperation(0);
-    auto op = std::dynamic_pointer_cast<OperationExtrude>(
-        s.node->findEventHandler("CageModelingOperationBase"));
+    auto op = s.install<OperationExtrude>(0);
     ASSERT_TRUE(op);
-    s.manager.setPickMode(1);
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     EXPECT_EQ(s.node->cage->n_faces(), 10u);
     EXPECT_TRUE(op->hasPendingEdit());
     EXPECT_TRUE(s.manager.isHistoryEmpty());
@@ -69,8 +65,7 @@ TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
     EXPECT_FALSE(op->hasPendingEdit());
 
     // Undo while an extrusion is pending first commits it, then undoes it.
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     EXPECT_EQ(s.node->cage->n_faces(), 14u);
     s.manager.undo();
     EXPECT_EQ(s.manager.historySize(), 2);
@@ -81,13 +76,9 @@ TEST(CageOperations, AnExtrusionAppliedWithoutADragWritesBothRecords)
 TEST(CageOperations, TranslateMovesAlongTheTakenArrow)
 {
     PickScene s;
-    s.manager.setOperation(1);
-    auto op = std::dynamic_pointer_cast<OperationTranslate>(
-        s.node->findEventHandler("CageModelingOperationBase"));
+    auto op = s.install<OperationTranslate>(1);
     ASSERT_TRUE(op);
-    s.manager.setPickMode(1);
-    s.node->dispatchMousePress(200, 200, 1, 0);
-    s.node->dispatchMouseRelease(200, 200, 1, 0);
+    s.click(200, 200);
     ASSERT_TRUE(s.node->axis->isVisible());
     EXPECT_EQ(op->currentPick, (ElementPick {1, 3}));
     // Take the Z arrow as a press on its tip would, then type a distance.
@@ -150,4 +141,34 @@ TEST(CageOperations, ASecondTypedDistanceReplacesTheFirst)
         for (auto v : s.node->cage->vertices())
             EXPECT_VEC_NEAR(replay.node->cage->point(v), s.node->cage->point(v), 1e-6);
     }
+}
+
+// Taking another arrow of the moved element commits the move so far and
+// goes on with the same element, still lit; applying lets it go unlit.
+TEST(CageOperations, AnotherArrowGoesOnWithTheElementLit)
+{
+    PickScene s;
+    auto op = s.install<OperationTranslate>(1);
+    ASSERT_TRUE(op);
+    auto click = [&s](const Vec3& at) {
+        const Vec3 w = s.window(at);
+        s.click(static_cast<int>(w[0] + 0.5), static_cast<int>(w[1] + 0.5));
+    };
+    auto lit = [&s] { return s.node->cage->status(QMesh::FaceHandle(3)).selected(); };
+    s.click(200, 200);
+    ASSERT_EQ(op->currentPick, (ElementPick {1, 3}));
+    const OperationAxis& gizmo = *s.node->axis;
+    click(gizmo.origin + gizmo.axes[1] * gizmo.size);  // the Y arrow
+    ASSERT_EQ(op->lastAxis, 1);
+    op->setDistance(0.25f);
+    click(gizmo.origin + gizmo.axes[2] * gizmo.size);  // the Z arrow
+    EXPECT_EQ(op->lastAxis, 2);
+    EXPECT_EQ(op->currentPick, (ElementPick {1, 3}));
+    EXPECT_TRUE(gizmo.isVisible());
+    EXPECT_TRUE(lit());
+    EXPECT_EQ(s.written(), QStringList({"0 1 20", "t 1 3 0 0.25 0"}));
+
+    op->apply();
+    EXPECT_FALSE(lit());
+    EXPECT_FALSE(gizmo.isVisible());
 }

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace ZEL;
@@ -37,16 +36,6 @@ TEST(CageDesignFile, DesignPathReplacesOnlyTheFileNamesSuffix)
         EXPECT_TRUE(DesignFile::namesPicture(QString::fromLatin1(picture))) << picture;
     for (const char* other : {"x.txt", "x", "/a/My.Designs/robot", "x.", "x.obj"})
         EXPECT_FALSE(DesignFile::namesPicture(QString::fromLatin1(other))) << other;
-}
-
-TEST(CageDesignFile, DefaultFolderIsUnderDocumentsAndMadeOnDemand)
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = DesignFile::defaultFolder();
-    EXPECT_EQ(folder, documents + "/TARVO/saves/polycubes/");
-    QDir(folder).removeRecursively();
-    EXPECT_EQ(DesignFile::ensureDefaultFolder(), folder);
-    EXPECT_TRUE(QDir(folder).exists());
 }
 
 TEST(CageDesignFile, SavingIsWholeOrNothingAndFailuresSayWhy)

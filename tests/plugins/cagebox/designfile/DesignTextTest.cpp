@@ -1,6 +1,7 @@
 #include "plugins/cagebox/designfile/DesignText.h"
 
 #include "plugins/cagebox/ManagerTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +234,17 @@ TEST(CageDesignText, SectionsFollowTheTildeLines)
     // "~endInfo " with a blank is no end line but still leaves the section.
     const DesignContent e = readOrFail("0 20\n~beginInfo\n~endInfo \ne 0 1/1 0/0/0\n");
     EXPECT_TRUE(e.records.isEmpty());
+}
+
+TEST(CageDesignText, TellsTheDebugLogItsSectionsAndMissingNumbers)
+{
+    const LogCapture log("tarvo.cagebox.debug=true");
+    readOrFail("0 20\n~beginInfo\nt 1/2 0.5\n~endInfo\n~beginSpoints\nkey \n~endSpoints\n");
+    EXPECT_EQ(log.text(), "load_type_ 1\n"
+                          "Atof_Error\n"  // the offset's y
+                          "Atof_Error\n"  // and z
+                          "load_type_ 0\n"
+                          "load_type_ 2\n"
+                          "Atoi_Error\n"  // the key
+                          "load_type_ 0\n");
 }

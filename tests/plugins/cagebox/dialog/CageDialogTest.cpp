@@ -6,6 +6,7 @@
 #include "common/plugin/ModelingPluginInterface.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
 #include "plugins/cagebox/core/OperationManager.h"
+#include "plugins/cagebox/dialog/RulerDialog.h"
 #include "plugins/cagebox/dialog/SideBarWidget.h"
 #include "plugins/cagebox/dialog/ToolBarWidget.h"
 #include "plugins/scenegraph/MainRenderWidget.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QPluginLoader>
 #include <QTimer>
 #include <QToolButton>
@@ -132,6 +134,36 @@ TEST_F(CageDialog, ToolPanelShowsDistancesAndKeepsUndoForPendingEdits)
     EXPECT_TRUE(dialog.sideBar->pickButtons[2]->isEnabled());
     bar.resetOperationTools();
     EXPECT_FALSE(dialog.node->findEventHandler("CageModelingOperationBase"));
+}
+
+// Ctrl+Z undoes the last step and nothing else: the ruler keeps its
+// window and its picks. While a replay runs it does nothing.
+TEST_F(CageDialog, CtrlZUndoesTheLastStepButNotDuringAReplay)
+{
+    CageModelingWidget dialog;
+    ToolBarWidget& bar = *dialog.toolBar;
+    ASSERT_TRUE(dialog.manager->readDesignRecords({QStringLiteral("0 2 20"),
+                                                   QStringLiteral("t 1 3 0 0 0.5"),
+                                                   QStringLiteral("t 1 3 0 0 0.25")}));
+    bar.operationButtons[5]->click();  // Ruler
+    ASSERT_TRUE(bar.rulerDialog->isVisible());
+    dialog.manager->addRulerPick(4, 0);
+    auto ctrlZ = [&dialog] {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::sendEvent(&dialog, &release);
+    };
+
+    ctrlZ();
+    EXPECT_EQ(dialog.manager->historySize(), 1);
+    EXPECT_EQ(dialog.manager->redoList.size(), 1);
+    EXPECT_TRUE(bar.rulerDialog->isVisible());
+    EXPECT_EQ(dialog.manager->rulerPicks.size(), 1);
+
+    bar.slotReplay();
+    ctrlZ();
+    EXPECT_EQ(dialog.manager->historySize(), 1);
+    bar.stopReplay();
+    bar.rulerDialog->close();
 }
 
 namespace {

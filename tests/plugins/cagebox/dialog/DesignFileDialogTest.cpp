@@ -1,6 +1,7 @@
 #include "plugins/cagebox/dialog/CageModelingWidget.h"
 
 #include "support/GLRequired.h"
+#include "support/LogCapture.h"
 #include "support/OffscreenGL.h"
 
 #include "plugins/cagebox/DesignFileTestSupport.h"
@@ -19,6 +20,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <string>
 
 using namespace ZEL;
 using namespace ZEL::CageModeling;
@@ -84,8 +87,7 @@ TEST(CageDesignLoad, ARefusedFileLeavesCageHistoryAndRedoAsTheyWere)
     }
     EXPECT_EQ(answers.titles.last(), "Load Design");
     EXPECT_FALSE(answers.saving.last());
-    EXPECT_EQ(answers.folders.last(), DesignFile::defaultFolder());
-    EXPECT_TRUE(QDir(DesignFile::defaultFolder()).exists());
+    EXPECT_EQ(answers.folders.last(), "./saves/polycubes/");
 
     // Giving up in the file dialog changes nothing and says nothing.
     answers.path.clear();
@@ -162,11 +164,20 @@ TEST_F(CageDesignSave, APictureNameWritesDesignAndPictureAndAFreshDialogLoadsIt)
     extrudeOnce(*dialog.manager, 0.75);
 
     answers.path = pathOf("robot.png");
-    dialog.toolBar->slotSave();
+    {
+        const LogCapture log("tarvo.cagebox.debug=true");
+        testing::internal::CaptureStdout();
+        dialog.toolBar->slotSave();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string named = "image name " + pathOf("robot.png").toStdString() + "\n";
+        EXPECT_NE(out.find(named + "size = 2\n"), std::string::npos) << out;
+        EXPECT_NE(log.text().find("num of operation 2\nnum of spoints_map 0\n"), std::string::npos)
+            << log.text();
+    }
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("\n").toStdString();
     EXPECT_EQ(answers.titles.last(), "Save Design");
     EXPECT_TRUE(answers.saving.last());
-    EXPECT_EQ(answers.folders.last(), DesignFile::defaultFolder());
+    EXPECT_EQ(answers.folders.last(), "./saves/polycubes/");
     const QByteArray text = contentsOf(pathOf("robot.txt"));
     EXPECT_TRUE(text.startsWith("2 25\n~beginInfo\ne 0 1/0 0.0000000000000000e+00/"))
         << text.constData();
