@@ -324,8 +324,12 @@ TEST_F(PrintWindows, SupportDialogIsABareProgressBar)
 TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
 {
     SlicingDialog dialog;
-    dialog.addText("Progress:inset:5:12");  // before the layer count: N = 0
-    EXPECT_EQ(dialog.progressBar->maximum(), 0);
+    // Before the layer count: N = 0, on the bar's own range of 0..100.
+    EXPECT_EQ(dialog.progressBar->maximum(), 100);
+    EXPECT_FALSE(dialog.textView->isReadOnly());
+    dialog.addText("Progress:inset:5:12");
+    EXPECT_EQ(dialog.progressBar->maximum(), 100);
+    EXPECT_EQ(dialog.progressBar->value(), 5);
     dialog.addText("Layer count: 12");
     EXPECT_EQ(dialog.progressBar->maximum(), 36);
     dialog.addText("Progress:inset:5:12");
@@ -350,9 +354,12 @@ TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
     other.addText("Progress:skin:3x:12");
     EXPECT_EQ(other.progressBar->value(), 12);
     other.addText("Filament: 1234");
+    other.addText("Layer count: -5");
+    EXPECT_EQ(other.layerCount, -5);
     EXPECT_EQ(other.textView->toPlainText().split('\n'),
               QStringList({"Layer Count:0", "Layer Count:12", "Progress:skin:3x:12",
-                           "Filament:1 m 234 mm;  Filament Weight:3.68047g;  "}));
+                           "Filament:1 m 234 mm;  Filament Weight:3.68047g;  ",
+                           "Layer Count:-5"}));
 
     QSignalSpy preview(&dialog, &SlicingDialog::signalShowGcodePanl);
     dialog.afterSlicingDialogDone();
