@@ -18,11 +18,14 @@
 #include "app/print/SupportDialog.h"
 #include "app/print/SupportGeneratorThread.h"
 #include "common/UiGlobals.h"
+#include "common/savedialog/SaveDialog.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -144,6 +147,78 @@ TEST_F(PrintWindows, PanelControlColumnWidthAndDigitScrambler)
     std::string sorted = all.toStdString();
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, "0123456789");
+}
+
+namespace {
+
+// Runs ask() while a timer answers the file dialog it opens: dir receives
+// the folder the dialog starts in, and the dialog is cancelled.
+template <typename Ask>
+void cancelFileDialog(Ask ask, QString& dir, QString& title)
+{
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                dir = QFileInfo(d->directory().absolutePath()).canonicalFilePath();
+                title = d->windowTitle();
+                d->reject();
+            }
+    });
+    ask();
+}
+
+}  // namespace
+
+// The panel is a dialog window with minimise, maximise and close buttons.
+// "open" starts in the folder above the working folder; "Save", which has
+// no folder of its own, in the user's documents.
+TEST_F(PrintWindows, PanelWindowAndWhereItsFileDialogsStart)
+{
+    REQUIRE_DISPLAY();
+    GCodePanel panel;
+    EXPECT_EQ(panel.windowType(), Qt::Dialog);
+    for (Qt::WindowType hint : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::WindowCloseButtonHint})
+        EXPECT_TRUE(panel.windowFlags() & hint) << hint;
+
+    QString started, title;
+    cancelFileDialog([&] { EXPECT_FALSE(panel.slot_openFiledialog()); }, started, title);
+    EXPECT_EQ(title, "Import gcode...");
+    EXPECT_EQ(started, QFileInfo(QStringLiteral("..")).canonicalFilePath());
+
+    ASSERT_TRUE(QDir().mkpath(ZEL::SaveDialog::defaultFolder()));
+    writeAll(dir + "/shown.gcode", ";LAYER:0\nG1 X1 Y1\n");
+    loadAndWait(panel, dir + "/shown.gcode", false);
+    started.clear();
+    cancelFileDialog([&] { EXPECT_FALSE(panel.slotSaveDialog()); }, started, title);
+    EXPECT_EQ(title, "Save GCode file...");
+    EXPECT_EQ(started, QFileInfo(ZEL::SaveDialog::defaultFolder()).canonicalFilePath());
+}
+
+// The layer count a file states sets the parse's bar, the label and the
+// layer controls, also when it states none or fewer.
+TEST_F(PrintWindows, AStatedLayerCountSetsTheControlsWhateverItIs)
+{
+    REQUIRE_DISPLAY();
+    GCodePanel panel;
+    struct Case {
+        int stated;
+        const char* label;
+        int highest;  // of the controls (a range never ends below its start)
+    };
+    for (const Case c : {Case{120, "119", 119}, Case{1, "0", 0}, Case{0, "-1", 0}, Case{-3, "-4", 0}}) {
+        SCOPED_TRACE(c.stated);
+        panel.setReadyLoading(c.stated);
+        EXPECT_FALSE(panel.parseProgress->isHidden());
+        EXPECT_EQ(panel.parseProgress->value(), 0);
+        EXPECT_EQ(panel.layerLabel->text(), c.label);
+        for (QAbstractSlider* s : {static_cast<QAbstractSlider*>(panel.minSlider),
+                                   static_cast<QAbstractSlider*>(panel.maxSlider)}) {
+            EXPECT_EQ(s->minimum(), 0);
+            EXPECT_EQ(s->maximum(), c.highest);
+        }
+        EXPECT_EQ(panel.maxSpinBox->maximum(), c.highest);
+    }
 }
 
 TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
