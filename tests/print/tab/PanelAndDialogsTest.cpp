@@ -38,12 +38,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -380,6 +383,100 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(column, 1);
     e->positionAt(QPoint(e->gutterWidth + 3 * e->charWidth + 1, y), row, column);
     EXPECT_EQ(column, 2);
+}
+
+namespace {
+
+// A text view with scroll bars 20 pixels thick, shown in a window of its
+// own.
+struct ShownTextView {
+    ShownTextView()
+    {
+        vertical->setFixedWidth(20);
+        horizontal->setFixedHeight(20);
+        window.resize(400, 400);
+        window.show();
+    }
+    QWidget window;
+    QScrollBar* vertical = new QScrollBar(Qt::Vertical, &window);
+    QScrollBar* horizontal = new QScrollBar(Qt::Horizontal, &window);
+    GCodeEditor* view = new GCodeEditor(&window, vertical, horizontal);
+};
+
+}  // namespace
+
+// The rows and columns that fit leave out the two bars' thickness, and the
+// bar's range follows; clearing keeps the caret, the selection's anchor and
+// the scroll position, so the next text shows at the same place; a double
+// click only repaints.
+TEST_F(PrintWindows, TextViewPlacesWhatFitsAndKeepsItsPlace)
+{
+    REQUIRE_DISPLAY();
+    ShownTextView shown;
+    GCodeEditor* e = shown.view;
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += "G1 X" + QByteArray::number(i) + "\n";
+    writeAll(dir + "/thirty.gcode", text);
+    ASSERT_TRUE(e->loadFile(dir + "/thirty.gcode"));
+    e->setGeometry(0, 0, 300, 10 * e->lineHeight + 20);
+    e->repaint();  // measures the gutter
+    e->setGeometry(0, 0, 301, 10 * e->lineHeight + 20);
+    EXPECT_EQ(e->visibleRows, 10);
+    EXPECT_EQ(e->visibleColumns,
+              int(std::ceil(float(301 - 20 - e->gutterWidth) / float(e->charWidth))));
+    EXPECT_EQ(shown.vertical->maximum(), 30 - 10 + 1);
+
+    shown.vertical->setValue(12);
+    e->setSelection(13, 1, 15, 2);
+    e->clear();
+    EXPECT_EQ(shown.vertical->value(), 12);
+    EXPECT_EQ(e->topRow, 12);
+    EXPECT_EQ(e->anchorRow, 13);
+    EXPECT_EQ(e->caretRow, 15);
+    ASSERT_TRUE(e->loadFile(dir + "/thirty.gcode"));
+    EXPECT_EQ(e->topRow, 12);
+    EXPECT_EQ(e->selectedText(), "1 X13\nG1 X14\nG1");
+
+    const QPoint elsewhere(e->gutterWidth + 2, 2);
+    QMouseEvent click(QEvent::MouseButtonDblClick, elsewhere, e->mapToGlobal(elsewhere),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &click);
+    EXPECT_EQ(e->selectedText(), "1 X13\nG1 X14\nG1");
+    EXPECT_EQ(e->currentRow, -1);
+}
+
+// A parameter's letter or digit colours what follows only when it is shown:
+// scrolled sideways past "X", the letters after it keep the word's colour.
+// The caret takes the colour the last row left, and below the rows the
+// window shows through.
+TEST_F(PrintWindows, TextViewColoursFollowWhatIsShown)
+{
+    REQUIRE_DISPLAY();
+    ShownTextView shown;
+    GCodeEditor* e = shown.view;
+    writeAll(dir + "/words.gcode", "G1 Xwwww ;c\n");
+    ASSERT_TRUE(e->loadFile(dir + "/words.gcode"));
+    e->setGeometry(0, 0, 300, 200);
+    shown.horizontal->setValue(4);
+    e->caretVisible = true;
+    const QImage picture = e->grab().toImage();
+    const int y0 = 0, y1 = e->lineHeight;
+    const int x0 = e->gutterWidth, x1 = e->gutterWidth + 4 * e->charWidth;
+    int red = 0, teal = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0 + 1; x < x1; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            teal += c.red() < 60 && c.green() > 60 && c.blue() > 60 && c.blue() < 200;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(teal, 0);
+    // The caret before the first column shown, in the comment's dark green.
+    EXPECT_EQ(picture.pixelColor(e->gutterWidth, e->lineHeight / 2), QColor(Qt::darkGreen));
+    const QColor window = e->palette().color(QPalette::Window);
+    ASSERT_NE(window, QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(150, 3 * e->lineHeight), window);
 }
 
 TEST_F(PrintWindows, SupportDialogIsABareProgressBar)
