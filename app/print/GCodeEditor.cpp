@@ -258,7 +258,6 @@ void GCodeEditor::updateRanges()
     visibleColumns = int(std::ceil(float(width() - verticalBar->width() - gutterWidth)
                                    / float(charWidth)));
     verticalBar->setRange(0, std::max(0, lineCount() - visibleRows + 1));
-    verticalBar->setPageStep(std::max(1, visibleRows));
     if (topRow >= std::max(1, lineCount()))
         topRow = 0;
 }

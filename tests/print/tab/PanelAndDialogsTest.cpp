@@ -419,13 +419,14 @@ TEST_F(PrintWindows, TextViewPlacesWhatFitsAndKeepsItsPlace)
         text += "G1 X" + QByteArray::number(i) + "\n";
     writeAll(dir + "/thirty.gcode", text);
     ASSERT_TRUE(e->loadFile(dir + "/thirty.gcode"));
-    e->setGeometry(0, 0, 300, 10 * e->lineHeight + 20);
+    e->setGeometry(0, 0, 300, 8 * e->lineHeight + 20);
     e->repaint();  // measures the gutter
-    e->setGeometry(0, 0, 301, 10 * e->lineHeight + 20);
-    EXPECT_EQ(e->visibleRows, 10);
+    e->setGeometry(0, 0, 301, 8 * e->lineHeight + 20);
+    EXPECT_EQ(e->visibleRows, 8);
     EXPECT_EQ(e->visibleColumns,
               int(std::ceil(float(301 - 20 - e->gutterWidth) / float(e->charWidth))));
-    EXPECT_EQ(shown.vertical->maximum(), 30 - 10 + 1);
+    EXPECT_EQ(shown.vertical->maximum(), 30 - 8 + 1);
+    EXPECT_EQ(shown.vertical->pageStep(), 10);  // the bar's own, not the rows that fit
 
     shown.vertical->setValue(12);
     e->setSelection(13, 1, 15, 2);
