@@ -13,10 +13,10 @@ namespace {
 // is in other units, or, with a quantity, a value worked out from one or
 // two settings.
 struct Source {
-    const char* name;      // the slicer's name of the value
-    const char* key;       // the setting, or the first it is worked out from
-    const char* second;    // the second one it is worked out from, or null
-    double per;            // the slicer's units per unit shown
+    const char* name;  // the slicer's name of the value
+    const char* key;  // the setting, or the first it is worked out from
+    const char* second;  // the second one it is worked out from, or null
+    double per;  // the slicer's units per unit shown
     const char* quantity;  // what a worked-out value is, or null
 };
 
@@ -129,7 +129,8 @@ QString labelOf(const QString& key)
 // (mm)"), or nothing.
 QString unitOf(const QString& label)
 {
-    static const QRegularExpression unit(QStringLiteral("[(\uFF08]([^()\uFF08\uFF09]+)[)\uFF09]\\s*$"));
+    static const QRegularExpression unit(
+        QStringLiteral("[(\uFF08]([^()\uFF08\uFF09]+)[)\uFF09]\\s*$"));
     const QRegularExpressionMatch m = unit.match(label);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
@@ -147,10 +148,10 @@ QString SlicerRefusal::wording(const QString& slicerText)
     // As the slicer writes it: the name, the value, an optional value that
     // switches the setting off, the bounds and their unit, and whether the
     // upper bound is the bed's size.
-    static const QRegularExpression refusal(QStringLiteral(
-        "^setting \"([^\"]+)\" is (\\S+), outside what a printer can do \\("
-        "(?:(\\S+(?: to \\S+)?) for (.+), or )?(above )?(\\S+) to (\\S+) \\S+"
-        "(, the size of the bed)?\\)$"));
+    static const QRegularExpression refusal(
+        QStringLiteral("^setting \"([^\"]+)\" is (\\S+), outside what a printer can do \\("
+                       "(?:(\\S+(?: to \\S+)?) for (.+), or )?(above )?(\\S+) to (\\S+) \\S+"
+                       "(, the size of the bed)?\\)$"));
     const QRegularExpressionMatch m = refusal.match(slicerText.trimmed());
     const Source* source = m.hasMatch() ? sourceOf(m.captured(1)) : nullptr;
     bool ok[3] = {false, false, false};

@@ -1,9 +1,9 @@
 // The slicer's refusal of a setting's value, told in the settings dialogs'
 // terms and the program's language.
 
+#include "app/print/SlicerRefusal.h"
 #include "app/print/Config.h"
 #include "app/print/Setting.h"
-#include "app/print/SlicerRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ TEST_F(SlicerRefusalWording, NamesTheSettingWithItsLabelAndUnit)
          "setting \"extruderOffset[1].X\" is 5, outside what a printer can do (0 to 1 "
          "micrometres)"},
         {"cannot map setting \"colour\"", "cannot map setting \"colour\""},
-        {"input file /tmp/Slicing.stl holds no triangle", "input file /tmp/Slicing.stl holds no triangle"},
+        {"input file /tmp/Slicing.stl holds no triangle",
+         "input file /tmp/Slicing.stl holds no triangle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slicer);
@@ -96,7 +97,8 @@ TEST_F(SlicerRefusalWording, NamesTheSettingTheValueCameFrom)
 {
     const QString initial = "setting \"initialLayerThickness\" is 20000, outside what a printer "
                             "can do (10 to 10000 micrometres)";
-    EXPECT_TRUE(SlicerRefusal::wording(initial).startsWith("Initial layer thickness (mm) is 20 mm"));
+    EXPECT_TRUE(
+        SlicerRefusal::wording(initial).startsWith("Initial layer thickness (mm) is 20 mm"));
     Config::getSetting("bottom_thickness")->setFloat(0);
     EXPECT_TRUE(SlicerRefusal::wording(initial).startsWith("Layer height (mm) is 20 mm"));
 
@@ -120,9 +122,10 @@ TEST(SlicerRefusalChinese, TellsTheUserInChinese)
     EXPECT_EQ(SlicerRefusal::wording("setting \"layerThickness\" is 50000, outside what a printer "
                                      "can do (10 to 10000 micrometres)"),
               QString::fromUtf8("层高 (mm)为 50 mm，超出了打印机能做到的范围（0.01 至 10 mm）。"));
-    EXPECT_EQ(SlicerRefusal::wording("setting \"minimalLayerTime\" is 4000, outside what a "
-                                     "printer can do (0 to 3600 seconds)"),
-              QString::fromUtf8("最短层时间 (秒)为 4000 秒，超出了打印机能做到的范围（0 至 3600 秒）。"));
+    EXPECT_EQ(
+        SlicerRefusal::wording("setting \"minimalLayerTime\" is 4000, outside what a "
+                               "printer can do (0 to 3600 seconds)"),
+        QString::fromUtf8("最短层时间 (秒)为 4000 秒，超出了打印机能做到的范围（0 至 3600 秒）。"));
     EXPECT_EQ(SlicerRefusal::wording("setting \"inset0Speed\" is 2000, outside what a printer can "
                                      "do (0 for the print speed, or 1 to 1000 mm/s)"),
               QString::fromUtf8("外壁速度 (mm/s)为 2000 mm/s，超出了打印机能做到的范围（0 "

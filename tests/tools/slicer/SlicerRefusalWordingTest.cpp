@@ -39,9 +39,8 @@ TEST(SlicerRefusalFromTheTab, EachRefusedSettingIsNamedAsItsDialogShowsIt)
         std::function<void()> set;
         const char* told;
     };
-    auto number = [](const char* key, float v) {
-        return [=] { Config::getSetting(key)->setFloat(v); };
-    };
+    auto number
+        = [](const char* key, float v) { return [=] { Config::getSetting(key)->setFloat(v); }; };
     const Case cases[] = {
         {"a 50 mm layer", number("layer_height", 50),
          "Layer height (mm) is 50 mm, outside what a printer can do (0.01 to 10 mm)."},
