@@ -30,7 +30,6 @@ GCodeEditor::GCodeEditor(QWidget* parent, QScrollBar* vertical, QScrollBar* hori
     QFont f;
     f.setPixelSize(int(13 * uiScaleFactor()));
     setFont(f);
-    setFocusPolicy(Qt::ClickFocus);
     connect(verticalBar, &QScrollBar::valueChanged, this, &GCodeEditor::updateVisibleRow);
     connect(horizontalBar, &QScrollBar::valueChanged, this, &GCodeEditor::updateVisibleCol);
     startTimer(500, Qt::CoarseTimer);
@@ -108,7 +107,6 @@ void GCodeEditor::clear()
     prefix.clear();
     shownEnd = 0;
     bannerLine = -1;
-    updateRanges();
     update();
 }
 
@@ -256,10 +254,10 @@ void GCodeEditor::updateMetrics()
 void GCodeEditor::updateRanges()
 {
     updateMetrics();
-    visibleRows = int(std::ceil(float(height()) / float(lineHeight)));
-    visibleColumns = int(std::ceil(float(width() - gutterWidth) / float(charWidth)));
+    visibleRows = int(std::ceil(float(height() - horizontalBar->height()) / float(lineHeight)));
+    visibleColumns = int(std::ceil(float(width() - verticalBar->width() - gutterWidth)
+                                   / float(charWidth)));
     verticalBar->setRange(0, std::max(0, lineCount() - visibleRows + 1));
-    verticalBar->setPageStep(std::max(1, visibleRows));
     if (topRow >= std::max(1, lineCount()))
         topRow = 0;
 }
@@ -285,10 +283,8 @@ int GCodeEditor::columnX(const QString& line, int column) const
 void GCodeEditor::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
     const int n = std::max(0, std::min(visibleRows, lineCount() - topRow));
     gutterWidth = (QString::number(topRow + n).size() + 2) * charWidth;
-    visibleColumns = int(std::ceil(float(width() - gutterWidth) / float(charWidth)));
 
     int r0 = anchorRow, c0 = anchorColumn, r1 = caretRow, c1 = caretColumn;
     if (r1 < r0 || (r1 == r0 && c1 < c0)) {
@@ -300,6 +296,7 @@ void GCodeEditor::paintEvent(QPaintEvent*)
     QFont bold = font();
     bold.setBold(true);
     int longest = 0;
+    QColor lastPen = p.pen().color();  // the pen the rows leave set
     const int digits = gutterWidth / charWidth - 1;
     for (int i = 0; i < n; ++i) {
         const int row = topRow + i;
@@ -334,14 +331,15 @@ void GCodeEditor::paintEvent(QPaintEvent*)
             } else if (!comment && !parameter && ch == ' ') {
                 parameter = true;
                 p.setFont(normal);
-            } else if (!comment && parameter) {
+            }
+            if (c < leftColumn || c > leftColumn + visibleColumns)
+                continue;
+            if (!comment && parameter) {
                 if (ch.isDigit() || ch == '.')
                     pen = QColor(0, 67, 67);
                 else if (ch >= 'A' && ch <= 'Z')
                     pen = QColor(255, 0, 0);
             }
-            if (c < leftColumn || c > leftColumn + visibleColumns)
-                continue;
             const int cell = cellWidth(ch);
             if (c >= selFrom && c < selTo)
                 p.fillRect(x, y, cell, lineHeight, Qt::gray);
@@ -353,12 +351,13 @@ void GCodeEditor::paintEvent(QPaintEvent*)
         if (selFrom >= 0 && selTo == line.size())
             p.fillRect(x, y, charWidth / 2, lineHeight, Qt::gray);
         p.setFont(normal);
+        lastPen = pen;
     }
     horizontalBar->setRange(0, longest);
     if (caretVisible && caretRow >= topRow && caretRow < topRow + n) {
         const int x = columnX(lineAt(caretRow), caretColumn);
         const int y = (caretRow - topRow) * lineHeight;
-        p.setPen(Qt::black);
+        p.setPen(lastPen);
         p.drawLine(x, y, x, y + lineHeight);
     }
     p.setPen(QColor(QStringLiteral("#cccccc")));
@@ -371,7 +370,7 @@ void GCodeEditor::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         int row, column;
         positionAt(event->pos(), row, column);
-        currentRow = lineCount() > 0 ? row : -1;
+        currentRow = row;
         setSelection(row, column, row, column);
     }
     update();
@@ -383,9 +382,14 @@ void GCodeEditor::mouseMoveEvent(QMouseEvent* event)
         return;
     int row, column;
     positionAt(event->pos(), row, column);
-    currentRow = lineCount() > 0 ? row : -1;
+    currentRow = row;
     caretRow = row;
     caretColumn = column;
+    update();
+}
+
+void GCodeEditor::mouseDoubleClickEvent(QMouseEvent*)
+{
     update();
 }
 

@@ -33,6 +33,8 @@ public:
     // (a pipe or a device is refused), and problem then says why.
     bool loadFile(const QString& fileName, const QStringList& prefix = QStringList(),
                   ZEL::ReadProblem::Kind* problem = nullptr);
+    // Empties the text; the caret, the anchor, the highlighted row and the
+    // scroll positions stay for the next text.
     void clear();
 
     int lineCount() const;
@@ -76,6 +78,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Only repaints: a double click neither moves the caret nor selects.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

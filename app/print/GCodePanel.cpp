@@ -28,7 +28,7 @@
 #include <cstring>
 
 GCodePanel::GCodePanel(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("GCodePanel"));
     setWindowTitle(tr("G-code"));
@@ -232,8 +232,6 @@ bool GCodePanel::loadGCodeFile(QString name)
 
 void GCodePanel::setReadyLoading(int t)
 {
-    if (t <= 0)
-        return;
     parseProgress->setRange(0, t - 1);
     parseProgress->setValue(0);
     parseProgress->show();
@@ -323,7 +321,7 @@ void GCodePanel::slotClearDialog()
 bool GCodePanel::slot_openFiledialog()
 {
     const QString name = QFileDialog::getOpenFileName(nullptr, tr("Import gcode..."),
-                                                      Config::gcodeDir(),
+                                                      QStringLiteral(".."),
                                                       tr("GCode Files (*.gcode)"));
     return !name.isEmpty() && loadGCodeFile(name, false);
 }
@@ -345,8 +343,8 @@ bool GCodePanel::slotSaveDialog()
         ZEL::MessageSink::show(windowTitle(), tr("There is no G-code to save."));
         return false;
     }
-    const QString name = ZEL::SaveDialog::getSaveFileName(
-        this, tr("Save GCode file..."), Config::gcodeDir(), tr("GCode Files (*.gcode)"));
+    const QString name = ZEL::SaveDialog::getSaveFileName(this, tr("Save GCode file..."),
+                                                          QString(), tr("GCode Files (*.gcode)"));
     if (name.isEmpty())
         return false;
     QString error;

@@ -53,8 +53,9 @@ public:
 
 public slots:
     void slotClearDialog();
-    // Asks for a file name and saves; false when cancelled or failed (the
-    // failure is reported).
+    // Asks for a file name (the dialog has no folder of its own, so it
+    // starts in the user's documents) and saves; false when cancelled or
+    // failed (the failure is reported).
     bool slotSaveDialog();
     // Writes what the panel shows to fileName, whole or not at all.
     bool saveTo(const QString& fileName, QString* error = nullptr);
@@ -74,10 +75,13 @@ public slots:
     bool loadGCodeFile(QString name, bool slicerOutput);
     bool loadGCodeFile(QString name);
     void loadFileFromThread();
+    // The file states t layers: the parse's bar shows 0..t-1, the label
+    // t-1 and the layer controls span 0..t-1, whatever t is.
     void setReadyLoading(int t);
     void setLoadingProgress(int t);
-    // Asks for a G-code file and loads it; false when cancelled or the file
-    // cannot be read.
+    // Asks for a G-code file, starting in the folder above the working
+    // folder, and loads it; false when cancelled or the file cannot be
+    // read.
     bool slot_openFiledialog();
     // Scrambles the decimal digits of gcode in place: each ASCII digit d
     // becomes the position of d in a fixed permutation of the ten digits

@@ -132,9 +132,7 @@ void GCodeScene::drawPrintBed()
 {
     const float w = Config::getNumber(QStringLiteral("machine_width"));
     const float d = Config::getNumber(QStringLiteral("machine_depth"));
-    QColor bed = Config::getColor(QStringLiteral("print_bed"));
-    if (!bed.isValid())
-        bed = QColor(5, 171, 231);
+    const QColor bed = Config::getColor(QStringLiteral("print_bed"));
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBegin(GL_QUADS);

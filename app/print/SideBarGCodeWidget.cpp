@@ -5,6 +5,7 @@
 #include "app/print/GCodePanel.h"
 #include "app/print/PrintModelSource.h"
 #include "app/print/SlicerProcess.h"
+#include "app/print/SlicerRefusal.h"
 #include "app/print/SlicingDialog.h"
 #include "app/print/Support.h"
 #include "app/print/SupportDialog.h"
@@ -450,7 +451,7 @@ void SideBarGCodeWidget::slotFinishSlicing(int exitCode, QProcess::ExitStatus st
     }
     if (exitCode != 0) {
         stopSlicing(lastSlicerError.isEmpty() ? tr("The slicer failed (exit code %1).").arg(exitCode)
-                                              : lastSlicerError);
+                                              : SlicerRefusal::wording(lastSlicerError));
         return;
     }
     if (!QFile::exists(slicedGCodePath())) {

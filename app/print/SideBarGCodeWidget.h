@@ -35,7 +35,8 @@ class SupportGeneratorThread;
 // Slicing.gcode. Earlier Slicing.stl and
 // Slicing.gcode are removed first, so nothing stale is ever shown. Closing
 // the slicing dialog only hides it: the run goes on and its preview
-// follows.
+// follows. A run that fails says why in the slicing dialog; a setting the
+// slicer refuses is named as the settings dialogs show it (SlicerRefusal).
 class SideBarGCodeWidget : public QWidget {
     Q_OBJECT
 

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -38,13 +40,11 @@ SlicingDialog::SlicingDialog(QWidget* parent) : QDialog(parent)
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     textView = new QTextEdit(this);
-    textView->setReadOnly(true);
     textView->setVerticalScrollBar(new QScrollBar(Qt::Vertical, textView));
     layout->addWidget(textView);
+    // The bar keeps its own range until the first layer count sets 0..3N.
     progressBar = new QProgressBar(this);
     progressBar->setTextVisible(false);
-    progressBar->setRange(0, 0);
-    progressBar->setValue(0);
     layout->addWidget(progressBar);
     resize(300, 300);
 
@@ -108,7 +108,7 @@ void SlicingDialog::addText(QString line)
 
     if (line.contains(QLatin1String("Layer count: "))) {
         const long long n = wholeNumber(untilNewline(rest(QStringLiteral("Layer count: "))));
-        layerCount = int(std::clamp<long long>(n, 0, INT_MAX / 3));
+        layerCount = int(std::clamp<long long>(n, INT_MIN / 3, INT_MAX / 3));
         progressBar->setRange(0, 3 * layerCount);
         shown += messages.value(QStringLiteral("layer_count")) + QString::number(layerCount);
     }
@@ -122,7 +122,7 @@ void SlicingDialog::addText(QString line)
                  + QStringLiteral(";  ");
         const float d = Config::getNumber(QStringLiteral("filament_diameter"));
         const float rho = Config::getNumber(QStringLiteral("filament_physical_density"));
-        const float area = float(d * d * float(M_PI));
+        const float area = float(double(d) * d * M_PI);
         const float product = rho * float(m) * area;
         const double weight = double(product) * 0.25 * 1e-6;
         shown += tr("Filament Weight:") + QString::number(weight, 'g', 6) + tr("g;  ");

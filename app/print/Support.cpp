@@ -35,10 +35,13 @@ int truncInt(double v)
     return int(v);
 }
 
-// A cell count from a length, bounded so the loops over cells stay sane.
+// A cell count from a length, truncated toward zero; a negative length
+// gives a negative count, as the comparisons it enters expect. Bounded to a
+// million cells either way, so sums and differences of cell indices with it
+// stay within int.
 int cellsOf(double length, double cell)
 {
-    return std::clamp(truncInt(length / cell), 0, 1000000);
+    return std::clamp(truncInt(length / cell), -1000000, 1000000);
 }
 
 void appendFloat(QByteArray& out, double v)

@@ -1468,6 +1468,73 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
 </context>
 <context>
+    <name>SlicerRefusal</name>
+    <message>
+        <source>The line width</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>The number of wall lines</source>
+        <translation>壁线数</translation>
+    </message>
+    <message>
+        <source>The number of solid layers</source>
+        <translation>实心层数</translation>
+    </message>
+    <message>
+        <source>The support line spacing</source>
+        <translation>支撑线间距</translation>
+    </message>
+    <message>
+        <source>The infill line spacing</source>
+        <translation>填充线间距</translation>
+    </message>
+    <message>
+        <source>The air gap under the first layer</source>
+        <translation>第一层下方的空气间隙</translation>
+    </message>
+    <message>
+        <source>the print speed</source>
+        <translation>沿用打印速度</translation>
+    </message>
+    <message>
+        <source>no lower limit</source>
+        <translation>不设下限</translation>
+    </message>
+    <message>
+        <source>no raft</source>
+        <translation>不用底筏</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1和%2</translation>
+    </message>
+    <message>
+        <source>%1, worked out from %2,</source>
+        <translation>由%2得出的%1</translation>
+    </message>
+    <message>
+        <source>above %1 to %2</source>
+        <translation>大于 %1 至 %2</translation>
+    </message>
+    <message>
+        <source>%1 to %2, the size of the bed</source>
+        <translation>%1 至 %2（打印平台的尺寸）</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>0 for %1, or %2</source>
+        <translation>0 表示%1，或 %2</translation>
+    </message>
+    <message>
+        <source>%1 is %2, outside what a printer can do (%3).</source>
+        <translation>%1为 %2，超出了打印机能做到的范围（%3）。</translation>
+    </message>
+</context>
+<context>
     <name>SlicingDialog</name>
     <message>
         <source>slice</source>

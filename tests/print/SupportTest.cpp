@@ -156,6 +156,33 @@ TEST_F(SupportRun, StraightPolesWithoutOptimisation)
     }
 }
 
+// Two plates side by side, the second's underside five layers below the
+// first's: the second's poles can hang on the first's as branches. A
+// negative optimisation height lets no pole take a branch, so the file is
+// the one without the umbels step; a height of under one layer still
+// bundles them.
+TEST_F(SupportRun, ANegativeOptimisationHeightBundlesNoPoles)
+{
+    ASSERT_TRUE(TestStl::writeBoxes(support.inputPath.toStdString(),
+                                    {{-3, -1, 20, -1, 1, 21}, {1, -1, 18.75f, 3, 1, 19.75f}}));
+    Config::getSetting("opt_len_naive")->setFloat(0);
+    set("opt_step_2", false);
+    set("opt_step_1", false);
+    ASSERT_TRUE(support.generate()) << support.message().toStdString();
+    const QByteArray straight = output();
+    set("opt_step_1", true);
+    for (const float height : {-1.0f, -7.5f}) {
+        SCOPED_TRACE(height);
+        Config::getSetting("opt_height")->setFloat(height);
+        ASSERT_TRUE(support.generate());
+        EXPECT_EQ(output(), straight);
+    }
+    Config::getSetting("opt_height")->setFloat(0.1f);
+    ASSERT_TRUE(support.generate());
+    EXPECT_EQ(output().size(), straight.size());
+    EXPECT_NE(output(), straight);
+}
+
 TEST_F(SupportRun, EveryStepReportsEachOfItsPositions)
 {
     // A plate big enough for a few hundred units of (trunk, cell) pairs.

@@ -19,7 +19,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -120,6 +122,95 @@ TEST(GCodePreview, AnIdlePreviewAsksForNoRepaintAndEveryChangeDoes)
         change();
         EXPECT_TRUE(scene.needsRepaint());
     }
+}
+
+namespace {
+
+// Sends a mouse event of type to the view at (x, y), with button changing
+// and buttons held.
+void sendMouse(QWidget& view, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers keys)
+{
+    QMouseEvent event(type, QPointF(x, y), view.mapToGlobal(QPoint(x, y)), button, buttons, keys);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+void sendWheel(QWidget& view, QPoint angle)
+{
+    QWheelEvent event(QPointF(150, 100), QPointF(view.mapToGlobal(QPoint(150, 100))), QPoint(),
+                      angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+}  // namespace
+
+// A right-drag turns the view and a middle-drag pans it whatever keys are
+// held when it starts, and the next plain drag works as well; a press of
+// another button does not end a drag. The wheel steps by the sign of its
+// vertical turn alone: a sideways turn steps as a turn toward the user.
+TEST(GCodePreview, DragsTurnAndPanWhateverKeysAreHeld)
+{
+    GCodeViewWidget view;
+    view.resize(300, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view, kGLPaintWaitMs) || !view.isValid())
+        SKIP_OR_FAIL_WITHOUT_GL("no GL view");
+    view.repaint();
+    ZEL::Camera& camera = *view.gcodeScene()->camera;
+    const ZEL::Matrix turned = camera.rotation;
+    const Vec3 panned = camera.pan;
+
+    struct Case {
+        const char* what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+    };
+    const Case cases[] = {
+        {"right", Qt::RightButton, Qt::NoModifier},
+        {"right with Shift", Qt::RightButton, Qt::ShiftModifier},
+        {"right with Ctrl", Qt::RightButton, Qt::ControlModifier},
+        {"right with Alt", Qt::RightButton, Qt::AltModifier},
+        {"middle with Shift", Qt::MiddleButton, Qt::ShiftModifier},
+        {"middle with Ctrl", Qt::MiddleButton, Qt::ControlModifier},
+        {"middle with Alt", Qt::MiddleButton, Qt::AltModifier},
+        {"middle, after the others", Qt::MiddleButton, Qt::NoModifier},
+        {"right, after the others", Qt::RightButton, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.rotation = turned;
+        camera.pan = panned;
+        sendMouse(view, QEvent::MouseButtonPress, 150, 100, c.button, c.button, c.keys);
+        sendMouse(view, QEvent::MouseMove, 165, 110, Qt::NoButton, c.button, c.keys);
+        if (c.button == Qt::RightButton) {
+            EXPECT_FALSE(camera.rotation == turned);
+        } else {
+            EXPECT_GT((camera.pan - panned).length(), 0.0);
+            EXPECT_TRUE(camera.rotation == turned);
+        }
+        // Another button pressed and let go in the middle of the drag.
+        sendMouse(view, QEvent::MouseButtonPress, 165, 110, Qt::BackButton,
+                  c.button | Qt::BackButton, c.keys);
+        sendMouse(view, QEvent::MouseButtonRelease, 165, 110, Qt::BackButton, c.button, c.keys);
+        const ZEL::Matrix halfTurned = camera.rotation;
+        const Vec3 halfPanned = camera.pan;
+        sendMouse(view, QEvent::MouseMove, 180, 120, Qt::NoButton, c.button, c.keys);
+        sendMouse(view, QEvent::MouseButtonRelease, 180, 120, c.button, Qt::NoButton, c.keys);
+        if (c.button == Qt::RightButton)
+            EXPECT_FALSE(camera.rotation == halfTurned);
+        else
+            EXPECT_GT((camera.pan - halfPanned).length(), 0.0);
+    }
+
+    const double distance = camera.distance();
+    sendWheel(view, QPoint(0, -120));
+    EXPECT_LT(camera.distance(), distance);
+    const double nearer = camera.distance();
+    sendWheel(view, QPoint(0, 120));
+    EXPECT_GT(camera.distance(), nearer);
+    const double farther = camera.distance();
+    sendWheel(view, QPoint(120, 0));
+    EXPECT_LT(camera.distance(), farther);
 }
 
 TEST(GCodePreview, HandingOverAPathLeavesTheCameraWhereItIs)

@@ -18,11 +18,14 @@
 #include "app/print/SupportDialog.h"
 #include "app/print/SupportGeneratorThread.h"
 #include "common/UiGlobals.h"
+#include "common/savedialog/SaveDialog.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -35,12 +38,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -144,6 +150,78 @@ TEST_F(PrintWindows, PanelControlColumnWidthAndDigitScrambler)
     std::string sorted = all.toStdString();
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, "0123456789");
+}
+
+namespace {
+
+// Runs ask() while a timer answers the file dialog it opens: dir receives
+// the folder the dialog starts in, and the dialog is cancelled.
+template <typename Ask>
+void cancelFileDialog(Ask ask, QString& dir, QString& title)
+{
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                dir = QFileInfo(d->directory().absolutePath()).canonicalFilePath();
+                title = d->windowTitle();
+                d->reject();
+            }
+    });
+    ask();
+}
+
+}  // namespace
+
+// The panel is a dialog window with minimise, maximise and close buttons.
+// "open" starts in the folder above the working folder; "Save", which has
+// no folder of its own, in the user's documents.
+TEST_F(PrintWindows, PanelWindowAndWhereItsFileDialogsStart)
+{
+    REQUIRE_DISPLAY();
+    GCodePanel panel;
+    EXPECT_EQ(panel.windowType(), Qt::Dialog);
+    for (Qt::WindowType hint : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::WindowCloseButtonHint})
+        EXPECT_TRUE(panel.windowFlags() & hint) << hint;
+
+    QString started, title;
+    cancelFileDialog([&] { EXPECT_FALSE(panel.slot_openFiledialog()); }, started, title);
+    EXPECT_EQ(title, "Import gcode...");
+    EXPECT_EQ(started, QFileInfo(QStringLiteral("..")).canonicalFilePath());
+
+    ASSERT_TRUE(QDir().mkpath(ZEL::SaveDialog::defaultFolder()));
+    writeAll(dir + "/shown.gcode", ";LAYER:0\nG1 X1 Y1\n");
+    loadAndWait(panel, dir + "/shown.gcode", false);
+    started.clear();
+    cancelFileDialog([&] { EXPECT_FALSE(panel.slotSaveDialog()); }, started, title);
+    EXPECT_EQ(title, "Save GCode file...");
+    EXPECT_EQ(started, QFileInfo(ZEL::SaveDialog::defaultFolder()).canonicalFilePath());
+}
+
+// The layer count a file states sets the parse's bar, the label and the
+// layer controls, also when it states none or fewer.
+TEST_F(PrintWindows, AStatedLayerCountSetsTheControlsWhateverItIs)
+{
+    REQUIRE_DISPLAY();
+    GCodePanel panel;
+    struct Case {
+        int stated;
+        const char* label;
+        int highest;  // of the controls (a range never ends below its start)
+    };
+    for (const Case c : {Case{120, "119", 119}, Case{1, "0", 0}, Case{0, "-1", 0}, Case{-3, "-4", 0}}) {
+        SCOPED_TRACE(c.stated);
+        panel.setReadyLoading(c.stated);
+        EXPECT_FALSE(panel.parseProgress->isHidden());
+        EXPECT_EQ(panel.parseProgress->value(), 0);
+        EXPECT_EQ(panel.layerLabel->text(), c.label);
+        for (QAbstractSlider* s : {static_cast<QAbstractSlider*>(panel.minSlider),
+                                   static_cast<QAbstractSlider*>(panel.maxSlider)}) {
+            EXPECT_EQ(s->minimum(), 0);
+            EXPECT_EQ(s->maximum(), c.highest);
+        }
+        EXPECT_EQ(panel.maxSpinBox->maximum(), c.highest);
+    }
 }
 
 TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
@@ -307,6 +385,101 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(column, 2);
 }
 
+namespace {
+
+// A text view with scroll bars 20 pixels thick, shown in a window of its
+// own.
+struct ShownTextView {
+    ShownTextView()
+    {
+        vertical->setFixedWidth(20);
+        horizontal->setFixedHeight(20);
+        window.resize(400, 400);
+        window.show();
+    }
+    QWidget window;
+    QScrollBar* vertical = new QScrollBar(Qt::Vertical, &window);
+    QScrollBar* horizontal = new QScrollBar(Qt::Horizontal, &window);
+    GCodeEditor* view = new GCodeEditor(&window, vertical, horizontal);
+};
+
+}  // namespace
+
+// The rows and columns that fit leave out the two bars' thickness, and the
+// bar's range follows; clearing keeps the caret, the selection's anchor and
+// the scroll position, so the next text shows at the same place; a double
+// click only repaints.
+TEST_F(PrintWindows, TextViewPlacesWhatFitsAndKeepsItsPlace)
+{
+    REQUIRE_DISPLAY();
+    ShownTextView shown;
+    GCodeEditor* e = shown.view;
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += "G1 X" + QByteArray::number(i) + "\n";
+    writeAll(dir + "/thirty.gcode", text);
+    ASSERT_TRUE(e->loadFile(dir + "/thirty.gcode"));
+    e->setGeometry(0, 0, 300, 8 * e->lineHeight + 20);
+    e->repaint();  // measures the gutter
+    e->setGeometry(0, 0, 301, 8 * e->lineHeight + 20);
+    EXPECT_EQ(e->visibleRows, 8);
+    EXPECT_EQ(e->visibleColumns,
+              int(std::ceil(float(301 - 20 - e->gutterWidth) / float(e->charWidth))));
+    EXPECT_EQ(shown.vertical->maximum(), 30 - 8 + 1);
+    EXPECT_EQ(shown.vertical->pageStep(), 10);  // the bar's own, not the rows that fit
+
+    shown.vertical->setValue(12);
+    e->setSelection(13, 1, 15, 2);
+    e->clear();
+    EXPECT_EQ(shown.vertical->value(), 12);
+    EXPECT_EQ(e->topRow, 12);
+    EXPECT_EQ(e->anchorRow, 13);
+    EXPECT_EQ(e->caretRow, 15);
+    ASSERT_TRUE(e->loadFile(dir + "/thirty.gcode"));
+    EXPECT_EQ(e->topRow, 12);
+    EXPECT_EQ(e->selectedText(), "1 X13\nG1 X14\nG1");
+
+    const QPoint elsewhere(e->gutterWidth + 2, 2);
+    QMouseEvent click(QEvent::MouseButtonDblClick, elsewhere, e->mapToGlobal(elsewhere),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &click);
+    EXPECT_EQ(e->selectedText(), "1 X13\nG1 X14\nG1");
+    EXPECT_EQ(e->currentRow, -1);
+}
+
+// A parameter's letter or digit colours what follows only when it is shown:
+// scrolled sideways past "X", the letters after it keep the word's colour.
+// The caret takes the colour the last row left, and below the rows the
+// window shows through.
+TEST_F(PrintWindows, TextViewColoursFollowWhatIsShown)
+{
+    REQUIRE_DISPLAY();
+    ShownTextView shown;
+    GCodeEditor* e = shown.view;
+    writeAll(dir + "/words.gcode", "G1 Xwwww ;c\n");
+    ASSERT_TRUE(e->loadFile(dir + "/words.gcode"));
+    e->setGeometry(0, 0, 300, 200);
+    shown.horizontal->setValue(4);
+    e->caretVisible = true;
+    const QImage picture = e->grab().toImage();
+    const int y0 = 0, y1 = e->lineHeight;
+    const int x0 = e->gutterWidth, x1 = e->gutterWidth + 4 * e->charWidth;
+    int red = 0, teal = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0 + 1; x < x1; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            teal += c.red() < 60 && c.green() > 60 && c.blue() > 60 && c.blue() < 200;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(teal, 0);
+    // The caret before the first column shown, in the comment's dark green.
+    EXPECT_EQ(picture.pixelColor(e->gutterWidth, e->lineHeight / 2), QColor(Qt::darkGreen));
+    const QColor window = e->palette().color(QPalette::Window);
+    ASSERT_NE(window, QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(150, 3 * e->lineHeight), window);
+}
+
 TEST_F(PrintWindows, SupportDialogIsABareProgressBar)
 {
     ZEL::SupportDialog dialog;
@@ -324,8 +497,12 @@ TEST_F(PrintWindows, SupportDialogIsABareProgressBar)
 TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
 {
     SlicingDialog dialog;
-    dialog.addText("Progress:inset:5:12");  // before the layer count: N = 0
-    EXPECT_EQ(dialog.progressBar->maximum(), 0);
+    // Before the layer count: N = 0, on the bar's own range of 0..100.
+    EXPECT_EQ(dialog.progressBar->maximum(), 100);
+    EXPECT_FALSE(dialog.textView->isReadOnly());
+    dialog.addText("Progress:inset:5:12");
+    EXPECT_EQ(dialog.progressBar->maximum(), 100);
+    EXPECT_EQ(dialog.progressBar->value(), 5);
     dialog.addText("Layer count: 12");
     EXPECT_EQ(dialog.progressBar->maximum(), 36);
     dialog.addText("Progress:inset:5:12");
@@ -350,9 +527,12 @@ TEST_F(PrintWindows, SlicingDialogReadsProgressLines)
     other.addText("Progress:skin:3x:12");
     EXPECT_EQ(other.progressBar->value(), 12);
     other.addText("Filament: 1234");
+    other.addText("Layer count: -5");
+    EXPECT_EQ(other.layerCount, -5);
     EXPECT_EQ(other.textView->toPlainText().split('\n'),
               QStringList({"Layer Count:0", "Layer Count:12", "Progress:skin:3x:12",
-                           "Filament:1 m 234 mm;  Filament Weight:3.68047g;  "}));
+                           "Filament:1 m 234 mm;  Filament Weight:3.68047g;  ",
+                           "Layer Count:-5"}));
 
     QSignalSpy preview(&dialog, &SlicingDialog::signalShowGcodePanl);
     dialog.afterSlicingDialogDone();

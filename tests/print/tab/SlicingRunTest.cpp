@@ -71,6 +71,22 @@ protected:
         return path;
     }
 
+    // A stand-in slicer that refuses a setting, as the program's slicer
+    // words it, and exits with 1.
+    QString refusing()
+    {
+        const QString path = scripts + QStringLiteral("/refusing");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "printf '%s\\n' 'CuraEngine: setting \"layerThickness\" is 50000, outside what a "
+                "printer can do (10 to 10000 micrometres)' >&2\n"
+                "exit 1\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
     QStringList recordedArgs() const
     {
         QFile f(scripts + "/args.txt");
@@ -146,6 +162,9 @@ TEST_F(SlicingRun, FailuresStopWithoutLoadingAnything)
         {"exit 1", standIn(1), "exit code 1"},
         {"no output", standIn(0, false), "no G-code"},
         {"missing program", scripts + "/none", "cannot be started"},
+        {"a setting refused",
+         refusing(),
+         "Layer height (mm) is 50 mm, outside what a printer can do (0.01 to 10 mm)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +180,7 @@ TEST_F(SlicingRun, FailuresStopWithoutLoadingAnything)
         EXPECT_FALSE(ended.at(0).at(0).toBool());
         EXPECT_TRUE(tab->slicingDialog->textView->toPlainText().contains("Stop Slicing"));
         EXPECT_TRUE(tab->lastMessage.contains(c.reason)) << tab->lastMessage.toStdString();
+        EXPECT_TRUE(tab->slicingDialog->textView->toPlainText().contains(tab->lastMessage));
         EXPECT_TRUE(tab->gcodePanel->shownFile().isEmpty());
         EXPECT_FALSE(QFile::exists(tab->gcodeDir + "Slicing.gcode"));
     }

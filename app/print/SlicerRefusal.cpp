@@ -1,0 +1,194 @@
+#include "app/print/SlicerRefusal.h"
+
+#include "app/print/Config.h"
+#include "app/print/Setting.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// Where a value of the slicer's command line comes from (see
+// Config::slicerArguments, which writes them): one setting whose value it
+// is in other units, or, with a quantity, a value worked out from one or
+// two settings.
+struct Source {
+    const char* name;  // the slicer's name of the value
+    const char* key;  // the setting, or the first it is worked out from
+    const char* second;  // the second one it is worked out from, or null
+    double per;  // the slicer's units per unit shown
+    const char* quantity;  // what a worked-out value is, or null
+};
+
+// The slicer's micrometres per millimetre shown.
+constexpr double micro = 1000;
+
+constexpr Source sources[] = {
+    {"layerThickness", "layer_height", nullptr, micro, nullptr},
+    // The initial layer's own thickness, or the layer height without one
+    // (see keyOf).
+    {"initialLayerThickness", "bottom_thickness", nullptr, micro, nullptr},
+    {"filamentDiameter", "filament_diameter", nullptr, micro, nullptr},
+    {"filamentFlow", "filament_flow", nullptr, 1, nullptr},
+    {"extrusionWidth", "wall_thickness", "nozzle_size", micro,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The line width")},
+    {"insetCount", "wall_thickness", "nozzle_size", 1,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The number of wall lines")},
+    {"downSkinCount", "solid_layer_thickness", "layer_height", 1,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The number of solid layers")},
+    {"upSkinCount", "solid_layer_thickness", "layer_height", 1,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The number of solid layers")},
+    {"infillOverlap", "fill_overlap", nullptr, 1, nullptr},
+    {"initialLayerSpeed", "bottom_layer_speed", nullptr, 1, nullptr},
+    {"printSpeed", "print_speed", nullptr, 1, nullptr},
+    {"infillSpeed", "infill_speed", nullptr, 1, nullptr},
+    {"inset0Speed", "inset0_speed", nullptr, 1, nullptr},
+    {"insetXSpeed", "insetx_speed", nullptr, 1, nullptr},
+    {"moveSpeed", "travel_speed", nullptr, 1, nullptr},
+    {"fanSpeedMin", "fan_speed", nullptr, 1, nullptr},
+    {"fanSpeedMax", "fan_speed_max", nullptr, 1, nullptr},
+    {"supportAngle", "support_angle", nullptr, 1, nullptr},
+    {"supportLineDistance", "support_fill_rate", nullptr, micro,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The support line spacing")},
+    {"supportXYDistance", "support_xy_distance", nullptr, micro, nullptr},
+    {"supportZDistance", "support_z_distance", nullptr, micro, nullptr},
+    {"retractionAmount", "retraction_amount", nullptr, micro, nullptr},
+    {"retractionSpeed", "retraction_speed", nullptr, 1, nullptr},
+    {"retractionMinimalDistance", "retraction_min_travel", nullptr, micro, nullptr},
+    {"retractionAmountExtruderSwitch", "retraction_dual_amount", nullptr, micro, nullptr},
+    {"retractionZHop", "retraction_hop", nullptr, micro, nullptr},
+    {"minimalExtrusionBeforeRetraction", "retraction_minimal_extrusion", nullptr, micro, nullptr},
+    {"multiVolumeOverlap", "overlap_dual", nullptr, micro, nullptr},
+    {"objectSink", "object_sink", nullptr, micro, nullptr},
+    {"minimalLayerTime", "cool_min_layer_time", nullptr, 1, nullptr},
+    {"minimalFeedrate", "cool_min_feedrate", nullptr, 1, nullptr},
+    {"sparseInfillLineDistance", "fill_density", nullptr, micro,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The infill line spacing")},
+    {"skirtDistance", "skirt_gap", nullptr, micro, nullptr},
+    // The skirt's lines, or the brim's with a brim (see keyOf).
+    {"skirtLineCount", "skirt_line_count", nullptr, 1, nullptr},
+    {"skirtMinLength", "skirt_minimal_length", nullptr, micro, nullptr},
+    {"raftMargin", "raft_margin", nullptr, micro, nullptr},
+    {"raftLineSpacing", "raft_line_spacing", nullptr, micro, nullptr},
+    {"raftBaseThickness", "raft_base_thickness", nullptr, micro, nullptr},
+    {"raftBaseLinewidth", "raft_base_linewidth", nullptr, micro, nullptr},
+    {"raftInterfaceThickness", "raft_interface_thickness", nullptr, micro, nullptr},
+    {"raftInterfaceLinewidth", "raft_interface_linewidth", nullptr, micro, nullptr},
+    // Twice the interface's line width.
+    {"raftInterfaceLineSpacing", "raft_interface_linewidth", nullptr, 2 * micro, nullptr},
+    {"raftAirGapLayer0", "raft_airgap_all", "raft_airgap", micro,
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The air gap under the first layer")},
+    {"raftAirGap", "raft_airgap_all", nullptr, micro, nullptr},
+    {"raftBaseSpeed", "bottom_layer_speed", nullptr, 1, nullptr},
+    {"raftSurfaceThickness", "raft_surface_thickness", nullptr, micro, nullptr},
+    {"raftSurfaceLinewidth", "raft_surface_linewidth", nullptr, micro, nullptr},
+    {"raftSurfaceLineSpacing", "raft_surface_linewidth", nullptr, micro, nullptr},
+    {"raftSurfaceLayers", "raft_surface_layers", nullptr, 1, nullptr},
+    {"raftSurfaceSpeed", "bottom_layer_speed", nullptr, 1, nullptr},
+    // Half the bed's width and depth.
+    {"posx", "machine_width", nullptr, micro / 2, nullptr},
+    {"posy", "machine_depth", nullptr, micro / 2, nullptr},
+    {"machineHeight", "machine_height", nullptr, micro, nullptr},
+};
+
+// What the slicer says a value switched off by 0 means.
+const char* const offMeanings[] = {
+    QT_TRANSLATE_NOOP("SlicerRefusal", "the print speed"),
+    QT_TRANSLATE_NOOP("SlicerRefusal", "no lower limit"),
+    QT_TRANSLATE_NOOP("SlicerRefusal", "no raft"),
+};
+
+const Source* sourceOf(const QString& name)
+{
+    for (const Source& s : sources)
+        if (name == QLatin1String(s.name))
+            return &s;
+    return nullptr;
+}
+
+// The setting a value comes from, where that depends on other settings.
+QString keyOf(const Source& source)
+{
+    const QString name = QLatin1String(source.name);
+    if (name == QLatin1String("initialLayerThickness")
+        && !(Config::getNumber(QStringLiteral("bottom_thickness")) > 0))
+        return QStringLiteral("layer_height");
+    if (name == QLatin1String("skirtLineCount")
+        && Config::getString(QStringLiteral("platform_adhesion")) == Config::tr("Brim"))
+        return QStringLiteral("brim_line_count");
+    return QLatin1String(source.key);
+}
+
+QString labelOf(const QString& key)
+{
+    const Setting* setting = Config::getSetting(key);
+    return setting ? setting->label : key;
+}
+
+// The unit a label shows in its closing brackets ("mm" of "Layer height
+// (mm)"), or nothing.
+QString unitOf(const QString& label)
+{
+    static const QRegularExpression unit(
+        QStringLiteral("[(\uFF08]([^()\uFF08\uFF09]+)[)\uFF09]\\s*$"));
+    const QRegularExpressionMatch m = unit.match(label);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+QString shown(double v, const QString& unit)
+{
+    const QString number = QString::number(v, 'g', 12);
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+}  // namespace
+
+QString SlicerRefusal::wording(const QString& slicerText)
+{
+    // As the slicer writes it: the name, the value, an optional value that
+    // switches the setting off, the bounds and their unit, and whether the
+    // upper bound is the bed's size.
+    static const QRegularExpression refusal(
+        QStringLiteral("^setting \"([^\"]+)\" is (\\S+), outside what a printer can do \\("
+                       "(?:(\\S+(?: to \\S+)?) for (.+), or )?(above )?(\\S+) to (\\S+) \\S+"
+                       "(, the size of the bed)?\\)$"));
+    const QRegularExpressionMatch m = refusal.match(slicerText.trimmed());
+    const Source* source = m.hasMatch() ? sourceOf(m.captured(1)) : nullptr;
+    bool ok[3] = {false, false, false};
+    const double value = m.captured(2).toDouble(&ok[0]);
+    const double lowest = m.captured(6).toDouble(&ok[1]);
+    const double highest = m.captured(7).toDouble(&ok[2]);
+    if (!source || !ok[0] || !ok[1] || !ok[2])
+        return slicerText;
+
+    QString what;
+    QString unit;
+    if (source->quantity) {
+        QString from = labelOf(QLatin1String(source->key));
+        if (source->second)
+            from = tr("%1 and %2").arg(from, labelOf(QLatin1String(source->second)));
+        what = tr("%1, worked out from %2,").arg(tr(source->quantity), from);
+        unit = source->per == micro ? QStringLiteral("mm") : QString();
+    } else {
+        what = labelOf(keyOf(*source));
+        unit = unitOf(what);
+    }
+    const double per = source->per;
+    const QString low = QString::number(lowest / per, 'g', 12);
+    const QString high = shown(highest / per, unit);
+    QString range;
+    if (!m.captured(5).isEmpty())
+        range = tr("above %1 to %2").arg(low, high);
+    else if (!m.captured(8).isEmpty())
+        range = tr("%1 to %2, the size of the bed").arg(low, high);
+    else
+        range = tr("%1 to %2").arg(low, high);
+    // A value that switches the setting off, said in the user's terms.
+    if (!source->quantity && m.captured(3) == QLatin1String("0")) {
+        for (const char* meaning : offMeanings)
+            if (m.captured(4) == QLatin1String(meaning))
+                range = tr("0 for %1, or %2").arg(tr(meaning), range);
+    }
+    return tr("%1 is %2, outside what a printer can do (%3).")
+        .arg(what, shown(value / per, unit), range);
+}
