@@ -204,11 +204,11 @@ void MainWindow::slotSaveFileDialog()
     }
     auto* box =
         new QMessageDialog(0, 0, tr("Hint"), tr("Do you want to save all?"), 300, 200, kHintIcon);
-    QPushButton* saveAll = addButton(box, tr("OK"), QStringLiteral("DEFAULT"));
-    connect(saveAll, &QPushButton::clicked, box, [this, box] {
-        slotSaveAll();
-        box->close();
-    });
+    connect(addButton(box, tr("OK"), QStringLiteral("DEFAULT")), &QPushButton::clicked, box,
+            [this, box] {
+                slotSaveAll();
+                box->close();
+            });
     connect(addButton(box, tr("Cancel,Only save selected"), QStringLiteral("OK")),
             &QPushButton::clicked, box, [this, box] {
                 slotSaveSelected();
@@ -216,8 +216,7 @@ void MainWindow::slotSaveFileDialog()
             });
     connect(addButton(box, tr("Cancel"), QStringLiteral("CANCEL")), &QPushButton::clicked, box,
             &QDialog::close);
-    // Enter answers the question: save all.
-    box->layoutButtons(saveAll);
+    box->layoutButtons();
     box->exec();
 }
 

@@ -777,6 +777,15 @@ TEST_F(MainWindowFilesTest, CloseQuestionAnswers)
         {"Yes, file chosen", click("Yes"), target, true, true},
         {"Escape", [](QMessageDialog* box) { QTest::keyClick(box, Qt::Key_Escape); }, QString(),
          false, false},
+        // Enter answers nothing (no button is the default): the question
+        // stays until a click.
+        {"Enter, then Cancel",
+         [](QMessageDialog* box) {
+             QTest::keyClick(box, Qt::Key_Return);
+             EXPECT_TRUE(box->isVisible());
+             buttonNamed(box, QStringLiteral("Cancel"))->click();
+         },
+         target, false, false},
         {"title-bar close",
          [](QMessageDialog* box) {
              box->findChild<QPushButton*>(QStringLiteral("CLOSE"))->click();
@@ -921,7 +930,7 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
         {"Cancel,Only save selected", "selected.tvm", 1},
         {"OK", "everything.tvm", 2},
         {"Cancel", "nothing.tvm", -1},
-        {"Enter", "entered.tvm", 2},  // Enter answers the question: all
+        {"Enter", "entered.tvm", -1},  // Enter answers nothing: no button is the default
     };
     for (const Choice& c : choices) {
         saveAnswer = sub + QLatin1Char('/') + QLatin1String(c.file);
@@ -931,9 +940,11 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
             for (QPushButton* b : box->buttons)
                 names << b->objectName();
             EXPECT_EQ(names, (QStringList{"DEFAULT", "OK", "CANCEL"}));
-            if (QByteArray(c.button) == "Enter")
+            if (QByteArray(c.button) == "Enter") {
                 QTest::keyClick(box, Qt::Key_Return);
-            else
+                EXPECT_TRUE(box->isVisible());
+                buttonNamed(box, QStringLiteral("Cancel"))->click();
+            } else
                 buttonNamed(box, QString::fromUtf8(c.button))->click();
         });
         window->slotSaveFileDialog();
