@@ -168,20 +168,12 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
 
     toolBar = new QToolBar(QStringLiteral("Main"));
 
-    // The user button names the user by the nickname: the account dialog's
-    // (it copies the account client's details fetched above), else the
-    // account client's, and the login name while the service has given none.
+    // The user button names the user by the nickname the account dialog
+    // copied from the account client's details fetched above; the bar takes
+    // it once, here.
     MainwindowTitleBar::AccountAccess account;
-    account.userName = [this] {
-        QString nickname = accountDialog->nickname();
-        if (nickname.isEmpty() && userInfoApi)
-            nickname = userInfoApi->nickname();
-        if (!nickname.isEmpty())
-            return nickname;
-        const LoginDlg* login = LoginDlg::instance();
-        return login ? login->userName() : QString();
-    };
-    account.showAccount = [this] { slotShowAccountInfo(); };
+    account.userName = [this] { return accountDialog->nickname(); };
+    account.showAccount = [this] { accountDialog->slotShowAndUpdate(); };
     titleBarWidget = new MainwindowTitleBar(this, 40, QColor(QStringLiteral("#1885f1")), account);
 
     auto* rows = new QSplitter(Qt::Vertical, this);
@@ -602,7 +594,7 @@ void MainWindow::addPanelEntries()
     QToolButton* tools = addPanelButton(tr("tools"), none, QString());
     connect(tools, &QToolButton::clicked, optionsDialog, &QWidget::show);
     QToolButton* userInfo = addPanelButton(tr("userInfo"), none, QString());
-    connect(userInfo, &QToolButton::clicked, this, &MainWindow::slotShowAccountInfo);
+    connect(userInfo, &QToolButton::clicked, accountDialog, &AccountInfoDialog::slotShowAndUpdate);
     QToolButton* feedback = addPanelButton(tr("feedback"), none, QString());
     connect(feedback, &QToolButton::clicked, this, &MainWindow::slotShowFeedBack);
 
@@ -897,13 +889,6 @@ bool MainWindow::slotShowMaximizeOrNormalize()
 }
 
 // --- account and feedback ---
-
-void MainWindow::slotShowAccountInfo()
-{
-    // One account dialog for the window's life, refreshed each time it opens.
-    accountDialog->slotShowAndUpdate();
-    titleBarWidget->refreshUserName();  // the nickname may have changed
-}
 
 void MainWindow::slotShowFeedBack()
 {
