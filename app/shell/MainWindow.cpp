@@ -496,8 +496,12 @@ void MainWindow::addSelectionButtons()
     if (manager) {
         connect(manager, &OperationManager::signalModelsSelected, removeButton,
                 &PopupToolButton::setEnabled);
-        connect(manager, &OperationManager::signalModelsSelected, booleanButton,
-                &PopupToolButton::setEnabled);
+        // The booleans are for a signed-in account: without one the button
+        // stays disabled.
+        const LoginDlg* login = LoginDlg::instance();
+        if (login && login->userId > 0)
+            connect(manager, &OperationManager::signalModelsSelected, booleanButton,
+                    &PopupToolButton::setEnabled);
         connect(manager, &OperationManager::signalGroupEnable, group, &QAction::setEnabled);
         connect(manager, &OperationManager::signalUngroupEnable, ungroupButton,
                 &PopupToolButton::setEnabled);

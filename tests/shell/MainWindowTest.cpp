@@ -8,6 +8,9 @@
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/online/AccountInfoDialog.h"
+#include "app/online/LoginDlg.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/UserInfoApi.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
 #include "app/shell/MyWidget.h"
@@ -18,6 +21,7 @@
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/view/RenderWidget.h"
+#include "tests/online/OnlineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,41 @@ TEST_F(MainWindowTest, ToolBarHoldsTwentyEntriesInOrder)
               QKeySequence(QKeySequence::Undo));
 }
 
+// The boolean drop-down button follows the selection only in a window built
+// for a signed-in account (a user id above 0).
+TEST_F(MainWindowTest, TheBooleanButtonFollowsTheSelectionOnlyForASignedInAccount)
+{
+    const struct {
+        bool loginDialog;
+        int userId;
+        bool follows;
+    } cases[] = {{false, 0, false}, {true, 0, false}, {true, 7, true}};
+    for (const auto& c : cases) {
+        window.reset();
+        scene->mainWindow = nullptr;
+        startSignedOut();
+        std::unique_ptr<ZEL::LoginDlg> login;
+        if (c.loginDialog) {
+            login = std::make_unique<ZEL::LoginDlg>(nullptr,
+                                                    std::make_shared<MemoryPasswordStore>());
+            // No service: the window's account requests fail at once.
+            login->accountClient()->setAddresses(
+                ZEL::ServiceAddresses::allAt(QStringLiteral("http://127.0.0.1:1")));
+            login->userId = c.userId;
+        }
+        window = std::make_unique<ZEL::MainWindow>(scene.get());
+        scene->mainWindow = window.get();
+        QWidget* boolean = window->booleanTool()->mainButton();
+        EXPECT_FALSE(boolean->isEnabled()) << c.userId;
+        emit manager()->signalModelsSelected(true);
+        EXPECT_EQ(boolean->isEnabled(), c.follows) << c.loginDialog << " " << c.userId;
+        emit manager()->signalModelsSelected(false);
+        EXPECT_FALSE(boolean->isEnabled()) << c.userId;
+        window.reset();
+        scene->mainWindow = nullptr;
+    }
+}
+
 TEST_F(MainWindowTest, ToolsFollowTheOperationManagersSignals)
 {
     const QStringList selectionBound = {"Move",           "Rotate", "Scale", "Copy",
@@ -166,7 +205,8 @@ TEST_F(MainWindowTest, ToolsFollowTheOperationManagersSignals)
         for (const QString& name : selectionBound)
             EXPECT_EQ(window->toolAction(name)->isEnabled(), enabled) << name.toStdString();
         EXPECT_EQ(window->removeTool()->mainButton()->isEnabled(), enabled);
-        EXPECT_EQ(window->booleanTool()->mainButton()->isEnabled(), enabled);
+        // No account is signed in here: the booleans stay off.
+        EXPECT_FALSE(window->booleanTool()->mainButton()->isEnabled());
     };
     check(false);
     EXPECT_FALSE(window->toolAction(QStringLiteral("undo"))->isEnabled());
