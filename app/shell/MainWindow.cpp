@@ -898,7 +898,7 @@ void MainWindow::slotShowFeedBack()
 {
     // A new feedback center each time; closing only hides it, and it goes
     // with the main window.
-    auto* dialog = new FeedbackDialog(this, userInfoApi);
+    auto* dialog = new FeedbackDialog(this, userInfoApi, Qt::Dialog | Qt::WindowCloseButtonHint);
     dialog->show();
 }
 
