@@ -29,6 +29,7 @@
 #include "app/shell/ShellDesignScene.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/WarehouseToolBox.h"
+#include "app/shell/WindowPositionSync.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/plugin/PluginInterface.h"
@@ -104,6 +105,9 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral("://tarvo")));
     instance = this;
     mainWindowInstance = this;
+    // Pop-up menus, dialogs and drags are placed from the window's screen
+    // position: it is kept as the window system has it.
+    new WindowPositionSync(this);
     // Booleans report their progress in the window's own dialog.
     BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
         slotBooleanProgressDialog(maximum);
