@@ -341,8 +341,11 @@ void MainWindow::autoSave()
 void MainWindow::updateAutoSaveMenu()
 {
     autoSaveMenu->clear();
-    const QList<AutoSaveRing::Entry> entries = AutoSaveRing(autoSaveDir).entries();
-    autoSaveMenu->setEnabled(!entries.isEmpty());
+    // Enabled as soon as the folder lists a file of the ring's pattern, also
+    // one whose name has too few parts to make an entry.
+    int listed = 0;
+    const QList<AutoSaveRing::Entry> entries = AutoSaveRing(autoSaveDir).entries(&listed);
+    autoSaveMenu->setEnabled(listed > 0);
     for (const AutoSaveRing::Entry& entry : entries) {
         const QStringList& p = entry.parts;
         const QString text = p.at(1) + tr("year") + p.at(2) + tr("month") + p.at(3) + tr("day")

@@ -342,13 +342,19 @@ TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensI
     EXPECT_FALSE(window->autoSaveEntries()->isEnabled());
     EXPECT_TRUE(window->autoSaveEntries()->actions().isEmpty());
 
+    // A file of the ring's pattern whose name has too few parts makes no
+    // entry, yet the menu is enabled (empty).
     QDir().mkpath(ringDir);
+    projectWith(1, ringDir + QStringLiteral("3_notes.tvm"));
+    window->slotShowFileMenu();
+    EXPECT_TRUE(window->autoSaveEntries()->isEnabled());
+    EXPECT_TRUE(window->autoSaveEntries()->actions().isEmpty());
+
     // Two files of slot 3 (one of them left over), one of slot 7, and
     // files that are not the ring's.
     const QString newer = projectWith(2, ringDir + QStringLiteral("3_2019_05_20_11_45.tvm"));
     const QString older = projectWith(1, ringDir + QStringLiteral("3_2019_05_20_10_30.tvm"));
     const QString other = projectWith(3, ringDir + QStringLiteral("7_2018_12_31_23_05.tvm"));
-    projectWith(1, ringDir + QStringLiteral("3_notes.tvm"));
     const QDateTime now = QDateTime::currentDateTime();
     const QList<QPair<QString, int>> ages = {{newer, 10}, {older, 300}, {other, 100}};
     for (const auto& age : ages) {
