@@ -106,13 +106,16 @@ TEST_F(FilePanelMenus, MenusOpenBesideTheirButtonsWhereverTheWindowManagerPutThe
 
         QPoint openedAt(-1, -1);
         // The arrow runs the menu in a loop of its own; the text's click
-        // pops it up and returns.
-        QTimer::singleShot(0, menu, [menu, &openedAt] {
+        // pops it up and returns. The timer goes with this case.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, menu, [menu, &openedAt] {
             if (menu->isVisible()) {
                 openedAt = menu->pos();
                 menu->close();
             }
         });
+        closer.start(0);
         clickAsMoved(button, local, off);
         if (!c.arrow) {
             ASSERT_TRUE(menu->isVisible()) << name;
