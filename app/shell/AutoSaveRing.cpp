@@ -118,14 +118,18 @@ AutoSaveRing::Result AutoSaveRing::save(const Writer& writer, const QDateTime& n
     return result;
 }
 
-QList<AutoSaveRing::Entry> AutoSaveRing::entries() const
+QList<AutoSaveRing::Entry> AutoSaveRing::entries(int* listed) const
 {
     QList<Entry> list;
+    if (listed)
+        *listed = 0;
     const QDir dir(folderPath);
     if (!dir.exists())
         return list;
-    for (const QFileInfo& info :
-         dir.entryInfoList({QStringLiteral("[0-9]_*.tvm")}, QDir::Files)) {
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("[0-9]_*.tvm")}, QDir::Files);
+    if (listed)
+        *listed = files.size();
+    for (const QFileInfo& info : files) {
         Entry entry;
         // The name up to its first dot, in parts at "_" (empty parts kept).
         entry.parts = info.baseName().split(QLatin1Char('_'));

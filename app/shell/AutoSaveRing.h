@@ -84,8 +84,10 @@ public:
     // The saves to offer for restoring, newest first (by modification time,
     // then by name): the files named "[0-9]_*.tvm" whose name up to its
     // first dot has at least six parts at "_", as the ring's own names do;
-    // a file of another making named so is offered too.
-    QList<Entry> entries() const;
+    // a file of another making named so is offered too. listed, when given,
+    // receives the number of files named "[0-9]_*.tvm", those with fewer
+    // parts included.
+    QList<Entry> entries(int* listed = nullptr) const;
 
     // "<slot>_yyyy_MM_dd_HH_mm.tvm".
     static QString fileName(int slot, const QDateTime& time);

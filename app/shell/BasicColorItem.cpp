@@ -20,7 +20,8 @@ void BasicColorItem::setColor(const QColor& color)
     p.fillRect(rect(), Qt::white);
     p.setPen(Qt::NoPen);
     p.setBrush(currentColor);
-    p.drawRoundedRect(QRectF(0, 0, 20, 20), 3, 3);
+    // Roundness 3 (per cent of half a side): corners barely rounded.
+    p.drawRoundedRect(QRectF(0, 0, 20, 20), 3, 3, Qt::RelativeSize);
     p.end();
     setPixmap(picture);
 }
@@ -49,7 +50,7 @@ void BasicColorItem::paintEvent(QPaintEvent* event)
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0, 0, 19, 19), 3, 3);
+    p.drawRoundedRect(QRectF(0, 0, 19, 19), 3, 3, Qt::RelativeSize);
 }
 
 void BasicColorItem::mousePressEvent(QMouseEvent* event)

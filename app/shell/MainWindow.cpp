@@ -29,6 +29,7 @@
 #include "app/shell/ShellDesignScene.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/WarehouseToolBox.h"
+#include "app/shell/WindowPositionSync.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/plugin/PluginInterface.h"
@@ -104,6 +105,9 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral("://tarvo")));
     instance = this;
     mainWindowInstance = this;
+    // Pop-up menus, dialogs and drags are placed from the window's screen
+    // position: it is kept as the window system has it.
+    new WindowPositionSync(this);
     // Booleans report their progress in the window's own dialog.
     BooleanModelsInfo::setProgressDialogProvider([this](int maximum) {
         slotBooleanProgressDialog(maximum);
@@ -168,20 +172,12 @@ MainWindow::MainWindow(ModelScene* scene, QWidget* parent)
 
     toolBar = new QToolBar(QStringLiteral("Main"));
 
-    // The user button names the user by the nickname: the account dialog's
-    // (it copies the account client's details fetched above), else the
-    // account client's, and the login name while the service has given none.
+    // The user button names the user by the nickname the account dialog
+    // copied from the account client's details fetched above; the bar takes
+    // it once, here.
     MainwindowTitleBar::AccountAccess account;
-    account.userName = [this] {
-        QString nickname = accountDialog->nickname();
-        if (nickname.isEmpty() && userInfoApi)
-            nickname = userInfoApi->nickname();
-        if (!nickname.isEmpty())
-            return nickname;
-        const LoginDlg* login = LoginDlg::instance();
-        return login ? login->userName() : QString();
-    };
-    account.showAccount = [this] { slotShowAccountInfo(); };
+    account.userName = [this] { return accountDialog->nickname(); };
+    account.showAccount = [this] { accountDialog->slotShowAndUpdate(); };
     titleBarWidget = new MainwindowTitleBar(this, 40, QColor(QStringLiteral("#1885f1")), account);
 
     auto* rows = new QSplitter(Qt::Vertical, this);
@@ -504,8 +500,12 @@ void MainWindow::addSelectionButtons()
     if (manager) {
         connect(manager, &OperationManager::signalModelsSelected, removeButton,
                 &PopupToolButton::setEnabled);
-        connect(manager, &OperationManager::signalModelsSelected, booleanButton,
-                &PopupToolButton::setEnabled);
+        // The booleans are for a signed-in account: without one the button
+        // stays disabled.
+        const LoginDlg* login = LoginDlg::instance();
+        if (login && login->userId > 0)
+            connect(manager, &OperationManager::signalModelsSelected, booleanButton,
+                    &PopupToolButton::setEnabled);
         connect(manager, &OperationManager::signalGroupEnable, group, &QAction::setEnabled);
         connect(manager, &OperationManager::signalUngroupEnable, ungroupButton,
                 &PopupToolButton::setEnabled);
@@ -602,7 +602,7 @@ void MainWindow::addPanelEntries()
     QToolButton* tools = addPanelButton(tr("tools"), none, QString());
     connect(tools, &QToolButton::clicked, optionsDialog, &QWidget::show);
     QToolButton* userInfo = addPanelButton(tr("userInfo"), none, QString());
-    connect(userInfo, &QToolButton::clicked, this, &MainWindow::slotShowAccountInfo);
+    connect(userInfo, &QToolButton::clicked, accountDialog, &AccountInfoDialog::slotShowAndUpdate);
     QToolButton* feedback = addPanelButton(tr("feedback"), none, QString());
     connect(feedback, &QToolButton::clicked, this, &MainWindow::slotShowFeedBack);
 
@@ -898,18 +898,11 @@ bool MainWindow::slotShowMaximizeOrNormalize()
 
 // --- account and feedback ---
 
-void MainWindow::slotShowAccountInfo()
-{
-    // One account dialog for the window's life, refreshed each time it opens.
-    accountDialog->slotShowAndUpdate();
-    titleBarWidget->refreshUserName();  // the nickname may have changed
-}
-
 void MainWindow::slotShowFeedBack()
 {
     // A new feedback center each time; closing only hides it, and it goes
     // with the main window.
-    auto* dialog = new FeedbackDialog(this, userInfoApi);
+    auto* dialog = new FeedbackDialog(this, userInfoApi, Qt::Dialog | Qt::WindowCloseButtonHint);
     dialog->show();
 }
 

@@ -150,8 +150,6 @@ public slots:
     // Shows the File panel and rebuilds the restore menu (the tool-bar
     // "menu" action); an open panel stays open.
     void slotShowFileMenu();
-    // The account information of the logged-in user.
-    void slotShowAccountInfo();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

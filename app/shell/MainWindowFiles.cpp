@@ -204,11 +204,11 @@ void MainWindow::slotSaveFileDialog()
     }
     auto* box =
         new QMessageDialog(0, 0, tr("Hint"), tr("Do you want to save all?"), 300, 200, kHintIcon);
-    QPushButton* saveAll = addButton(box, tr("OK"), QStringLiteral("DEFAULT"));
-    connect(saveAll, &QPushButton::clicked, box, [this, box] {
-        slotSaveAll();
-        box->close();
-    });
+    connect(addButton(box, tr("OK"), QStringLiteral("DEFAULT")), &QPushButton::clicked, box,
+            [this, box] {
+                slotSaveAll();
+                box->close();
+            });
     connect(addButton(box, tr("Cancel,Only save selected"), QStringLiteral("OK")),
             &QPushButton::clicked, box, [this, box] {
                 slotSaveSelected();
@@ -216,8 +216,7 @@ void MainWindow::slotSaveFileDialog()
             });
     connect(addButton(box, tr("Cancel"), QStringLiteral("CANCEL")), &QPushButton::clicked, box,
             &QDialog::close);
-    // Enter answers the question: save all.
-    box->layoutButtons(saveAll);
+    box->layoutButtons();
     box->exec();
 }
 
@@ -342,8 +341,11 @@ void MainWindow::autoSave()
 void MainWindow::updateAutoSaveMenu()
 {
     autoSaveMenu->clear();
-    const QList<AutoSaveRing::Entry> entries = AutoSaveRing(autoSaveDir).entries();
-    autoSaveMenu->setEnabled(!entries.isEmpty());
+    // Enabled as soon as the folder lists a file of the ring's pattern, also
+    // one whose name has too few parts to make an entry.
+    int listed = 0;
+    const QList<AutoSaveRing::Entry> entries = AutoSaveRing(autoSaveDir).entries(&listed);
+    autoSaveMenu->setEnabled(listed > 0);
     for (const AutoSaveRing::Entry& entry : entries) {
         const QStringList& p = entry.parts;
         const QString text = p.at(1) + tr("year") + p.at(2) + tr("month") + p.at(3) + tr("day")

@@ -53,7 +53,8 @@ MainwindowTitleBar::MainwindowTitleBar(QWidget* window, int height, QColor colou
     userButtonWidget->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     userButtonWidget->setIcon(QIcon(QStringLiteral(":toolbox/icon")));
     userButtonWidget->setIconSize(QSize(height / 2, height / 2));
-    refreshUserName();
+    const QString userName = accountAccess.userName ? accountAccess.userName() : QString();
+    userButtonWidget->setText(plainButtonText(tr("current login user") + userName));
     userButtonWidget->setFixedSize(4 * height, height);
     if (accountAccess.showAccount)
         connect(userButtonWidget, &QToolButton::clicked, this, accountAccess.showAccount);
@@ -94,12 +95,6 @@ MainwindowTitleBar::MainwindowTitleBar(QWidget* window, int height, QColor colou
     rowLayout->addLayout(windowButtons);
 
     setFixedHeight(height);
-}
-
-void MainwindowTitleBar::refreshUserName()
-{
-    const QString userName = accountAccess.userName ? accountAccess.userName() : QString();
-    userButtonWidget->setText(plainButtonText(tr("current login user") + userName));
 }
 
 void MainwindowTitleBar::toggleMaximize()

@@ -21,9 +21,9 @@ class MainwindowTitleBar : public QWidget {
     Q_OBJECT
 
 public:
-    // How the bar reaches the account dialog: the user name it shows and the
-    // action of the user button. The main window fills it from the account
-    // dialog, which it makes before the bar.
+    // How the bar reaches the account dialog: the user name it shows (read
+    // once, by the constructor) and the action of the user button. The main
+    // window fills it from the account dialog, which it makes before the bar.
     struct AccountAccess {
         std::function<QString()> userName;
         std::function<void()> showAccount;
@@ -36,10 +36,6 @@ public:
                        AccountAccess account = AccountAccess());
 
     bool isMaximized() const { return maximized; }
-
-    // Shows the user name the account access gives now (after the account
-    // dialog has fetched the user's details again).
-    void refreshUserName();
 
     QPushButton* maximizeButton() const { return maximizeButtonWidget; }
     QToolButton* userButton() const { return userButtonWidget; }

@@ -79,11 +79,6 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
     close->setObjectName(QStringLiteral("CLOSE"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     titleLayout->addWidget(close);
-    // The title bar's buttons never take the focus, and with it Enter.
-    for (QPushButton* button : {icon, close}) {
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::NoFocus);
-    }
     mainLayout->addWidget(titleBar);
 
     auto* messageRow = new QHBoxLayout;
@@ -118,20 +113,13 @@ QMessageDialog::QMessageDialog(int buttonCount, int logoIcon, const QString& tit
     setLayout(mainLayout);
 }
 
-void QMessageDialog::layoutButtons(QPushButton* confirm)
+void QMessageDialog::layoutButtons()
 {
     for (QPushButton* button : qAsConst(buttons)) {
         buttonRow->addWidget(button);
         // Fitted once in its row: the style sheet that sets the font and the
         // width applies when the button is polished there.
         fitToText(button);
-        if (!confirm && button->objectName() == QLatin1String("OK"))
-            confirm = button;
-    }
-    // Enter presses the confirming button, as a click on it would.
-    if (confirm) {
-        confirm->setDefault(true);
-        confirm->setFocus();
     }
     buttonRow->invalidate();
     const int rowWidth = buttonRow->sizeHint().width();

@@ -42,14 +42,14 @@ public:
 
     // Places every button of the list, in list order, in the button row.
     // Call once, after appending the caller's buttons and setting the message,
-    // and before exec(). confirm, or without it the first button named
-    // "OK", becomes the default: Enter presses it (Esc closes the box). Name
-    // confirm where the colours put the affirmative answer on another button. A button keeps its styled width (80) unless its text
-    // needs more: then it grows to the text's width plus buttonTextPadding,
-    // and the box widens beyond 300 if the row no longer fits. A message
-    // with more lines than the box has room for makes it taller, so that no
-    // line is cut off.
-    void layoutButtons(QPushButton* confirm = nullptr);
+    // and before exec(). No button is the box's default: the title bar's
+    // icon button takes the focus first, so Enter answers nothing and a
+    // choice takes a click (or Tab to a button); Esc closes the box. A
+    // button keeps its styled width (80) unless its text needs more: then it
+    // grows to the text's width plus buttonTextPadding, and the box widens
+    // beyond 300 if the row no longer fits. A message with more lines than
+    // the box has room for makes it taller, so that no line is cut off.
+    void layoutButtons();
 
     // Room beside a button's text, both sides together, so that the text
     // clears the button's rounded ends.

@@ -1,6 +1,6 @@
 // The main window's title bar names the logged-in user by the nickname
-// fetched from the real local web service, as the account dialog shows it;
-// the login name stands in while the service has given none.
+// fetched from the real local web service, as the account dialog shows it,
+// and keeps the name it was built with.
 
 #include "ShellTestSupport.h"
 
@@ -34,22 +34,30 @@ namespace {
 
 class AccountTitle : public ::testing::Test {
 protected:
-    // A user registered on a fresh service with nickname, logged in through
-    // the login dialog as the program does.
-    void logIn(const QString& nickname)
+    // A user registered on service (a fresh one in dir) with nickname.
+    void registerUser(std::unique_ptr<WebServiceProcess>& on, const QString& dir,
+                      const QString& nickname)
     {
-        const QString dir = TestPaths::freshDir(QStringLiteral("account_title"));
-        service = std::make_unique<WebServiceProcess>(QStringLiteral(TARVO_WEBSERVICE_EXE),
-                                                      dir + QStringLiteral("/service"));
-        ASSERT_GT(service->port(), 0);
+        on = std::make_unique<WebServiceProcess>(QStringLiteral(TARVO_WEBSERVICE_EXE), dir);
+        ASSERT_GT(on->port(), 0);
         HttpApi http;
         const QString registered = http.postText(
-            ServiceAddresses::join(service->base(), QStringLiteral("register")),
+            ServiceAddresses::join(on->base(), QStringLiteral("register")),
             FormBody(kName, kPassword)
                 .add(QStringLiteral("password2"), kPassword)
                 .add(QStringLiteral("nickname"), nickname)
                 .bytes());
         ASSERT_TRUE(registered.contains(QStringLiteral("is ready"))) << registered.toStdString();
+    }
+
+    // A user registered with nickname, logged in through the login dialog as
+    // the program does.
+    void logIn(const QString& nickname)
+    {
+        const QString dir = TestPaths::freshDir(QStringLiteral("account_title"));
+        registerUser(service, dir + QStringLiteral("/service"), nickname);
+        if (::testing::Test::HasFatalFailure())
+            return;
 
         startSignedOut();
         login = std::make_unique<LoginDlg>(nullptr, std::make_shared<MemoryPasswordStore>());
@@ -111,11 +119,49 @@ TEST_F(AccountTitle, TheUserButtonShowsTheNicknameAsPlainText)
     AccountInfoDialog::instance()->hide();
 }
 
-TEST_F(AccountTitle, WithoutANicknameTheLoginNameStandsIn)
+TEST_F(AccountTitle, AUserWithoutANicknameIsNamedByTheServicesStandIn)
 {
+    // The service names a user registered without a nickname by the login
+    // name.
     logIn(QString());
     openWindow();
     EXPECT_EQ(userButtonText(), QStringLiteral("current login user") + kName);
+}
+
+TEST_F(AccountTitle, TheUserButtonKeepsTheNameItWasBuiltWith)
+{
+    logIn(QStringLiteral("Ada"));
+    ASSERT_FALSE(HasFatalFailure());
+    openWindow();
+    ASSERT_EQ(userButtonText(), QStringLiteral("current login userAda"));
+
+    // The same account on another service, where it goes by another
+    // nickname: the account dialog, opened from the bar and from the File
+    // panel, fetches and shows the new one; the bar keeps its own.
+    std::unique_ptr<WebServiceProcess> other;
+    registerUser(other, TestPaths::freshDir(QStringLiteral("account_title_other")),
+                 QStringLiteral("Bea"));
+    ASSERT_FALSE(HasFatalFailure());
+    UserInfoApi::instance()->setAddresses(ServiceAddresses::allAt(other->base()));
+    auto* bar = window->findChild<MainwindowTitleBar*>(QStringLiteral("mainTitleBar"));
+    ASSERT_NE(bar, nullptr);
+    bar->userButton()->click();
+    ASSERT_NE(AccountInfoDialog::instance(), nullptr);
+    EXPECT_EQ(AccountInfoDialog::instance()->nickname(), QStringLiteral("Bea"));
+    EXPECT_EQ(userButtonText(), QStringLiteral("current login userAda"));
+    AccountInfoDialog::instance()->hide();
+
+    QToolButton* userInfo = nullptr;
+    for (auto* b : window->filePanelColumn()->findChildren<QToolButton*>()) {
+        if (b->text() == QLatin1String("userInfo"))
+            userInfo = b;
+    }
+    ASSERT_NE(userInfo, nullptr);
+    userInfo->click();
+    EXPECT_TRUE(AccountInfoDialog::instance()->isVisible());
+    EXPECT_EQ(userButtonText(), QStringLiteral("current login userAda"));
+    AccountInfoDialog::instance()->hide();
+    window.reset();
 }
 
 #endif

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
 void sendMove(QWidget* w, const QPoint& local, Qt::MouseButtons buttons)
@@ -203,6 +205,16 @@ TEST(BasicColorItemTest, HoverOutlineAndClickWithAnyButton)
     EXPECT_EQ(item.size(), QSize(20, 20));
     EXPECT_EQ(pixel(&item, 10, 10), dark);
     EXPECT_EQ(pixel(&item, 0, 10), dark);
+    // The corners are rounded by roundness 3 (a share of the side, not
+    // pixels): the corner pixels are the swatch's colour, not the white
+    // behind it.
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19)}) {
+        const QColor c = pixel(&item, corner.x(), corner.y());
+        EXPECT_LT(std::abs(c.red() - dark.red()) + std::abs(c.green() - dark.green())
+                      + std::abs(c.blue() - dark.blue()),
+                  30)
+            << corner.x() << "," << corner.y();
+    }
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&item, &enter);

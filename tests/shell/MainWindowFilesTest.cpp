@@ -342,13 +342,19 @@ TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensI
     EXPECT_FALSE(window->autoSaveEntries()->isEnabled());
     EXPECT_TRUE(window->autoSaveEntries()->actions().isEmpty());
 
+    // A file of the ring's pattern whose name has too few parts makes no
+    // entry, yet the menu is enabled (empty).
     QDir().mkpath(ringDir);
+    projectWith(1, ringDir + QStringLiteral("3_notes.tvm"));
+    window->slotShowFileMenu();
+    EXPECT_TRUE(window->autoSaveEntries()->isEnabled());
+    EXPECT_TRUE(window->autoSaveEntries()->actions().isEmpty());
+
     // Two files of slot 3 (one of them left over), one of slot 7, and
     // files that are not the ring's.
     const QString newer = projectWith(2, ringDir + QStringLiteral("3_2019_05_20_11_45.tvm"));
     const QString older = projectWith(1, ringDir + QStringLiteral("3_2019_05_20_10_30.tvm"));
     const QString other = projectWith(3, ringDir + QStringLiteral("7_2018_12_31_23_05.tvm"));
-    projectWith(1, ringDir + QStringLiteral("3_notes.tvm"));
     const QDateTime now = QDateTime::currentDateTime();
     const QList<QPair<QString, int>> ages = {{newer, 10}, {older, 300}, {other, 100}};
     for (const auto& age : ages) {
@@ -777,6 +783,15 @@ TEST_F(MainWindowFilesTest, CloseQuestionAnswers)
         {"Yes, file chosen", click("Yes"), target, true, true},
         {"Escape", [](QMessageDialog* box) { QTest::keyClick(box, Qt::Key_Escape); }, QString(),
          false, false},
+        // Enter answers nothing (no button is the default): the question
+        // stays until a click.
+        {"Enter, then Cancel",
+         [](QMessageDialog* box) {
+             QTest::keyClick(box, Qt::Key_Return);
+             EXPECT_TRUE(box->isVisible());
+             buttonNamed(box, QStringLiteral("Cancel"))->click();
+         },
+         target, false, false},
         {"title-bar close",
          [](QMessageDialog* box) {
              box->findChild<QPushButton*>(QStringLiteral("CLOSE"))->click();
@@ -921,7 +936,7 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
         {"Cancel,Only save selected", "selected.tvm", 1},
         {"OK", "everything.tvm", 2},
         {"Cancel", "nothing.tvm", -1},
-        {"Enter", "entered.tvm", 2},  // Enter answers the question: all
+        {"Enter", "entered.tvm", -1},  // Enter answers nothing: no button is the default
     };
     for (const Choice& c : choices) {
         saveAnswer = sub + QLatin1Char('/') + QLatin1String(c.file);
@@ -931,9 +946,11 @@ TEST_F(MainWindowFilesTest, ExportAsksOnlyWhenItMatters)
             for (QPushButton* b : box->buttons)
                 names << b->objectName();
             EXPECT_EQ(names, (QStringList{"DEFAULT", "OK", "CANCEL"}));
-            if (QByteArray(c.button) == "Enter")
+            if (QByteArray(c.button) == "Enter") {
                 QTest::keyClick(box, Qt::Key_Return);
-            else
+                EXPECT_TRUE(box->isVisible());
+                buttonNamed(box, QStringLiteral("Cancel"))->click();
+            } else
                 buttonNamed(box, QString::fromUtf8(c.button))->click();
         });
         window->slotSaveFileDialog();

@@ -8,6 +8,9 @@
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 #include "app/online/AccountInfoDialog.h"
+#include "app/online/LoginDlg.h"
+#include "app/online/ServiceAddresses.h"
+#include "app/online/UserInfoApi.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
 #include "app/shell/MyWidget.h"
@@ -18,6 +21,7 @@
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/view/RenderWidget.h"
+#include "tests/online/OnlineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -33,10 +38,17 @@
 #include <QStandardPaths>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
+
+// Readable points in failure messages.
+inline void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
+}
 
 namespace {
 
@@ -71,6 +83,46 @@ protected:
 
     std::unique_ptr<ZEL::ModelScene> scene;
     std::unique_ptr<ZEL::MainWindow> window;
+};
+
+// The File panel's help and auto-save menus open beside their buttons also
+// when the window manager has put the main window somewhere else than Qt
+// last read (it places a new window only after Qt has read its position,
+// now and then on a busy machine): the window system's presses tell where
+// the window really is.
+class FilePanelMenus : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window->resize(760, 560);
+        window->move(0, 0);
+        window->show();
+        window->slotShowFileMenu();
+    }
+
+    QToolButton* panelButton(const QString& text) const
+    {
+        for (auto* b : window->filePanelColumn()->findChildren<QToolButton*>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
+    }
+
+    // A press and a release at local in button as the window system
+    // delivers them while the window lies moved by off from where Qt last
+    // read its position: the screen position is the true one.
+    static void clickAsMoved(QToolButton* button, const QPoint& local, const QPoint& off)
+    {
+        const QPoint global = button->mapToGlobal(local) + off;
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+    }
 };
 
 TEST_F(MainWindowTest, BuildsTheFramelessWindowWithItsThreeTabs)
@@ -157,6 +209,41 @@ TEST_F(MainWindowTest, ToolBarHoldsTwentyEntriesInOrder)
               QKeySequence(QKeySequence::Undo));
 }
 
+// The boolean drop-down button follows the selection only in a window built
+// for a signed-in account (a user id above 0).
+TEST_F(MainWindowTest, TheBooleanButtonFollowsTheSelectionOnlyForASignedInAccount)
+{
+    const struct {
+        bool loginDialog;
+        int userId;
+        bool follows;
+    } cases[] = {{false, 0, false}, {true, 0, false}, {true, 7, true}};
+    for (const auto& c : cases) {
+        window.reset();
+        scene->mainWindow = nullptr;
+        startSignedOut();
+        std::unique_ptr<ZEL::LoginDlg> login;
+        if (c.loginDialog) {
+            login = std::make_unique<ZEL::LoginDlg>(nullptr,
+                                                    std::make_shared<MemoryPasswordStore>());
+            // No service: the window's account requests fail at once.
+            login->accountClient()->setAddresses(
+                ZEL::ServiceAddresses::allAt(QStringLiteral("http://127.0.0.1:1")));
+            login->userId = c.userId;
+        }
+        window = std::make_unique<ZEL::MainWindow>(scene.get());
+        scene->mainWindow = window.get();
+        QWidget* boolean = window->booleanTool()->mainButton();
+        EXPECT_FALSE(boolean->isEnabled()) << c.userId;
+        emit manager()->signalModelsSelected(true);
+        EXPECT_EQ(boolean->isEnabled(), c.follows) << c.loginDialog << " " << c.userId;
+        emit manager()->signalModelsSelected(false);
+        EXPECT_FALSE(boolean->isEnabled()) << c.userId;
+        window.reset();
+        scene->mainWindow = nullptr;
+    }
+}
+
 TEST_F(MainWindowTest, ToolsFollowTheOperationManagersSignals)
 {
     const QStringList selectionBound = {"Move",           "Rotate", "Scale", "Copy",
@@ -166,7 +253,8 @@ TEST_F(MainWindowTest, ToolsFollowTheOperationManagersSignals)
         for (const QString& name : selectionBound)
             EXPECT_EQ(window->toolAction(name)->isEnabled(), enabled) << name.toStdString();
         EXPECT_EQ(window->removeTool()->mainButton()->isEnabled(), enabled);
-        EXPECT_EQ(window->booleanTool()->mainButton()->isEnabled(), enabled);
+        // No account is signed in here: the booleans stay off.
+        EXPECT_FALSE(window->booleanTool()->mainButton()->isEnabled());
     };
     check(false);
     EXPECT_FALSE(window->toolAction(QStringLiteral("undo"))->isEnabled());
@@ -501,4 +589,64 @@ TEST_F(MainWindowTest, SpaceReopensASelectedModelInItsLoadedPlugin)
     scene->keyRelease(&key, 0);
     EXPECT_TRUE(polyCube->property("calls").toStringList().contains(QStringLiteral("editModel")));
     runDeferredDeletes();
+}
+
+// A click on the button's text opens its menu at the button's right edge,
+// level with its top; a press on its arrow opens the menu under it (Qt's
+// own placement). Either way from where the button really is on the
+// screen, and the window's record follows.
+TEST_F(FilePanelMenus, MenusOpenBesideTheirButtonsWhereverTheWindowManagerPutTheWindow)
+{
+    // off: where the window really is, from the position Qt read.
+    const struct {
+        const char* button;
+        bool arrow;
+        QPoint off;
+    } cases[] = {{"Help", false, {60, 40}},
+                 {"auto saved", false, {60, 40}},
+                 {"Help", true, {60, 40}},
+                 {"Help", false, {0, 0}}};
+    for (const auto& c : cases) {
+        const QPoint off = c.off;
+        const std::string name = std::string(c.button) + (c.arrow ? " arrow" : " text");
+        window->move(0, 0);
+        QToolButton* button = panelButton(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << name;
+        QMenu* menu = button->menu();
+        ASSERT_NE(menu, nullptr) << name;
+        const QPoint corner = button->mapToGlobal(QPoint(0, 0)) + off;
+        const QPoint local = c.arrow ? QPoint(button->width() - 3, button->height() / 2)
+                                     : QPoint(5, button->height() / 2);
+
+        QPoint openedAt(-1, -1);
+        // The arrow runs the menu in a loop of its own; the text's click
+        // pops it up and returns. The timer goes with this case.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, menu, [menu, &openedAt] {
+            if (menu->isVisible()) {
+                openedAt = menu->pos();
+                menu->close();
+            }
+        });
+        closer.start(0);
+        clickAsMoved(button, local, off);
+        if (!c.arrow) {
+            ASSERT_TRUE(menu->isVisible()) << name;
+            openedAt = menu->pos();
+            menu->close();
+        }
+        QCoreApplication::processEvents();
+
+        if (c.arrow) {
+            EXPECT_EQ(openedAt.x(), corner.x()) << name;
+            EXPECT_TRUE(openedAt.y() == corner.y() + button->height()
+                        || openedAt.y() + menu->height() == corner.y())
+                << name << " y " << openedAt.y();
+        } else {
+            EXPECT_EQ(openedAt, QPoint(corner.x() + button->width(), corner.y())) << name;
+        }
+        EXPECT_EQ(window->pos(), off) << name;
+        EXPECT_EQ(button->mapToGlobal(QPoint(0, 0)), corner) << name;
+    }
 }

@@ -142,18 +142,19 @@ TEST(QMessageDialogTest, CallerButtonsRunTheirActionsInOrder)
     EXPECT_EQ(ran, QStringList{"Yes"});
 }
 
-// Enter and the keypad's Enter press the box's "OK" button once the box is
-// up and active, in a box of standard buttons and in one of the caller's
-// (where "OK" is not the first); Esc closes without pressing anything.
-TEST(QMessageDialogTest, EnterPressesTheOkButtonAndEscPressesNone)
+// No button is the box's default: Enter and the keypad's Enter answer
+// nothing, in a box of standard buttons and in one of the caller's (where
+// "OK" is not the first), and the box stays up for a click; Esc closes it
+// without pressing anything.
+TEST(QMessageDialogTest, EnterPressesNoButtonAndEscClosesTheBox)
 {
     const struct {
         int key;
         bool callerButtons;
-        const char* pressed;
-    } cases[] = {{Qt::Key_Return, false, "OK"}, {Qt::Key_Enter, false, "OK"},
-                 {Qt::Key_Return, true, "OK"},  {Qt::Key_Enter, true, "OK"},
-                 {Qt::Key_Escape, false, ""},   {Qt::Key_Escape, true, ""}};
+        bool staysOpen;
+    } cases[] = {{Qt::Key_Return, false, true}, {Qt::Key_Enter, false, true},
+                 {Qt::Key_Return, true, true},  {Qt::Key_Enter, true, true},
+                 {Qt::Key_Escape, false, false}, {Qt::Key_Escape, true, false}};
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.key) + (c.callerButtons ? " caller" : " std");
         QPointer<QMessageDialog> box =
@@ -167,23 +168,26 @@ TEST(QMessageDialogTest, EnterPressesTheOkButtonAndEscPressesNone)
             }
         }
         QStringList pressed;
-        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+        for (QPushButton* b : box->buttons + QList<QPushButton*>{child(box, "CLOSE")}) {
             QObject::connect(b, &QPushButton::clicked,
                              [&pressed, b] { pressed << b->objectName(); });
         }
         box->layoutButtons();
-        whenShown([&c](QMessageDialog* shown) {
+        for (QPushButton* b : box->buttons)
+            EXPECT_FALSE(b->isDefault()) << name;
+        bool openAfterKey = false;
+        whenShown([&c, &openAfterKey](QMessageDialog* shown) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
             QTest::keyClick(target, Qt::Key(c.key));
-            // A key that presses nothing leaves the box to the test.
+            openAfterKey = shown->isVisible();
+            // A key that answers nothing leaves the box to the test.
             if (shown->isVisible())
                 shown->close();
         });
         box->exec();
-        const QStringList expected =
-            *c.pressed ? QStringList{QString::fromLatin1(c.pressed)} : QStringList{};
-        EXPECT_EQ(pressed, expected) << name;
+        EXPECT_EQ(pressed, QStringList{}) << name;
+        EXPECT_EQ(openAfterKey, c.staysOpen) << name;
         runDeferredDeletes();
     }
 }
