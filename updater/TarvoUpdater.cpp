@@ -345,6 +345,7 @@ QString TarvoUpdater::replyProblem(const ZEL::HttpExchange* r) const
     case Outcome::Refused:
     case Outcome::Overdue:
     case Outcome::TooLarge:
+    case Outcome::Unreadable:
         break;
     }
     return r->reason();

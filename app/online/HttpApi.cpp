@@ -98,6 +98,8 @@ HttpApi::Failure failureOf(HttpExchange::Outcome outcome)
         return HttpApi::Failure::Malformed;
     case Outcome::Insecure:
         return HttpApi::Failure::Insecure;
+    case Outcome::Unreadable:
+        return HttpApi::Failure::Unreadable;
     case Outcome::Running:
     case Outcome::Complete:
     case Outcome::Network:
@@ -218,13 +220,35 @@ bool HttpApi::post(const QString& url, const QByteArray& body, QByteArray& out, 
 bool HttpApi::send(QNetworkRequest request, const QByteArray& body, QByteArray& out,
                    ReplyKind kind)
 {
+    return waitForReply(
+        request.url(),
+        [&](HttpExchange& e, const HttpExchange::Limits& limits) {
+            e.start("POST", request, body, limits);
+        },
+        out, kind);
+}
+
+bool HttpApi::sendFile(QNetworkRequest request, QIODevice& file, qint64 size, QByteArray& out,
+                       ReplyKind kind)
+{
+    return waitForReply(
+        request.url(),
+        [&](HttpExchange& e, const HttpExchange::Limits& limits) {
+            e.start("POST", request, &file, size, limits);
+        },
+        out, kind);
+}
+
+bool HttpApi::waitForReply(const QUrl& target,
+                           const std::function<void(HttpExchange&, const HttpExchange::Limits&)>& start,
+                           QByteArray& out, ReplyKind kind)
+{
     out.clear();
     retryAfterSeconds = 0;
     replyHeaders.clear();
     postReplyBytes = 0;
     postStatus = 0;
     postFailure = Failure::Refused;
-    const QUrl target = request.url();
     if (waiting) {
         qCWarning(lcOnline) << "HttpApi: a request is already waiting; refused" << target.path();
         return false;
@@ -248,7 +272,7 @@ bool HttpApi::send(QNetworkRequest request, const QByteArray& body, QByteArray& 
     limits.replyBytes = maxReplyBytes(kind);
     limits.silenceMs = silenceLimitMs;
     limits.answerMs = std::max(1, answerLimitMs);
-    exchange.start("POST", request, body, limits);
+    start(exchange, limits);
     loop.exec();
     received += exchange.readBody();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http/HttpExchange.h"
 #include "common/http/HttpReplyReader.h"
 #include "app/online/ReplyKind.h"
 
@@ -12,11 +13,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
 class QUrl;
 
 namespace ZEL {
-
-class HttpExchange;
 
 // The one way this program talks HTTP to the web service: a POST that
 // blocks its caller (running a local event loop) until the reply is in, and
@@ -62,6 +64,7 @@ public:
         Network,   // no connection, or it broke (a reply cut short included)
         Malformed, // the reply could not be read as an answer (no HTTP, or a part past its bound)
         Insecure,  // https: the service's certificate was refused
+        Unreadable, // the file to send could not be read to its end
         Unusable,  // a download's reply did not carry the file, or it could not be stored
         Overdue,   // a POST's answer did not complete within the answer limit
     };
@@ -88,6 +91,12 @@ public:
     // body as it is; uploadProgress() reports the body's way out.
     bool send(QNetworkRequest request, const QByteArray& body, QByteArray& out,
               ReplyKind kind = ReplyKind::Form);
+    // As send(), with a body of size bytes read from file (open for
+    // reading) as it goes out, so that only a piece of it is ever held in
+    // memory. A file that ends before size fails as Unreadable, and the
+    // service gets no whole body.
+    bool sendFile(QNetworkRequest request, QIODevice& file, qint64 size, QByteArray& out,
+                  ReplyKind kind = ReplyKind::Form);
 
     // Why the last POST failed; None after a success.
     Failure failure() const { return postFailure; }
@@ -164,6 +173,11 @@ public slots:
     void stopDownload();
 
 private:
+    // Runs the request that start begins on an exchange and waits for its
+    // reply (see send()).
+    bool waitForReply(const QUrl& target,
+                      const std::function<void(HttpExchange&, const HttpExchange::Limits&)>& start,
+                      QByteArray& out, ReplyKind kind);
     QString dataFile() const { return basePath + QStringLiteral(".tmp"); }
     QString countFile() const { return basePath + QStringLiteral(".tpp"); }
     void restoreProgress();

@@ -392,6 +392,7 @@ QString LoginDlg::unansweredText(HttpApi::Failure failure, int status)
     case Failure::Encoded:
     case Failure::TooLarge:
     case Failure::Unusable:
+    case Failure::Unreadable:
     case Failure::Malformed:
         return tr("The service's answer could not be read. Please try again later.");
     case Failure::Insecure:

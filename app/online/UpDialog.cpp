@@ -7,7 +7,7 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
-#include "common/meshfile/FileBytes.h"
+#include "common/meshfile/RegularFile.h"
 #include "common/messages/MessageSink.h"
 
 #include <QCloseEvent>
@@ -135,17 +135,26 @@ QNetworkRequest UpDialog::fileRequest(const QString& webBase, int userId, const 
     return request;
 }
 
-bool UpDialog::postAndWait(const QNetworkRequest& request, const QByteArray& body, bool rawFile,
+bool UpDialog::postAndWait(const QNetworkRequest& request, const QByteArray& body, QByteArray& out)
+{
+    report = FailureReport();
+    return reportOn(http->send(request, body, out, ReplyKind::Form));
+}
+
+bool UpDialog::postAndWait(const QNetworkRequest& request, QIODevice* file, qint64 size,
                            QByteArray& out)
 {
     report = FailureReport();
-    if (rawFile) {
-        progressBar->setValue(0);
-        progressBar->show();
-    }
-    showingProgress = rawFile;
-    const bool ok = http->send(request, body, out, ReplyKind::Form);
+    progressBar->setValue(0);
+    progressBar->show();
+    showingProgress = true;
+    const bool ok = http->sendFile(request, *file, size, out, ReplyKind::Form);
     showingProgress = false;
+    return reportOn(ok);
+}
+
+bool UpDialog::reportOn(bool ok)
+{
     report.failure = http->failure();
     if (report.failure == HttpApi::Failure::Status) {
         report.status = http->replyStatus();
@@ -178,6 +187,8 @@ QNetworkReply::NetworkError UpDialog::networkError(HttpApi::Failure failure, int
         return E::UnknownNetworkError;
     case HttpApi::Failure::Malformed:
         return E::ProtocolFailure;
+    case HttpApi::Failure::Unreadable:
+        return E::UnknownContentError;
     case HttpApi::Failure::Insecure:
         return E::SslHandshakeFailedError;
     case HttpApi::Failure::Encoded:
@@ -194,24 +205,23 @@ int UpDialog::sendFile(const QString& path, int kind)
 {
     if (!QFile::exists(path))
         qCDebug(lcOnline) << "file does not exsit!";
-    const FileBytes file(path, kMaxFileBytes);
-    if (!file.isOpen()) {
+    // The file is read as it is sent, a piece at a time, from the regular
+    // file checked when it was opened.
+    QFile file;
+    if (RegularFile::open(file, path, kMaxFileBytes) != ReadProblem::None) {
         qCDebug(lcOnline) << "file open failed.";
         report = FailureReport();
         report.step = FailureReport::Step::FileUnreadable;
         return 0;
     }
-    // The file's bytes are sent as they lie in memory, not copied: file
-    // outlives the request, which ends before this function returns.
-    const QByteArray body = QByteArray::fromRawData(file.chars(), int(file.size()));
+    const qint64 size = file.size();
     // The token is asked for once, with the first file that can be sent.
     if (token.isEmpty())
         token = requestToken();
     if (token.isEmpty())
         return 0;
     QByteArray out;
-    if (!postAndWait(fileRequest(webBase, userId, fileName, kind, token, body.size()), body, true,
-                     out))
+    if (!postAndWait(fileRequest(webBase, userId, fileName, kind, token, size), &file, size, out))
         return 0;
     const int answer = replyInteger(out);
     if (answer <= 0)
@@ -224,7 +234,7 @@ QString UpDialog::requestToken()
     const QByteArray body = FormBody(userName, password).bytes();
     QByteArray out;
     if (!postAndWait(HttpApi::formRequest(ServiceAddresses::join(webBase, ServicePaths::Token)),
-                     body, false, out))
+                     body, out))
         return {};
     const QString given
         = QJsonDocument::fromJson(out).object().value(QStringLiteral("token")).toString();
@@ -243,15 +253,17 @@ bool UpDialog::sendForm()
     const QByteArray body = form.bytes();
     QByteArray out;
     return postAndWait(
-        HttpApi::formRequest(ServiceAddresses::join(webBase, ServicePaths::AddModel)), body, false,
-        out);
+        HttpApi::formRequest(ServiceAddresses::join(webBase, ServicePaths::AddModel)), body, out);
 }
 
 QString UpDialog::failureText(const FailureReport& r)
 {
     using Step = FailureReport::Step;
     using Failure = HttpApi::Failure;
-    switch (r.step) {
+    // A file that ended while it was sent was not read whole either; the
+    // service got no whole file of it.
+    const Step step = r.failure == Failure::Unreadable ? Step::FileUnreadable : r.step;
+    switch (step) {
     case Step::FileUnreadable:
         return tr("The design's picture or project file could not be read from the disk, so "
                   "nothing was sent. Save the design again, then upload it.");
@@ -265,6 +277,7 @@ QString UpDialog::failureText(const FailureReport& r)
     }
     switch (r.failure) {
     case Failure::None:
+    case Failure::Unreadable:  // told as a file that could not be read, above
         return tr("File failed!");
     case Failure::Stopped:
         return QString();

@@ -108,10 +108,14 @@ private:
     // Whether the service accepted the design form.
     bool sendForm();
     // Posts body and waits for the whole reply; false when the request
-    // failed or was refused (see failureText). A raw file's way out shows
-    // on the progress bar.
-    bool postAndWait(const QNetworkRequest& request, const QByteArray& body, bool rawFile,
-                     QByteArray& out);
+    // failed or was refused (see failureText).
+    bool postAndWait(const QNetworkRequest& request, const QByteArray& body, QByteArray& out);
+    // As above with a raw file of size bytes, read as it is sent; its way
+    // out shows on the progress bar.
+    bool postAndWait(const QNetworkRequest& request, QIODevice* file, qint64 size, QByteArray& out);
+    // Notes why the request just made failed, if it did (see report), and
+    // tells signal_request_failed; returns ok.
+    bool reportOn(bool ok);
     // Shows the outcome (a success as information, anything else as a
     // warning) and closes the dialog.
     void finish(const QString& title, const QString& text, bool success = false);

@@ -14,9 +14,10 @@ namespace ZEL {
 
 namespace {
 
-// What Qt's own write buffer holds at most beyond what the system took: the
-// system's send buffer does the rest.
-constexpr qint64 kWriteAheadBytes = 64 * 1024;
+// What Qt's own write buffers hold at most beyond what the system took (the
+// system's send buffer does the rest): pieces large enough that a fast line
+// needs few turns of the event loop, small beside any body.
+constexpr qint64 kWriteAheadBytes = 256 * 1024;
 
 // The fields this exchange writes itself; a request's own are left out.
 bool isOwnField(const QByteArray& name)
@@ -78,6 +79,23 @@ HttpExchange::~HttpExchange()
 void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r,
                          const QByteArray& requestBody, const Limits& given)
 {
+    body = requestBody;
+    bodySource = nullptr;
+    bodySize = requestBody.size();
+    begin(method, r, given);
+}
+
+void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r, QIODevice* source,
+                         qint64 size, const Limits& given)
+{
+    body.clear();
+    bodySource = source;
+    bodySize = source ? std::max<qint64>(0, size) : 0;
+    begin(method, r, given);
+}
+
+void HttpExchange::begin(const QByteArray& method, const QNetworkRequest& r, const Limits& given)
+{
     limits = given;
     bound = ReplyBound(limits.replyBytes, limits.resumedBytes);
     const QUrl url = r.url();
@@ -112,10 +130,9 @@ void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r,
         if (!isOwnField(name))
             head += name + ": " + value + "\r\n";
     }
-    if (method != "GET" || !requestBody.isEmpty())
-        head += "Content-Length: " + QByteArray::number(requestBody.size()) + "\r\n";
+    if (method != "GET" || bodySize > 0)
+        head += "Content-Length: " + QByteArray::number(bodySize) + "\r\n";
     head += "Accept-Encoding: identity\r\nConnection: close\r\n\r\n";
-    body = requestBody;
 
     socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
     socket->setReadBufferSize(kReadPieceBytes);
@@ -125,6 +142,8 @@ void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r,
     connect(socket, &QAbstractSocket::disconnected, this,
             [this] { onSocketError(QAbstractSocket::RemoteHostClosedError); });
     if (tls) {
+        connect(static_cast<QSslSocket*>(socket), &QSslSocket::encryptedBytesWritten, this,
+                [this] { writeMore(); });
         // The socket refuses the handshake on any of these by itself; they
         // are kept to say why.
         connect(static_cast<QSslSocket*>(socket), qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors),
@@ -193,13 +212,33 @@ void HttpExchange::writeMore()
 {
     if (result != Outcome::Running || !socket)
         return;
-    while (handed < requestSize() && socket->bytesToWrite() < kWriteAheadBytes) {
+    while (handed < requestSize() && queuedInProcess() < kWriteAheadBytes) {
         // The head, then the body, each from where the last piece ended.
         const bool inHead = handed < head.size();
-        const QByteArray& part = inHead ? head : body;
-        const qint64 at = inHead ? handed : handed - head.size();
-        const qint64 piece = std::min<qint64>(part.size() - at, kWriteAheadBytes);
-        const qint64 wrote = socket->write(part.constData() + at, piece);
+        qint64 wrote = 0;
+        if (inHead || !bodySource) {
+            const QByteArray& part = inHead ? head : body;
+            const qint64 at = inHead ? handed : handed - head.size();
+            wrote = socket->write(part.constData() + at,
+                                  std::min<qint64>(part.size() - at, kWriteAheadBytes));
+        } else {
+            // The body's next piece, read as it is sent; a source that ends
+            // before the size sent ahead would leave the other end waiting
+            // for bytes that never come.
+            // One buffer for every piece: taken once, so that no piece
+            // costs a fresh allocation and its page faults.
+            if (piece.isEmpty())
+                piece.resize(int(kWriteAheadBytes));
+            const qint64 got = bodySource->read(
+                piece.data(), std::min<qint64>(requestSize() - handed, piece.size()));
+            if (got <= 0) {
+                finish(Outcome::Unreadable,
+                       QStringLiteral("the body's source ended %1 bytes before its size")
+                           .arg(requestSize() - handed));
+                return;
+            }
+            wrote = socket->write(piece.constData(), got);
+        }
         if (wrote <= 0)
             return;
         handed += wrote;
@@ -207,11 +246,19 @@ void HttpExchange::writeMore()
     noteTaken();
 }
 
+qint64 HttpExchange::queuedInProcess() const
+{
+    qint64 queued = socket->bytesToWrite();
+    // Over TLS the plain bytes are encrypted at once into a buffer of their
+    // own, which holds them until the system takes them.
+    if (auto* secure = qobject_cast<QSslSocket*>(socket))
+        queued += secure->encryptedBytesToWrite();
+    return queued;
+}
+
 qint64 HttpExchange::takenByPeer() const
 {
-    qint64 inSystem = handed - socket->bytesToWrite();
-    if (auto* secure = qobject_cast<QSslSocket*>(socket))
-        inSystem -= secure->encryptedBytesToWrite();
+    const qint64 inSystem = handed - queuedInProcess();
     return std::max<qint64>(0, inSystem - unacknowledged(socket->socketDescriptor()));
 }
 
@@ -230,7 +277,6 @@ void HttpExchange::noteTaken()
     reader.allowMoreInterimReplies();
     if (taken >= requestSize() && !answerClock.isValid())
         answerClock.start();
-    const qint64 bodySize = body.size();
     if (bodySize > 0)
         emit uploadProgress(std::clamp<qint64>(taken - head.size(), 0, bodySize), bodySize);
 }

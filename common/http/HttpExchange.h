@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+class QIODevice;
 class QTcpSocket;
 class QTimer;
 
@@ -39,7 +40,8 @@ namespace ZEL {
 // exchange that ends before its reply is complete (stopped, refused,
 // stalled) resets the connection, so that what the system still held of the
 // request is dropped instead of going on to the other end.
-// The body is held as given (a shared QByteArray, never copied here).
+// The body is held as given (a shared QByteArray, never copied here), or
+// read from its source as it is sent.
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +56,7 @@ public:
         Overdue,    // the answer took longer than the answer limit
         TooLarge,   // the reply announced or brought more than its bound
         Encoded,    // the reply came encoded
+        Unreadable, // the body's source ended before its size: nothing whole was sent
         Aborted,    // abort() ended it
     };
 
@@ -76,6 +79,12 @@ public:
     // (Refused: a header holding a line break, a URL without host).
     void start(const QByteArray& method, const QNetworkRequest& request, const QByteArray& body,
                const Limits& limits);
+    // As above, with a body of size bytes read from source (open for
+    // reading, kept open by the caller until finished()) piece by piece as
+    // it is sent, so that no more than a piece of it is held here. A source
+    // that ends before size ends the exchange as Unreadable.
+    void start(const QByteArray& method, const QNetworkRequest& request, QIODevice* source,
+               qint64 size, const Limits& limits);
     // Ends the exchange at once (Aborted) and drops what it held; no signal
     // follows.
     void abort();
@@ -122,7 +131,11 @@ private:
     void onTick();
     // Hands the system more of the request, keeping Qt's own buffer small.
     void writeMore();
-    qint64 requestSize() const { return head.size() + body.size(); }
+    qint64 requestSize() const { return head.size() + bodySize; }
+    void begin(const QByteArray& method, const QNetworkRequest& request, const Limits& limits);
+    // Bytes of the request handed to the socket that it holds in this
+    // process (not yet handed to the system).
+    qint64 queuedInProcess() const;
     // Bytes of the request the other end has acknowledged.
     qint64 takenByPeer() const;
     void noteTaken();
@@ -142,6 +155,9 @@ private:
     Limits limits;
     QByteArray head;      // the request line and fields
     QByteArray body;      // the request's body, shared with the caller's
+    QIODevice* bodySource = nullptr;  // or the body's source
+    QByteArray piece;     // the buffer each piece of it is read into
+    qint64 bodySize = 0;
     qint64 handed = 0;    // bytes of head and body given to the socket
     qint64 taken = 0;     // of those, acknowledged by the other end
     QByteArray pending;   // body bytes not yet read by readBody()

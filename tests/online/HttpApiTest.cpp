@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -867,6 +868,35 @@ TEST(HttpApi, ADrippingAnswerEndsAtTheAnswerLimit)
             EXPECT_EQ(out, whole ? QByteArray("1 42") : QByteArray()) << label;
         }
     }
+}
+
+// A file sent as it is read goes out whole, with its progress; one that ends
+// before the size announced for it fails as unreadable.
+TEST(HttpApi, AFileSentAsItIsReadGoesWholeOrNotAtAll)
+{
+    const QByteArray content = sampleContent(3 << 20);
+    ScriptedHttpServer server;
+    server.setHandler([](const RecordedRequest&) { return ScriptedReply::text("7"); });
+    const QString dir = TestPaths::freshDir(QStringLiteral("send-file"));
+    writeFile(dir + "/design.tvm", content);
+    QFile file(dir + "/design.tvm");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    HttpApi http;
+    QSignalSpy progress(&http, &HttpApi::uploadProgress);
+    QByteArray out;
+    const QNetworkRequest request = HttpApi::formRequest(server.base() + "/upload");
+    EXPECT_TRUE(http.sendFile(request, file, file.size(), out));
+    EXPECT_EQ(out, "7");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().body, content);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toLongLong(), content.size());
+
+    QBuffer shortened;
+    shortened.setData(content.left(1000));
+    ASSERT_TRUE(shortened.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(http.sendFile(request, shortened, 5000, out));
+    EXPECT_EQ(http.failure(), HttpApi::Failure::Unreadable);
 }
 
 // A connection that the other end drops while the body goes out fails the
