@@ -144,10 +144,11 @@ void CopyModelsDialog::slotInit(Vec3 modelScale)
 
 void CopyModelsDialog::finishOperation(bool confirmed)
 {
-    // The manager makes the array (its cells are the boxes' extra cells plus
-    // the selection's own) and ends its dialog mode either way.
+    // The manager reads offsets and counts from the panel, makes the array
+    // (its cells are the boxes' extra cells plus the selection's own) and
+    // ends its dialog mode either way.
     if (manager)
-        manager->slotCopyModels(confirmed, offsets, counts);
+        manager->slotCopyModels(confirmed, this);
 }
 
 void CopyModelsDialog::slotOk()

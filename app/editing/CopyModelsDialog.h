@@ -36,7 +36,8 @@ public:
     QSpinBox* xCountBox = nullptr;  // extra cells along X
     QSpinBox* yCountBox = nullptr;  // extra cells along Y
     // (X offset, Y offset, 1.0) and (X count, Y count, 1) as last taken from
-    // the boxes; zero until then.
+    // the boxes; zero until then. The operation manager reads them from the
+    // panel when OK hands it the panel.
     Vec3 offsets;
     Vec3i counts;
     OperationManager* manager = nullptr;  // not owned

@@ -22,11 +22,13 @@ namespace ZEL {
 
 class AlignBoundingBox;
 class AlignDialog;
+class CopyModelsDialog;
 class Model3D;
 class ModelGroupTree;
 class ModelImporter;
 class ModelScene;
 class OperationInfo;
+class SymmetrizeModelDialog;
 class TransformerElement;
 
 // The editing controller of the model scene. It decides what is selected,
@@ -303,12 +305,19 @@ public slots:
     void slotUnGroupModels();
     void slotTotalUngroup();
 
-    // Copies and mirror, as the copy-array and mirror panels end (cancelled
-    // when is_ok is false). counts are the panel's extra cells along X and Y
-    // (Z count 1); the selection's own cell is added.
-    void slotCopyModels(bool is_ok, Vec3 offsets, Vec3i counts);
-    // plane "XY", "ZX" or "YZ" (empty: nothing), position on its normal axis.
-    void slotSymmetrizeModels(bool is_ok, QString plane, double position);
+    // Copies and mirror, called by the copy-array and mirror panels as they
+    // end, with the panel itself (cancelled when is_ok is false; a null
+    // panel counts as cancelled). Either way the dialog mode ends and
+    // signalUndoable(true) and signalRedoable(false) are emitted.
+    //
+    // The copy array reads the panel's offsets and counts: counts are its
+    // extra cells along X and Y (Z count 1), and the selection's own cell
+    // is added, so copySelection gets counts + (1, 1, 0).
+    void slotCopyModels(bool is_ok, CopyModelsDialog* dialog);
+    // The mirror reads the panel's plane name ("XY", "ZX" or "YZ"; empty:
+    // no record) and plane position on its normal axis, and mirrors
+    // `selection` as mirrorSelection does.
+    void slotSymmetrizeModels(bool is_ok, SymmetrizeModelDialog* dialog);
 
     // Parameter align: remember the selection as the reference, apply one
     // step of the align panel, end the alignment.

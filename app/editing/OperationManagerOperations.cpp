@@ -6,12 +6,14 @@
 #include "app/editing/OperationManager.h"
 
 #include "app/editing/AlignDialog.h"
+#include "app/editing/CopyModelsDialog.h"
 #include "app/editing/EditingLog.h"
 #include "app/model/LayDownGeometry.h"
 #include "app/model/MeshRepair.h"
 #include "app/model/Model3D.h"
 #include "app/model/ModelGroupTree.h"
 #include "app/editing/OperationInfo.h"
+#include "app/editing/SymmetrizeModelDialog.h"
 #include "app/view/ModelScene.h"
 #include "common/UiGlobals.h"
 #include "common/plugin/ModelingPluginInterface.h"
@@ -162,19 +164,19 @@ void OperationManager::slotUpdatePluginModel()
 
 // --- copies and mirror ---
 
-void OperationManager::slotCopyModels(bool is_ok, Vec3 offsets, Vec3i counts)
+void OperationManager::slotCopyModels(bool is_ok, CopyModelsDialog* dialog)
 {
-    if (is_ok)
-        copySelection(offsets, counts + Vec3i(1, 1, 0));
+    if (is_ok && dialog)
+        copySelection(dialog->offsets, dialog->counts + Vec3i(1, 1, 0));
     dialogOpen = false;
     emit signalUndoable(true);
     emit signalRedoable(false);
 }
 
-void OperationManager::slotSymmetrizeModels(bool is_ok, QString plane, double position)
+void OperationManager::slotSymmetrizeModels(bool is_ok, SymmetrizeModelDialog* dialog)
 {
-    if (is_ok)
-        mirrorSelection(plane, position);
+    if (is_ok && dialog)
+        mirrorSelection(dialog->getPlaneName(), dialog->planePosition());
     dialogOpen = false;
     emit signalUndoable(true);
     emit signalRedoable(false);

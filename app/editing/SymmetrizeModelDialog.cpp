@@ -145,8 +145,9 @@ void SymmetrizeModelDialog::finishOperation(bool confirmed)
     // The mirror takes the models selected now, the ones the preview shows.
     if (confirmed)
         manager->selectedModels();
-    // The manager ends its dialog mode either way.
-    manager->slotSymmetrizeModels(confirmed, planeName, planePosition());
+    // The manager reads the plane name and position from the panel and ends
+    // its dialog mode either way.
+    manager->slotSymmetrizeModels(confirmed, this);
 }
 
 void SymmetrizeModelDialog::slotOk()

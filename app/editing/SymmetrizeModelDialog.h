@@ -34,9 +34,10 @@ public:
     // "XY" and a distance that puts the plane through the origin.
     void resetInputs();
     // The mirror plane's coordinate on its normal axis (z for "XY", y for
-    // "ZX", x for "YZ").
+    // "ZX", x for "YZ"). The operation manager reads it, with the plane
+    // name, from the panel when OK hands it the panel.
     double planePosition() const;
-    // The plane chosen at OK; empty after Cancel.
+    // A copy of the plane chosen at OK; empty after Cancel.
     QString getPlaneName() const { return planeName; }
 
     // Escape and close() end the panel as Cancel does.

@@ -4,17 +4,23 @@
 
 #include "EditingFixture.h"
 
+#include "app/editing/CopyModelsDialog.h"
+#include "app/editing/SymmetrizeModelDialog.h"
 #include "app/model/MeshRepair.h"
 #include "common/plugin/ModelingPluginInterface.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 using namespace editing_test;
 
@@ -234,6 +240,33 @@ TEST_F(OperationsTest, RotatingLayDownTurnsTheGroupsTheGroupButtonChose)
 
 // --- copy array and mirror ---
 
+// A copy panel whose values, as the manager reads them, are offsets and
+// counts; its boxes keep their starting values, which differ.
+std::unique_ptr<CopyModelsDialog> copyPanel(OperationManager* manager, const Vec3& offsets,
+                                            const Vec3i& counts)
+{
+    auto panel = std::make_unique<CopyModelsDialog>(nullptr, manager);
+    panel->offsets = offsets;
+    panel->counts = counts;
+    return panel;
+}
+
+// A mirror panel on plane with the plane at position on its normal axis,
+// seen from a selection centred at center; planeName is set as OK sets it.
+std::unique_ptr<SymmetrizeModelDialog> mirrorPanel(OperationManager* manager, const QString& plane,
+                                                   double position,
+                                                   const Vec3& center = Vec3(0.0, 0.0, 0.0))
+{
+    auto panel = std::make_unique<SymmetrizeModelDialog>(nullptr, manager);
+    panel->setPlaneCenter(center);
+    const int index = panel->planeCombo->findData(plane);
+    panel->planeCombo->setCurrentIndex(std::max(index, 0));
+    panel->slotPlaneChange(panel->planeIndex());
+    panel->distanceBox->setValue(position - center.raw(2 - panel->planeIndex()));
+    panel->planeName = plane;
+    return panel;
+}
+
 TEST_F(OperationsTest, CopyArrayMakesTheGridOfCopies)
 {
     Model3D* source = addCube(0.0, 0.0);
@@ -242,7 +275,8 @@ TEST_F(OperationsTest, CopyArrayMakesTheGridOfCopies)
     events->clear();
 
     // X count 2 and Y count 1 on the panel: (3, 2, 1) cells.
-    manager->slotCopyModels(true, Vec3(25.0, 15.0, 1.0), Vec3i(2, 1, 1));
+    const auto panel = copyPanel(manager.get(), Vec3(25.0, 15.0, 1.0), Vec3i(2, 1, 1));
+    manager->slotCopyModels(true, panel.get());
 
     std::vector<std::tuple<long, long, long>> offsets;
     for (Model3D* m : scene->getModels(false)) {
@@ -268,21 +302,42 @@ TEST_F(OperationsTest, CancelledCopyAndMirrorRecordNothingButEndTheDialog)
 {
     Model3D* source = addCube();
     select({source});
-    for (int i = 0; i < 2; ++i) {
+    const auto copy = copyPanel(manager.get(), Vec3(25, 15, 1), Vec3i(2, 1, 1));
+    const auto mirror = mirrorPanel(manager.get(), QStringLiteral("XY"), 0.0);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"copy cancelled", [&] { manager->slotCopyModels(false, copy.get()); }},
+        {"mirror cancelled", [&] { manager->slotSymmetrizeModels(false, mirror.get()); }},
+        // No panel to read from: taken as cancelled, not as a crash.
+        {"copy confirmed without a panel", [&] { manager->slotCopyModels(true, nullptr); }},
+        {"mirror confirmed without a panel",
+         [&] { manager->slotSymmetrizeModels(true, nullptr); }},
+        {"copy cancelled without a panel", [&] { manager->slotCopyModels(false, nullptr); }},
+        {"mirror cancelled without a panel",
+         [&] { manager->slotSymmetrizeModels(false, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         manager->setParameterDialogOpen(true);
         events->clear();
-        if (i == 0)
-            manager->slotCopyModels(false, Vec3(25, 15, 1), Vec3i(2, 1, 1));
-        else
-            manager->slotSymmetrizeModels(false, QStringLiteral("XY"), 0.0);
+        c.run();
         EXPECT_FALSE(manager->dialogOpen);
         EXPECT_EQ(events->log, QStringList({"undoable(true)", "redoable(false)"}));
+        EXPECT_TRUE(manager->undoList.isEmpty());
+        EXPECT_EQ(visibleCount(), 1);
+        EXPECT_EQ(scene->getModels(true), QList<Model3D*>({source}));
     }
+    // OK with an empty plane name (as the panel has it after Cancel): no
+    // record either.
+    mirror->planeName.clear();
+    manager->setParameterDialogOpen(true);
+    manager->slotSymmetrizeModels(true, mirror.get());
     EXPECT_TRUE(manager->undoList.isEmpty());
     EXPECT_EQ(visibleCount(), 1);
-    // OK with an empty plane name: no record either.
-    manager->slotSymmetrizeModels(true, QString(), 0.0);
-    EXPECT_TRUE(manager->undoList.isEmpty());
+    EXPECT_FALSE(manager->dialogOpen);
 }
 
 TEST_F(OperationsTest, MirrorAboutEachPlaneKeepsThePositiveVolume)
@@ -290,8 +345,15 @@ TEST_F(OperationsTest, MirrorAboutEachPlaneKeepsThePositiveVolume)
     struct Case {
         const char* plane;
         int axis;
+        double position;  // of the plane on its normal axis
+        Vec3 center;      // of the selection, as the panel was given it
     };
-    for (const Case& c : {Case{"XY", 2}, Case{"ZX", 1}, Case{"YZ", 0}}) {
+    const Case cases[] = {
+        {"XY", 2, 0.0, Vec3(0.0, 0.0, 0.0)},
+        {"ZX", 1, 7.5, Vec3(30.0, 40.0, 10.0)},
+        {"YZ", 0, -12.5, Vec3(30.0, 40.0, 10.0)},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.plane);
         Model3D* source = addCube(30.0, 40.0);
         // A turned and unevenly scaled source, so that the mirror is no
@@ -303,7 +365,10 @@ TEST_F(OperationsTest, MirrorAboutEachPlaneKeepsThePositiveVolume)
         ASSERT_GT(volume, 0.0);
         const QList<Model3D*> before = scene->getModels(false);
 
-        manager->slotSymmetrizeModels(true, QString::fromLatin1(c.plane), 0.0);
+        const auto panel =
+            mirrorPanel(manager.get(), QString::fromLatin1(c.plane), c.position, c.center);
+        ASSERT_DOUBLE_EQ(panel->planePosition(), c.position);
+        manager->slotSymmetrizeModels(true, panel.get());
 
         Model3D* mirror = nullptr;
         for (Model3D* m : scene->getModels(false))
@@ -311,13 +376,14 @@ TEST_F(OperationsTest, MirrorAboutEachPlaneKeepsThePositiveVolume)
                 mirror = m;
         ASSERT_NE(mirror, nullptr);
         EXPECT_NEAR(signedVolume(mirror), volume, 1e-6 * volume);
-        // The mirror lies on the other side of the plane through the origin.
+        // The mirror lies on the other side of the plane at the panel's
+        // position.
         for (int i = 0; i < static_cast<int>(source->mesh->n_vertices()); i += 7) {
             const Vec3 p = source->worldVertex(i);
             bool matched = false;
             for (int j = 0; j < static_cast<int>(mirror->mesh->n_vertices()) && !matched; ++j) {
                 Vec3 q = mirror->worldVertex(j);
-                q.raw(c.axis) = -q.raw(c.axis);
+                q.raw(c.axis) = 2.0 * c.position - q.raw(c.axis);
                 matched = (q - p).length() < 1e-6;
             }
             EXPECT_TRUE(matched) << "vertex " << i;

@@ -8,6 +8,7 @@
 
 #include "app/editing/BasicOperationWidget.h"
 #include "app/editing/BooleanModelsInfo.h"
+#include "app/editing/CopyModelsDialog.h"
 #include "support/StlBoxes.h"
 #include "support/TestPaths.h"
 
@@ -136,11 +137,17 @@ TEST_F(SelectionPublishTest, EveryOperationEndsShowingTheTrueSelection)
         {"copy array", {0, 1},
          [this] {
              manager->setParameterDialogOpen(true);
-             manager->slotCopyModels(true, Vec3(30, 30, 0), Vec3i(1, 1, 1));
+             CopyModelsDialog copy(host.get(), manager.get());
+             copy.offsets = Vec3(30, 30, 0);
+             copy.counts = Vec3i(1, 1, 1);
+             manager->slotCopyModels(true, &copy);
          }},
         {"redo of a copy array", {0},
          [this] {
-             manager->slotCopyModels(true, Vec3(30, 30, 0), Vec3i(1, 0, 1));
+             CopyModelsDialog copy(host.get(), manager.get());
+             copy.offsets = Vec3(30, 30, 0);
+             copy.counts = Vec3i(1, 0, 1);
+             manager->slotCopyModels(true, &copy);
              manager->undo();
              select({a, b});
              manager->redo();
