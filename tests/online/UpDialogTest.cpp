@@ -135,8 +135,10 @@ TEST(UpDialog, OutcomesOfEachStep)
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.name;
         EXPECT_EQ(messages.shown[0].text, c.text ? QString::fromUtf8(c.text) : limit) << c.name;
-        // A success is told as information, a failure as a warning.
-        EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), c.result) << c.name;
+        // Every outcome is told in the same box, a success included.
+        EXPECT_EQ(messages.shown[0].icon, QStringLiteral(":/toolbar/fix")) << c.name;
+        EXPECT_EQ(messages.shown[0].width, 200) << c.name;
+        EXPECT_EQ(messages.shown[0].height, 150) << c.name;
         ASSERT_EQ(server.requests().size(), c.requests) << c.name;
 
         // The token is asked for with the user's name and password, and every
