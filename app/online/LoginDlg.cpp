@@ -8,6 +8,7 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
+#include "common/UiGlobals.h"
 #include "common/messages/MessageSink.h"
 
 #include <QBitmap>
@@ -43,12 +44,9 @@ namespace {
 
 LoginDlg* g_loginDlg = nullptr;
 
-// Scale of the interface; the shell's setting once it exists.
-constexpr double kScale = 1.0;
-
 int scaled(double v)
 {
-    return int(std::lround(v * kScale));
+    return int(std::lround(v * uiScaleFactor()));
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ LoginDlg::LoginDlg(QWidget* parent, std::shared_ptr<PasswordStore> store)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::color1);
-        painter.drawRoundedRect(QRect(QPoint(0, 0), size), 8 * kScale, 8 * kScale);
+        painter.drawRoundedRect(QRect(QPoint(0, 0), size), 8 * uiScaleFactor(), 8 * uiScaleFactor());
     }
     setMask(mask);
     setFixedSize(size);
