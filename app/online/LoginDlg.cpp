@@ -303,7 +303,7 @@ void LoginDlg::slotBusyTick()
 
 void LoginDlg::slotStopLogin()
 {
-    if (loggingIn && accountApi->httpClient()->isWaiting())
+    if (loggingIn)
         emit accountApi->httpClient()->stop();
 }
 
@@ -337,7 +337,7 @@ void LoginDlg::slotLogin()
         result = accountApi->login(name, password, userId);
         loggingIn = false;
         stopButton->hide();
-        stopped = result == 0 && accountApi->httpClient()->failure() == HttpApi::Failure::Stopped;
+        stopped = accountApi->loginStopped();
     } else {
         userId = 0;
     }

@@ -642,16 +642,22 @@ TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
         << text.toStdString();
 }
 
-// A login waiting on a service that accepts the connection and never
-// answers ends at once by "Stop", Escape or closing the window: no message
-// (the password was not found wrong), the form back with what was typed,
-// and the next login goes through.
+// A login waiting on an account server that accepts the connection and
+// never answers ends as a whole by "Stop", Escape or closing the window: the
+// web server, which has an address of its own and would accept, is never
+// asked; no message (the password was not found wrong), the form back with
+// what was typed, and the next login goes through.
 TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
 {
     enum How { StopButton, Escape, Close };
     for (const How how : {StopButton, Escape, Close}) {
         startSignedOut();
         open();
+        ScriptedHttpServer webServer;
+        webServer.setHandler([](const RecordedRequest&) { return ScriptedReply::text("1 42"); });
+        ServiceAddresses addresses = ServiceAddresses::allAt(server.base());
+        addresses.web = webServer.base();
+        dialog->accountClient()->setAddresses(addresses);
         // Long enough that only the stop can end the wait.
         dialog->accountClient()->httpClient()->setSilenceLimit(10 * 60 * 1000);
         dialog->show();
@@ -692,6 +698,8 @@ TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
         EXPECT_EQ(finished.count(), 0) << how;
         EXPECT_EQ(dialog->userId, 0) << how;
         EXPECT_EQ(server.requests().size(), 1) << how;
+        EXPECT_TRUE(webServer.requests().isEmpty()) << how;
+        EXPECT_TRUE(dialog->userName().isEmpty()) << how;
         // "Stop" and Escape only stop: the window stays.
         EXPECT_EQ(dialog->isVisible(), how != Close) << how;
 
