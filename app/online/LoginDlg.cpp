@@ -192,12 +192,17 @@ void LoginDlg::buildForm(QHBoxLayout* mainLayout)
     loginButton->setMinimumSize(scaled(280), scaled(35));
     grid->addWidget(loginButton, 4, 0, 1, 3, Qt::AlignCenter);
 
-    // Shown only while a login waits for the service.
-    stopButton = new QPushButton(tr("Stop"), this);
+    // Shown only while a login waits for the service, in a row of its own
+    // below the form that keeps it clear of the window's rounded bottom edge.
+    stopRow = new QWidget(this);
+    auto* stopLayout = new QHBoxLayout(stopRow);
+    stopLayout->setContentsMargins(0, scaled(6), 0, scaled(16));
+    stopButton = new QPushButton(tr("Stop"), stopRow);
     stopButton->setObjectName(QStringLiteral("STOP_LOGIN"));
     stopButton->setAutoDefault(false);
-    stopButton->hide();
-    grid->addWidget(stopButton, 5, 0, 1, 3, Qt::AlignCenter);
+    stopLayout->addWidget(stopButton, 0, Qt::AlignCenter);
+    stopRow->hide();
+    grid->addWidget(stopRow, 5, 0, 1, 3);
     connect(stopButton, &QPushButton::clicked, this, &LoginDlg::slotStopLogin);
 
     const int rowStretch[] = {140, 60, 35, 85, 90};
@@ -333,10 +338,10 @@ void LoginDlg::slotLogin()
         // The credential of this user's last sign-in goes with the login.
         DeviceCredentials::recall(*passwordStore, name, &credentialFile);
         loggingIn = true;
-        stopButton->show();
+        stopRow->show();
         result = accountApi->login(name, password, userId);
         loggingIn = false;
-        stopButton->hide();
+        stopRow->hide();
         stopped = accountApi->loginStopped();
     } else {
         userId = 0;

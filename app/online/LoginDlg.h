@@ -120,6 +120,7 @@ private:
     QCheckBox* recordPasswordBox = nullptr;
     QPushButton* loginButton = nullptr;
     QPushButton* stopButton = nullptr;
+    QWidget* stopRow = nullptr;  // holds stopButton
     bool loggingIn = false;
     // Inside closeEvent, whose reject() hides the dialog.
     bool closing = false;

@@ -20,7 +20,9 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -708,6 +710,66 @@ TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
         EXPECT_EQ(finished.count(), 1) << how;
         EXPECT_EQ(dialog->userId, 42) << how;
     }
+}
+
+// Every control of the window shows whole, clear of its rounded edge (the
+// corners' radius, 8 px, all round), before a login and while one waits
+// with "Stop" shown; only the close button sits in its corner.
+TEST_F(DialogFixture, EveryControlShowsWholeInsideTheWindow)
+{
+    open();
+    dialog->accountClient()->httpClient()->setSilenceLimit(10 * 60 * 1000);
+    dialog->show();
+    // The controls shown that reach into the edge, by object name and
+    // place in the window.
+    const auto cut = [this] {
+        dialog->layout()->activate();
+        const QRect inside = dialog->rect().adjusted(8, 8, -8, -8);
+        QStringList reaching;
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control)
+                                   || qobject_cast<QComboBox*>(control)
+                                   || qobject_cast<QLineEdit*>(control);
+            if (!isControl || !control->isVisible() || control->objectName() == "CLOSE")
+                continue;
+            const QRect place(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+            if (!inside.contains(place))
+                reaching << QStringLiteral("%1 at %2,%3 %4x%5")
+                                .arg(control->objectName())
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height());
+        }
+        return reaching.join(QStringLiteral("; ")).toStdString();
+    };
+    EXPECT_EQ(cut(), "") << "before a login";
+
+    auto* stopButton = dialog->findChild<QPushButton*>("STOP_LOGIN");
+    ASSERT_TRUE(stopButton);
+    server.setHandler([](const RecordedRequest&) {
+        ScriptedReply silent;
+        silent.stall = true;
+        return silent;
+    });
+    bool stopShown = false;
+    std::string whileWaiting = "not measured";
+    const QMetaObject::Connection measure
+        = QObject::connect(&server, &ScriptedHttpServer::requestReceived, [&] {
+              whileWaiting = cut();
+              stopShown = stopButton->isVisible();
+              const QRect login(loginButton->mapTo(dialog.get(), QPoint(0, 0)),
+                                loginButton->size());
+              const QRect stop(stopButton->mapTo(dialog.get(), QPoint(0, 0)), stopButton->size());
+              EXPECT_FALSE(stop.intersects(login));
+              stopButton->click();
+          });
+    nameBox->setEditText("alice");
+    passwordEdit->setText("secret1");
+    loginButton->click();
+    QObject::disconnect(measure);
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(whileWaiting, "") << "while a login waits";
 }
 
 // A remembered-users file an earlier version wrote with passwords in it is
