@@ -24,10 +24,10 @@ namespace {
 // it only with the address written as "<address withheld>": Qt's own
 // warning when no browser can be found quotes the whole address, page token
 // and all. Messages without the address pass unchanged. The messages are
-// handed on when it goes, since meanwhile the error stream (file
-// descriptor 2) leads nowhere: a browser or opener that Qt starts keeps it,
-// and whatever it says, the address included (as xdg-open does when it
-// finds no browser), reaches no terminal.
+// handed on when it goes, since meanwhile the standard output and error
+// streams (file descriptors 1 and 2) lead nowhere: a browser or opener that
+// Qt starts keeps them, and whatever it says on either, the address included
+// (as xdg-open does when it finds no browser), reaches no terminal.
 class AddressWithheld {
 public:
     explicit AddressWithheld(const QUrl& page)
@@ -48,11 +48,14 @@ public:
             state().previous = qInstallMessageHandler(&AddressWithheld::filter);
         }
 #ifdef Q_OS_UNIX
+        std::fflush(stdout);
         std::fflush(stderr);
-        savedError = ::dup(2);
         const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (savedError >= 0 && nowhere >= 0)
-            ::dup2(nowhere, 2);
+        for (int fd : {1, 2}) {
+            saved[fd] = ::dup(fd);
+            if (saved[fd] >= 0 && nowhere >= 0)
+                ::dup2(nowhere, fd);
+        }
         if (nowhere >= 0)
             ::close(nowhere);
 #endif
@@ -60,10 +63,13 @@ public:
     ~AddressWithheld()
     {
 #ifdef Q_OS_UNIX
+        std::fflush(stdout);
         std::fflush(stderr);
-        if (savedError >= 0) {
-            ::dup2(savedError, 2);
-            ::close(savedError);
+        for (int fd : {1, 2}) {
+            if (saved[fd] >= 0) {
+                ::dup2(saved[fd], fd);
+                ::close(saved[fd]);
+            }
         }
 #endif
         QtMessageHandler previous = nullptr;
@@ -120,7 +126,9 @@ private:
                              QByteArray(context.function), QByteArray(context.category), text});
     }
 
-    int savedError = -1;
+    // The standard output and error streams while they lead nowhere, by
+    // descriptor (0 unused).
+    int saved[3] = {-1, -1, -1};
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ public:
     // slashes; with Address::Withheld the text alone, no message Qt writes
     // while it tries to open the page (its "Unable to detect a web browser
     // to launch" names the address) shows the address, and what the opener
-    // or browser it starts writes to the error stream goes nowhere.
+    // or browser it starts writes to the standard output or error stream
+    // goes nowhere.
     static bool open(const QUrl& page, const QString& title, const QString& noBrowserText,
                      Address address = Address::Shown);
 };

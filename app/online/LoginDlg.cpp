@@ -8,6 +8,7 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
+#include "common/UiGlobals.h"
 #include "common/messages/MessageSink.h"
 
 #include <QBitmap>
@@ -43,12 +44,9 @@ namespace {
 
 LoginDlg* g_loginDlg = nullptr;
 
-// Scale of the interface; the shell's setting once it exists.
-constexpr double kScale = 1.0;
-
 int scaled(double v)
 {
-    return int(std::lround(v * kScale));
+    return int(std::lround(v * uiScaleFactor()));
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ LoginDlg::LoginDlg(QWidget* parent, std::shared_ptr<PasswordStore> store)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::color1);
-        painter.drawRoundedRect(QRect(QPoint(0, 0), size), 8 * kScale, 8 * kScale);
+        painter.drawRoundedRect(QRect(QPoint(0, 0), size), 8 * uiScaleFactor(), 8 * uiScaleFactor());
     }
     setMask(mask);
     setFixedSize(size);
@@ -194,12 +192,17 @@ void LoginDlg::buildForm(QHBoxLayout* mainLayout)
     loginButton->setMinimumSize(scaled(280), scaled(35));
     grid->addWidget(loginButton, 4, 0, 1, 3, Qt::AlignCenter);
 
-    // Shown only while a login waits for the service.
-    stopButton = new QPushButton(tr("Stop"), this);
+    // Shown only while a login waits for the service, in a row of its own
+    // below the form that keeps it clear of the window's rounded bottom edge.
+    stopRow = new QWidget(this);
+    auto* stopLayout = new QHBoxLayout(stopRow);
+    stopLayout->setContentsMargins(0, scaled(6), 0, scaled(16));
+    stopButton = new QPushButton(tr("Stop"), stopRow);
     stopButton->setObjectName(QStringLiteral("STOP_LOGIN"));
     stopButton->setAutoDefault(false);
-    stopButton->hide();
-    grid->addWidget(stopButton, 5, 0, 1, 3, Qt::AlignCenter);
+    stopLayout->addWidget(stopButton, 0, Qt::AlignCenter);
+    stopRow->hide();
+    grid->addWidget(stopRow, 5, 0, 1, 3);
     connect(stopButton, &QPushButton::clicked, this, &LoginDlg::slotStopLogin);
 
     const int rowStretch[] = {140, 60, 35, 85, 90};
@@ -305,7 +308,7 @@ void LoginDlg::slotBusyTick()
 
 void LoginDlg::slotStopLogin()
 {
-    if (loggingIn && accountApi->httpClient()->isWaiting())
+    if (loggingIn)
         emit accountApi->httpClient()->stop();
 }
 
@@ -335,11 +338,11 @@ void LoginDlg::slotLogin()
         // The credential of this user's last sign-in goes with the login.
         DeviceCredentials::recall(*passwordStore, name, &credentialFile);
         loggingIn = true;
-        stopButton->show();
+        stopRow->show();
         result = accountApi->login(name, password, userId);
         loggingIn = false;
-        stopButton->hide();
-        stopped = result == 0 && accountApi->httpClient()->failure() == HttpApi::Failure::Stopped;
+        stopRow->hide();
+        stopped = accountApi->loginStopped();
     } else {
         userId = 0;
     }

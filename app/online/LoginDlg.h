@@ -59,7 +59,8 @@ public slots:
     void slotRegister();
     void slotDisableWidgets(bool t);
     void slotDisableWidgets();
-    // Ends the wait of a login in progress; nothing otherwise.
+    // Ends a login in progress as a whole: the request it waits for, and
+    // no further address is asked; nothing otherwise.
     void slotStopLogin();
     // Escape stops a login in progress instead of closing the window.
     void reject() override;
@@ -119,6 +120,7 @@ private:
     QCheckBox* recordPasswordBox = nullptr;
     QPushButton* loginButton = nullptr;
     QPushButton* stopButton = nullptr;
+    QWidget* stopRow = nullptr;  // holds stopButton
     bool loggingIn = false;
     // Inside closeEvent, whose reject() hides the dialog.
     bool closing = false;

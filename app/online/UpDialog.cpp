@@ -7,6 +7,7 @@
 #include "app/online/ServiceAddresses.h"
 #include "app/online/ServicePaths.h"
 #include "app/online/UserInfoApi.h"
+#include "common/UiGlobals.h"
 #include "common/meshfile/RegularFile.h"
 #include "common/messages/MessageSink.h"
 
@@ -48,7 +49,7 @@ int replyInteger(const QByteArray& text)
 UpDialog::UpDialog(QWidget* parent)
     : QDialog(parent)
 {
-    resize(300, 80);  // the account dialogs use the scale factor 1
+    resize(int(300 * uiScaleFactor()), int(80 * uiScaleFactor()));
     progressBar = new QProgressBar(this);
     progressBar->setTextVisible(false);
     progressBar->hide();
@@ -342,12 +343,9 @@ QString UpDialog::failureText(const FailureReport& r)
         .arg(r.status);
 }
 
-void UpDialog::finish(const QString& title, const QString& text, bool success)
+void UpDialog::finish(const QString& title, const QString& text)
 {
-    if (success)
-        MessageSink::inform(title, text, 200, 150);
-    else
-        MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
+    MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
     close();
 }
 
@@ -371,7 +369,7 @@ bool UpDialog::slotHttpUpload()
     }
     statusLabel->setText(tr("Upload File..."));
     if (sendFile(basePath + QStringLiteral(".tvm"), 1) > 0 && sendForm()) {
-        finish(tr("Upload Success"), tr("Success!"), true);
+        finish(tr("Upload Success"), tr("Success!"));
         return true;
     }
     fail();

@@ -116,9 +116,9 @@ private:
     // Notes why the request just made failed, if it did (see report), and
     // tells signal_request_failed; returns ok.
     bool reportOn(bool ok);
-    // Shows the outcome (a success as information, anything else as a
-    // warning) and closes the dialog.
-    void finish(const QString& title, const QString& text, bool success = false);
+    // Shows the outcome in the upload's message box (200 x 150, the
+    // ":/toolbar/fix" icon, whatever the outcome) and closes the dialog.
+    void finish(const QString& title, const QString& text);
     // Ends a failed upload: the warning of failureText, or for a request
     // the user stopped, only the close.
     void fail();

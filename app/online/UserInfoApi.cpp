@@ -73,8 +73,13 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
     loginFailed = HttpApi::Failure::None;
     loginFailedStatus = 0;
     handedCredential.clear();
+    stopped = false;
     if (userName.isEmpty() || password.isEmpty())
         return 0;
+    // A stop ends the whole sign-in, also one that comes as a reply arrives:
+    // no later address is asked and no acceptance counts.
+    const QMetaObject::Connection stopWatch
+        = connect(http, &HttpApi::stop, this, [this] { stopped = true; });
 
     const QByteArray body = FormBody(userName, password).bytes();
     QStringList accepted;
@@ -98,6 +103,8 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
         qCDebug(lcOnline) << "res:" << text;
         // Stopped by the user: no other server is asked.
         if (http->failure() == HttpApi::Failure::Stopped)
+            stopped = true;
+        if (stopped)
             break;
         const QStringList pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
         if (!text.isEmpty() && pieces.first().toInt(nullptr, 10) > 0) {
@@ -119,11 +126,15 @@ int UserInfoApi::login(const QString& userName, const QString& password, int& ui
             unansweredStatus = http->replyStatus();
         }
     }
+    disconnect(stopWatch);
+    if (stopped) {
+        handedCredential.clear();
+        return 0;
+    }
     qCDebug(lcOnline) << "success url" << acceptedBy;
     if (accepted.isEmpty() && !checkedAndRefused)
         loginWaitSeconds = soonest;
-    if (accepted.isEmpty() && !checkedAndRefused && soonest == 0
-        && unanswered != HttpApi::Failure::Stopped) {
+    if (accepted.isEmpty() && !checkedAndRefused && soonest == 0) {
         loginFailed = unanswered;
         loginFailedStatus = unansweredStatus;
     }

@@ -26,9 +26,12 @@ public:
     // user's information and picture are fetched again afterwards). Returns
     // the first number of the accepting reply (above 0) and puts the second
     // into uid; 0 and uid 0 when neither accepts. Empty name or password: 0
-    // without asking. Emitting httpClient()'s stop() ends the login at once
-    // (0, no further server asked).
+    // without asking. Emitting httpClient()'s stop() while it runs ends the
+    // whole login at once: 0 and uid 0 whatever a server answered, and no
+    // further server asked (see loginStopped()).
     int login(const QString& userName, const QString& password, int& uid);
+    // Whether the last login was ended by httpClient()'s stop().
+    bool loginStopped() const { return stopped; }
     // After a login that neither server accepted: when every server that
     // answered asked to wait (so none checked the password), the seconds
     // until the sooner of them checks again; 0 when a server refused the
@@ -84,6 +87,7 @@ private:
     int loginWaitSeconds = 0;
     HttpApi::Failure loginFailed = HttpApi::Failure::None;
     int loginFailedStatus = 0;
+    bool stopped = false;
     QString handedCredential;
     bool iconChanged = false;
     HttpApi* http = nullptr;

@@ -16,10 +16,15 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 using namespace ZEL;
 
@@ -130,20 +135,58 @@ TEST(BrowserPageSecret, TheModelCentreWithoutABrowserKeepsItsToken)
 
 namespace {
 
+// What is written to the standard output (file descriptor 1) while it
+// lives; restores the stream when it goes.
+class StandardOutputCapture {
+public:
+    StandardOutputCapture()
+    {
+        if (file.open()) {
+            std::fflush(stdout);
+            saved = ::dup(1);
+            if (saved >= 0)
+                ::dup2(file.handle(), 1);
+        }
+    }
+    ~StandardOutputCapture()
+    {
+        std::fflush(stdout);
+        if (saved >= 0) {
+            ::dup2(saved, 1);
+            ::close(saved);
+        }
+    }
+    StandardOutputCapture(const StandardOutputCapture&) = delete;
+    StandardOutputCapture& operator=(const StandardOutputCapture&) = delete;
+
+    QString text() const
+    {
+        std::fflush(stdout);
+        QFile written(file.fileName());
+        return written.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(written.readAll())
+                                                 : QString();
+    }
+
+private:
+    QTemporaryFile file;
+    int saved = -1;
+};
+
 // Opens a page whose address holds kToken where the only opener is one that
-// says, on the error stream, which address it failed to open (as xdg-open
-// does when no browser is set up), waits until it has, and ends the process:
-// 0 when none of it reached the terminal, 1 when the token did, 2 when the
-// opener was not run.
-[[noreturn]] void openWithATalkativeOpener()
+// says which address it failed to open, on the stream redirect leads to
+// (">&2" the error stream, as xdg-open does when no browser is set up; ""
+// the standard output), waits until it has, and ends the process: 0 when
+// none of it reached the terminal, 1 when the token did, 2 when the opener
+// was not run.
+[[noreturn]] void openWithATalkativeOpener(const QByteArray& redirect)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("talkative_opener"));
     const QString done = dir + QStringLiteral("/done");
     QFile opener(dir + QStringLiteral("/xdg-open"));
     if (!opener.open(QIODevice::WriteOnly))
         std::exit(2);
-    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n: > \""
-                 + QFile::encodeName(done) + "\"\n");
+    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" " + redirect
+                 + "\n: > \"" + QFile::encodeName(done) + "\"\n");
     opener.close();
     opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                           | QFileDevice::ExeOwner);
@@ -155,12 +198,13 @@ namespace {
                     + QString::fromLatin1(kToken));
     QString written;
     {
+        const StandardOutputCapture output;
         const TerminalCapture terminal;
         BrowserPage::open(page, QStringLiteral("TARVO"), QStringLiteral("No browser."),
                           BrowserPage::Address::Withheld);
         if (!QTest::qWaitFor([&] { return QFileInfo::exists(done); }, 20000))
             std::exit(2);
-        written = terminal.text();
+        written = terminal.text() + output.text();
     }
     std::exit(written.contains(QString::fromLatin1(kToken)) ? 1 : 0);
 }
@@ -168,8 +212,9 @@ namespace {
 }  // namespace
 
 // Whatever an opener or a browser the program starts for such a page writes
-// to the error stream goes nowhere. Run in a process of its own: Qt keeps
-// the opener it found for the rest of the process.
+// to the standard output or error stream goes nowhere. Each run in a
+// process of its own: Qt keeps the opener it found for the rest of the
+// process.
 // The process runs on the X display, whose platform starts the system's
 // opener (the offscreen one of the other tests opens nothing).
 TEST(BrowserPageSecretDeathTest, WhatTheOpenerSaysReachesNoTerminal)
@@ -179,6 +224,8 @@ TEST(BrowserPageSecretDeathTest, WhatTheOpenerSaysReachesNoTerminal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "xcb");
-    EXPECT_EXIT(openWithATalkativeOpener(), ::testing::ExitedWithCode(0), "");
+    for (const QByteArray redirect : {QByteArray(">&2"), QByteArray()})
+        EXPECT_EXIT(openWithATalkativeOpener(redirect), ::testing::ExitedWithCode(0), "")
+            << "opener's output: " << (redirect.isEmpty() ? ">&1" : redirect.constData());
     qputenv("QT_QPA_PLATFORM", platform);
 }

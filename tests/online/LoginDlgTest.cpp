@@ -20,7 +20,9 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -642,16 +644,22 @@ TEST_F(DialogFixture, RegisterWithoutABrowserShowsTheAddress)
         << text.toStdString();
 }
 
-// A login waiting on a service that accepts the connection and never
-// answers ends at once by "Stop", Escape or closing the window: no message
-// (the password was not found wrong), the form back with what was typed,
-// and the next login goes through.
+// A login waiting on an account server that accepts the connection and
+// never answers ends as a whole by "Stop", Escape or closing the window: the
+// web server, which has an address of its own and would accept, is never
+// asked; no message (the password was not found wrong), the form back with
+// what was typed, and the next login goes through.
 TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
 {
     enum How { StopButton, Escape, Close };
     for (const How how : {StopButton, Escape, Close}) {
         startSignedOut();
         open();
+        ScriptedHttpServer webServer;
+        webServer.setHandler([](const RecordedRequest&) { return ScriptedReply::text("1 42"); });
+        ServiceAddresses addresses = ServiceAddresses::allAt(server.base());
+        addresses.web = webServer.base();
+        dialog->accountClient()->setAddresses(addresses);
         // Long enough that only the stop can end the wait.
         dialog->accountClient()->httpClient()->setSilenceLimit(10 * 60 * 1000);
         dialog->show();
@@ -692,6 +700,8 @@ TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
         EXPECT_EQ(finished.count(), 0) << how;
         EXPECT_EQ(dialog->userId, 0) << how;
         EXPECT_EQ(server.requests().size(), 1) << how;
+        EXPECT_TRUE(webServer.requests().isEmpty()) << how;
+        EXPECT_TRUE(dialog->userName().isEmpty()) << how;
         // "Stop" and Escape only stop: the window stays.
         EXPECT_EQ(dialog->isVisible(), how != Close) << how;
 
@@ -700,6 +710,66 @@ TEST_F(DialogFixture, TheUserStopsAWaitingLogin)
         EXPECT_EQ(finished.count(), 1) << how;
         EXPECT_EQ(dialog->userId, 42) << how;
     }
+}
+
+// Every control of the window shows whole, clear of its rounded edge (the
+// corners' radius, 8 px, all round), before a login and while one waits
+// with "Stop" shown; only the close button sits in its corner.
+TEST_F(DialogFixture, EveryControlShowsWholeInsideTheWindow)
+{
+    open();
+    dialog->accountClient()->httpClient()->setSilenceLimit(10 * 60 * 1000);
+    dialog->show();
+    // The controls shown that reach into the edge, by object name and
+    // place in the window.
+    const auto cut = [this] {
+        dialog->layout()->activate();
+        const QRect inside = dialog->rect().adjusted(8, 8, -8, -8);
+        QStringList reaching;
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control)
+                                   || qobject_cast<QComboBox*>(control)
+                                   || qobject_cast<QLineEdit*>(control);
+            if (!isControl || !control->isVisible() || control->objectName() == "CLOSE")
+                continue;
+            const QRect place(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+            if (!inside.contains(place))
+                reaching << QStringLiteral("%1 at %2,%3 %4x%5")
+                                .arg(control->objectName())
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height());
+        }
+        return reaching.join(QStringLiteral("; ")).toStdString();
+    };
+    EXPECT_EQ(cut(), "") << "before a login";
+
+    auto* stopButton = dialog->findChild<QPushButton*>("STOP_LOGIN");
+    ASSERT_TRUE(stopButton);
+    server.setHandler([](const RecordedRequest&) {
+        ScriptedReply silent;
+        silent.stall = true;
+        return silent;
+    });
+    bool stopShown = false;
+    std::string whileWaiting = "not measured";
+    const QMetaObject::Connection measure
+        = QObject::connect(&server, &ScriptedHttpServer::requestReceived, [&] {
+              whileWaiting = cut();
+              stopShown = stopButton->isVisible();
+              const QRect login(loginButton->mapTo(dialog.get(), QPoint(0, 0)),
+                                loginButton->size());
+              const QRect stop(stopButton->mapTo(dialog.get(), QPoint(0, 0)), stopButton->size());
+              EXPECT_FALSE(stop.intersects(login));
+              stopButton->click();
+          });
+    nameBox->setEditText("alice");
+    passwordEdit->setText("secret1");
+    loginButton->click();
+    QObject::disconnect(measure);
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(whileWaiting, "") << "while a login waits";
 }
 
 // A remembered-users file an earlier version wrote with passwords in it is

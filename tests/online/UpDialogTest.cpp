@@ -10,6 +10,9 @@
 #include "app/online/UpDialog.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -135,8 +138,10 @@ TEST(UpDialog, OutcomesOfEachStep)
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title)) << c.name;
         EXPECT_EQ(messages.shown[0].text, c.text ? QString::fromUtf8(c.text) : limit) << c.name;
-        // A success is told as information, a failure as a warning.
-        EXPECT_EQ(messages.shown[0].icon == ZEL::MessageSink::informationIcon(), c.result) << c.name;
+        // Every outcome is told in the same box, a success included.
+        EXPECT_EQ(messages.shown[0].icon, QStringLiteral(":/toolbar/fix")) << c.name;
+        EXPECT_EQ(messages.shown[0].width, 200) << c.name;
+        EXPECT_EQ(messages.shown[0].height, 150) << c.name;
         ASSERT_EQ(server.requests().size(), c.requests) << c.name;
 
         // The token is asked for with the user's name and password, and every
@@ -362,6 +367,48 @@ TEST(UpDialog, AFailedRequestRunsUpLoadError)
     EXPECT_EQ(failed.at(0).at(0).value<QNetworkReply::NetworkError>(), E::InternalServerError);
     const std::string expected = "upload error " + std::to_string(int(E::InternalServerError));
     EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
+}
+
+// While a file goes out, the status line and the progress bar show whole:
+// each at least its own size, inside the window and clear of its edges.
+TEST(UpDialog, StatusAndProgressShowWholeWhileAFileIsSent)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("upload_look"));
+    writeDesign(dir, "\x89PNG picture", "project");
+    ScriptedHttpServer server;
+    server.setHandler([](const RecordedRequest& r) {
+        if (r.target.contains("getToken"))
+            return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+        ScriptedReply silent;
+        silent.stall = true;
+        return silent;
+    });
+    MessageRecorder messages;
+    UpDialog dialog;
+    dialog.httpClient()->setSilenceLimit(10 * 60 * 1000);
+    aim(dialog, server, dir);
+    dialog.show();
+    QStringList notWhole;
+    bool measured = false;
+    QObject::connect(&server, &ScriptedHttpServer::requestReceived, &dialog, [&] {
+        if (!server.requests().last().target.contains("vykUpload"))
+            return;
+        static_cast<QWidget&>(dialog).layout()->activate();
+        const QRect inside = dialog.rect().adjusted(4, 4, -4, -4);
+        for (QWidget* part : {static_cast<QWidget*>(dialog.findChild<QLabel*>()),
+                              static_cast<QWidget*>(dialog.findChild<QProgressBar*>())}) {
+            if (!part || !part->isVisible() || !inside.contains(part->geometry())
+                || part->height() < part->sizeHint().height()
+                || part->width() < part->minimumSizeHint().width())
+                notWhole << (part ? QString::fromLatin1(part->metaObject()->className())
+                                  : QStringLiteral("missing"));
+        }
+        measured = true;
+        dialog.close();
+    });
+    EXPECT_FALSE(dialog.slotHttpUpload());
+    EXPECT_TRUE(measured);
+    EXPECT_TRUE(notWhole.isEmpty()) << notWhole.join(QStringLiteral(", ")).toStdString();
 }
 
 // An upload waiting on a service that never answers ends at once when the
