@@ -19,8 +19,9 @@ class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
     // How a body is framed: by its Content-Length (an endless one to the
-    // close), in chunks, or (endless only) as one chunk of a tebibyte.
-    enum class Framing { Length, Chunked, OneChunk };
+    // close), by nothing but the connection's close, in chunks, or (endless
+    // only) as one chunk of a tebibyte.
+    enum class Framing { Length, Close, Chunked, OneChunk };
 
     struct Answer {
         int status = 200;
