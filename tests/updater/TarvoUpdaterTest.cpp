@@ -77,6 +77,16 @@ struct Scene {
         serve(archive, sign(archive, key));
     }
 
+    // Adds a file of size random bytes (which no packing makes smaller)
+    // to the new version and offers it packed and signed anew.
+    void addNoise(int size, quint32 seed)
+    {
+        QByteArray noise(size, '\0');
+        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        writeFile(dir + QStringLiteral("/src/big.bin"), noise);
+        setArchive(dir + QStringLiteral("/src"));
+    }
+
     void serve(const QByteArray& data, const QByteArray& signature)
     {
         server.setAnswer(QLatin1String(kArchivePath), {200, data, -1});
@@ -167,11 +177,7 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
          "signature does not match"},
         {"one byte changed beyond the signature check's first read chunk",
          [](Scene& s) {
-             QByteArray noise(static_cast<int>(ArchiveSignature::kReadChunkBytes * 3 / 2), '\0');
-             QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(noise.data()),
-                                           noise.size() / 4);
-             writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-             s.setArchive(s.dir + QStringLiteral("/src"));
+             s.addNoise(static_cast<int>(ArchiveSignature::kReadChunkBytes * 3 / 2), 5);
              ASSERT_GT(s.archive.size(), ArchiveSignature::kReadChunkBytes + 100);
              QByteArray changed = s.archive;
              const int at = static_cast<int>(ArchiveSignature::kReadChunkBytes + 100);
@@ -277,10 +283,7 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
 {
     Scene s("flow_stop");
     // Large enough that half of it passes the file's write buffer.
-    QByteArray noise(200000, '\0');
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-    s.setArchive(s.dir + QStringLiteral("/src"));
+    s.addNoise(200000, 7);
     const QByteArray archive = s.archive;
     FakeUpdateServer::Answer stalled{200, archive, static_cast<int>(archive.size() / 2)};
     stalled.stall = true;
@@ -293,7 +296,7 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
     u.run();  // stop: at once, not when the server next sends or goes silent
     EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
     EXPECT_EQ(u.buttonText(), QStringLiteral("start"));
-    EXPECT_EQ(u.statusText(), QStringLiteral("The download was stopped."));
+    EXPECT_EQ(u.statusText().toStdString(), "The download was stopped.");
     EXPECT_EQ(finished.size(), 1);
     EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
@@ -325,10 +328,7 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
 TEST(TarvoUpdater, AnArchiveThatCannotBeWrittenIsGivenUp)
 {
     Scene s("flow_write_fails");
-    QByteArray noise(300000, '\0');
-    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-    s.setArchive(s.dir + QStringLiteral("/src"));
+    s.addNoise(300000, 11);
     const auto before = snapshot(s.config.appDir);
 
     QString status;
@@ -349,8 +349,9 @@ TEST(TarvoUpdater, AnArchiveThatCannotBeWrittenIsGivenUp)
         ASSERT_TRUE(settled);
         EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
     }
-    EXPECT_EQ(status, QStringLiteral("The archive cannot be written to %1.")
-                          .arg(QDir::toNativeSeparators(s.config.updatesDir)));
+    EXPECT_EQ(status.toStdString(), QStringLiteral("The archive cannot be written to %1.")
+                                        .arg(QDir::toNativeSeparators(s.config.updatesDir))
+                                        .toStdString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
     EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
     EXPECT_EQ(snapshot(s.config.appDir), before);
@@ -448,10 +449,7 @@ TEST(TarvoUpdater, ClosingDuringTheDownloadAbortsItAndLeavesNoArchive)
 {
     Scene s("flow_close_download");
     // Large enough that the first half passes the file's write buffer.
-    QByteArray noise(200000, '\0');
-    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-    s.setArchive(s.dir + QStringLiteral("/src"));
+    s.addNoise(200000, 3);
     FakeUpdateServer::Answer stalled{200, s.archive, static_cast<int>(s.archive.size() / 2)};
     stalled.stall = true;
     s.server.setAnswer(QLatin1String(kArchivePath), stalled);
@@ -639,6 +637,8 @@ TEST(TarvoUpdater, OnlyAWhole200ReplyIsTakenAsTheFile)
         {"not found", 404, Framing::Length, 0, "the server answered 404"},
         {"server error in chunks", 500, Framing::Chunked, 0, "the server answered 500"},
         {"framed by the close", 200, Framing::Close, 0, "the connection was cut"},
+        {"chunks ending in no last chunk", 200, Framing::BrokenChunks, 0,
+         "the server's answer could not be read"},
         {"one byte short of its length", 200, Framing::Length, 1, "the connection was cut"},
     };
     for (const Case& c : cases) {
@@ -662,7 +662,7 @@ TEST(TarvoUpdater, OnlyAWhole200ReplyIsTakenAsTheFile)
                 (isArchive ? QStringLiteral("The download failed: %1.")
                            : QStringLiteral("The update's signature could not be downloaded: %1."))
                     .arg(QLatin1String(c.reason));
-            EXPECT_EQ(u.statusText(), expected) << name;
+            EXPECT_EQ(u.statusText().toStdString(), expected.toStdString()) << name;
             if (isArchive && c.status != 200)
                 EXPECT_EQ(u.downloadedBytes(), 0) << name;
             EXPECT_EQ(snapshot(s.config.appDir), before) << name;
@@ -757,10 +757,11 @@ TEST(TarvoUpdater, TheDownloadStopsAtItsBound)
                 // The bound, not what came before it was cut.
                 const QString bound = QLocale().formattedDataSize(
                     s.config.maxArchiveBytes, 1, QLocale::DataSizeTraditionalFormat);
-                EXPECT_EQ(u.statusText(),
+                EXPECT_EQ(u.statusText().toStdString(),
                           QStringLiteral("The update is larger than %1; its download was "
                                          "stopped and removed.")
-                              .arg(bound));
+                              .arg(bound)
+                              .toStdString());
                 EXPECT_LE(u.downloadedBytes(), s.config.maxArchiveBytes);
                 EXPECT_GT(s.server.endlessBytesSent(), s.config.maxArchiveBytes);
             } else {
