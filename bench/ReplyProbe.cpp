@@ -14,7 +14,7 @@
 //   reply_probe [--rounds N] [--reference all|form|none]
 //
 // A reference run is ended by a watchdog thread when it passes 3 GiB or two
-// minutes (shown as "capped").
+// minutes (shown as "capped"); its server ends with it.
 #include "app/online/HttpApi.h"
 #include "tests/support/PeakMemory.h"
 
@@ -38,7 +38,9 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -122,6 +124,8 @@ QString programRequest(const QString& url, const KindName& kind, qint64& held)
 
 // Sends every request on the connection a reply without end in framing,
 // from a child process, blocking on each write; returns its pid and sets port.
+// The child never ends by itself: the caller ends it (stopServer), and it
+// is killed with the caller should the caller die first.
 pid_t serveEndlessly(Framing framing, quint16& port)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -134,11 +138,16 @@ pid_t serveEndlessly(Framing framing, quint16& port)
         || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return -1;
     port = ntohs(address.sin_port);
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child != 0) {
         ::close(listener);
         return child;
     }
+    // Dies with the measuring process, however that ends; a parent gone
+    // before this was set is seen by the parent having changed.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+        ::_exit(0);
     const std::string piece(64 * 1024, 'x');
     std::string chunk = piece;
     if (framing == Framing::Chunked)
@@ -167,6 +176,13 @@ pid_t serveEndlessly(Framing framing, quint16& port)
             open = ::write(fd, chunk.data(), chunk.size()) > 0;
         ::close(fd);
     }
+}
+
+// Kills the server child and waits for it, so that no run leaves it behind.
+void stopServer(pid_t server)
+{
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
 }
 
 int runOne(int argc, char** argv)
@@ -199,6 +215,7 @@ int runOne(int argc, char** argv)
         clock.start();
         while (!done) {
             if (PeakMemory::field("VmRSS:") > kCapBytes || clock.elapsed() > kCapSeconds * 1000) {
+                stopServer(server);
                 std::printf("capped\n");
                 std::fflush(stdout);
                 ::_exit(0);
@@ -228,7 +245,7 @@ int runOne(int argc, char** argv)
     const qint64 grown = PeakMemory::field("VmHWM:") - before;
     done = true;
     watchdog.join();
-    ::kill(server, SIGKILL);
+    stopServer(server);
     std::printf("%s %lld %lld %lld %lld\n", qPrintable(result), (long long)held,
                 (long long)(grown >> 20), (long long)longestPause, (long long)seconds100);
     std::fflush(stdout);

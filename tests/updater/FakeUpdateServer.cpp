@@ -43,9 +43,10 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     head += "Content-Type: application/octet-stream\r\n";
     if (!a.contentEncoding.isEmpty())
         head += "Content-Encoding: " + a.contentEncoding + "\r\n";
-    if (a.framing != Framing::Length) {
+    if (a.framing == Framing::Chunked || a.framing == Framing::BrokenChunks
+        || a.framing == Framing::OneChunk) {
         head += "Transfer-Encoding: chunked\r\n";
-    } else if (!a.endless) {
+    } else if (a.framing == Framing::Length && !a.endless) {
         const qint64 length = a.announced >= 0 ? a.announced : a.body.size();
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }
@@ -60,13 +61,13 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
         feed(socket, framing);
         return;
     }
-    if (a.framing == Framing::Chunked) {
+    if (a.framing == Framing::Chunked || a.framing == Framing::BrokenChunks) {
         // The body in chunks of 4 KiB, then its end.
         for (int at = 0; at < a.body.size(); at += 4096) {
             const QByteArray piece = a.body.mid(at, 4096);
             socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         }
-        socket->write("0\r\n\r\n");
+        socket->write(a.framing == Framing::Chunked ? "0\r\n\r\n" : "zz\r\n\r\n");
         socket->disconnectFromHost();
         return;
     }

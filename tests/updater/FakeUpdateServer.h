@@ -19,8 +19,10 @@ class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
     // How a body is framed: by its Content-Length (an endless one to the
-    // close), in chunks, or (endless only) as one chunk of a tebibyte.
-    enum class Framing { Length, Chunked, OneChunk };
+    // close), by nothing but the connection's close, in chunks, in chunks
+    // followed by a line that is no chunk instead of the last chunk, or
+    // (endless only) as one chunk of a tebibyte.
+    enum class Framing { Length, Close, Chunked, BrokenChunks, OneChunk };
 
     struct Answer {
         int status = 200;

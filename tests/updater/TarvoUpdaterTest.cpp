@@ -19,6 +19,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,9 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +75,16 @@ struct Scene {
         EXPECT_TRUE(pack(folder, path, extra));
         archive = readFile(path);
         serve(archive, sign(archive, key));
+    }
+
+    // Adds a file of size random bytes (which no packing makes smaller)
+    // to the new version and offers it packed and signed anew.
+    void addNoise(int size, quint32 seed)
+    {
+        QByteArray noise(size, '\0');
+        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        writeFile(dir + QStringLiteral("/src/big.bin"), noise);
+        setArchive(dir + QStringLiteral("/src"));
     }
 
     void serve(const QByteArray& data, const QByteArray& signature)
@@ -163,11 +177,7 @@ TEST(TarvoUpdater, EveryFailureLeavesTheFolderAndStartsNothing)
          "signature does not match"},
         {"one byte changed beyond the signature check's first read chunk",
          [](Scene& s) {
-             QByteArray noise(static_cast<int>(ArchiveSignature::kReadChunkBytes * 3 / 2), '\0');
-             QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(noise.data()),
-                                           noise.size() / 4);
-             writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-             s.setArchive(s.dir + QStringLiteral("/src"));
+             s.addNoise(static_cast<int>(ArchiveSignature::kReadChunkBytes * 3 / 2), 5);
              ASSERT_GT(s.archive.size(), ArchiveSignature::kReadChunkBytes + 100);
              QByteArray changed = s.archive;
              const int at = static_cast<int>(ArchiveSignature::kReadChunkBytes + 100);
@@ -273,10 +283,7 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
 {
     Scene s("flow_stop");
     // Large enough that half of it passes the file's write buffer.
-    QByteArray noise(200000, '\0');
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-    s.setArchive(s.dir + QStringLiteral("/src"));
+    s.addNoise(200000, 7);
     const QByteArray archive = s.archive;
     FakeUpdateServer::Answer stalled{200, archive, static_cast<int>(archive.size() / 2)};
     stalled.stall = true;
@@ -286,18 +293,68 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
     ASSERT_TRUE(QTest::qWaitFor([&] { return u.downloadedBytes() > 0; }, 20000));
     EXPECT_EQ(u.buttonText(), QStringLiteral("stop"));
 
-    u.run();  // stop
-    ASSERT_TRUE(settle(u));
+    u.run();  // stop: at once, not when the server next sends or goes silent
+    EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
     EXPECT_EQ(u.buttonText(), QStringLiteral("start"));
-    EXPECT_TRUE(u.statusText().contains(QLatin1String("stopped")));
+    EXPECT_EQ(u.statusText().toStdString(), "The download was stopped.");
     EXPECT_EQ(finished.size(), 1);
+    EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
 
     s.server.setAnswer(QLatin1String(kArchivePath), {200, archive, -1});
+    // The new attempt counts from nothing: its bytes and its percentage end
+    // at the archive's whole, never past it.
+    qint64 countedAtTheCheck = -1;
+    QStringList labelsAtTheCheck;
+    QObject::connect(&u, &TarvoUpdater::archiveVerified, [&] {
+        countedAtTheCheck = u.downloadedBytes();
+        for (const QLabel* label : u.findChildren<QLabel*>())
+            labelsAtTheCheck << label->text();
+    });
     u.run();  // start again: the whole archive, written anew
     ASSERT_TRUE(settle(u));
     EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
     EXPECT_EQ(finished.size(), 2);
+    EXPECT_EQ(countedAtTheCheck, archive.size());
+    EXPECT_TRUE(labelsAtTheCheck.contains(QStringLiteral("100%")))
+        << labelsAtTheCheck.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
+}
+
+// An archive whose bytes cannot all be written (the disk full, here a file
+// size limit past its first 64 KiB) is not taken for a broken download nor
+// checked: the window names the folder it could not write to, the
+// connection is given up and nothing is left.
+TEST(TarvoUpdater, AnArchiveThatCannotBeWrittenIsGivenUp)
+{
+    Scene s("flow_write_fails");
+    s.addNoise(300000, 11);
+    const auto before = snapshot(s.config.appDir);
+
+    QString status;
+    {
+        // Only for the download: a write past the limit fails (EFBIG)
+        // instead of raising SIGXFSZ.
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        TarvoUpdater u(QString(), s.config);
+        const bool settled = settle(u);
+        status = u.statusText();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldHandler);
+        ASSERT_TRUE(settled);
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
+    }
+    EXPECT_EQ(status.toStdString(), QStringLiteral("The archive cannot be written to %1.")
+                                        .arg(QDir::toNativeSeparators(s.config.updatesDir))
+                                        .toStdString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
+    EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+    EXPECT_EQ(snapshot(s.config.appDir), before);
 }
 
 // 7-Zip reads the downloaded archive through the updater's own open file,
@@ -392,10 +449,7 @@ TEST(TarvoUpdater, ClosingDuringTheDownloadAbortsItAndLeavesNoArchive)
 {
     Scene s("flow_close_download");
     // Large enough that the first half passes the file's write buffer.
-    QByteArray noise(200000, '\0');
-    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    writeFile(s.dir + QStringLiteral("/src/big.bin"), noise);
-    s.setArchive(s.dir + QStringLiteral("/src"));
+    s.addNoise(200000, 3);
     FakeUpdateServer::Answer stalled{200, s.archive, static_cast<int>(s.archive.size() / 2)};
     stalled.stall = true;
     s.server.setAnswer(QLatin1String(kArchivePath), stalled);
@@ -560,6 +614,63 @@ TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
     EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << u.statusText().toStdString();
 }
 
+// The archive and its signature are taken only from a whole reply with
+// status 200. Each reply below carries the genuine, correctly signed file,
+// so whatever takes one of them for the file installs it: another status
+// (an error page, a redirect, a part), a body framed by nothing but the
+// connection's close, or one cut short of its announced length. A reply
+// other than 200 writes none of its bytes into the archive.
+TEST(TarvoUpdater, OnlyAWhole200ReplyIsTakenAsTheFile)
+{
+    using Framing = FakeUpdateServer::Framing;
+    struct Case {
+        const char* name;
+        int status;
+        Framing framing;
+        qint64 extraAnnounced;  // announced beyond the body, which is then cut
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"partial content", 206, Framing::Length, 0, "the server answered 206"},
+        {"moved", 301, Framing::Length, 0, "the server answered 301"},
+        {"found elsewhere", 302, Framing::Length, 0, "the server answered 302"},
+        {"not found", 404, Framing::Length, 0, "the server answered 404"},
+        {"server error in chunks", 500, Framing::Chunked, 0, "the server answered 500"},
+        {"framed by the close", 200, Framing::Close, 0, "the connection was cut"},
+        {"chunks ending in no last chunk", 200, Framing::BrokenChunks, 0,
+         "the server's answer could not be read"},
+        {"one byte short of its length", 200, Framing::Length, 1, "the connection was cut"},
+    };
+    for (const Case& c : cases) {
+        for (const char* path : {kArchivePath, kSignaturePath}) {
+            const bool isArchive = QByteArray(path) == kArchivePath;
+            const std::string name = std::string(c.name) + (isArchive ? ", archive" : ", signature");
+            Scene s("flow_reply");
+            FakeUpdateServer::Answer answer;
+            answer.status = c.status;
+            answer.body = isArchive ? s.archive : sign(s.archive, s.key);
+            answer.framing = c.framing;
+            if (c.extraAnnounced > 0)
+                answer.announced = answer.body.size() + c.extraAnnounced;
+            s.server.setAnswer(QLatin1String(path), answer);
+            const auto before = snapshot(s.config.appDir);
+
+            TarvoUpdater u(QString(), s.config);
+            ASSERT_TRUE(settle(u)) << name;
+            EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle) << name;
+            const QString expected =
+                (isArchive ? QStringLiteral("The download failed: %1.")
+                           : QStringLiteral("The update's signature could not be downloaded: %1."))
+                    .arg(QLatin1String(c.reason));
+            EXPECT_EQ(u.statusText().toStdString(), expected.toStdString()) << name;
+            if (isArchive && c.status != 200)
+                EXPECT_EQ(u.downloadedBytes(), 0) << name;
+            EXPECT_EQ(snapshot(s.config.appDir), before) << name;
+            EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty()) << name;
+        }
+    }
+}
+
 // An install into the application folder left unfinished is put right
 // before anything is downloaded; while that cannot be done (its lock is
 // held by another updater, or a lock file is not to be trusted there or in
@@ -643,8 +754,14 @@ TEST(TarvoUpdater, TheDownloadStopsAtItsBound)
             ASSERT_TRUE(settle(u));
             EXPECT_NE(u.phase(), TarvoUpdater::Phase::Done);
             if (QByteArray(path) == kArchivePath) {
-                EXPECT_TRUE(u.statusText().contains(QLatin1String("larger than")))
-                    << u.statusText().toStdString();
+                // The bound, not what came before it was cut.
+                const QString bound = QLocale().formattedDataSize(
+                    s.config.maxArchiveBytes, 1, QLocale::DataSizeTraditionalFormat);
+                EXPECT_EQ(u.statusText().toStdString(),
+                          QStringLiteral("The update is larger than %1; its download was "
+                                         "stopped and removed.")
+                              .arg(bound)
+                              .toStdString());
                 EXPECT_LE(u.downloadedBytes(), s.config.maxArchiveBytes);
                 EXPECT_GT(s.server.endlessBytesSent(), s.config.maxArchiveBytes);
             } else {
