@@ -17,6 +17,8 @@
 // FOLDER (by default the current folder) holds the files while they are
 // moved; give a folder on a real disk.
 #include "app/online/HttpApi.h"
+#include "common/HeapReuse.h"
+#include "common/HugePageHeap.h"
 #include "common/meshfile/RegularFile.h"
 
 #include <QCoreApplication>
@@ -145,6 +147,9 @@ int serve(int argc, char** argv, qint64 bytes)
 
 int transferOne(int argc, char** argv)
 {
+    // The heap as the program sets it up.
+    HugePageHeap::restartWithHugePages(argv);
+    HeapReuse::keepMediumBlocks();
     QCoreApplication app(argc, argv);
     const QString what = QString::fromLatin1(argv[2]);
     const QString url = QString::fromLatin1(argv[3]);
