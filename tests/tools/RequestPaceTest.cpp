@@ -1,13 +1,17 @@
 // How long a request may take: its header is bounded by time, its body by
-// its rate and its silences, never by its whole time. The server's clock is
+// its rate and its silences, never by its whole time, so that the largest
+// design goes through a slow line. The server's clock is
 // driven by the test (ManualClock), so each case's minutes pass at once and
 // a busy machine changes nothing. Real sockets on loopback.
 
+#include "InProcessService.h"
 #include "LoopbackSocket.h"
 #include "ManualClock.h"
+#include "ServiceClient.h"
 #include "SizedServer.h"
 
 #include "tools/webservice/GuardedServer.h"
+#include "tools/webservice/WebService.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +19,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 using ZEL::Web::GuardedServer;
+using ZEL::Web::WebService;
 
 namespace {
 
@@ -48,6 +55,18 @@ struct Ending {
     std::string answer;
     int second = -1;
 };
+
+// The answer on fd, read until the server closes the connection (fd is
+// closed then): its status line and body, or "" when none came.
+std::string answerTo(int fd)
+{
+    const std::string reply = readToEnd(fd);
+    ::close(fd);
+    const std::size_t bodyAt = reply.find("\r\n\r\n");
+    return bodyAt == std::string::npos
+               ? reply
+               : reply.substr(0, reply.find("\r\n")) + " " + reply.substr(bodyAt + 4);
+}
 
 bool waiting(int fd, int milliseconds)
 {
@@ -83,12 +102,7 @@ Ending run(SizedServer& s, ManualClock& clock, const std::string& start,
     }
     Ending ending;
     ending.second = clock.seconds() - from;
-    const std::string reply = readToEnd(fd);
-    ::close(fd);
-    const std::size_t bodyAt = reply.find("\r\n\r\n");
-    ending.answer = bodyAt == std::string::npos
-                        ? reply
-                        : reply.substr(0, reply.find("\r\n")) + " " + reply.substr(bodyAt + 4);
+    ending.answer = answerTo(fd);
     return ending;
 }
 
@@ -144,4 +158,73 @@ TEST(RequestPace, BodiesAreBoundedByTheirRateNotTheirWholeTime)
         EXPECT_LE(ending.second, c.latest) << c.what;
         ASSERT_TRUE(bufferedReaches(s.server, 0, true)) << c.what;
     }
+}
+
+namespace {
+
+// Uploads `size` bytes to the service's upload address for user uid's key
+// over a line of 50,000 bytes a second, as the program sends them (the
+// page token in the header), the server's clock moving with the bytes; the
+// reply's status and body.
+std::string uploadOverASlowLine(const InProcessService& service, ManualClock& clock, long long uid,
+                                const std::string& token, const std::string& key, bool project,
+                                std::size_t size)
+{
+    const int fd = connectFrom("127.0.0.1", service.port());
+    if (fd < 0)
+        return "<no connection>";
+    const std::string head = "POST /index.php?s=/home/Model/vykUpload/uid/" + std::to_string(uid)
+                             + "/filename/" + key + "/type/" + (project ? "1" : "0")
+                             + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token
+                             + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                             + std::to_string(size) + "\r\nConnection: close\r\n\r\n";
+    const std::size_t piece = 150000;  // 3 s of the line
+    bool sent = sendAll(fd, head);
+    for (std::size_t at = 0; sent && at < size;) {
+        const std::size_t n = std::min(piece, size - at);
+        sent = sendAll(fd, std::string(n, project ? 't' : 'p'));
+        at += n;
+        if (at < size) {
+            sent = sent && bufferedReaches(service.guardedServer(), head.size() + at);
+            clock.advance(3);
+        }
+    }
+    return answerTo(fd);
+}
+
+}  // namespace
+
+// The largest design the service takes (its 8 MiB picture, then its 64 MiB
+// project) goes through a 50 KB/s line, which takes 25 minutes, and is
+// published.
+TEST(RequestPace, TheLargestDesignGoesThroughAFiftyKilobyteLine)
+{
+    ManualClock clock;
+    GuardedServer::Limits limits;
+    limits.clock = clock.function();
+    InProcessService service(WebService::Options(), limits);
+    ASSERT_GT(service.port(), 0);
+    const long long uid = registerAndSignIn(service.port(), "maker", "maker-pw");
+    ASSERT_GT(uid, 0);
+    const std::string token = pageToken(service.port(), "maker", "maker-pw");
+    ASSERT_FALSE(token.empty());
+
+    EXPECT_EQ(uploadOverASlowLine(service, clock, uid, token, "bGFyZ2U=", false,
+                                  WebService::kMaxPictureBytes),
+              "HTTP/1.1 200 OK 1");
+    EXPECT_EQ(uploadOverASlowLine(service, clock, uid, token, "bGFyZ2U=", true,
+                                  WebService::kMaxProjectBytes),
+              "HTTP/1.1 200 OK 1");
+    EXPECT_GE(clock.seconds(), 25 * 60);
+    const auto design = sendDesign(service.port(), "maker", "maker-pw", "bGFyZ2U=", "large");
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->status, 200) << design->body;
+    const std::string file = modelField(service.port(), "maker", "maker-pw",
+                                        std::atoll(design->body.c_str()), "file_path");
+    ASSERT_FALSE(file.empty());
+    httplib::Client client("127.0.0.1", service.port());
+    client.set_read_timeout(30, 0);
+    const auto served = client.Get(file.c_str());
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, std::string(WebService::kMaxProjectBytes, 't'));
 }
