@@ -3,6 +3,7 @@
 // its bytes is closed. Real sockets on loopback.
 
 #include "LoopbackSocket.h"
+#include "ManualClock.h"
 #include "SizedServer.h"
 
 #include "tools/webservice/GuardedServer.h"
@@ -48,7 +49,7 @@ TEST(BodyBudget, OneClientNeverKeepsTheBudgetFromOthers)
     GuardedServer::Limits limits;
     limits.bufferedBytes = 16 * 1024 * 1024;
     limits.anonymousBytes = limits.anonymousTotalBytes = limits.bufferedBytes;
-    limits.stallSeconds = limits.headerSeconds = limits.requestSeconds = limits.rateSeconds = 600;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
     SizedServer s(limits, bearerName);
     ASSERT_GT(s.port, 0);
 
@@ -113,7 +114,7 @@ TEST(BodyBudget, DrippingRequestsAreClosedAfterTheirGrace)
 {
     std::atomic<long long> skipped{0};  // seconds the test's clock is ahead
     GuardedServer::Limits limits;
-    limits.stallSeconds = limits.headerSeconds = limits.requestSeconds = 600;
+    limits.stallSeconds = limits.headerSeconds = 600;
     limits.rateSeconds = 10;
     limits.minBytesPerSecond = 4096;
     limits.clock = [&skipped] {
@@ -150,6 +151,87 @@ TEST(BodyBudget, DrippingRequestsAreClosedAfterTheirGrace)
     EXPECT_NE(readToEnd(steady).find("\r\n\r\n" + std::to_string(body)), std::string::npos);
     ::close(drip);
     ::close(steady);
+}
+
+// A request arriving for longer than lateSeconds keeps its bytes only while
+// no request within its time needs them: one of another account, refused
+// while it would come to hold more than the holder (the fair rule), takes
+// the holder's room once the holder is late; and so does a request without
+// credentials of the holder's address, whose share is a hard bound
+// otherwise.
+TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
+{
+    ManualClock clock;
+    GuardedServer::Limits limits;
+    limits.bufferedBytes = 4 * 1024 * 1024;
+    limits.anonymousBytes = 1024 * 1024;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+    limits.clock = clock.function();
+    SizedServer s(limits, bearerName);
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t mib = 1024 * 1024;
+    const httplib::Headers fresh = {{"Authorization", "Bearer fresh"}};
+    const struct {
+        const char* what;
+        std::string held;  // sent at once, the rest never
+        std::string source;
+        httplib::Headers headers;
+        std::size_t size;
+    } cases[] = {
+        {"of the budget",
+         postHeader(4 * mib, "Authorization: Bearer slow\r\n") + std::string(mib + mib / 2, 's'),
+         "127.0.0.3", fresh, 3 * mib},
+        {"of its address's anonymous share", postHeader(2 * mib) + std::string(mib, 's'),
+         "127.0.0.2", {}, mib / 2},
+    };
+    for (const auto& c : cases) {
+        const int slow = connectFrom("127.0.0.2", s.port);
+        ASSERT_GE(slow, 0) << c.what;
+        ASSERT_TRUE(sendAll(slow, c.held)) << c.what;
+        ASSERT_TRUE(bufferedReaches(s.server, c.held.size())) << c.what;
+        EXPECT_EQ(s.post(c.source, c.size, c.headers), "status 503") << c.what;
+        clock.advance(limits.lateSeconds);
+        EXPECT_EQ(s.post(c.source, c.size, c.headers), std::to_string(c.size)) << c.what;
+        EXPECT_EQ(readToEnd(slow).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        ::close(slow);
+        ASSERT_TRUE(bufferedReaches(s.server, 0, true)) << c.what;
+    }
+}
+
+// A late request takes room only from late ones: not from a request within
+// its time, even one of a client holding more than the late one's would
+// (which the fair rule alone would refuse).
+TEST(BodyBudget, LateRequestsTakeNoRoomFromThoseWithinTheirTime)
+{
+    ManualClock clock;
+    GuardedServer::Limits limits;
+    limits.bufferedBytes = 4 * 1024 * 1024;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+    limits.clock = clock.function();
+    SizedServer s(limits, bearerName);
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t mib = 1024 * 1024;
+    const int late = connectFrom("127.0.0.2", s.port);
+    const int young = connectFrom("127.0.0.3", s.port);
+    ASSERT_GE(late, 0);
+    ASSERT_GE(young, 0);
+    const std::string lateStart = postHeader(4 * mib, "Authorization: Bearer late\r\n");
+    const std::string youngStart = postHeader(3 * mib, "Authorization: Bearer young\r\n");
+    ASSERT_TRUE(sendAll(late, lateStart + std::string(mib, 'l')));
+    ASSERT_TRUE(bufferedReaches(s.server, lateStart.size() + mib));
+    clock.advance(limits.lateSeconds);
+    ASSERT_TRUE(sendAll(young, youngStart + std::string(2 * mib + mib / 2, 'y')));
+    const std::size_t both = lateStart.size() + youngStart.size() + 3 * mib + mib / 2;
+    ASSERT_TRUE(bufferedReaches(s.server, both));
+
+    sendAll(late, std::string(mib, 'l'));  // may be cut short by the refusal
+    EXPECT_EQ(readToEnd(late).rfind("HTTP/1.1 503 ", 0), 0u);
+    ASSERT_TRUE(sendAll(young, std::string(mib / 2, 'y')));
+    EXPECT_NE(readToEnd(young).find("\r\n\r\n" + std::to_string(3 * mib)), std::string::npos);
+    ::close(late);
+    ::close(young);
 }
 
 // The service tells a request's account by the page token it carries, as

@@ -117,7 +117,6 @@ TEST(GuardedServer, UnfinishedRequestsGiveWayAndHoldNoWorker)
     limits.perAddress = 6;
     limits.workers = 1;
     limits.headerSeconds = 600;
-    limits.requestSeconds = 600;
     GuardedServer server(limits);
     server.set_keep_alive_timeout(600);
     server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
@@ -442,7 +441,7 @@ TEST(GuardedServer, AnonymousClientsHoldASmallShare)
     limits.bufferedBytes = 8 * 1024 * 1024;
     limits.anonymousBytes = 1024 * 1024;
     limits.anonymousTotalBytes = 2 * 1024 * 1024;
-    limits.stallSeconds = limits.headerSeconds = limits.requestSeconds = 600;
+    limits.stallSeconds = limits.headerSeconds = 600;
     limits.rateSeconds = 600;
     SizedServer s(limits, bearerName);
     ASSERT_GT(s.port, 0);

@@ -4,7 +4,9 @@
 
 using ZEL::Web::WebService;
 
-InProcessService::InProcessService(const WebService::Options& options)
+InProcessService::InProcessService(const WebService::Options& options,
+                                   const ZEL::Web::GuardedServer::Limits& limits)
+    : server(limits)
 {
     scratch.emplace();
     if (scratch->path().empty())

@@ -19,8 +19,9 @@
 class InProcessService {
 public:
     // A service of its own with its data in a fresh folder, which goes with
-    // the object.
-    explicit InProcessService(const ZEL::Web::WebService::Options& options);
+    // the object; its server has the limits given.
+    explicit InProcessService(const ZEL::Web::WebService::Options& options,
+                              const ZEL::Web::GuardedServer::Limits& limits = {});
     // Serves service, which the test made (on a folder of its choosing) and
     // keeps until this object has gone.
     explicit InProcessService(ZEL::Web::WebService& service);
@@ -32,6 +33,7 @@ public:
     int port() const { return listenPort; }
     // The folder of a service of its own; "" for one the test made.
     std::string dataDir() const { return scratch ? scratch->path().string() : std::string(); }
+    const ZEL::Web::GuardedServer& guardedServer() const { return server; }
 
 private:
     void serve();

@@ -178,7 +178,7 @@ struct GuardedServer::Connection {
     Phase phase = Phase::Idle;
     Clock::time_point idleDeadline;
     Clock::time_point headerDeadline;
-    Clock::time_point requestDeadline;
+    Clock::time_point lateAt;  // see Limits::lateSeconds
     // The last byte received, or since when it is idle.
     Clock::time_point lastActive;
     std::size_t drained = 0;  // bytes dropped after a refusal
@@ -470,7 +470,7 @@ void GuardedServer::resume(const ConnectionPtr& c)
         c->rateStart = now;
         c->rateBytes = c->bytes.size();
         c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
-        c->requestDeadline = now + std::chrono::seconds(limits_.requestSeconds);
+        c->lateAt = now + std::chrono::seconds(limits_.lateSeconds);
         advance(c);
     }
 }
@@ -494,22 +494,19 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
     const Clock::time_point now = this->now();
     // What a request without an account's credentials holds past its first
     // bytes counts to the anonymous shares: its address's first, a hard
-    // bound, so that nobody makes room for a request refused anyway.
+    // bound (only the address's own late requests make room in it), so that
+    // no other client makes room for a request refused anyway.
     const auto past = [](std::size_t bytes) {
         return bytes > kFreeRequestBytes ? bytes - kFreeRequestBytes : 0;
     };
     const std::size_t anonymous
         = c->signedIn ? 0 : past(c->counted + std::size_t(n)) - past(c->counted);
-    if (anonymous > 0) {
-        const auto it = anonymousHeld.find(c->address);
-        if ((it == anonymousHeld.end() ? 0 : it->second) + anonymous > limits_.anonymousBytes) {
-            refuse(c, "503 Service Unavailable");
-            return;
-        }
+    if (anonymous > 0 && !makeRoom(c, anonymous, Share::Address)) {
+        refuse(c, "503 Service Unavailable");
+        return;
     }
-    if ((buffered + std::size_t(n) > limits_.bufferedBytes && !makeRoom(c, std::size_t(n), false))
-        || (anonymousTotal + anonymous > limits_.anonymousTotalBytes
-            && !makeRoom(c, anonymous, true))) {
+    if (!makeRoom(c, std::size_t(n), Share::Budget)
+        || (anonymous > 0 && !makeRoom(c, anonymous, Share::Anonymous))) {
         refuse(c, "503 Service Unavailable");
         return;
     }
@@ -527,7 +524,7 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
         c->rateStart = now;
         c->rateBytes = std::size_t(n);
         c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
-        c->requestDeadline = now + std::chrono::seconds(limits_.requestSeconds);
+        c->lateAt = now + std::chrono::seconds(limits_.lateSeconds);
     }
     advance(c);
 }
@@ -578,9 +575,8 @@ void GuardedServer::expire()
     for (const auto& entry : reading) {
         Connection& c = *entry.second;
         const bool idleTooLong = c.phase == Connection::Phase::Idle && now >= c.idleDeadline;
-        const bool slow
-            = c.phase == Connection::Phase::Arriving
-              && (now >= c.requestDeadline || (!c.framing.headerDone() && now >= c.headerDeadline));
+        const bool slow = c.phase == Connection::Phase::Arriving && !c.framing.headerDone()
+                          && now >= c.headerDeadline;
         const bool drained = c.phase == Connection::Phase::Draining && now >= c.headerDeadline;
         if (idleTooLong || slow || drained) {
             late.push_back(entry.second);
@@ -642,32 +638,61 @@ void GuardedServer::setClient(Connection& c, const std::string& client)
     hold(c, bytes);
 }
 
-bool GuardedServer::makeRoom(const ConnectionPtr& c, std::size_t bytes, bool anonymousShare)
+bool GuardedServer::isLate(const Connection& c, Clock::time_point now) const
 {
-    const auto heldBy = [this, anonymousShare](const Connection& x) -> std::size_t {
-        const auto& shares = anonymousShare ? anonymousHeld : clientHeld;
-        const auto it = shares.find(anonymousShare ? x.address : x.client);
+    return c.phase == Connection::Phase::Arriving && now >= c.lateAt;
+}
+
+bool GuardedServer::makeRoom(const ConnectionPtr& c, std::size_t bytes, Share share)
+{
+    const auto heldBy = [&](const Connection& x) -> std::size_t {
+        const auto& shares = share == Share::Budget ? clientHeld : anonymousHeld;
+        const auto it = shares.find(share == Share::Budget ? x.client : x.address);
         return it == shares.end() ? 0 : it->second;
     };
     const auto full = [&] {
-        return anonymousShare ? anonymousTotal + bytes > limits_.anonymousTotalBytes
-                              : buffered + bytes > limits_.bufferedBytes;
+        switch (share) {
+        case Share::Budget:
+            return buffered + bytes > limits_.bufferedBytes;
+        case Share::Anonymous:
+            return anonymousTotal + bytes > limits_.anonymousTotalBytes;
+        case Share::Address:
+            return heldBy(*c) + bytes > limits_.anonymousBytes;
+        }
+        return true;
     };
+    if (!full())
+        return true;
+    const Clock::time_point now = this->now();
+    const bool lateNewcomer = isLate(*c, now);
     const std::size_t wanted = heldBy(*c) + bytes;
+    // Whether x gives way to c: a late request to one that is not late; else
+    // one of a client holding more than c's would, except in the address's
+    // own share, which is a hard bound.
+    const auto givesWay = [&](bool late, std::size_t held) {
+        if (late != lateNewcomer)
+            return late;
+        return share != Share::Address && held > wanted;
+    };
     while (full()) {
-        // Of the client holding the most, the request silent longest.
+        // Late ones first; then of the client holding the most, the request
+        // silent longest.
         ConnectionPtr victim;
-        std::size_t victimHeld = 0;
+        std::tuple<bool, std::size_t, Clock::duration> victimRank;
         for (const auto& entry : reading) {
             const ConnectionPtr& x = entry.second;
-            if (x->phase != Connection::Phase::Arriving || (anonymousShare && x->anonymous == 0))
+            if (x == c || x->phase != Connection::Phase::Arriving
+                || (share != Share::Budget && x->anonymous == 0)
+                || (share == Share::Address && x->address != c->address))
                 continue;
+            const bool late = isLate(*x, now);
             const std::size_t held = heldBy(*x);
-            if (held > wanted
-                && (!victim || held > victimHeld
-                    || (held == victimHeld && x->lastActive < victim->lastActive))) {
+            if (!givesWay(late, held))
+                continue;
+            const auto rank = std::make_tuple(late, held, now - x->lastActive);
+            if (!victim || rank > victimRank) {
                 victim = x;
-                victimHeld = held;
+                victimRank = rank;
             }
         }
         if (!victim)

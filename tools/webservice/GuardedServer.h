@@ -25,9 +25,10 @@ namespace ZEL::Web {
 // requests, so clients that send a byte now and then, or nothing, hold no
 // worker at all:
 //
-// - A request's header must arrive within headerSeconds of its first byte,
-//   and the whole request within requestSeconds; a connection that waits
-//   for its next request is closed after the keep-alive time.
+// - A request's header must arrive within headerSeconds of its first byte;
+//   a connection that waits for its next request is closed after the
+//   keep-alive time. A body is bounded by its rate, not by its whole time
+//   (see below): an upload that keeps moving is never cut for taking long.
 // - A header is at most headerBytes long and holds at most headerLines
 //   lines; a body at most what the body limit allows for its method and
 //   target (413 as soon as that is exceeded, chunked or not). Conflicting
@@ -37,7 +38,8 @@ namespace ZEL::Web {
 // - A request that stops arriving (no byte for stallSeconds) gets 408 and
 //   gives its bytes back; so does one that drips: each rateSeconds from its
 //   first byte on must bring at least minBytesPerSecond (a rate far below
-//   any real upload's; the first such time is the request's grace).
+//   any real upload's; the first such time is the request's grace). So a
+//   request lasts at most its body limit at that rate.
 // - All requests being read or answered hold at most bufferedBytes
 //   together. A body framed by Content-Length goes to its handler without a
 //   copy; any other (chunked, multipart, encoded) is copied by the library,
@@ -55,6 +57,15 @@ namespace ZEL::Web {
 //   refused for it), to the share of its address, at most anonymousBytes
 //   (503 past it), and to the share of all such requests together, at most
 //   anonymousTotalBytes, which makes room among addresses as above.
+// - A request still arriving lateSeconds after its first byte is late: it
+//   keeps what it holds only while nothing that is not late needs the room.
+//   When a request that is not late needs room (in any of the bounds above,
+//   its address's anonymous share included), late ones give way first
+//   (503), the client holding the most first; a late request takes room
+//   only from late ones, by the fair rule above. So against requests that
+//   are not late a client holds only what its requests of the last
+//   lateSeconds brought, however slowly it sends, as when every request had
+//   to be whole within that time.
 // - At most perAddress connections from one address are open at once. When
 //   an address has that many, a new connection takes the place of the one
 //   that has waited longest without a complete request (idle for its next
@@ -78,7 +89,7 @@ class GuardedServer : public httplib::Server {
 public:
     struct Limits {
         int headerSeconds = 10;
-        int requestSeconds = 120;
+        int lateSeconds = 120;
         std::size_t headerBytes = 64 * 1024;
         std::size_t headerLines = 128;
         int perAddress = 448;
@@ -171,7 +182,13 @@ private:
     void close(const ConnectionPtr& c);
     void identify(const ConnectionPtr& c);
     void setClient(Connection& c, const std::string& client);
-    bool makeRoom(const ConnectionPtr& c, std::size_t bytes, bool anonymousShare);
+    // The bounds requests make room within: bufferedBytes, anonymousTotalBytes
+    // and the anonymousBytes of c's address.
+    enum class Share { Budget, Anonymous, Address };
+    // Refuses (503) requests still arriving, by the rules above, until `bytes`
+    // more of c's fit within share; false when no more may give way.
+    bool makeRoom(const ConnectionPtr& c, std::size_t bytes, Share share);
+    bool isLate(const Connection& c, std::chrono::steady_clock::time_point now) const;
     void hold(Connection& c, std::size_t bytes);
     void release(Connection& c, std::size_t bytes);
     void releaseAnonymous(Connection& c);
