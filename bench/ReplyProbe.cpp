@@ -16,6 +16,7 @@
 // A reference run is ended by a watchdog thread when it passes 3 GiB or two
 // minutes (shown as "capped"); its server ends with it.
 #include "app/online/HttpApi.h"
+#include "bench/support/Figures.h"
 #include "tests/support/PeakMemory.h"
 
 #include <QCoreApplication>
@@ -259,20 +260,11 @@ struct Figure
     QString result;
 };
 
-qint64 median(std::vector<qint64> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-qint64 minimum(const std::vector<qint64>& v)
-{
-    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
-}
 
 }  // namespace
+
+using BenchFigures::median;
+using BenchFigures::minimum;
 
 int main(int argc, char** argv)
 {

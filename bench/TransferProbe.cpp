@@ -17,6 +17,7 @@
 // FOLDER (by default the current folder) holds the files while they are
 // moved; give a folder on a real disk.
 #include "app/online/HttpApi.h"
+#include "bench/support/Figures.h"
 #include "common/HeapReuse.h"
 #include "common/HugePageHeap.h"
 #include "common/meshfile/RegularFile.h"
@@ -231,20 +232,11 @@ struct Figure
     int failed = 0;
 };
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimum(const std::vector<double>& v)
-{
-    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
-}
 
 }  // namespace
+
+using BenchFigures::median;
+using BenchFigures::minimum;
 
 int main(int argc, char** argv)
 {

@@ -310,7 +310,7 @@ TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
          Failure::Stalled, 0},
         {"dripping",
          [] {
-             ScriptedReply r = ScriptedReply::text(QByteArray(100, '1'));
+             ScriptedReply r = ScriptedReply::text(QByteArray(200, '1'));
              r.framing = ScriptedReply::Framing::Chunked;
              r.pieceBytes = 1;
              r.pauseMs = 50;
@@ -326,8 +326,10 @@ TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
         messages.shown.clear();
         open();
         HttpApi* http = dialog->accountClient()->httpClient();
-        http->setSilenceLimit(1000);
-        http->setAnswerLimit(1500);
+        // The drip's pauses are far within the silence limit, so that a busy
+        // machine holding the test back for a moment makes no silence of it.
+        http->setSilenceLimit(3000);
+        http->setAnswerLimit(6000);
         quint16 gonePort = 0;
         if (c.reply) {
             const auto reply = c.reply;

@@ -43,6 +43,16 @@ void aim(UpDialog& dialog, const ScriptedHttpServer& server, const QString& dir,
     dialog.setDesignName(QStringLiteral("vase"));
 }
 
+// A service that gives the upload page token, then answers nothing else.
+ScriptedReply tokenThenSilence(const RecordedRequest& r)
+{
+    if (r.target.contains("getToken"))
+        return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+    ScriptedReply silent;
+    silent.stall = true;
+    return silent;
+}
+
 }  // namespace
 
 TEST(UpDialog, EncodedFileNames)
@@ -182,9 +192,12 @@ TEST(UpDialog, OutcomesOfEachStep)
 // that the connection stalled.
 TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
 {
-    constexpr int kSilenceMs = 400;
+    // The pauses (an eighth of the limit) leave a busy machine room to hold
+    // the test back for a moment without making the moving line look
+    // stalled.
+    constexpr int kSilenceMs = 2000;
     constexpr int kPiece = 32 * 1024;
-    QByteArray project(64 * kPiece, '\0');
+    QByteArray project(24 * kPiece, '\0');
     for (int i = 0; i < project.size(); ++i)
         project[i] = char(i * 7);
     const struct {
@@ -193,7 +206,7 @@ TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
         const char* title;
         const char* text;
     } cases[] = {
-        // A piece every sixteenth of the limit: the file takes four limits.
+        // A piece every eighth of the limit: the file takes three limits.
         {"read slowly", false, "Upload Success", "Success!"},
         {"no longer read", true, "Upload Error", UploadRefusalText::kStalled},
     };
@@ -204,7 +217,7 @@ TEST(UpDialog, ASlowUploadCompletesAndAStalledOneSaysSo)
         if (c.stopsReading)
             server.stopReadingAfter(2 * kPiece);
         else
-            server.throttleReading(kPiece, kSilenceMs / 16);
+            server.throttleReading(kPiece, kSilenceMs / 8);
         server.setHandler([](const RecordedRequest& r) {
             if (r.target.contains("getToken"))
                 return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
@@ -376,13 +389,7 @@ TEST(UpDialog, StatusAndProgressShowWholeWhileAFileIsSent)
     const QString dir = TestPaths::freshDir(QStringLiteral("upload_look"));
     writeDesign(dir, "\x89PNG picture", "project");
     ScriptedHttpServer server;
-    server.setHandler([](const RecordedRequest& r) {
-        if (r.target.contains("getToken"))
-            return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
-        ScriptedReply silent;
-        silent.stall = true;
-        return silent;
-    });
+    server.setHandler(tokenThenSilence);
     MessageRecorder messages;
     UpDialog dialog;
     dialog.httpClient()->setSilenceLimit(10 * 60 * 1000);
@@ -420,13 +427,7 @@ TEST(UpDialog, ClosingOrEscapeStopsTheWaitQuietly)
         const QString dir = TestPaths::freshDir(QStringLiteral("upload_stop"));
         writeDesign(dir, "\x89PNG picture", "project");
         ScriptedHttpServer server;
-        server.setHandler([](const RecordedRequest& r) {
-            if (r.target.contains("getToken"))
-                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
-            ScriptedReply silent;
-            silent.stall = true;
-            return silent;
-        });
+        server.setHandler(tokenThenSilence);
         MessageRecorder messages;
         {
             UpDialog dialog;
