@@ -300,7 +300,7 @@ int main(int argc, char** argv)
     const std::string ca = QFile::encodeName(testData("test-ca.pem")).toStdString();
     for (int round = 0; round < rounds; ++round) {
         for (const bool tls : {false, true}) {
-            const std::string base = tls ? "https://localhost:" + std::to_string(tlsPort)
+            const std::string base = tls ? "https://127.0.0.1:" + std::to_string(tlsPort)
                                          : "http://127.0.0.1:" + std::to_string(plainPort);
             for (const char* what : {"download", "upload"}) {
                 const bool download = qstrcmp(what, "download") == 0;

@@ -181,7 +181,7 @@ ScriptedHttpServer::~ScriptedHttpServer()
 QString ScriptedHttpServer::base() const
 {
     if (!certificate.isNull())
-        return QStringLiteral("https://localhost:%1").arg(serverPort());
+        return QStringLiteral("https://127.0.0.1:%1").arg(serverPort());
     return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
 }
 

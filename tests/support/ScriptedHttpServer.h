@@ -77,8 +77,9 @@ public:
     explicit ScriptedHttpServer(QObject* parent = nullptr);
     ~ScriptedHttpServer() override;
 
-    // Base address, e.g. "http://127.0.0.1:40123", or "https://localhost:40123"
-    // once it serves TLS.
+    // Base address, e.g. "http://127.0.0.1:40123", or "https://127.0.0.1:40123"
+    // once it serves TLS (the test certificates name the address as well as
+    // localhost, which a machine without a hosts file cannot look up).
     QString base() const;
 
     // Serves every later connection over TLS with the certificate and key
