@@ -6,6 +6,7 @@
 #include "app/print/GCodePath.h"
 #include "app/print/GCodeScene.h"
 #include "app/print/GCodeViewWidget.h"
+#include "common/UiGlobals.h"
 #include "common/messages/MessageSink.h"
 #include "common/savedialog/SaveDialog.h"
 #include "common/savefile/WholeFile.h"
@@ -31,17 +32,17 @@ GCodePanel::GCodePanel(QWidget* parent)
     : QDialog(parent, Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("GCodePanel"));
-    setWindowTitle(tr("G-code"));
     viewWidget = new GCodeViewWidget(this);
     viewWidget->setParent(this);
     scene = viewWidget->gcodeScene();
-    viewWidget->setMinimumSize(500, 500);
+    const int side = int(500 * uiScaleFactor());
+    viewWidget->setMinimumSize(side, side);
     viewWidget->onUnavailable = [this] {
         QMetaObject::invokeMethod(
             this,
             [this] {
                 ZEL::MessageSink::show(
-                    windowTitle(), tr("The tool-path preview needs OpenGL with the "
+                    tr("G-code"), tr("The tool-path preview needs OpenGL with the "
                                       "compatibility profile, which this display does not "
                                       "offer. The G-code text is shown without it."));
             },
@@ -50,7 +51,7 @@ GCodePanel::GCodePanel(QWidget* parent)
 
     controls = new QGroupBox(this);
     controls->setFixedWidth(288);
-    controls->setMinimumHeight(500);
+    controls->setMinimumHeight(side);
     auto* column = new QVBoxLayout(controls);
 
     auto* textGrid = new QGridLayout;
