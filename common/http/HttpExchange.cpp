@@ -69,11 +69,16 @@ HttpExchange::HttpExchange(QObject* parent)
 
 HttpExchange::~HttpExchange()
 {
-    if (socket) {
-        if (result != Outcome::Complete)
-            dropUnsent(socket->socketDescriptor());
-        socket->abort();
-    }
+    closeSocket();
+}
+
+void HttpExchange::closeSocket()
+{
+    if (!socket)
+        return;
+    if (result != Outcome::Complete)
+        dropUnsent(socket->socketDescriptor());
+    socket->abort();
 }
 
 void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r,
@@ -186,12 +191,9 @@ bool HttpExchange::end(Outcome outcome, const QString& reason)
     why = reason;
     if (ticker)
         ticker->stop();
-    if (socket) {
+    if (socket)
         disconnect(socket, nullptr, this, nullptr);
-        if (outcome != Outcome::Complete)
-            dropUnsent(socket->socketDescriptor());
-        socket->abort();
-    }
+    closeSocket();
     return true;
 }
 
@@ -222,11 +224,10 @@ void HttpExchange::writeMore()
             wrote = socket->write(part.constData() + at,
                                   std::min<qint64>(part.size() - at, kWriteAheadBytes));
         } else {
-            // The body's next piece, read as it is sent; a source that ends
-            // before the size sent ahead would leave the other end waiting
-            // for bytes that never come.
-            // One buffer for every piece: taken once, so that no piece
-            // costs a fresh allocation and its page faults.
+            // The body's next piece, read as it is sent into one buffer
+            // taken once (no piece costs a fresh allocation). A source that
+            // ends before the size sent ahead would leave the other end
+            // waiting for bytes that never come.
             if (piece.isEmpty())
                 piece.resize(int(kWriteAheadBytes));
             const qint64 got = bodySource->read(

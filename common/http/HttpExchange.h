@@ -142,6 +142,9 @@ private:
     // Ends the exchange as outcome and closes the connection; false when it
     // had ended already.
     bool end(Outcome outcome, const QString& reason);
+    // Closes the connection: with a reset unless the reply is complete, so
+    // that nothing of the request goes on to the other end.
+    void closeSocket();
     // Ends it and says so (finished()); what arrived is kept only when the
     // reply is complete.
     void finish(Outcome outcome, const QString& reason = QString());

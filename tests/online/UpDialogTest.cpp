@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ZEL::Design::MyDesign::UpDialog;
 
 namespace {
@@ -51,6 +53,22 @@ ScriptedReply tokenThenSilence(const RecordedRequest& r)
     ScriptedReply silent;
     silent.stall = true;
     return silent;
+}
+
+// Shows dialog, aimed at the design in dir and at server, which answers
+// with tokenThenSilence, and runs act once the first file reaches server
+// (its answer never coming: only a stop ends the wait).
+void whileAFileWaits(UpDialog& dialog, ScriptedHttpServer& server, const QString& dir,
+                     const std::function<void()>& act)
+{
+    server.setHandler(tokenThenSilence);
+    dialog.httpClient()->setSilenceLimit(10 * 60 * 1000);
+    aim(dialog, server, dir);
+    dialog.show();
+    QObject::connect(&server, &ScriptedHttpServer::requestReceived, &dialog, [&server, act] {
+        if (server.requests().last().target.contains("vykUpload"))
+            act();
+    });
 }
 
 }  // namespace
@@ -389,17 +407,11 @@ TEST(UpDialog, StatusAndProgressShowWholeWhileAFileIsSent)
     const QString dir = TestPaths::freshDir(QStringLiteral("upload_look"));
     writeDesign(dir, "\x89PNG picture", "project");
     ScriptedHttpServer server;
-    server.setHandler(tokenThenSilence);
     MessageRecorder messages;
     UpDialog dialog;
-    dialog.httpClient()->setSilenceLimit(10 * 60 * 1000);
-    aim(dialog, server, dir);
-    dialog.show();
     QStringList notWhole;
     bool measured = false;
-    QObject::connect(&server, &ScriptedHttpServer::requestReceived, &dialog, [&] {
-        if (!server.requests().last().target.contains("vykUpload"))
-            return;
+    whileAFileWaits(dialog, server, dir, [&] {
         static_cast<QWidget&>(dialog).layout()->activate();
         const QRect inside = dialog.rect().adjusted(4, 4, -4, -4);
         for (QWidget* part : {static_cast<QWidget*>(dialog.findChild<QLabel*>()),
@@ -427,17 +439,10 @@ TEST(UpDialog, ClosingOrEscapeStopsTheWaitQuietly)
         const QString dir = TestPaths::freshDir(QStringLiteral("upload_stop"));
         writeDesign(dir, "\x89PNG picture", "project");
         ScriptedHttpServer server;
-        server.setHandler(tokenThenSilence);
         MessageRecorder messages;
         {
             UpDialog dialog;
-            // Long enough that only the stop can end the wait.
-            dialog.httpClient()->setSilenceLimit(10 * 60 * 1000);
-            aim(dialog, server, dir);
-            dialog.show();
-            QObject::connect(&server, &ScriptedHttpServer::requestReceived, &dialog, [&] {
-                if (!server.requests().last().target.contains("vykUpload"))
-                    return;
+            whileAFileWaits(dialog, server, dir, [&] {
                 if (escape)
                     QTest::keyClick(&dialog, Qt::Key_Escape);
                 else
