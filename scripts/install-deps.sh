@@ -16,7 +16,7 @@ PACKAGES=(
     libopenmesh-dev libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
     libpng-dev zlib1g-dev libgif-dev libgtest-dev googletest libbenchmark-dev
     libtriangle-dev libcgal-dev
-    libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev
+    libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev libssl-dev
     xvfb xauth mesa-utils fonts-dejavu-core fonts-wqy-microhei p7zip-full cura-engine
     ccache qttranslations5-l10n
     # Triangle's command-line program and OpenVDB: reference timings in bench/ only.

@@ -1,14 +1,17 @@
 #include "common/http/HttpExchange.h"
 
-#include <QSslSocket>
+#include "common/http/TlsConnection.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace ZEL {
 
@@ -16,8 +19,12 @@ namespace {
 
 // What Qt's own write buffers hold at most beyond what the system took (the
 // system's send buffer does the rest): pieces large enough that a fast line
-// needs few turns of the event loop, small beside any body.
+// needs few turns of the event loop, small beside any body. Also the size of
+// each piece read from a body's source.
 constexpr qint64 kWriteAheadBytes = 256 * 1024;
+// The most a TLS connection (which holds nothing itself) is handed in one
+// turn of the event loop, so that a fast line never keeps it from the rest.
+constexpr qint64 kTurnBytes = 1024 * 1024;
 
 // The fields this exchange writes itself; a request's own are left out.
 bool isOwnField(const QByteArray& name)
@@ -74,11 +81,19 @@ HttpExchange::~HttpExchange()
 
 void HttpExchange::closeSocket()
 {
+    if (secure) {
+        if (result != Outcome::Complete)
+            dropUnsent(secure->descriptor());
+        secure->close();
+    }
     if (!socket)
         return;
     if (result != Outcome::Complete)
         dropUnsent(socket->socketDescriptor());
     socket->abort();
+    if (spare >= 0)
+        ::close(spare);
+    spare = -1;
 }
 
 void HttpExchange::start(const QByteArray& method, const QNetworkRequest& r,
@@ -103,6 +118,8 @@ void HttpExchange::begin(const QByteArray& method, const QNetworkRequest& r, con
 {
     limits = given;
     bound = ReplyBound(limits.replyBytes, limits.resumedBytes);
+    piece.clear();
+    pieceAt = 0;
     const QUrl url = r.url();
     const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     const QString host = url.host();
@@ -139,26 +156,13 @@ void HttpExchange::begin(const QByteArray& method, const QNetworkRequest& r, con
         head += "Content-Length: " + QByteArray::number(bodySize) + "\r\n";
     head += "Accept-Encoding: identity\r\nConnection: close\r\n\r\n";
 
-    socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    socket = new QTcpSocket(this);
     socket->setReadBufferSize(kReadPieceBytes);
     connect(socket, &QTcpSocket::readyRead, this, &HttpExchange::onReadyRead);
     connect(socket, &QTcpSocket::bytesWritten, this, [this] { writeMore(); });
     connect(socket, &QAbstractSocket::errorOccurred, this, &HttpExchange::onSocketError);
     connect(socket, &QAbstractSocket::disconnected, this,
             [this] { onSocketError(QAbstractSocket::RemoteHostClosedError); });
-    if (tls) {
-        connect(static_cast<QSslSocket*>(socket), &QSslSocket::encryptedBytesWritten, this,
-                [this] { writeMore(); });
-        // The socket refuses the handshake on any of these by itself; they
-        // are kept to say why.
-        connect(static_cast<QSslSocket*>(socket), qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors),
-                this, [this](const QList<QSslError>& errors) {
-                    QStringList texts;
-                    for (const QSslError& e : errors)
-                        texts << e.errorString();
-                    sslProblem = texts.join(QStringLiteral("; "));
-                });
-    }
 
     ticker = new QTimer(this);
     ticker->setInterval(std::clamp(limits.silenceMs / 8, 10, 250));
@@ -167,14 +171,37 @@ void HttpExchange::begin(const QByteArray& method, const QNetworkRequest& r, con
     lastMovement.start();
 
     const quint16 port = quint16(url.port(tls ? 443 : 80));
-    if (tls) {
-        auto* secure = static_cast<QSslSocket*>(socket);
-        connect(secure, &QSslSocket::encrypted, this, &HttpExchange::onConnected);
-        secure->connectToHostEncrypted(host, port);
-    } else {
-        connect(socket, &QTcpSocket::connected, this, &HttpExchange::onConnected);
-        socket->connectToHost(host, port);
-    }
+    connect(socket, &QTcpSocket::connected, this, [this, tls, host] {
+        // Every piece goes out as it is handed on: the request's last
+        // segment never waits for the acknowledgement of the one before
+        // (which the other end may hold back for tens of milliseconds).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (tls) {
+            startTls(host);
+        } else {
+            // Qt closes its descriptor the moment a write fails; this one
+            // keeps what the other end sent before (see takeWhatIsLeft).
+            spare = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+            onConnected();
+        }
+    });
+    socket->connectToHost(host, port);
+}
+
+void HttpExchange::startTls(const QString& host)
+{
+    // The connection moves to a descriptor of its own; Qt's socket, which
+    // found the address and connected, closes only its own descriptor.
+    const int fd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+    socket = nullptr;
+    secure = new TlsConnection(fd, host, this);
+    connect(secure, &TlsConnection::encrypted, this, &HttpExchange::onConnected);
+    connect(secure, &TlsConnection::readyRead, this, &HttpExchange::onReadyRead);
+    connect(secure, &TlsConnection::readyWrite, this, &HttpExchange::writeMore);
+    connect(secure, &TlsConnection::failed, this, &HttpExchange::onSocketError);
 }
 
 void HttpExchange::abort()
@@ -193,6 +220,8 @@ bool HttpExchange::end(Outcome outcome, const QString& reason)
         ticker->stop();
     if (socket)
         disconnect(socket, nullptr, this, nullptr);
+    if (secure)
+        disconnect(secure, nullptr, this, nullptr);
     closeSocket();
     return true;
 }
@@ -212,60 +241,79 @@ void HttpExchange::onConnected()
 
 void HttpExchange::writeMore()
 {
-    if (result != Outcome::Running || !socket)
+    if (result != Outcome::Running || !isConnected())
         return;
+    qint64 turn = 0;
     while (handed < requestSize() && queuedInProcess() < kWriteAheadBytes) {
+        if (turn >= kTurnBytes) {
+            QMetaObject::invokeMethod(this, &HttpExchange::writeMore, Qt::QueuedConnection);
+            break;
+        }
         // The head, then the body, each from where the last piece ended.
         const bool inHead = handed < head.size();
         qint64 wrote = 0;
         if (inHead || !bodySource) {
             const QByteArray& part = inHead ? head : body;
             const qint64 at = inHead ? handed : handed - head.size();
-            wrote = socket->write(part.constData() + at,
-                                  std::min<qint64>(part.size() - at, kWriteAheadBytes));
+            wrote = send(part.constData() + at, std::min<qint64>(part.size() - at, kWriteAheadBytes));
         } else {
             // The body's next piece, read as it is sent into one buffer
-            // taken once (no piece costs a fresh allocation). A source that
-            // ends before the size sent ahead would leave the other end
+            // taken once (no piece costs a fresh allocation), and handed on
+            // from where the connection last stopped taking it. A source
+            // that ends before the size sent ahead would leave the other end
             // waiting for bytes that never come.
-            if (piece.isEmpty())
-                piece.resize(int(kWriteAheadBytes));
-            const qint64 got = bodySource->read(
-                piece.data(), std::min<qint64>(requestSize() - handed, piece.size()));
-            if (got <= 0) {
-                finish(Outcome::Unreadable,
-                       QStringLiteral("the body's source ended %1 bytes before its size")
-                           .arg(requestSize() - handed));
-                return;
+            if (pieceAt == piece.size()) {
+                piece.resize(int(std::min<qint64>(requestSize() - handed, kWriteAheadBytes)));
+                const qint64 got = bodySource->read(piece.data(), piece.size());
+                if (got <= 0) {
+                    finish(Outcome::Unreadable,
+                           QStringLiteral("the body's source ended %1 bytes before its size")
+                               .arg(requestSize() - handed));
+                    return;
+                }
+                piece.resize(int(got));
+                pieceAt = 0;
             }
-            wrote = socket->write(piece.constData(), got);
+            wrote = send(piece.constData() + pieceAt, piece.size() - pieceAt);
+            if (wrote > 0)
+                pieceAt += int(wrote);
         }
         if (wrote <= 0)
-            return;
+            break;
         handed += wrote;
+        turn += wrote;
     }
     noteTaken();
 }
 
+qint64 HttpExchange::send(const char* data, qint64 size)
+{
+    return secure ? secure->write(data, size) : socket->write(data, size);
+}
+
+bool HttpExchange::isConnected() const
+{
+    if (secure)
+        return secure->isEncrypted();
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+
 qint64 HttpExchange::queuedInProcess() const
 {
-    qint64 queued = socket->bytesToWrite();
-    // Over TLS the plain bytes are encrypted at once into a buffer of their
-    // own, which holds them until the system takes them.
-    if (auto* secure = qobject_cast<QSslSocket*>(socket))
-        queued += secure->encryptedBytesToWrite();
-    return queued;
+    // A TLS connection hands each record to the system as it is made.
+    return secure ? 0 : socket->bytesToWrite();
 }
 
 qint64 HttpExchange::takenByPeer() const
 {
     const qint64 inSystem = handed - queuedInProcess();
-    return std::max<qint64>(0, inSystem - unacknowledged(socket->socketDescriptor()));
+    const qintptr fd = secure ? secure->descriptor() : socket->socketDescriptor();
+    return std::max<qint64>(0, inSystem - unacknowledged(fd));
 }
 
 void HttpExchange::noteTaken()
 {
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+    if (!isConnected())
         return;
     const qint64 now = std::max(taken, takenByPeer());
     if (now == taken)
@@ -310,9 +358,31 @@ void HttpExchange::takeArrived()
 {
     // The socket holds at most one piece (its read buffer's size); what
     // follows waits in the system until this one is handed on.
-    const QByteArray bytes = socket->read(kReadPieceBytes);
-    if (bytes.isEmpty())
+    const QByteArray bytes = secure ? secure->read(kReadPieceBytes) : socket->read(kReadPieceBytes);
+    if (!bytes.isEmpty())
+        take(bytes);
+}
+
+void HttpExchange::takeWhatIsLeft()
+{
+    while (result == Outcome::Running && arrivedWaiting())
+        takeArrived();
+    // Over plain TCP Qt reads no further once its connection failed (and
+    // closes its descriptor when a write fails); what the system still holds
+    // is taken through the spare descriptor, a piece at a time.
+    if (spare < 0)
         return;
+    QByteArray buffer(kReadPieceBytes, Qt::Uninitialized);
+    while (result == Outcome::Running) {
+        const ssize_t n = ::recv(spare, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT);
+        if (n <= 0)
+            return;
+        take(QByteArray(buffer.constData(), int(n)));
+    }
+}
+
+void HttpExchange::take(const QByteArray& bytes)
+{
     // The other end's acknowledgements came before its answer: what it took
     // of the request is known now, also when the answer ends the exchange
     // before the next tick.
@@ -355,17 +425,25 @@ void HttpExchange::takeArrived()
     }
     if (reader.isComplete())
         finish(Outcome::Complete);
-    else if (socket->bytesAvailable() > 0)
+    else if (arrivedWaiting())
         QMetaObject::invokeMethod(this, &HttpExchange::onReadyRead, Qt::QueuedConnection);
+}
+
+bool HttpExchange::arrivedWaiting() const
+{
+    if (secure)
+        return secure->hasPendingBytes();
+    return socket && socket->bytesAvailable() > 0;
 }
 
 void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
 {
     if (result != Outcome::Running)
         return;
-    // What arrived before the close is read first; it may complete the reply.
-    while (result == Outcome::Running && socket->bytesAvailable() > 0)
-        takeArrived();
+    // What arrived before the connection ended or broke is read first (an
+    // early answer to the request, then a reset, among others); it may
+    // complete the reply.
+    takeWhatIsLeft();
     if (result != Outcome::Running)
         return;
     if (error == QAbstractSocket::RemoteHostClosedError)
@@ -378,10 +456,17 @@ void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
     if (reader.fault() == HttpReplyReader::Fault::Malformed) {
         finish(Outcome::Malformed, reader.error());
     } else if (error == QAbstractSocket::SslHandshakeFailedError) {
-        finish(Outcome::Insecure, sslProblem.isEmpty() ? socket->errorString() : sslProblem);
+        finish(Outcome::Insecure, connectionError());
     } else {
-        finish(Outcome::Network, reader.failed() ? reader.error() : socket->errorString());
+        finish(Outcome::Network, reader.failed() ? reader.error() : connectionError());
     }
+}
+
+QString HttpExchange::connectionError() const
+{
+    if (secure)
+        return secure->errorString();
+    return socket ? socket->errorString() : QString();
 }
 
 void HttpExchange::finish(Outcome outcome, const QString& reason)

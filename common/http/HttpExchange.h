@@ -16,6 +16,8 @@ class QTimer;
 
 namespace ZEL {
 
+class TlsConnection;
+
 // One HTTP/1.1 request on a connection of its own ("Connection: close"),
 // and its reply, read as it arrives within bounds that hold in every
 // framing the reply may use (see HttpReplyReader):
@@ -41,7 +43,9 @@ namespace ZEL {
 // stalled) resets the connection, so that what the system still held of the
 // request is dropped instead of going on to the other end.
 // The body is held as given (a shared QByteArray, never copied here), or
-// read from its source as it is sent.
+// read from its source as it is sent. Over https the connection is a
+// TlsConnection (see there for the trust it asks), which encrypts each byte
+// straight into what the system takes.
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -126,11 +130,22 @@ signals:
 
 private:
     void onConnected();
+    // https: the TCP connection is made; the TLS handshake begins on it.
+    void startTls(const QString& host);
     void onReadyRead();
     void onSocketError(QAbstractSocket::SocketError error);
     void onTick();
     // Hands the system more of the request, keeping Qt's own buffer small.
     void writeMore();
+    // Hands the connection what of size bytes at data it takes now; 0 when
+    // it takes none, -1 once it failed.
+    qint64 send(const char* data, qint64 size);
+    // The connection is up (and encrypted, over https).
+    bool isConnected() const;
+    // Bytes of the reply wait in this process, not announced by a signal.
+    bool arrivedWaiting() const;
+    // The connection's words for its last error.
+    QString connectionError() const;
     qint64 requestSize() const { return head.size() + bodySize; }
     void begin(const QByteArray& method, const QNetworkRequest& request, const Limits& limits);
     // Bytes of the request handed to the socket that it holds in this
@@ -148,10 +163,17 @@ private:
     // Ends it and says so (finished()); what arrived is kept only when the
     // reply is complete.
     void finish(Outcome outcome, const QString& reason = QString());
-    // Takes what the connection holds into the reader.
+    // Takes a piece of what the connection holds into the reader.
     void takeArrived();
+    // Takes bytes of the reply into the reader.
+    void take(const QByteArray& bytes);
+    // Once the connection ended or broke: takes all it still holds, in this
+    // process and in the system, a piece at a time.
+    void takeWhatIsLeft();
 
-    QTcpSocket* socket = nullptr;
+    QTcpSocket* socket = nullptr;       // the connection, or for https its making
+    TlsConnection* secure = nullptr;    // the https connection once made
+    int spare = -1;  // plain TCP: a second descriptor of the connection, this exchange's own
     QTimer* ticker = nullptr;
     HttpReplyReader reader;
     ReplyBound bound{0};
@@ -160,6 +182,7 @@ private:
     QByteArray body;      // the request's body, shared with the caller's
     QIODevice* bodySource = nullptr;  // or the body's source
     QByteArray piece;     // the buffer each piece of it is read into
+    int pieceAt = 0;      // the piece's bytes handed on so far
     qint64 bodySize = 0;
     qint64 handed = 0;    // bytes of head and body given to the socket
     qint64 taken = 0;     // of those, acknowledged by the other end
@@ -169,7 +192,6 @@ private:
     QElapsedTimer answerClock;  // valid once the request is taken or the reply began
     Outcome result = Outcome::Running;
     QString why;
-    QString sslProblem;  // the certificate errors a refused handshake gave
     QAbstractSocket::SocketError lastSocketError = QAbstractSocket::UnknownSocketError;
 };
 

@@ -43,6 +43,25 @@ int clientEnd(const QTcpSocket* socket)
     return -1;
 }
 
+// What was written to socket and has not gone to the system yet: over TLS
+// the plain bytes and the encrypted ones.
+qint64 unsentBytes(QTcpSocket* socket)
+{
+    auto* secure = qobject_cast<QSslSocket*>(socket);
+    return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0);
+}
+
+// Calls fill whenever socket has sent some of what it was given: over TLS
+// once the encrypted bytes went to the system. Queued, so that a fill that
+// writes more never runs inside the socket's own sending.
+void onSent(QTcpSocket* socket, const std::function<void()>& fill)
+{
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, fill, Qt::QueuedConnection);
+    if (auto* secure = qobject_cast<QSslSocket*>(socket))
+        QObject::connect(secure, &QSslSocket::encryptedBytesWritten, socket, fill,
+                         Qt::QueuedConnection);
+}
+
 // piece as it goes out in framing: a chunk of its own when chunked.
 QByteArray framed(const QByteArray& piece, ScriptedReply::Framing framing)
 {
@@ -201,6 +220,16 @@ void ScriptedHttpServer::reset(QAbstractSocket* socket)
     const linger now{1, 0};
     ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
     socket->abort();
+}
+
+void ScriptedHttpServer::answerAndReset(const QByteArray& raw)
+{
+    for (const QPointer<QTcpSocket>& s : sockets) {
+        if (!s || s->state() != QAbstractSocket::ConnectedState)
+            continue;
+        s->write(raw);
+        whenSent(s, [](QTcpSocket* socket) { reset(socket); });
+    }
 }
 
 void ScriptedHttpServer::trustTestAuthority()
@@ -390,17 +419,14 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
     }
     if (reply.cutAfter >= 0) {
         socket->write(framed(reply.body.left(reply.cutAfter), framing));
+        // What was written reaches the client first; then the reset or the
+        // bare close.
         if (reply.resetAtCut) {
-            // What was written reaches the client first; then the reset.
-            socket->flush();
-            if (socket->bytesToWrite() == 0) {
-                reset(socket);
-            } else {
-                connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-                    if (socket->bytesToWrite() == 0)
-                        reset(socket);
-                });
-            }
+            whenSent(socket, [](QTcpSocket* s) { reset(s); });
+            return;
+        }
+        if (reply.bareCloseAtCut) {
+            whenSent(socket, [](QTcpSocket* s) { ::shutdown(int(s->socketDescriptor()), SHUT_WR); });
             return;
         }
         socket->disconnectFromHost();
@@ -412,6 +438,23 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
     }
     socket->write(framed(reply.body, framing) + bodyEnd(framing));
     socket->disconnectFromHost();
+}
+
+void ScriptedHttpServer::whenSent(QTcpSocket* socket,
+                                  const std::function<void(QTcpSocket*)>& then)
+{
+    socket->flush();
+    if (unsentBytes(socket) == 0) {
+        then(socket);
+        return;
+    }
+    auto done = std::make_shared<bool>(false);
+    onSent(socket, [socket, then, done] {
+        if (!*done && unsentBytes(socket) == 0) {
+            *done = true;
+            then(socket);
+        }
+    });
 }
 
 void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& body, qint64 from,
@@ -438,13 +481,13 @@ void ScriptedHttpServer::sendEndless(QTcpSocket* socket, const std::function<QBy
 {
     const auto fill = [socket, next, framing] {
         while (socket->state() == QAbstractSocket::ConnectedState
-               && socket->bytesToWrite() < kEndlessQueueBytes) {
+               && unsentBytes(socket) < kEndlessQueueBytes) {
             const QByteArray piece = next();
             if (piece.isEmpty())
                 return;
             socket->write(framed(piece, framing));
         }
     };
-    connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+    onSent(socket, fill);
     fill();
 }

@@ -40,6 +40,9 @@ struct ScriptedReply
     QByteArray body;
     int cutAfter = -1;    // send this many body bytes, then close the connection
     bool resetAtCut = false;  // with cutAfter: reset it instead of closing it
+    // With cutAfter over TLS: end the connection by the system's close
+    // alone, without TLS's own (close_notify), as anyone on the way can.
+    bool bareCloseAtCut = false;
     int stallAfter = -1;  // send this many body bytes, then keep silent
     bool stall = false;   // send nothing at all
     // Sent as Content-Length in place of the body's size; with an endless
@@ -87,6 +90,9 @@ public:
     bool serveTls(const QString& certificatePath, const QString& keyPath);
     // Ends socket's connection with a reset, dropping what it still holds.
     static void reset(QAbstractSocket* socket);
+    // Writes raw to every open connection at once, whatever it has read of
+    // its request, and resets the connection once raw went to the system.
+    void answerAndReset(const QByteArray& raw);
     // Makes the test authority of tests/data/tls trusted by every TLS
     // connection this process makes from now on.
     static void trustTestAuthority();
@@ -142,6 +148,9 @@ private:
     // and answers the requests it completes.
     void take(QTcpSocket* socket, qint64 max);
     void sizeClientSendBuffer(QTcpSocket* socket);
+    // Calls then(socket) once all that was written to socket went to the
+    // system (encrypted, over TLS).
+    void whenSent(QTcpSocket* socket, const std::function<void(QTcpSocket*)>& then);
     // Interim replies to the request whose body socket still sends.
     void startInterimReplies(QTcpSocket* socket);
     void stopInterimReplies(QTcpSocket* socket);
