@@ -267,12 +267,14 @@ QByteArray TlsConnection::read(qint64 maxSize)
             continue;
         }
         const int sslError = SSL_get_error(ssl, result);
-        if (draining)
+        if (draining) {
             readableAfterFailure = false;  // all there was is read
-        else if (sslError == SSL_ERROR_WANT_WRITE)
+        } else if (sslError == SSL_ERROR_WANT_WRITE) {
+            readWaitsForWrite = true;
             writable->setEnabled(true);
-        else if (sslError != SSL_ERROR_WANT_READ)
+        } else if (sslError != SSL_ERROR_WANT_READ) {
             failOn(sslError, systemError, false);
+        }
         break;
     }
     out.resize(int(got));
@@ -305,10 +307,18 @@ void TlsConnection::onReadable()
 void TlsConnection::onWritable()
 {
     writable->setEnabled(false);
-    if (state == State::Handshaking)
+    if (state == State::Handshaking) {
         handshake();
-    else if (state == State::Encrypted)
-        emit readyWrite();
+        return;
+    }
+    if (state != State::Encrypted)
+        return;
+    if (readWaitsForWrite) {
+        // What the read had to send first (a key update's answer) went.
+        readWaitsForWrite = false;
+        QMetaObject::invokeMethod(this, &TlsConnection::readyRead, Qt::QueuedConnection);
+    }
+    emit readyWrite();
 }
 
 void TlsConnection::failOn(int sslError, int systemError, bool inHandshake)

@@ -92,6 +92,7 @@ private:
     QSocketNotifier* writable = nullptr;
     State state = State::Handshaking;
     bool writeWaitsForRead = false;  // a write that must first read (a key update)
+    bool readWaitsForWrite = false;  // a read that must first write
     bool readableAfterFailure = false;  // a write failed: read() still drains
     QString error;
 };
