@@ -8,10 +8,12 @@
 //
 // Every measurement is a fresh process of its own (the memory figure is the
 // process's high-water mark), the server a child process of its own that
-// sends as fast as the system takes the bytes; the rounds interleave the clients and cases, and the summary
-// gives the min and median of each.
+// sends as fast as the system takes the bytes, over plain TCP or over TLS
+// (with the test certificate for 127.0.0.1, which the clients trust for the
+// run); the rounds interleave the clients and cases, and the summary gives
+// the min and median of each.
 //
-//   reply_probe [--rounds N] [--reference all|form|none]
+//   reply_probe [--rounds N] [--reference all|form|none] [--over tcp|tls]
 //
 // A reference run is ended by a watchdog thread when it passes 3 GiB or two
 // minutes (shown as "capped"); its server ends with it.
@@ -26,6 +28,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -35,6 +39,8 @@
 #include <map>
 #include <thread>
 #include <vector>
+
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -123,11 +129,51 @@ QString programRequest(const QString& url, const KindName& kind, qint64& held)
                                                                 : QStringLiteral("other");
 }
 
+QString testData(const char* name)
+{
+    return QStringLiteral(TARVO_SOURCE_DIR "/tests/data/tls/") + QLatin1String(name);
+}
+
+// One accepted connection of the server, plain or TLS; blocking.
+class ServerConnection {
+public:
+    ServerConnection(int fd, SSL_CTX* context)
+        : fd(fd)
+    {
+        if (!context)
+            return;
+        ssl = SSL_new(context);
+        SSL_set_fd(ssl, fd);
+        ok = SSL_accept(ssl) == 1;
+    }
+    ~ServerConnection()
+    {
+        SSL_free(ssl);
+        ::close(fd);
+    }
+    bool isOpen() const { return ok; }
+    ssize_t read(char* data, size_t size)
+    {
+        return ssl ? SSL_read(ssl, data, int(size)) : ::read(fd, data, size);
+    }
+    bool write(const std::string& bytes)
+    {
+        if (ssl)
+            return SSL_write(ssl, bytes.data(), int(bytes.size())) == int(bytes.size());
+        return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    }
+
+private:
+    int fd;
+    SSL* ssl = nullptr;
+    bool ok = true;
+};
+
 // Sends every request on the connection a reply without end in framing,
 // from a child process, blocking on each write; returns its pid and sets port.
 // The child never ends by itself: the caller ends it (stopServer), and it
 // is killed with the caller should the caller die first.
-pid_t serveEndlessly(Framing framing, quint16& port)
+pid_t serveEndlessly(Framing framing, bool tls, quint16& port)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -149,6 +195,15 @@ pid_t serveEndlessly(Framing framing, quint16& port)
     // before this was set is seen by the parent having changed.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(0);
+    SSL_CTX* context = nullptr;
+    if (tls) {
+        context = SSL_CTX_new(TLS_server_method());
+        if (!context
+            || SSL_CTX_use_certificate_chain_file(context, qPrintable(testData("localhost.pem"))) != 1
+            || SSL_CTX_use_PrivateKey_file(context, qPrintable(testData("localhost.key")),
+                                           SSL_FILETYPE_PEM) != 1)
+            ::_exit(1);
+    }
     const std::string piece(64 * 1024, 'x');
     std::string chunk = piece;
     if (framing == Framing::Chunked)
@@ -157,11 +212,14 @@ pid_t serveEndlessly(Framing framing, quint16& port)
         const int fd = ::accept(listener, nullptr, nullptr);
         if (fd < 0)
             continue;
+        ServerConnection connection(fd, context);
+        if (!connection.isOpen())
+            continue;
         // The request's head (and a small form body) is read and dropped.
         char buffer[4096];
         std::string request;
         while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            const ssize_t got = connection.read(buffer, sizeof buffer);
             if (got <= 0)
                 break;
             request.append(buffer, size_t(got));
@@ -172,10 +230,9 @@ pid_t serveEndlessly(Framing framing, quint16& port)
         head += "Connection: close\r\n\r\n";
         if (framing == Framing::OneChunk)
             head += "10000000000\r\n";
-        bool open = ::write(fd, head.data(), head.size()) == ssize_t(head.size());
+        bool open = connection.write(head);
         while (open)
-            open = ::write(fd, chunk.data(), chunk.size()) > 0;
-        ::close(fd);
+            open = connection.write(chunk);
     }
 }
 
@@ -199,16 +256,23 @@ int runOne(int argc, char** argv)
             framing = f.second;
     if (!kind)
         return 2;
+    const bool tls = qstrcmp(argv[5], "tls") == 0;
     quint16 port = 0;
 
     // The server in a process of its own, sending as fast as the system
     // takes the bytes, so that it neither slows the client's event loop nor
     // is slowed by it.
-    const pid_t server = serveEndlessly(framing, port);
+    const pid_t server = serveEndlessly(framing, tls, port);
     if (server < 0)
         return 2;
-    const QString url = QStringLiteral("http://127.0.0.1:%1/reply").arg(port);
+    const QString url
+        = QStringLiteral("%1://127.0.0.1:%2/reply").arg(QLatin1String(tls ? "https" : "http")).arg(port);
     QCoreApplication app(argc, argv);
+    if (tls) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(QSslCertificate::fromPath(testData("test-ca.pem")));
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
 
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
@@ -268,18 +332,21 @@ using BenchFigures::minimum;
 
 int main(int argc, char** argv)
 {
-    if (argc >= 5 && qstrcmp(argv[1], "--one") == 0)
+    if (argc >= 6 && qstrcmp(argv[1], "--one") == 0)
         return runOne(argc, argv);
     QCoreApplication app(argc, argv);
     int rounds = 3;
     QString reference = QStringLiteral("form");
+    QString over = QStringLiteral("tcp");
     for (int i = 1; i + 1 < argc; i += 2) {
         if (qstrcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, atoi(argv[i + 1]));
         else if (qstrcmp(argv[i], "--reference") == 0)
             reference = QString::fromLatin1(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--over") == 0)
+            over = QString::fromLatin1(argv[i + 1]);
     }
-    std::printf("reply_probe: %d round(s), load %s", rounds,
+    std::printf("reply_probe: %d round(s) over %s, load %s", rounds, qPrintable(over),
                 qPrintable(QString::fromLatin1([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray("?\n");
@@ -303,7 +370,7 @@ int main(int argc, char** argv)
                     child.start(QCoreApplication::applicationFilePath(),
                                 {QStringLiteral("--one"), QString::fromLatin1(client),
                                  QString::fromLatin1(kind.name),
-                                 QString::fromLatin1(framing.first)});
+                                 QString::fromLatin1(framing.first), over});
                     child.waitForFinished(-1);
                     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
                     if (!figures.count(key))
