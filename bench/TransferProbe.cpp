@@ -6,7 +6,8 @@
 // HTTP and over TLS.
 //
 // Every transfer is a fresh process; the server is a child process of its
-// own that serves both ports. The rounds interleave the clients and cases,
+// own that serves both ports. The rounds interleave the clients and cases
+// (the client that goes first in each case changes every round),
 // and the summary gives the min and median of each: the seconds the
 // transfer took (from the request to the last byte stored or the answer in,
 // as the client measures it; curl's time_total) and the process's peak
@@ -305,7 +306,12 @@ int main(int argc, char** argv)
             for (const char* what : {"download", "upload"}) {
                 const bool download = qstrcmp(what, "download") == 0;
                 const std::string url = base + (download ? "/file" : "/upload");
-                for (const char* client : {"tarvo", "curl"}) {
+                // Which client goes first changes every round: the first
+                // meets the server just after the last case's transfer.
+                const bool tarvoFirst = round % 2 == 0;
+                const char* const clients[] = {tarvoFirst ? "tarvo" : "curl",
+                                               tarvoFirst ? "curl" : "tarvo"};
+                for (const char* client : clients) {
                     std::vector<std::string> args;
                     if (qstrcmp(client, "tarvo") == 0) {
                         args = {self, "--one", what, url, work};
