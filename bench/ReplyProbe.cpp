@@ -19,6 +19,7 @@
 // minutes (shown as "capped"); its server ends with it.
 #include "app/online/HttpApi.h"
 #include "bench/support/Figures.h"
+#include "bench/support/TestCertificates.h"
 #include "tests/support/PeakMemory.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -129,11 +128,6 @@ QString programRequest(const QString& url, const KindName& kind, qint64& held)
                                                                 : QStringLiteral("other");
 }
 
-QString testData(const char* name)
-{
-    return QStringLiteral(TARVO_SOURCE_DIR "/tests/data/tls/") + QLatin1String(name);
-}
-
 // One accepted connection of the server, plain or TLS; blocking.
 class ServerConnection {
 public:
@@ -197,11 +191,12 @@ pid_t serveEndlessly(Framing framing, bool tls, quint16& port)
         ::_exit(0);
     SSL_CTX* context = nullptr;
     if (tls) {
+        const QByteArray certificate = QFile::encodeName(TestCertificates::path("localhost.pem"));
+        const QByteArray key = QFile::encodeName(TestCertificates::path("localhost.key"));
         context = SSL_CTX_new(TLS_server_method());
         if (!context
-            || SSL_CTX_use_certificate_chain_file(context, qPrintable(testData("localhost.pem"))) != 1
-            || SSL_CTX_use_PrivateKey_file(context, qPrintable(testData("localhost.key")),
-                                           SSL_FILETYPE_PEM) != 1)
+            || SSL_CTX_use_certificate_chain_file(context, certificate.constData()) != 1
+            || SSL_CTX_use_PrivateKey_file(context, key.constData(), SSL_FILETYPE_PEM) != 1)
             ::_exit(1);
     }
     const std::string piece(64 * 1024, 'x');
@@ -269,9 +264,7 @@ int runOne(int argc, char** argv)
         = QStringLiteral("%1://127.0.0.1:%2/reply").arg(QLatin1String(tls ? "https" : "http")).arg(port);
     QCoreApplication app(argc, argv);
     if (tls) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(testData("test-ca.pem")));
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        TestCertificates::trustTestAuthorityOnly();
     }
 
     std::atomic<bool> done{false};

@@ -19,6 +19,7 @@
 // moved; give a folder on a real disk.
 #include "app/online/HttpApi.h"
 #include "bench/support/Figures.h"
+#include "bench/support/TestCertificates.h"
 #include "common/HeapReuse.h"
 #include "common/HugePageHeap.h"
 #include "common/meshfile/RegularFile.h"
@@ -29,7 +30,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -53,11 +53,6 @@ using namespace ZEL;
 
 namespace {
 
-QString testData(const char* name)
-{
-    return QStringLiteral(TARVO_SOURCE_DIR "/tests/data/tls/") + QLatin1String(name);
-}
-
 // ---- The server: GET sends the file, POST takes a body and answers "1".
 
 class ProbeServer : public QTcpServer {
@@ -67,8 +62,8 @@ public:
         , tls(tls)
     {
         if (tls) {
-            QFile c(testData("localhost.pem"));
-            QFile k(testData("localhost.key"));
+            QFile c(TestCertificates::path("localhost.pem"));
+            QFile k(TestCertificates::path("localhost.key"));
             c.open(QIODevice::ReadOnly);
             k.open(QIODevice::ReadOnly);
             certificate = QSslCertificate(c.readAll(), QSsl::Pem);
@@ -156,9 +151,7 @@ int transferOne(int argc, char** argv)
     const QString what = QString::fromLatin1(argv[2]);
     const QString url = QString::fromLatin1(argv[3]);
     const QString folder = QString::fromLocal8Bit(argv[4]);
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(QSslCertificate::fromPath(testData("test-ca.pem")));
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    TestCertificates::trustTestAuthorityOnly();
 
     HttpApi http;
     QElapsedTimer clock;
@@ -298,7 +291,7 @@ int main(int argc, char** argv)
                 work.c_str(), loadFile.readLine().constData());
     std::map<std::string, Figure> figures;
     std::vector<std::string> order;
-    const std::string ca = QFile::encodeName(testData("test-ca.pem")).toStdString();
+    const std::string ca = QFile::encodeName(TestCertificates::path("test-ca.pem")).toStdString();
     for (int round = 0; round < rounds; ++round) {
         for (const bool tls : {false, true}) {
             const std::string base = tls ? "https://127.0.0.1:" + std::to_string(tlsPort)

@@ -4,6 +4,7 @@
 #include "app/print/SlicerRefusal.h"
 #include "app/print/Config.h"
 #include "app/print/Setting.h"
+#include "tests/support/SettingsReset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ namespace {
 
 class SlicerRefusalWording : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Config::instance();
-        Config::initSettings();
-    }
+    void SetUp() override { resetSettings(); }
     void TearDown() override { delete Config::instance(); }
 };
 
