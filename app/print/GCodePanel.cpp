@@ -12,7 +12,6 @@
 #include "common/savefile/WholeFile.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -221,7 +220,6 @@ bool GCodePanel::loadGCodeFile(QString name, bool slicerOutput)
     }
     currentFile = name;
     currentIsSlicerOutput = slicerOutput;
-    setWindowTitle(tr("G-code") + QStringLiteral(" - ") + QFileInfo(name).fileName());
     parserThread->startParsing(name);
     return true;
 }

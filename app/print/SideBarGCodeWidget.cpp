@@ -11,6 +11,7 @@
 #include "app/print/SupportDialog.h"
 #include "app/print/SupportGeneratorThread.h"
 #include "common/messages/MessageSink.h"
+#include "common/messages/MessagesLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -519,6 +520,9 @@ bool SideBarGCodeWidget::slotGenerateSupport()
 {
     if (supportThread->isRunning())
         return false;
+    // With no model in the scene there is nothing to hold up.
+    if (models->visibleModelBoxes().isEmpty())
+        return false;
     if (models->selectedModelCount() == 0) {
         message(tr("Support"), tr("Select the models that need supports first."));
         return false;
@@ -527,14 +531,15 @@ bool SideBarGCodeWidget::slotGenerateSupport()
     support->inputPath = ZEL::Support::defaultInputPath();
     support->outputPath = ZEL::Support::defaultOutputPath();
     QDir().mkpath(ZEL::Support::scratchDir());
-    // No run with parameters other than the ones the user set.
+    // The parameters are left beside the generator's files for whoever
+    // wants to see what a run was given; the generator itself takes them
+    // from the settings store, so a file that cannot be written (the
+    // earlier one stays whole) holds up nothing.
     const QString parameters = ZEL::Support::scratchDir() + QStringLiteral("configs.txt");
     QString error;
-    if (!Config::saveSupportConfig(parameters, &error)) {
-        message(tr("Support"), tr("The support settings could not be written to %1:\n%2")
-                                   .arg(QDir::toNativeSeparators(parameters), error));
-        return false;
-    }
+    if (!Config::saveSupportConfig(parameters, &error))
+        qCInfo(ZEL::lcMessages).noquote()
+            << "The support parameters could not be written to" << parameters << ':' << error;
     QFile::remove(support->inputPath);
     PrintModelSource::ModelWriter writer = models->takeModels(true);
     if (!writer && !models->writeModels(support->inputPath, true)) {

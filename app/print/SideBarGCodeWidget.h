@@ -111,9 +111,11 @@ public slots:
     // when the choice is cancelled.
     void slotOpenGCodeFile();
     void slotDeleteGcodeDialog(int i);
-    // Starts a support run for the selected models; false when none started
-    // (nothing selected, or the support settings or the models could not be
-    // written: the run never goes ahead with other settings than the user's).
+    // Starts a support run for the selected models; false when none started:
+    // one is running, or there is no model in the scene (nothing is said),
+    // nothing is selected or the models could not be written (a box says
+    // so). The run's parameters are written to "configs.txt" beside its
+    // files when that can be done; the run goes ahead either way.
     bool slotGenerateSupport();
 
 protected:

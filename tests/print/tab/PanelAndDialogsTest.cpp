@@ -192,6 +192,11 @@ TEST_F(PrintWindows, PanelWindowAndWhereItsFileDialogsStart)
     ASSERT_TRUE(QDir().mkpath(ZEL::SaveDialog::defaultFolder()));
     writeAll(dir + "/shown.gcode", ";LAYER:0\nG1 X1 Y1\n");
     loadAndWait(panel, dir + "/shown.gcode", false);
+    // The panel has no title of its own, whatever it shows.
+    for (bool slicerOutput : {false, true}) {
+        loadAndWait(panel, dir + "/shown.gcode", slicerOutput);
+        EXPECT_TRUE(panel.windowTitle().isEmpty()) << panel.windowTitle().toStdString();
+    }
     started.clear();
     cancelFileDialog([&] { EXPECT_FALSE(panel.slotSaveDialog()); }, started, title);
     EXPECT_EQ(title, "Save GCode file...");
@@ -658,12 +663,38 @@ TEST_F(PrintWindows, SupportRunImportsOnlyItsOwnResult)
     SideBarGCodeWidget tab(&models);
     MessageRecorder messages;
 
-    // Nothing selected: refused with a message.
-    EXPECT_FALSE(tab.slotGenerateSupport());
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.lastText(), tab.lastMessage);
-    EXPECT_FALSE(tab.lastMessage.isEmpty());
-    EXPECT_TRUE(models.writes.isEmpty());
+    // No run without a selected model: with no model in the scene nothing
+    // happens at all; with models but none selected a box says why.
+    const struct {
+        const char* what;
+        bool anyModel;
+        bool told;
+    } refusals[] = {
+        {"no model in the scene", false, false},
+        {"nothing selected", true, true},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        models.boxes = r.anyModel ? QVector<ZEL::AABB>{FakeModels::box(-10, -10, 0, 10, 10, 20)}
+                                  : QVector<ZEL::AABB>{};
+        messages.shown.clear();
+        tab.lastMessage.clear();
+        EXPECT_FALSE(tab.slotGenerateSupport());
+        // The support settings' OK asks for a run the same way.
+        tab.supportConfigDialog->show();
+        tab.supportConfigDialog->okButton->click();
+        EXPECT_FALSE(tab.supportThread->isRunning());
+        EXPECT_FALSE(tab.supportDialog->isVisible());
+        EXPECT_TRUE(models.writes.isEmpty());
+        if (r.told) {
+            ASSERT_EQ(messages.shown.size(), 2);
+            EXPECT_EQ(messages.lastText(), tab.lastMessage);
+            EXPECT_FALSE(tab.lastMessage.isEmpty());
+        } else {
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
+            EXPECT_TRUE(tab.lastMessage.isEmpty());
+        }
+    }
 
     models.selected = 1;
     models.floating = true;

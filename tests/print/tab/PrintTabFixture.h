@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // The models of a test: boxes reported to the tab, STL files written on
 // request (a 20 mm cube, or a floating plate), imports recorded.
 class FakeModels : public PrintModelSource {
@@ -17,6 +19,8 @@ public:
     int selectedModelCount() const override { return selected; }
     bool writeModels(const QString& path, bool selectedOnly) override
     {
+        if (beforeWrite)
+            beforeWrite();
         writes << path;
         lastWriteSelected = selectedOnly;
         if (failWrites)
@@ -43,6 +47,8 @@ public:
     bool floating = false;
     bool failWrites = false;
     bool lastWriteSelected = false;
+    // Called as a write begins, when set.
+    std::function<void()> beforeWrite;
     QStringList writes;
     QStringList imported;
     QColor importedColour;

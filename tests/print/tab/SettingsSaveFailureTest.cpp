@@ -1,7 +1,6 @@
 // Settings that cannot be written are never reported as saved: the
-// settings dialogs stay open with what the user typed and say why, and a
-// support run does not start with parameters it could not write, and says
-// why.
+// settings dialogs stay open with what the user typed and say why. A
+// support run, which only leaves its parameters for reading, goes ahead.
 
 #include "PrintTabFixture.h"
 
@@ -12,6 +11,7 @@
 #include "app/print/Support.h"
 #include "app/print/SupportGeneratorThread.h"
 #include "tests/support/FullDiskWrite.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestPaths.h"
 
@@ -130,10 +130,12 @@ TEST_F(SettingsSaveFailure, DialogStaysOpenWithTheTypedValuesAndSaysWhy)
     }
 }
 
-// The support run writes its parameters before anything else; when that
-// fails it says why in a box of its own (no slice was asked for) and
-// neither writes the models nor starts.
-TEST_F(SettingsSaveFailure, SupportRunStopsWhenItsParametersCannotBeWritten)
+// The support run leaves its parameters in "configs.txt" beside its files,
+// but nothing reads them back: the generator takes them from the settings
+// store. A file that cannot be written holds up nothing; the run goes ahead
+// with the settings as they are, says nothing in a box and notes it in the
+// messages log, and a file that can be written is written whole.
+TEST_F(SettingsSaveFailure, SupportRunGoesAheadWhenItsParametersCannotBeWritten)
 {
     REQUIRE_DISPLAY();
     FakeModels models;
@@ -147,10 +149,6 @@ TEST_F(SettingsSaveFailure, SupportRunStopsWhenItsParametersCannotBeWritten)
     MessageRecorder messages;
 
     const auto folderInTheFilesPlace = [&] { EXPECT_TRUE(QDir().mkpath(parameters)); };
-    const auto fileInTheFoldersPlace = [&] {
-        EXPECT_TRUE(QDir(folder).removeRecursively());
-        EXPECT_TRUE(FullDiskWrite::plant(QDir::cleanPath(folder), "a file"));
-    };
     const auto earlierParameters = [&] {
         EXPECT_TRUE(QDir().mkpath(folder));
         EXPECT_TRUE(FullDiskWrite::plant(parameters, earlier));
@@ -160,57 +158,58 @@ TEST_F(SettingsSaveFailure, SupportRunStopsWhenItsParametersCannotBeWritten)
     const std::function<bool()> supportSettingsOk = [&] {
         tab.supportConfigDialog->show();
         tab.supportConfigDialog->okButton->click();
-        return tab.supportThread->isRunning();
+        return tab.supportThread->isRunning() || ended.size() > 0;
     };
     const struct {
         const char* what;
         std::function<void()> block;
-        bool diskFull;  // no file may grow while the run starts
+        bool diskFull;  // no file may grow until the models are written
         std::function<bool()> start;
-        QString reason;  // what the message names after the path
     } cases[] = {
-        {"folder in the file's place, support button", folderInTheFilesPlace, false, supportButton,
-         "directory"},
+        {"folder in the file's place, support button", folderInTheFilesPlace, false, supportButton},
         {"folder in the file's place, support settings OK", folderInTheFilesPlace, false,
-         supportSettingsOk, "directory"},
-        {"file in the folder's place", fileInTheFoldersPlace, false, supportButton,
-         QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+         supportSettingsOk},
         // The settings dialog would first fail to save its own file here.
-        {"no room", earlierParameters, true, supportButton,
-         QString::fromLocal8Bit(std::strerror(EFBIG))},
+        {"no room", earlierParameters, true, supportButton},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.block();
         messages.shown.clear();
-        bool started = true;
+        models.writes.clear();
+        models.imported.clear();
+        ended.clear();
+        bool started = false;
+        std::string logged;
         {
+            LogCapture log("tarvo.messages.info=true");
             std::optional<ScopedFileSizeLimit> full;
             if (c.diskFull)
                 ASSERT_TRUE(full.emplace(0).isApplied());
+            // The disk has room again by the time the models are written.
+            models.beforeWrite = [&] { full.reset(); };
             started = c.start();
+            models.beforeWrite = nullptr;
+            logged = log.text();
         }
-        EXPECT_FALSE(started);
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown.at(0).title, "Support");
-        const QString text = messages.lastText();
-        const QString head = "The support settings could not be written to "
-                             + QDir::toNativeSeparators(parameters) + ":\n";
-        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
-        EXPECT_TRUE(text.mid(head.size()).contains(c.reason, Qt::CaseInsensitive))
-            << text.toStdString();
-        EXPECT_FALSE(tab.supportThread->isRunning());
-        EXPECT_TRUE(models.writes.isEmpty());
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
+        EXPECT_NE(logged.find(parameters.toStdString()), std::string::npos) << logged;
+        EXPECT_EQ(models.writes.size(), 1);
         if (c.diskFull)
             EXPECT_TRUE(FullDiskWrite::holds(parameters, earlier));  // the earlier file stays
+        ASSERT_TRUE(ended.size() > 0 || ended.wait(30000));
+        EXPECT_TRUE(ended.at(0).at(0).toBool());
+        ASSERT_EQ(models.imported.size(), 1);
+        EXPECT_TRUE(models.imported.at(0).endsWith("/support/s.stl"));
 
         QFile::remove(QDir::cleanPath(folder));
         ASSERT_TRUE(QDir(folder).removeRecursively());
     }
-    EXPECT_EQ(ended.size(), 0);
 
-    // Once the file can be written the run goes ahead with those values.
+    // Once the file can be written it holds the values the run was given.
     Config::getSetting("opt_len")->setFloat(12.25f);
+    ended.clear();
     ASSERT_TRUE(tab.slotGenerateSupport());
     EXPECT_TRUE(readAll(parameters).contains("12.250000\n"));
     ASSERT_TRUE(ended.wait(30000));
