@@ -98,6 +98,85 @@ const char* const offMeanings[] = {
     QT_TRANSLATE_NOOP("SlicerRefusal", "no raft"),
 };
 
+// A refusal of the model or of the run as a whole: the slicer's line, and
+// the user's words for it, whose %1, %2, ... are the line's captures in
+// order, then the label of the setting to change (when one is named).
+struct Plain {
+    const char* pattern;
+    const char* text;
+    const char* key;
+};
+
+constexpr Plain plains[] = {
+    {"^the model is (\\S+) x (\\S+) mm, larger than the printer's bed \\((\\S+) x (\\S+) mm\\)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The model is %1 x %2 mm, larger than the printer's bed (%3 x %4 mm)."),
+     nullptr},
+    {"^the model is (\\S+) mm high, higher than the printer can build \\((\\S+) mm\\)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The model is %1 mm high, higher than the printer can build (%2 mm)."),
+     nullptr},
+    {"^the model is (\\S+) mm high: at layers of (\\S+) mm that makes (\\S+) layers, more than "
+     "the (\\S+) of the tallest printer \\((\\S+) mm\\) at (\\S+) mm; set a larger "
+     "\"layerThickness\"$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The model is %1 mm high: at layers of %2 mm that makes %3 layers, more "
+                       "than the %4 of the tallest printer (%5 mm) at %6 mm. Set a larger %7."),
+     "layer_height"},
+    {"^the model is flat \\(0 mm high\\): it gives no layer to print$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The model is flat (0 mm high): it gives no layer to print."),
+     nullptr},
+    {"^cutting off (\\S+) mm at the bottom leaves nothing of the (\\S+) mm high model: no layer "
+     "to print$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "%3 cuts %1 mm off the bottom, which leaves nothing of the %2 mm high "
+                       "model: no layer to print."),
+     "object_sink"},
+    {"^the model is (\\S+) mm high, less than half the first layer \\((\\S+) mm\\): no layer "
+     "to print$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The model is %1 mm high, less than half the first layer (%2 mm): no layer "
+                       "to print."),
+     nullptr},
+    {"^the slicer engine made no layer of the (\\S+) mm high model$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer made no layer of the %1 mm high model."),
+     nullptr},
+    {"^slicer engine stopped: still running after its time bound of (\\S+) s \\((\\S+) sets "
+     "it\\)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The slicer was stopped: it was still running after its time limit of %1 "
+                       "s (%2 sets it)."),
+     nullptr},
+    {"^slicer engine stopped: its G-code passed its bound of (\\S+) MiB \\((\\S+) sets it\\)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The slicer was stopped: its G-code passed its limit of %1 MiB (%2 sets "
+                       "it)."),
+     nullptr},
+    {"^slicer engine stopped: out of memory \\(over its bound of (\\S+) MiB; (\\S+) sets it\\)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal",
+                       "The slicer was stopped: it ran out of memory (over its limit of %1 MiB; "
+                       "%2 sets it)."),
+     nullptr},
+    {"^slicer engine not found: (.+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer engine %1 was not found."), nullptr},
+    {"^printer definition missing: (.+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The printer definition %1 is missing."), nullptr},
+    {"^cannot start the slicer engine: (.+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer engine could not be started: %1"), nullptr},
+    {"^slicer engine was stopped by signal (\\d+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer engine was stopped by signal %1."), nullptr},
+    {"^slicing failed \\(engine exit (\\d+)\\)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer engine failed (exit code %1)."), nullptr},
+    {"^slicing failed \\(engine exit (\\d+)\\): (.+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer engine failed (exit code %1): %2"), nullptr},
+    {"^slicer engine wrote no G-code$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The slicer engine wrote no G-code."), nullptr},
+    {"^cannot write beside (.+): ([^:]+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The G-code could not be written beside %1: %2"), nullptr},
+    {"^cannot write (.+): ([^:]+)$",
+     QT_TRANSLATE_NOOP("SlicerRefusal", "The G-code could not be written to %1: %2"), nullptr},
+};
+
 const Source* sourceOf(const QString& name)
 {
     for (const Source& s : sources)
@@ -141,10 +220,64 @@ QString shown(double v, const QString& unit)
     return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
 }
 
+// text with each of %1 to %9 replaced by that value, in one pass: a value
+// (a folder's name) that holds a "%2" of its own stays as it is.
+QString filledIn(const QString& text, const QStringList& values)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (text.at(i) == QLatin1Char('%') && n >= 1 && n <= values.size()) {
+            out += values.at(n - 1);
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+// The user's words for a refusal of plains; empty when it is none of them.
+QString plainWording(const QString& slicerText)
+{
+    for (const Plain& plain : plains) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(plain.pattern)).match(slicerText);
+        if (!m.hasMatch())
+            continue;
+        QStringList values = m.capturedTexts().mid(1);
+        if (plain.key)
+            values << labelOf(QLatin1String(plain.key));
+        return filledIn(SlicerRefusal::tr(plain.text), values);
+    }
+    return QString();
+}
+
+// The printer's height reaches the slicer in micrometres through its
+// environment (see SideBarGCodeWidget::startSlicer); a height the slicer
+// cannot take is a refusal of the "machineHeight" value, in the form of
+// any other setting's.
+QString asSettingRefusal(const QString& slicerText)
+{
+    static const QRegularExpression height(QStringLiteral(
+        "^TARVO_SLICER_MACHINE_HEIGHT is \"([^\"]*)\", not a whole number from (\\S+) to (\\S+) "
+        "\\(micrometres\\)$"));
+    const QRegularExpressionMatch m = height.match(slicerText);
+    if (!m.hasMatch())
+        return slicerText;
+    return QStringLiteral("setting \"machineHeight\" is %1, outside what a printer can do (%2 to %3 "
+                          "micrometres)")
+        .arg(m.captured(1), m.captured(2), m.captured(3));
+}
+
 }  // namespace
 
-QString SlicerRefusal::wording(const QString& slicerText)
+QString SlicerRefusal::wording(const QString& text)
 {
+    const QString slicerText = text.trimmed();
+    const QString plain = plainWording(slicerText);
+    if (!plain.isEmpty())
+        return plain;
     // As the slicer writes it: the name, the value, an optional value that
     // switches the setting off, the bounds and their unit, and whether the
     // upper bound is the bed's size.
@@ -152,14 +285,14 @@ QString SlicerRefusal::wording(const QString& slicerText)
         QStringLiteral("^setting \"([^\"]+)\" is (\\S+), outside what a printer can do \\("
                        "(?:(\\S+(?: to \\S+)?) for (.+), or )?(above )?(\\S+) to (\\S+) \\S+"
                        "(, the size of the bed)?\\)$"));
-    const QRegularExpressionMatch m = refusal.match(slicerText.trimmed());
+    const QRegularExpressionMatch m = refusal.match(asSettingRefusal(slicerText));
     const Source* source = m.hasMatch() ? sourceOf(m.captured(1)) : nullptr;
     bool ok[3] = {false, false, false};
     const double value = m.captured(2).toDouble(&ok[0]);
     const double lowest = m.captured(6).toDouble(&ok[1]);
     const double highest = m.captured(7).toDouble(&ok[2]);
     if (!source || !ok[0] || !ok[1] || !ok[2])
-        return slicerText;
+        return text;
 
     QString what;
     QString unit;

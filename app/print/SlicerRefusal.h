@@ -15,14 +15,18 @@
 // takes). A value the print tab works out from several settings (the line
 // width, the number of wall or solid layers, a line spacing, the first
 // layer's air gap) is named with the labels of the settings it comes from.
-// The check itself stays with the slicer.
+// The slicer's refusals of the model (larger than the printer, too many
+// layers, nothing to print) and its reports of a run it could not finish
+// are told in the program's language too, naming a setting to change by its
+// label. The checks themselves stay with the slicer.
 class SlicerRefusal {
     Q_DECLARE_TR_FUNCTIONS(SlicerRefusal)
 
 public:
     // The user's words for what the slicer wrote after "CuraEngine: ";
-    // the slicer's own text when it is no refusal of a setting's value or
-    // names a setting the print tab does not send. The labels are read from
-    // the settings store, which must hold the settings.
+    // the slicer's own text when it is none of the refusals above (a fault
+    // in what the print tab sent, which the user cannot mend) or names a
+    // setting the print tab does not send. The labels are read from the
+    // settings store, which must hold the settings.
     static QString wording(const QString& slicerText);
 };

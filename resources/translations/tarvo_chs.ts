@@ -1460,12 +1460,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <source>The slicing was stopped.</source>
         <translation>切片已停止。</translation>
     </message>
-    <message>
-        <source>The support settings could not be written to %1:
-%2</source>
-        <translation>支撑设置未能写入 %1：
-%2</translation>
-    </message>
 </context>
 <context>
     <name>SlicerRefusal</name>
@@ -1532,6 +1526,82 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>%1 is %2, outside what a printer can do (%3).</source>
         <translation>%1为 %2，超出了打印机能做到的范围（%3）。</translation>
+    </message>
+    <message>
+        <source>The model is %1 x %2 mm, larger than the printer&apos;s bed (%3 x %4 mm).</source>
+        <translation>模型为 %1 x %2 mm，大于打印平台（%3 x %4 mm）。</translation>
+    </message>
+    <message>
+        <source>The model is %1 mm high, higher than the printer can build (%2 mm).</source>
+        <translation>模型高 %1 mm，超过了打印机能打印的高度（%2 mm）。</translation>
+    </message>
+    <message>
+        <source>The model is %1 mm high: at layers of %2 mm that makes %3 layers, more than the %4 of the tallest printer (%5 mm) at %6 mm. Set a larger %7.</source>
+        <translation>模型高 %1 mm：层高 %2 mm 时共 %3 层，超过了最高的打印机（%5 mm）以 %6 mm 层高打印的 %4 层。请把%7设得更大。</translation>
+    </message>
+    <message>
+        <source>The model is flat (0 mm high): it gives no layer to print.</source>
+        <translation>模型是平的（高 0 mm）：没有可打印的层。</translation>
+    </message>
+    <message>
+        <source>%3 cuts %1 mm off the bottom, which leaves nothing of the %2 mm high model: no layer to print.</source>
+        <translation>%3切除底部 %1 mm 后，高 %2 mm 的模型什么也不剩：没有可打印的层。</translation>
+    </message>
+    <message>
+        <source>The model is %1 mm high, less than half the first layer (%2 mm): no layer to print.</source>
+        <translation>模型高 %1 mm，不到第一层（%2 mm）的一半：没有可打印的层。</translation>
+    </message>
+    <message>
+        <source>The slicer made no layer of the %1 mm high model.</source>
+        <translation>切片程序没有从高 %1 mm 的模型得出任何层。</translation>
+    </message>
+    <message>
+        <source>The slicer was stopped: it was still running after its time limit of %1 s (%2 sets it).</source>
+        <translation>切片程序已被停止：超过 %1 秒的时间上限后仍在运行（由 %2 设定）。</translation>
+    </message>
+    <message>
+        <source>The slicer was stopped: its G-code passed its limit of %1 MiB (%2 sets it).</source>
+        <translation>切片程序已被停止：其 G-code 超过了 %1 MiB 的上限（由 %2 设定）。</translation>
+    </message>
+    <message>
+        <source>The slicer was stopped: it ran out of memory (over its limit of %1 MiB; %2 sets it).</source>
+        <translation>切片程序已被停止：内存不足（超过了 %1 MiB 的上限；由 %2 设定）。</translation>
+    </message>
+    <message>
+        <source>The slicer engine %1 was not found.</source>
+        <translation>找不到切片引擎 %1。</translation>
+    </message>
+    <message>
+        <source>The printer definition %1 is missing.</source>
+        <translation>缺少打印机定义 %1。</translation>
+    </message>
+    <message>
+        <source>The slicer engine could not be started: %1</source>
+        <translation>切片引擎无法启动：%1</translation>
+    </message>
+    <message>
+        <source>The slicer engine was stopped by signal %1.</source>
+        <translation>切片引擎被信号 %1 终止。</translation>
+    </message>
+    <message>
+        <source>The slicer engine failed (exit code %1).</source>
+        <translation>切片引擎失败（退出码 %1）。</translation>
+    </message>
+    <message>
+        <source>The slicer engine failed (exit code %1): %2</source>
+        <translation>切片引擎失败（退出码 %1）：%2</translation>
+    </message>
+    <message>
+        <source>The slicer engine wrote no G-code.</source>
+        <translation>切片引擎没有写出 G-code。</translation>
+    </message>
+    <message>
+        <source>The G-code could not be written beside %1: %2</source>
+        <translation>G-code 无法写到 %1 旁边：%2</translation>
+    </message>
+    <message>
+        <source>The G-code could not be written to %1: %2</source>
+        <translation>G-code 无法写入 %1：%2</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 
 #include "app/print/GCodeEditor.h"
 #include "app/print/GCodePanel.h"
+#include "app/print/Setting.h"
 #include "app/print/GCodeScene.h"
 #include "app/print/GCodeViewWidget.h"
 #include "app/print/GCodeParserThread.h"
@@ -389,6 +390,63 @@ TEST_F(SlicingRun, RealSlicerEndToEnd)
         panel->viewWidget->updateGL();
         panel->viewWidget->grabFrameBuffer().save(grab + ".view.png");
         tab->grab().save(grab + ".tab.png");
+    }
+}
+namespace {
+
+// A 20 x 20 mm box on the bed as high as asked.
+class TallModels : public FakeModels {
+public:
+    explicit TallModels(double height) : height(height)
+    {
+        boxes = {box(-10, -10, 0, 10, 10, height)};
+    }
+    bool writeModels(const QString& path, bool) override
+    {
+        writes << path;
+        return TestStl::writeBox(path.toStdString(), -10, -10, 0, 10, 10, height);
+    }
+    const double height;
+};
+
+}  // namespace
+
+// What the program's slicer refuses reaches the user in the terms of the
+// settings dialogs, never with the slicer's own names.
+TEST_F(SlicingRun, TheRealSlicersRefusalsNameTheSettingsByTheirLabels)
+{
+    const struct {
+        const char* what;
+        double modelHeight;
+        float machineHeight;
+        float layerHeight;
+        QString starts;
+        QString ends;
+    } cases[] = {
+        {"too many layers", 450, 500, 0.01f,
+         "The model is 450 mm high: at layers of 0.01 mm that makes ",
+         " of the tallest printer (2000 mm) at 0.05 mm. Set a larger Layer height (mm)."},
+        {"a printer higher than any", 20, 3000, 0.2f,
+         "Maximum height (mm) is 3000 mm, outside what a printer can do (0.001 to 2000 mm).",
+         "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TallModels tall(c.modelHeight);
+        SideBarGCodeWidget refusing(&tall);
+        Config::getSetting("machine_height")->setFloat(c.machineHeight);
+        Config::getSetting("layer_height")->setFloat(c.layerHeight);
+        refusing.gcodeDir = tab->gcodeDir;
+        refusing.slicerProgram = QStringLiteral(TARVO_SLICER_EXE);
+        QSignalSpy ended(&refusing, &SideBarGCodeWidget::slicingEnded);
+        refusing.slotOpenSlicingDialog();
+        ASSERT_TRUE(ended.wait(60000));
+        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        const QString said = refusing.lastMessage;
+        EXPECT_TRUE(said.startsWith(c.starts)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(c.ends)) << said.toStdString();
+        EXPECT_FALSE(said.contains("layerThickness")) << said.toStdString();
+        EXPECT_FALSE(said.contains("TARVO_")) << said.toStdString();
     }
 }
 #endif
