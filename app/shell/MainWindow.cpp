@@ -17,6 +17,7 @@
 #include "app/print/SideBarGCodeWidget.h"
 #include "app/shell/ColorAction.h"
 #include "app/shell/ColorDialog.h"
+#include "app/shell/EmptyMenuGuard.h"
 #include "app/shell/MainwindowTitleBar.h"
 #include "app/shell/MyWidget.h"
 #include "app/shell/OptionsDialog.h"
@@ -609,6 +610,8 @@ void MainWindow::addPanelEntries()
     autoSaveMenu = new QMenu(tr("auto saved"));
     autoSaveMenu->setObjectName(QStringLiteral("AutoSave"));
     autoSaveMenu->setEnabled(false);
+    // With no auto-saved file to list the button opens nothing.
+    EmptyMenuGuard::install(autoSaveMenu);
     autoSaveButton = addPanelButton(tr("auto saved"), none, QStringLiteral("LeftMenuButton"));
     autoSaveButton->setMenu(autoSaveMenu);
     autoSaveButton->setPopupMode(QToolButton::MenuButtonPopup);

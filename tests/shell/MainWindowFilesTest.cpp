@@ -47,7 +47,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstring>
 #include <functional>
@@ -386,6 +388,80 @@ TEST_F(MainWindowFilesTest, RestoreMenuListsTheRingNewestFirstAndEachEntryOpensI
     // The menu is rebuilt each time, not appended to.
     window->slotShowFileMenu();
     EXPECT_EQ(window->autoSaveEntries()->actions().size(), 3);
+}
+
+// With no auto-saved file, the File panel's "auto saved" entry opens
+// nothing, by a click on it or on its arrow, and the next click goes where
+// it is aimed: here Help, whose menu opens at once. The clicks go through
+// the window system's path, where an open popup takes them.
+TEST_F(MainWindowFilesTest, AnEmptyRestoreMenuOpensNothingAndLetsTheNextClickThrough)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "showing the main window needs a display (Xvfb)";
+    window->resize(1100, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QToolButton* autoSaved = nullptr;
+    QToolButton* help = nullptr;
+    for (QToolButton* b : window->filePanelColumn()->findChildren<QToolButton*>()) {
+        if (b->text() == QStringLiteral("auto saved"))
+            autoSaved = b;
+        if (b->text() == QStringLiteral("Help"))
+            help = b;
+    }
+    ASSERT_TRUE(autoSaved && help);
+    QWindow* handle = window->windowHandle();
+    const auto at = [this](QWidget* w, QPoint p) { return w->mapTo(window.get(), p); };
+
+    const struct {
+        const char* what;
+        bool arrow;
+    } ways[] = {{"a click on the entry", false}, {"a press on its arrow", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        window->slotShowFileMenu();
+        ASSERT_TRUE(autoSaved->isVisible());
+        ASSERT_TRUE(window->autoSaveEntries()->actions().isEmpty());
+        // The arrow opens the menu in a loop of its own; should it stay
+        // open, this guard ends it rather than letting the test hang.
+        bool held = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                held = true;
+                popup->close();
+            }
+        });
+        guard.start(5000);
+        const QPoint target = way.arrow ? at(autoSaved, QPoint(autoSaved->width() - 3,
+                                                                autoSaved->height() / 2))
+                                        : at(autoSaved, QPoint(8, autoSaved->height() / 2));
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, target);
+        QTest::qWaitFor([&] { return held || !QApplication::activePopupWidget(); }, 5000);
+        guard.stop();
+        EXPECT_FALSE(held) << "the empty menu held the mouse";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier,
+                          at(help, QPoint(8, help->height() / 2)));
+        EXPECT_TRUE(window->helpMenu()->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), window->helpMenu());
+        window->helpMenu()->close();
+        QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+    }
+
+    // With an entry the menu opens as before.
+    QDir().mkpath(ringDir);
+    projectWith(1, ringDir + QStringLiteral("1_2019_05_20_11_45.tvm"));
+    window->slotShowFileMenu();
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier,
+                      at(autoSaved, QPoint(8, autoSaved->height() / 2)));
+    QTest::qWait(0);
+    EXPECT_TRUE(window->autoSaveEntries()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), window->autoSaveEntries());
+    window->autoSaveEntries()->close();
 }
 
 struct DropOutcome {
