@@ -34,9 +34,12 @@ static_assert(maxFileBytes <= std::size_t(std::numeric_limits<int>::max()),
 
 }  // namespace
 
-QString defaultFolder()
+QString designFolder()
 {
-    return QStringLiteral("./saves/polycubes/");
+    const QString folder =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/saves/polycubes/");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString designPath(const QString& chosen)

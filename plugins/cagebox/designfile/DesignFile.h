@@ -13,10 +13,11 @@ class OperationManager;
 // form is DesignText's.
 namespace DesignFile {
 
-// "./saves/polycubes/": the folder the file dialogs are asked to open in,
-// relative to the working directory (the application folder). It is not
-// made here; where it is missing the dialogs start where they would.
-QString defaultFolder();
+// Where designs are saved and loaded from: "saves/polycubes/" in the
+// application folder, as an absolute path, so that the save and the open
+// dialog both start in it whatever the working directory is. Made when
+// missing; where it cannot be made the dialogs start where they would.
+QString designFolder();
 
 // The design file for a chosen name: the chosen file name with its suffix
 // replaced by ".txt" (only the file name's last suffix: a dot in a folder

@@ -351,7 +351,7 @@ void ToolBarWidget::slotLoad()
     slotApplyButtonClick();
     emit signalToolbar(1, 0, 1, QString());
     const QString chosen
-        = chooseFile(tr("Load Design"), DesignFile::defaultFolder(), tr("model(*.txt)"), false);
+        = chooseFile(tr("Load Design"), DesignFile::designFolder(), tr("model(*.txt)"), false);
     if (chosen.isEmpty())
         return;
     // Read whole before anything changes: a refused file leaves the design.
@@ -371,7 +371,7 @@ void ToolBarWidget::slotSave()
 {
     slotApplyButtonClick();
     const QString chosen
-        = chooseFile(tr("Save Design"), DesignFile::defaultFolder(), tr("model(*.txt)"), true);
+        = chooseFile(tr("Save Design"), DesignFile::designFolder(), tr("model(*.txt)"), true);
     if (chosen.isEmpty())
         return;
     QStringList problems;

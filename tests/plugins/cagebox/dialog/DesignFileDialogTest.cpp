@@ -16,11 +16,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
 
 using namespace ZEL;
@@ -57,7 +61,58 @@ void extrudeOnce(OperationManager& manager, double height)
     manager.replayAll();
 }
 
+// The folder the file dialog that opens next starts in, canonical; the
+// dialog is then cancelled.
+QString folderOfNextFileDialog(const std::function<void()>& ask)
+{
+    QString started = QStringLiteral("<no file dialog>");
+    QTimer answer;  // goes with this function, whether a dialog opened or not
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                started = QFileInfo(d->directory().absolutePath()).canonicalFilePath();
+                d->reject();
+            }
+    });
+    answer.start(0);
+    ask();
+    return started;
+}
+
 }  // namespace
+
+// Save and Load start in the same folder, the one designs are saved in (in
+// the application folder), whatever folder the program works in: a saved
+// design is where Load looks.
+TEST(CageDesignFolder, SaveAndLoadStartWhereDesignsAreSaved)
+{
+    CageDesign d;
+    ToolBarWidget bar(&d.manager);
+    bar.showMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    const QString expected = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                             + QStringLiteral("/saves/polycubes"));
+    EXPECT_EQ(QDir::cleanPath(DesignFile::designFolder()).toStdString(), expected.toStdString());
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+
+    const QString kept = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const struct {
+        const char* what;
+        QString workingFolder;
+    } runs[] = {{"working in the application folder", QCoreApplication::applicationDirPath()},
+                {"working elsewhere", elsewhere.path()}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        ASSERT_TRUE(QDir::setCurrent(run.workingFolder));
+        const QString load = folderOfNextFileDialog([&] { bar.slotLoad(); });
+        const QString save = folderOfNextFileDialog([&] { bar.slotSave(); });
+        QDir::setCurrent(kept);
+        EXPECT_EQ(load.toStdString(), QFileInfo(expected).canonicalFilePath().toStdString());
+        EXPECT_EQ(save.toStdString(), load.toStdString());
+    }
+}
 
 // Loading needs no view: the panel on its own, without GL.
 TEST(CageDesignLoad, ARefusedFileLeavesCageHistoryAndRedoAsTheyWere)
@@ -87,7 +142,7 @@ TEST(CageDesignLoad, ARefusedFileLeavesCageHistoryAndRedoAsTheyWere)
     }
     EXPECT_EQ(answers.titles.last(), "Load Design");
     EXPECT_FALSE(answers.saving.last());
-    EXPECT_EQ(answers.folders.last(), "./saves/polycubes/");
+    EXPECT_EQ(answers.folders.last(), DesignFile::designFolder());
 
     // Giving up in the file dialog changes nothing and says nothing.
     answers.path.clear();
@@ -177,7 +232,7 @@ TEST_F(CageDesignSave, APictureNameWritesDesignAndPictureAndAFreshDialogLoadsIt)
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("\n").toStdString();
     EXPECT_EQ(answers.titles.last(), "Save Design");
     EXPECT_TRUE(answers.saving.last());
-    EXPECT_EQ(answers.folders.last(), "./saves/polycubes/");
+    EXPECT_EQ(answers.folders.last(), DesignFile::designFolder());
     const QByteArray text = contentsOf(pathOf("robot.txt"));
     EXPECT_TRUE(text.startsWith("2 25\n~beginInfo\ne 0 1/0 0.0000000000000000e+00/"))
         << text.constData();
