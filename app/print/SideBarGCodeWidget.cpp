@@ -520,7 +520,7 @@ bool SideBarGCodeWidget::slotGenerateSupport()
 {
     if (supportThread->isRunning())
         return false;
-    // With no model in the scene there is nothing to hold up.
+    // With no model in the scene nothing happens, and nothing is said.
     if (models->visibleModelBoxes().isEmpty())
         return false;
     if (models->selectedModelCount() == 0) {
