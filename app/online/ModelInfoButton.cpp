@@ -70,9 +70,11 @@ void ModelInfoButton::slotUpdateByInfo()
                                  : QDateTime::fromSecsSinceEpoch(record->date)
                                        .toString(QStringLiteral("yyyy/MM/dd")));
     }
+    if (!problem.isEmpty())
+        tip += QStringLiteral("\n") + problem;
     // The name comes from the service: shown as plain text.
     setToolTip(tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-                   .prepend(QStringLiteral("<p style='white-space:pre'>")));
+                   .prepend(QStringLiteral("<p style='white-space:pre-wrap'>")));
 }
 
 void ModelInfoButton::slotLoadModel()
