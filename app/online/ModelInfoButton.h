@@ -27,6 +27,14 @@ public:
     // "<k> KB" for up to 10 MB (k = bytes / 1024), else "<MB + 1> MB".
     static QString sizeText(qint64 bytes);
 
+    // Shows text (lines parted by "\n") while the model downloads, in a
+    // smaller font: a line too long for the button is cut in its middle,
+    // and the picture is made smaller until every line shows whole. The
+    // next slotUpdateByInfo() shows the picture at its size again.
+    void showProgressText(const QString& text);
+    // The width a line of text has on the button.
+    int lineRoom() const;
+
 signals:
     void showMenu(QPoint pos, int mid);
     void loadModelFile(int mid);

@@ -8,19 +8,19 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
 
 namespace ZEL::Warehouse {
 
 namespace {
 
+// The grid: two columns kColumn apart, rows kRow apart, kMargin from the
+// widget's edges.
 constexpr int kWidth = 256;
 constexpr int kMinHeight = 240;
-constexpr int kCell = 120;  // a button's height, and its column's width
 constexpr int kColumn = 125;
+constexpr int kRow = 120;
 constexpr int kMargin = 5;
 
 // bytes in KB (whole) when inMegabytes is false, else in MB with one
@@ -36,11 +36,6 @@ QString amountText(qint64 bytes, bool inMegabytes, bool withUnit = true)
 }
 
 }  // namespace
-
-int ModelsWidget::textRoom(const QToolButton& button)
-{
-    return button.contentsRect().width() - 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin);
-}
 
 ModelsWidget::ModelsWidget(const QString& userName, const QString& password, int kind,
                            QWidget* parent)
@@ -97,7 +92,7 @@ void ModelsWidget::updateButtons()
             b->slotUpdateByInfo();
         }
         b->show();
-        b->move((n % 2) * kColumn + kMargin, (n / 2) * kCell + kMargin);
+        b->move((n % 2) * kColumn + kMargin, (n / 2) * kRow + kMargin);
         ++n;
     }
     fitSize();
@@ -106,10 +101,10 @@ void ModelsWidget::updateButtons()
 void ModelsWidget::fitSize()
 {
     const int count = warehouse->modelIds().size();
-    int height = qMax((count / 2) * kCell + 125, kMinHeight);
+    int height = qMax((count / 2) * kRow + kRow + kMargin, kMinHeight);
     if (!problemLabel->isHidden()) {
         // Below the last row of the grid.
-        const int top = ((count + 1) / 2) * kCell + kMargin;
+        const int top = ((count + 1) / 2) * kRow + kMargin;
         const int width = kWidth - 2 * kMargin;
         const int lines = problemLabel->heightForWidth(width);
         problemLabel->setGeometry(kMargin, top, width, lines);
@@ -243,16 +238,7 @@ void ModelsWidget::onDownloadProgress(int mid, int state, qlonglong pos, qlonglo
     ModelInfoButton* b = buttons.value(mid, nullptr);
     if (!b)
         return;
-    QFont f = b->font();
-    f.setPointSize(8);
-    b->setFont(f);
-    // Each line within the button: a long name is cut in the middle, the
-    // amounts always fit.
-    const QFontMetrics metrics(f);
-    QStringList lines = progressText(b->modelName(), state, pos, total).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = metrics.elidedText(line, Qt::ElideMiddle, textRoom(*b));
-    b->setText(lines.join(QLatin1Char('\n')));
+    b->showProgressText(progressText(b->modelName(), state, pos, total));
     pie->setGeometry(b->geometry());
     pie->setProgress(pos, total);
     pie->show();

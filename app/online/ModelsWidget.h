@@ -8,7 +8,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QToolButton;
 
 namespace ZEL::Warehouse {
 
@@ -50,8 +49,6 @@ public:
     // (bytes / 1024), else in MB with one decimal; without a total
     // (negative), only what arrived and its unit.
     static QString progressText(const QString& name, int state, qint64 pos, qint64 total);
-    // The width a line of button's text has.
-    static int textRoom(const QToolButton& button);
 
 signals:
     void signalUpdated();

@@ -241,7 +241,9 @@ TEST_F(ModelsWidgetTest, ListIsAskedForOnlyThroughUpdateList)
 
 // While a model downloads, its button shows what arrived and the total, in
 // the program's English and Chinese alike, each line whole within the
-// button; only a name too long for it is cut, in its middle.
+// button (its picture gives up the room the lines need); only a name too
+// long for it is cut, in its middle. Once the download ends, the button
+// is as before.
 TEST_F(ModelsWidgetTest, ProgressFitsItsButton)
 {
     initTranslationResource();
@@ -280,10 +282,11 @@ TEST_F(ModelsWidgetTest, ProgressFitsItsButton)
                 EXPECT_EQ(shown[1], whole[1]);
                 if (chinese && a.total >= 0)
                     EXPECT_FALSE(whole[1].contains(QLatin1String(" of "))) << whole[1].toStdString();
-                const QFontMetrics metrics(b->font());
-                for (const QString& line : shown)
-                    EXPECT_LE(metrics.horizontalAdvance(line), ModelsWidget::textRoom(*b))
-                        << line.toStdString();
+                // Every line shows: the button's own measure of its picture
+                // and text fits its size.
+                EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+                EXPECT_LE(b->sizeHint().height(), b->height()) << b->text().toStdString();
+                EXPECT_GE(b->iconSize().height(), 60);
                 if (name == longName) {
                     EXPECT_NE(shown[0], whole[0]);
                 } else {
@@ -291,6 +294,10 @@ TEST_F(ModelsWidgetTest, ProgressFitsItsButton)
                 }
             }
         }
+        b->info()->name = QStringLiteral("m1");
+        w.onDownloadModelFinished(1, 0);
+        EXPECT_EQ(b->text(), QStringLiteral("m1"));
+        EXPECT_EQ(b->iconSize(), QSize(100, 100));
     }
 }
 
