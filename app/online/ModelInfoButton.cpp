@@ -66,8 +66,10 @@ void ModelInfoButton::showProgressText(const QString& text)
     // text needs beyond the button's.
     setIconSize(QSize(kIcon, kIcon));
     const int over = sizeHint().height() - height();
-    if (over > 0)
-        setIconSize(QSize(kIcon - over, kIcon - over));
+    if (over > 0) {
+        const int side = qMax(kIcon - over, kIcon / 4);
+        setIconSize(QSize(side, side));
+    }
 }
 
 void ModelInfoButton::slotUpdateByInfo()

@@ -287,9 +287,9 @@ void Warehouse::onDownlowdFinished()
     if (http->errorCode() != 0) {
         next = Failed;
         problem = {http->downloadFailure(), http->downloadStatus()};
-    }
-    else if (picturesOnly && currentState == Picture)
+    } else if (picturesOnly && currentState == Picture) {
         next = WriteRecord;
+    }
     if (step(currentMid, next))
         downloadNext();
 }

@@ -444,6 +444,9 @@ TEST(UpDialog, FailureTextsSayWhyAndWhatToDo)
         {"unusable", request(Failure::Unusable),
          "The service's answer could not be used, so the upload was given up. Please try again "
          "later."},
+        {"malformed", request(Failure::Malformed), kUnreadableAnswer},
+        {"insecure", request(Failure::Insecure), kCertificateRefused},
+        {"file ended while sent", request(Failure::Unreadable), kUnreadable},
         {"status 403", request(Failure::Status, 403), kRefusedForAccount},
         {"status 401", request(Failure::Status, 401),
          "The service refused the upload for this account (error 401). Please sign in again, "

@@ -63,8 +63,7 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
         feed(socket, framing);
         return;
     }
-    if (a.transferEncoding.isEmpty()
-        && (a.framing == Framing::Chunked || a.framing == Framing::BrokenChunks)) {
+    if (a.framing == Framing::Chunked || a.framing == Framing::BrokenChunks) {
         // The body in chunks of 4 KiB, then its end.
         for (int at = 0; at < a.body.size(); at += 4096) {
             const QByteArray piece = a.body.mid(at, 4096);

@@ -33,7 +33,7 @@ public:
         bool endless = false;  // no length, and body bytes until the client closes
         QByteArray contentEncoding;  // sent as Content-Encoding when not empty
         // Sent as Transfer-Encoding when not empty, in place of what the
-        // framing would send; the body goes as it is, to the close.
+        // framing would send; the body is framed as framing says.
         QByteArray transferEncoding;
         Framing framing = Framing::Length;
     };

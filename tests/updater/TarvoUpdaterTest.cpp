@@ -658,6 +658,11 @@ TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
             encoded.endless = true;
         encoded.contentEncoding = c.encoding;
         encoded.transferEncoding = c.transferCoding;
+        // Framed as the last coding says: in chunks, or to the close.
+        if (!c.transferCoding.isEmpty())
+            encoded.framing = c.transferCoding.endsWith("chunked")
+                                  ? FakeUpdateServer::Framing::Chunked
+                                  : FakeUpdateServer::Framing::Close;
         s.server.setAnswer(QLatin1String(c.path), encoded);
         const auto before = snapshot(s.config.appDir);
 
