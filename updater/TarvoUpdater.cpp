@@ -326,11 +326,16 @@ QString TarvoUpdater::replyProblem(const ZEL::HttpExchange* r) const
     case Outcome::Complete:
         return status == 200 ? QString() : tr("the server answered %1").arg(status);
     case Outcome::Encoded:
+        if (r->encoding().isEmpty())
+            return tr("the server sent it encoded");
         return tr("the server sent it encoded (%1)").arg(QString::fromLatin1(r->encoding()));
     case Outcome::Malformed:
         return tr("the server's answer could not be read");
     case Outcome::Insecure:
-        return tr("the server's certificate was refused");
+        // The system's words for what it found wrong come second.
+        if (r->reason().isEmpty())
+            return tr("the server's certificate was refused");
+        return tr("the server's certificate was refused (%1)").arg(r->reason());
     case Outcome::Stalled:
         return tr("the connection stalled");
     case Outcome::Aborted:

@@ -135,6 +135,9 @@ public:
     int errorCode() const;
     // Why the last download failed; None while it runs or after a success.
     Failure downloadFailure() const { return downloadFailed; }
+    // The HTTP status of the last download's reply, 0 when none came (or
+    // the download was stopped).
+    int downloadStatus() const { return reply ? reply->status() : 0; }
     // Bytes of the last download stored so far, a resumed part included.
     qint64 storedBytes() const { return written; }
     // Bytes the last download's reply brought, those of its file and of an

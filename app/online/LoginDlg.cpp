@@ -3,6 +3,7 @@
 
 #include "app/online/BrowserPage.h"
 #include "app/online/DeviceCredentials.h"
+#include "app/online/FailureText.h"
 #include "app/online/HttpApi.h"
 #include "app/online/KeychainPasswordStore.h"
 #include "app/online/ServiceAddresses.h"
@@ -383,36 +384,11 @@ void LoginDlg::slotLogin()
 
 QString LoginDlg::unansweredText(HttpApi::Failure failure, int status)
 {
-    using Failure = HttpApi::Failure;
-    switch (failure) {
-    case Failure::Refused:
-        return tr("The sign-in was not sent: the service's address is not a secure (https) "
-                  "one. Check the service's address.");
-    case Failure::Stalled:
-        return tr("The connection to the service stalled. Please try again.");
-    case Failure::Overdue:
-        return tr("The service took longer than two minutes to answer. Please try again later.");
-    case Failure::Encoded:
-    case Failure::TooLarge:
-    case Failure::Unusable:
-    case Failure::Unreadable:
-    case Failure::Malformed:
-        return tr("The service's answer could not be read. Please try again later.");
-    case Failure::Insecure:
-        return tr("The service's certificate was refused, so the sign-in was not sent: the "
-                  "connection may not lead to the service itself. Check the service's address "
-                  "and your network, then try again.");
-    case Failure::Status:
-        return tr("The service could not sign you in just now (error %1). Please try again "
-                  "later.")
-            .arg(status);
-    case Failure::None:
-    case Failure::Stopped:
-    case Failure::Network:
-        break;
-    }
-    return tr("The service could not be reached, or the connection broke off. Check your "
-              "network connection, then try again.");
+    // Network words also for a failure with nothing to tell: no server
+    // answered.
+    if (failure == HttpApi::Failure::None || failure == HttpApi::Failure::Stopped)
+        failure = HttpApi::Failure::Network;
+    return FailureText::text(FailureText::Work::SignIn, failure, status);
 }
 
 QStringList LoginDlg::keepLegacyPasswords(const QString& except)

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 
 namespace ZEL::Warehouse {
 
@@ -40,10 +42,41 @@ QString ModelInfoButton::sizeText(qint64 bytes)
     return QString::number(k / 1024 + 1) + QStringLiteral(" MB");
 }
 
+int ModelInfoButton::lineRoom() const
+{
+    // As QToolButton::sizeHint() measures a text: the style's frame and a
+    // space on either side come on top of its width.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const QSize frame = style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(0, 0), this);
+    return width() - frame.width() - 2 * fontMetrics().horizontalAdvance(QLatin1Char(' '));
+}
+
+void ModelInfoButton::showProgressText(const QString& text)
+{
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const int room = lineRoom();
+    for (QString& line : lines)
+        line = fontMetrics().elidedText(line, Qt::ElideMiddle, room);
+    setText(lines.join(QLatin1Char('\n')));
+    // The text goes under the picture: the picture gives up the height the
+    // text needs beyond the button's.
+    setIconSize(QSize(kIcon, kIcon));
+    const int over = sizeHint().height() - height();
+    if (over > 0) {
+        const int side = qMax(kIcon - over, kIcon / 4);
+        setIconSize(QSize(side, side));
+    }
+}
+
 void ModelInfoButton::slotUpdateByInfo()
 {
     if (!record)
         return;
+    setIconSize(QSize(kIcon, kIcon));
     const QString question = QStringLiteral(":/toolbox/question");
     if (record->status == ModelInfo::Nothing || record->status == ModelInfo::Failed) {
         setIcon(QIcon(question));
@@ -70,9 +103,11 @@ void ModelInfoButton::slotUpdateByInfo()
                                  : QDateTime::fromSecsSinceEpoch(record->date)
                                        .toString(QStringLiteral("yyyy/MM/dd")));
     }
+    if (!problem.isEmpty())
+        tip += QStringLiteral("\n") + problem;
     // The name comes from the service: shown as plain text.
     setToolTip(tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-                   .prepend(QStringLiteral("<p style='white-space:pre'>")));
+                   .prepend(QStringLiteral("<p style='white-space:pre-wrap'>")));
 }
 
 void ModelInfoButton::slotLoadModel()

@@ -1,5 +1,6 @@
 #include "app/online/ModelsWidget.h"
 
+#include "app/online/FailureText.h"
 #include "app/online/HttpApi.h"
 #include "app/online/ModelInfoButton.h"
 #include "app/online/ProgressPieWidget.h"
@@ -7,9 +8,34 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 
 namespace ZEL::Warehouse {
+
+namespace {
+
+// The grid: two columns kColumn apart, rows kRow apart, kMargin from the
+// widget's edges.
+constexpr int kWidth = 256;
+constexpr int kMinHeight = 240;
+constexpr int kColumn = 125;
+constexpr int kRow = 120;
+constexpr int kMargin = 5;
+
+// bytes in KB (whole) when inMegabytes is false, else in MB with one
+// decimal; the unit follows the number when withUnit.
+QString amountText(qint64 bytes, bool inMegabytes, bool withUnit = true)
+{
+    const QString number = inMegabytes
+                               ? QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1)
+                               : QString::number(bytes / 1024);
+    if (!withUnit)
+        return number;
+    return number + (inMegabytes ? QStringLiteral(" MB") : QStringLiteral(" KB"));
+}
+
+}  // namespace
 
 ModelsWidget::ModelsWidget(const QString& userName, const QString& password, int kind,
                            QWidget* parent)
@@ -18,6 +44,12 @@ ModelsWidget::ModelsWidget(const QString& userName, const QString& password, int
 {
     pie = new ProgressPieWidget(this);
     pie->hide();
+    problemLabel = new QLabel(this);
+    problemLabel->setObjectName(QStringLiteral("downloadProblem"));
+    // The model's name comes from the service: shown as plain text.
+    problemLabel->setTextFormat(Qt::PlainText);
+    problemLabel->setWordWrap(true);
+    problemLabel->hide();
     connect(warehouse, &Warehouse::signalDownloadProgress, this, &ModelsWidget::onDownloadProgress);
     connect(warehouse, &Warehouse::signalDownloadModelFinished, this,
             &ModelsWidget::onDownloadModelFinished);
@@ -60,12 +92,46 @@ void ModelsWidget::updateButtons()
             b->slotUpdateByInfo();
         }
         b->show();
-        b->move((n % 2) * 125 + 5, (n / 2) * 120 + 5);
+        b->move((n % 2) * kColumn + kMargin, (n / 2) * kRow + kMargin);
         ++n;
     }
-    const int count = ids.size();
-    resize(256, qMax((count / 2) * 120 + 125, 240));
-    setMinimumSize(size());
+    fitSize();
+}
+
+void ModelsWidget::fitSize()
+{
+    const int count = warehouse->modelIds().size();
+    int height = qMax((count / 2) * kRow + kRow + kMargin, kMinHeight);
+    if (!problemLabel->isHidden()) {
+        // Below the last row of the grid.
+        const int top = ((count + 1) / 2) * kRow + kMargin;
+        const int width = kWidth - 2 * kMargin;
+        const int lines = problemLabel->heightForWidth(width);
+        problemLabel->setGeometry(kMargin, top, width, lines);
+        height = qMax(height, top + lines + kMargin);
+    }
+    // The minimum first: the widget may also grow smaller.
+    setMinimumSize(kWidth, height);
+    resize(kWidth, height);
+}
+
+void ModelsWidget::tellProblem(const QString& text)
+{
+    if (text == problemLabel->text() && problemLabel->isHidden() == text.isEmpty())
+        return;
+    problemLabel->setText(text);
+    problemLabel->setVisible(!text.isEmpty());
+    const QSize before = size();
+    fitSize();
+    if (size() != before)
+        emit signalUpdated();
+}
+
+void ModelsWidget::clearProblems()
+{
+    for (ModelInfoButton* b : buttons)
+        b->setProblem(QString());
+    tellProblem(QString());
 }
 
 QString ModelsWidget::progressText(const QString& name, int state, qint64 pos, qint64 total)
@@ -73,8 +139,12 @@ QString ModelsWidget::progressText(const QString& name, int state, qint64 pos, q
     const QString extension = state == Warehouse::Picture   ? QStringLiteral(".png")
                               : state == Warehouse::Project ? QStringLiteral(".tvm")
                                                             : QString();
-    return name + extension + QStringLiteral("\n") + QString::number(pos / 1024) +
-           QStringLiteral(" KB/") + QString::number(total / 1024) + QStringLiteral(" KB");
+    const bool inMegabytes = qMax(pos, total) >= 1024 * 1024;
+    // The unit once, after the total: the line has the room of a button.
+    return name + extension + QStringLiteral("\n")
+           + (total < 0 ? amountText(pos, inMegabytes)
+                        : tr("%1 of %2").arg(amountText(pos, inMegabytes, false),
+                                             amountText(total, inMegabytes)));
 }
 
 void ModelsWidget::onShowMenu(QPoint pos, int mid)
@@ -102,6 +172,7 @@ void ModelsWidget::onUpdateList()
 {
     if (warehouse->isBusy())
         return;
+    clearProblems();
     warehouse->updateList();
     updateButtons();
     emit signalUpdated();
@@ -112,14 +183,18 @@ void ModelsWidget::onUpdateList()
 
 void ModelsWidget::onUpdateAll()
 {
-    if (!warehouse->isBusy())
-        warehouse->downloadAll();
+    if (warehouse->isBusy())
+        return;
+    clearProblems();
+    warehouse->downloadAll();
 }
 
 void ModelsWidget::onUpdateModel()
 {
-    if (!warehouse->isBusy() && menuModel > 0)
-        warehouse->updateModel(menuModel, true);
+    if (warehouse->isBusy() || menuModel <= 0)
+        return;
+    clearProblems();
+    warehouse->updateModel(menuModel, true);
 }
 
 void ModelsWidget::onStop()
@@ -138,11 +213,24 @@ void ModelsWidget::onLoadModelFile(int mid)
         emit signalOpenModel(project);
 }
 
-void ModelsWidget::onDownloadModelFinished(int mid, int)
+void ModelsWidget::onDownloadModelFinished(int mid, int error)
 {
-    if (ModelInfoButton* b = buttons.value(mid, nullptr))
+    QString why;
+    if (error != 0) {
+        const Warehouse::Problem problem = warehouse->lastProblem();
+        why = FailureText::text(FailureText::Work::Download, problem.failure, problem.status);
+    }
+    ModelInfoButton* b = buttons.value(mid, nullptr);
+    if (b) {
+        b->setProblem(why);
         b->slotUpdateByInfo();
+    }
     pie->hide();
+    if (why.isEmpty())
+        return;
+    const auto r = warehouse->record(mid);
+    const QString name = r && !r->name.isEmpty() ? r->name : QString::number(mid);
+    tellProblem(tr("%1: %2").arg(name, why));
 }
 
 void ModelsWidget::onDownloadProgress(int mid, int state, qlonglong pos, qlonglong total)
@@ -150,10 +238,7 @@ void ModelsWidget::onDownloadProgress(int mid, int state, qlonglong pos, qlonglo
     ModelInfoButton* b = buttons.value(mid, nullptr);
     if (!b)
         return;
-    QFont f = b->font();
-    f.setPointSize(8);
-    b->setFont(f);
-    b->setText(progressText(b->modelName(), state, pos, total));
+    b->showProgressText(progressText(b->modelName(), state, pos, total));
     pie->setGeometry(b->geometry());
     pie->setProgress(pos, total);
     pie->show();

@@ -1,6 +1,7 @@
 #include "app/online/UpDialog.h"
 #include "app/online/OnlineLog.h"
 
+#include "app/online/FailureText.h"
 #include "app/online/FormBody.h"
 #include "app/online/HttpApi.h"
 #include "app/online/LoginDlg.h"
@@ -261,13 +262,13 @@ QString UpDialog::failureText(const FailureReport& r)
 {
     using Step = FailureReport::Step;
     using Failure = HttpApi::Failure;
+    using Work = FailureText::Work;
     // A file that ended while it was sent was not read whole either; the
     // service got no whole file of it.
     const Step step = r.failure == Failure::Unreadable ? Step::FileUnreadable : r.step;
     switch (step) {
     case Step::FileUnreadable:
-        return tr("The design's picture or project file could not be read from the disk, so "
-                  "nothing was sent. Save the design again, then upload it.");
+        return FailureText::text(Work::Upload, Failure::Unreadable);
     case Step::TokenRefused:
         return tr("The service did not give this account leave to upload. Please sign in "
                   "again, then upload the design.");
@@ -276,71 +277,23 @@ QString UpDialog::failureText(const FailureReport& r)
     case Step::Request:
         break;
     }
-    switch (r.failure) {
-    case Failure::None:
-    case Failure::Unreadable:  // told as a file that could not be read, above
+    if (r.failure == Failure::None)
         return tr("File failed!");
-    case Failure::Stopped:
-        return QString();
-    case Failure::Refused:
-        return tr("The upload was not sent: the service's address is not a secure (https) one, "
-                  "or another request of the upload was still waiting. Check the service's "
-                  "address, then try again.");
-    case Failure::Stalled:
-        return tr("The connection to the service stalled, so the upload was given up. Please "
-                  "try again.");
-    case Failure::Overdue:
-        return tr("The service took longer than two minutes to answer, so the upload was "
-                  "given up. Please try again later.");
-    case Failure::Encoded:
-        return tr("The service answered in a compressed form this program does not take, so "
-                  "the upload was given up. Please try again later.");
-    case Failure::TooLarge:
-        return tr("The service's answer was far larger than an answer can be, so the upload "
-                  "was given up. Please try again later.");
-    case Failure::Network:
-        return tr("The connection to the service failed or broke off. Check your network "
-                  "connection, then try again.");
-    case Failure::Unusable:
-        return tr("The service's answer could not be used, so the upload was given up. Please "
-                  "try again later.");
-    case Failure::Malformed:
-        return tr("The service's answer could not be read, so the upload was given up. Please "
-                  "try again later.");
-    case Failure::Insecure:
-        return tr("The service's certificate was refused, so the upload was not sent: the "
-                  "connection may not lead to the service itself. Check the service's address "
-                  "and your network, then try again.");
-    case Failure::Status:
-        break;
+    if (r.failure == Failure::Status) {
+        // The service's own reasons for refusing an upload come first.
+        if (r.status == kInsufficientStorage)
+            return tr("The service has no room for uploads just now. Please try again later.");
+        if (r.reason == kStagingShare)
+            return tr("Too many of your uploads are waiting on the service. Please try again "
+                      "later.");
+        if (r.reason == kPictureMissing)
+            return tr("The design's picture was gone from the service before the design was "
+                      "published. Nothing was published; please upload the design again.");
+        if (r.reason == kProjectMissing)
+            return tr("The design's file was gone from the service before the design was "
+                      "published. Nothing was published; please upload the design again.");
     }
-    if (r.status == kInsufficientStorage)
-        return tr("The service has no room for uploads just now. Please try again later.");
-    if (r.reason == kStagingShare)
-        return tr("Too many of your uploads are waiting on the service. Please try again later.");
-    if (r.reason == kPictureMissing)
-        return tr("The design's picture was gone from the service before the design was "
-                  "published. Nothing was published; please upload the design again.");
-    if (r.reason == kProjectMissing)
-        return tr("The design's file was gone from the service before the design was "
-                  "published. Nothing was published; please upload the design again.");
-    if (r.status == 401 || r.status == 403)
-        return tr("The service refused the upload for this account (error %1). Please sign in "
-                  "again, then upload the design.")
-            .arg(r.status);
-    if (r.status == 408)
-        return tr("The upload reached the service too slowly, so the service gave it up (error "
-                  "%1). Please try again on a faster or steadier connection.")
-            .arg(r.status);
-    if (r.status == 413)
-        return tr("The service refused the design as too large (error %1). Make the design "
-                  "smaller, then try again.")
-            .arg(r.status);
-    if (r.status >= 500)
-        return tr("The service failed to take the upload (error %1). Please try again later.")
-            .arg(r.status);
-    return tr("The service refused the upload (error %1). Please try again later.")
-        .arg(r.status);
+    return FailureText::text(Work::Upload, r.failure, r.status);
 }
 
 void UpDialog::finish(const QString& title, const QString& text)

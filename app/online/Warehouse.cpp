@@ -250,6 +250,14 @@ bool Warehouse::step(int mid, int s)
         if (!requestModelInfo(mid)) {
             if (currentState == Info)
                 currentState = WriteRecord;
+            // Up to date, or refused by the service, is no failure; a request
+            // that failed is, and the user is told why. A stop needs no
+            // telling.
+            const HttpApi::Failure failed = http->failure();
+            if (failed != HttpApi::Failure::None && failed != HttpApi::Failure::Stopped) {
+                problem = {failed, http->replyStatus()};
+                emit signalDownloadModelFinished(mid, 1);
+            }
             return true;
         }
         if (currentState != Info)
@@ -276,10 +284,12 @@ void Warehouse::onDownlowdFinished()
     if (currentState <= Idle)
         return;
     int next = currentState - 1;
-    if (http->errorCode() != 0)
+    if (http->errorCode() != 0) {
         next = Failed;
-    else if (picturesOnly && currentState == Picture)
+        problem = {http->downloadFailure(), http->downloadStatus()};
+    } else if (picturesOnly && currentState == Picture) {
         next = WriteRecord;
+    }
     if (step(currentMid, next))
         downloadNext();
 }

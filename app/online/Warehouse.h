@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/online/HttpApi.h"
 #include "app/online/ModelInfo.h"
 
 #include <QList>
@@ -10,9 +11,6 @@
 #include <memory>
 
 namespace ZEL {
-
-class HttpApi;
-
 namespace Warehouse {
 
 // Local copies of the user's models of one kind, uploads (kind 1) or
@@ -30,7 +28,9 @@ namespace Warehouse {
 // A pass takes each model through its information (state 4), its picture
 // (3), its project file (2, skipped by a pictures-only pass) and its record
 // (1); -1 marks a failed model. Only models the service reports newer than
-// the local copy are downloaded.
+// the local copy are downloaded. A model whose information could not be
+// asked for (the request failed, not refused by the service) is signalled
+// as failed as well, its record left as it was; lastProblem() says why.
 class Warehouse : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +64,15 @@ public:
     bool isBusy() const;
     int state() const { return currentState; }
     int currentModel() const { return currentMid; }
+
+    // Why the model last signalled with an error failed: how its request
+    // failed and, for HttpApi::Failure::Status, the status the service
+    // answered with.
+    struct Problem {
+        HttpApi::Failure failure = HttpApi::Failure::None;
+        int status = 0;
+    };
+    Problem lastProblem() const { return problem; }
 
     std::shared_ptr<ModelInfo> record(int mid) const;
     // Model ids in ascending order.
@@ -103,6 +112,7 @@ private:
     bool picturesOnly = false;
     bool listing = false;
     QList<int> queue;
+    Problem problem;
     QMap<int, ModelInfo*> byMid;
     QList<std::shared_ptr<ModelInfo>> records;
 };

@@ -999,6 +999,149 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     </message>
 </context>
 <context>
+    <name>FailureText</name>
+    <message>
+        <source>The sign-in was not sent: the service&apos;s address is not a secure (https) one. Check the service&apos;s address.</source>
+        <translation>登录请求未发送：服务地址不是安全的 (https) 地址。请检查服务地址。</translation>
+    </message>
+    <message>
+        <source>The connection to the service stalled. Please try again.</source>
+        <translation>与服务的连接已停滞。请重试。</translation>
+    </message>
+    <message>
+        <source>The service took longer than two minutes to answer. Please try again later.</source>
+        <translation>服务在两分钟内没有应答。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read. Please try again later.</source>
+        <translation>无法读取服务的应答。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s certificate was refused, so the sign-in was not sent: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
+        <translation>服务的证书未被接受，登录请求未发送：该连接可能并非通往服务本身。请检查服务地址和网络后重试。</translation>
+    </message>
+    <message>
+        <source>The service could not sign you in just now (error %1). Please try again later.</source>
+        <translation>服务暂时无法让您登录（错误 %1）。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The service could not be reached, or the connection broke off. Check your network connection, then try again.</source>
+        <translation>无法连接到服务，或连接已中断。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The design&apos;s picture or project file could not be read from the disk, so nothing was sent. Save the design again, then upload it.</source>
+        <translation>无法从磁盘读取设计的图片或项目文件，因此未发送任何内容。请重新保存该设计，然后再上传。</translation>
+    </message>
+    <message>
+        <source>The upload was not sent: the service&apos;s address is not a secure (https) one, or another request of the upload was still waiting. Check the service&apos;s address, then try again.</source>
+        <translation>上传未发送：服务器地址不是安全的 (https) 地址，或上传的另一个请求仍在等待。请检查服务器地址，然后重试。</translation>
+    </message>
+    <message>
+        <source>The connection to the service stalled, so the upload was given up. Please try again.</source>
+        <translation>与服务器的连接长时间没有任何数据往来，上传已中止。请重试。</translation>
+    </message>
+    <message>
+        <source>The service took longer than two minutes to answer, so the upload was given up. Please try again later.</source>
+        <translation>服务器超过两分钟仍未应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service answered in a compressed form this program does not take, so the upload was given up. Please try again later.</source>
+        <translation>服务器以本程序不接受的压缩形式应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer was far larger than an answer can be, so the upload was given up. Please try again later.</source>
+        <translation>服务器的应答远大于正常应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The connection to the service failed or broke off. Check your network connection, then try again.</source>
+        <translation>与服务器的连接失败或中断。请检查网络连接，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be used, so the upload was given up. Please try again later.</source>
+        <translation>服务器的应答无法使用，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read, so the upload was given up. Please try again later.</source>
+        <translation>无法读取服务器的应答，上传已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s certificate was refused, so the upload was not sent: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
+        <translation>服务器的证书未被接受，上传未发送：该连接可能并非通往服务器本身。请检查服务地址和网络，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service refused the upload for this account (error %1). Please sign in again, then upload the design.</source>
+        <translation>服务器拒绝了此账号的上传（错误 %1）。请重新登录，然后再上传该设计。</translation>
+    </message>
+    <message>
+        <source>The upload reached the service too slowly, so the service gave it up (error %1). Please try again on a faster or steadier connection.</source>
+        <translation>上传到达服务器的速度过慢，服务器已放弃（错误 %1）。请在更快或更稳定的网络连接下重试。</translation>
+    </message>
+    <message>
+        <source>The service refused the design as too large (error %1). Make the design smaller, then try again.</source>
+        <translation>服务器因设计过大而拒绝（错误 %1）。请缩小设计，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service failed to take the upload (error %1). Please try again later.</source>
+        <translation>服务器未能接收上传（错误 %1）。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service refused the upload (error %1). Please try again later.</source>
+        <translation>服务器拒绝了上传（错误 %1）。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The download was not started: the file&apos;s address is not a secure (https) one. Check the service&apos;s address, then try again.</source>
+        <translation>下载未开始：文件地址不是安全的 (https) 地址。请检查服务器地址，然后重试。</translation>
+    </message>
+    <message>
+        <source>The connection to the service stalled, so the download was given up. Please update the model again; the download goes on from where it stopped.</source>
+        <translation>与服务器的连接长时间没有任何数据往来，下载已中止。请重新更新该模型，下载将从中断处继续。</translation>
+    </message>
+    <message>
+        <source>The service took longer than two minutes to answer, so the download was given up. Please try again later.</source>
+        <translation>服务器超过两分钟仍未应答，下载已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service sent the file in a compressed form this program does not take, so the download was given up. Please try again later.</source>
+        <translation>服务器以本程序不接受的压缩形式发送文件，下载已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service sent far more than a model&apos;s file can hold, so the download was given up and nothing of it kept. Please try again later.</source>
+        <translation>服务器发送的数据远超模型文件可能的大小，下载已中止，未保留任何内容。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The connection to the service failed or broke off. Check your network connection, then update the model again; the download goes on from where it stopped.</source>
+        <translation>与服务器的连接失败或中断。请检查网络连接，然后重新更新该模型，下载将从中断处继续。</translation>
+    </message>
+    <message>
+        <source>The file could not be stored on this computer, or the service&apos;s answer did not carry it. Check that the disk has room, then update the model again.</source>
+        <translation>文件无法保存到这台电脑上，或服务器的应答中没有该文件。请检查磁盘空间是否充足，然后重新更新该模型。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read, so the download was given up. Please try again later.</source>
+        <translation>无法读取服务器的应答，下载已中止。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service&apos;s certificate was refused, so nothing was downloaded: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
+        <translation>服务器的证书未被接受，未下载任何内容：该连接可能并非通往服务器本身。请检查服务地址和网络，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service refused the download for this account (error %1). Please sign in again, then update the model.</source>
+        <translation>服务器拒绝了此账号的下载（错误 %1）。请重新登录，然后再更新该模型。</translation>
+    </message>
+    <message>
+        <source>The model&apos;s file is no longer on the service (error %1). Update the list, then try again.</source>
+        <translation>该模型的文件已不在服务器上（错误 %1）。请更新列表，然后重试。</translation>
+    </message>
+    <message>
+        <source>The service failed to send the file (error %1). Please try again later.</source>
+        <translation>服务器未能发送文件（错误 %1）。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The service refused the download (error %1). Please try again later.</source>
+        <translation>服务器拒绝了下载（错误 %1）。请稍后再试。</translation>
+    </message>
+</context>
+<context>
     <name>FeedbackDialog</name>
     <message>
         <source>feedback center</source>
@@ -2023,68 +2166,8 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>设计发布前，其文件已从服务器上移除。未发布任何内容，请重新上传该设计。</translation>
     </message>
     <message>
-        <source>The connection to the service stalled, so the upload was given up. Please try again.</source>
-        <translation>与服务器的连接长时间没有任何数据往来，上传已中止。请重试。</translation>
-    </message>
-    <message>
-        <source>The design&apos;s picture or project file could not be read from the disk, so nothing was sent. Save the design again, then upload it.</source>
-        <translation>无法从磁盘读取设计的图片或项目文件，因此未发送任何内容。请重新保存该设计，然后再上传。</translation>
-    </message>
-    <message>
         <source>The service did not give this account leave to upload. Please sign in again, then upload the design.</source>
         <translation>服务器未允许此账号上传。请重新登录，然后再上传该设计。</translation>
-    </message>
-    <message>
-        <source>The upload was not sent: the service&apos;s address is not a secure (https) one, or another request of the upload was still waiting. Check the service&apos;s address, then try again.</source>
-        <translation>上传未发送：服务器地址不是安全的 (https) 地址，或上传的另一个请求仍在等待。请检查服务器地址，然后重试。</translation>
-    </message>
-    <message>
-        <source>The service took longer than two minutes to answer, so the upload was given up. Please try again later.</source>
-        <translation>服务器超过两分钟仍未应答，上传已中止。请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The service answered in a compressed form this program does not take, so the upload was given up. Please try again later.</source>
-        <translation>服务器以本程序不接受的压缩形式应答，上传已中止。请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer was far larger than an answer can be, so the upload was given up. Please try again later.</source>
-        <translation>服务器的应答远大于正常应答，上传已中止。请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The connection to the service failed or broke off. Check your network connection, then try again.</source>
-        <translation>与服务器的连接失败或中断。请检查网络连接，然后重试。</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer could not be used, so the upload was given up. Please try again later.</source>
-        <translation>服务器的应答无法使用，上传已中止。请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer could not be read, so the upload was given up. Please try again later.</source>
-        <translation>无法读取服务器的应答，上传已中止。请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The service&apos;s certificate was refused, so the upload was not sent: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
-        <translation>服务器的证书未被接受，上传未发送：该连接可能并非通往服务器本身。请检查服务地址和网络，然后重试。</translation>
-    </message>
-    <message>
-        <source>The service refused the upload for this account (error %1). Please sign in again, then upload the design.</source>
-        <translation>服务器拒绝了此账号的上传（错误 %1）。请重新登录，然后再上传该设计。</translation>
-    </message>
-    <message>
-        <source>The upload reached the service too slowly, so the service gave it up (error %1). Please try again on a faster or steadier connection.</source>
-        <translation>上传到达服务器的速度过慢，服务器已放弃（错误 %1）。请在更快或更稳定的网络连接下重试。</translation>
-    </message>
-    <message>
-        <source>The service refused the design as too large (error %1). Make the design smaller, then try again.</source>
-        <translation>服务器因设计过大而拒绝（错误 %1）。请缩小设计，然后重试。</translation>
-    </message>
-    <message>
-        <source>The service failed to take the upload (error %1). Please try again later.</source>
-        <translation>服务器未能接收上传（错误 %1）。请稍后再试。</translation>
-    </message>
-    <message>
-        <source>The service refused the upload (error %1). Please try again later.</source>
-        <translation>服务器拒绝了上传（错误 %1）。请稍后再试。</translation>
     </message>
 </context>
 <context>
@@ -2143,34 +2226,6 @@ Lines are single walls that break off one by one: more work to remove, but gentl
     <message>
         <source>Too many login attempts. Please try again in %1 s.</source>
         <translation>登录尝试次数过多，请在 %1 秒后重试。</translation>
-    </message>
-    <message>
-        <source>The sign-in was not sent: the service&apos;s address is not a secure (https) one. Check the service&apos;s address.</source>
-        <translation>登录请求未发送：服务地址不是安全的 (https) 地址。请检查服务地址。</translation>
-    </message>
-    <message>
-        <source>The connection to the service stalled. Please try again.</source>
-        <translation>与服务的连接已停滞。请重试。</translation>
-    </message>
-    <message>
-        <source>The service took longer than two minutes to answer. Please try again later.</source>
-        <translation>服务在两分钟内没有应答。请稍后重试。</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer could not be read. Please try again later.</source>
-        <translation>无法读取服务的应答。请稍后重试。</translation>
-    </message>
-    <message>
-        <source>The service&apos;s certificate was refused, so the sign-in was not sent: the connection may not lead to the service itself. Check the service&apos;s address and your network, then try again.</source>
-        <translation>服务的证书未被接受，登录请求未发送：该连接可能并非通往服务本身。请检查服务地址和网络后重试。</translation>
-    </message>
-    <message>
-        <source>The service could not sign you in just now (error %1). Please try again later.</source>
-        <translation>服务暂时无法让您登录（错误 %1）。请稍后重试。</translation>
-    </message>
-    <message>
-        <source>The service could not be reached, or the connection broke off. Check your network connection, then try again.</source>
-        <translation>无法连接到服务，或连接已中断。请检查网络连接后重试。</translation>
     </message>
     <message>
         <source>name or passward is Wrong!</source>
@@ -2893,6 +2948,14 @@ Do you want to replace it?</source>
     <message>
         <source>Stop</source>
         <translation>停止</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
     </message>
 </context>
 <context>

@@ -216,12 +216,20 @@
         <translation>服务器以编码形式（%1）发送了它</translation>
     </message>
     <message>
+        <source>the server sent it encoded</source>
+        <translation>服务器以编码形式发送了它</translation>
+    </message>
+    <message>
         <source>the server&apos;s answer could not be read</source>
         <translation>无法读取服务器的应答</translation>
     </message>
     <message>
         <source>the server&apos;s certificate was refused</source>
         <translation>服务器的证书未被接受</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate was refused (%1)</source>
+        <translation>服务器的证书未被接受（%1）</translation>
     </message>
     <message>
         <source>The copy of the archive made for 7-Zip differs from the checked download; nothing was installed.</source>

@@ -34,6 +34,17 @@ inline const char* const kDeclined = "File failed!";
 inline const char* const kTooLarge =
     "The service's answer was far larger than an answer can be, so the upload was given up. "
     "Please try again later.";
+inline const char* const kUnreadableAnswer =
+    "The service's answer could not be read, so the upload was given up. Please try again later.";
+inline const char* const kCertificateRefused =
+    "The service's certificate was refused, so the upload was not sent: the connection may not "
+    "lead to the service itself. Check the service's address and your network, then try again.";
+inline const char* const kCompressed =
+    "The service answered in a compressed form this program does not take, so the upload was "
+    "given up. Please try again later.";
+inline const char* const kBrokeOff =
+    "The connection to the service failed or broke off. Check your network connection, then try "
+    "again.";
 inline const char* const kNotSent =
     "The upload was not sent: the service's address is not a secure (https) one, or another "
     "request of the upload was still waiting. Check the service's address, then try again.";

@@ -289,17 +289,20 @@ TEST_F(DialogFixture, AWaitAnswerSaysWhenToTryAgainAndKeepsThePassword)
 }
 
 // A sign-in that no server answers (silent, dripping past the answer limit,
-// an error status, an answer without end, no service at all) ends, says
-// why, keeps the password typed (nothing was checked) and leaves the form
-// usable.
+// an error status, an answer without end, one that cannot be read or comes
+// compressed, a certificate refused, no service at all) ends, says why in
+// the words of its own failure, keeps the password typed (nothing was
+// checked) and leaves the form usable.
 TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
 {
     using Failure = HttpApi::Failure;
+    ScriptedHttpServer::trustTestAuthority();
     const struct {
         const char* what;
         std::function<ScriptedReply()> reply;  // none: nothing listens
         Failure failure;
         int status;
+        const char* certificate = nullptr;  // a service over TLS with it, when given
     } cases[] = {
         {"silent",
          [] {
@@ -320,6 +323,23 @@ TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
         {"error status", [] { return ScriptedReply::text("oops", 500); }, Failure::Status, 500},
         {"without end", [] { return ScriptedReply::endlessPlain(); }, Failure::TooLarge, 0},
         {"no service", nullptr, Failure::Network, 0},
+        {"unreadable answer",
+         [] {
+             ScriptedReply r = ScriptedReply::text("1 42");
+             r.framing = ScriptedReply::Framing::Close;
+             r.addHeader("Content-Length", "one");
+             return r;
+         },
+         Failure::Malformed, 0},
+        {"compressed answer",
+         [] {
+             ScriptedReply r = ScriptedReply::text("1 42");
+             r.addHeader("Content-Encoding", "gzip");
+             return r;
+         },
+         Failure::Encoded, 0},
+        {"certificate signed by nobody", [] { return ScriptedReply::text("1 42"); },
+         Failure::Insecure, 0, "self-signed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,7 +351,14 @@ TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
         http->setSilenceLimit(3000);
         http->setAnswerLimit(6000);
         quint16 gonePort = 0;
-        if (c.reply) {
+        ScriptedHttpServer tls;
+        if (c.certificate) {
+            const QString files = TestPaths::data(QStringLiteral("tls/")) + c.certificate;
+            ASSERT_TRUE(tls.serveTls(files + QStringLiteral(".pem"), files + QStringLiteral(".key")));
+            const auto reply = c.reply;
+            tls.setHandler([reply](const RecordedRequest&) { return reply(); });
+            dialog->accountClient()->setAddresses(ServiceAddresses::allAt(tls.base()));
+        } else if (c.reply) {
             const auto reply = c.reply;
             server.setHandler([reply](const RecordedRequest&) { return reply(); });
         } else {
@@ -346,7 +373,10 @@ TEST_F(DialogFixture, ASignInNoServerAnswersSaysWhyAndKeepsThePassword)
         passwordEdit->setText("secret1");
         loginButton->click();
         ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(dialog->accountClient()->loginFailure(), c.failure);
         EXPECT_EQ(messages.shown[0].text, LoginDlg::unansweredText(c.failure, c.status));
+        // Nothing of the sign-in went past a refused certificate.
+        EXPECT_EQ(tls.bytesRead(), 0);
         EXPECT_EQ(passwordEdit->text(), QStringLiteral("secret1"));
         EXPECT_TRUE(formEnabled());
         EXPECT_EQ(dialog->userId, 0);

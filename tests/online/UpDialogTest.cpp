@@ -292,6 +292,100 @@ TEST(UpDialog, AnAnswerWithoutEndFailsTheUpload)
     }
 }
 
+// Each way a request of the upload can fail on the line is told in words
+// of its own, whichever request it hits: an answer that cannot be read, a
+// refused certificate, an answer in a compressed form, one without end, a
+// connection cut before the answer, an error status. None is told as
+// another, least of all as a broken connection.
+TEST(UpDialog, EachFailureOnTheLineIsToldAsWhatItIs)
+{
+    using Failure = ZEL::HttpApi::Failure;
+    using namespace UploadRefusalText;
+    ScriptedHttpServer::trustTestAuthority();
+    const auto unreadable = [] {
+        ScriptedReply r = ScriptedReply::text("1");
+        r.framing = ScriptedReply::Framing::Close;
+        r.addHeader("Content-Length", "one");
+        return r;
+    };
+    const auto compressed = [] {
+        ScriptedReply r = ScriptedReply::text("1");
+        r.addHeader("Content-Encoding", "gzip");
+        return r;
+    };
+    const auto cut = [] {
+        ScriptedReply r = ScriptedReply::text("17");
+        r.cutAfter = 0;
+        return r;
+    };
+    const auto status502 = [] { return ScriptedReply::text("0", 502); };
+    const struct {
+        const char* name;
+        const char* failingAt;  // the request that gets reply
+        std::function<ScriptedReply()> reply;
+        const char* certificate;  // the service's over TLS, when given
+        Failure failure;
+        const char* text;
+        int requests;
+    } cases[] = {
+        {"unreadable answer to the token", "getToken", unreadable, nullptr, Failure::Malformed,
+         kUnreadableAnswer, 1},
+        {"unreadable answer to the picture", "/type/0", unreadable, nullptr, Failure::Malformed,
+         kUnreadableAnswer, 2},
+        {"unreadable answer to the form", "vykAddModel", unreadable, nullptr,
+         Failure::Malformed, kUnreadableAnswer, 4},
+        {"compressed answer to the project file", "/type/1", compressed, nullptr,
+         Failure::Encoded, kCompressed, 3},
+        {"endless answer to the picture", "/type/0", ScriptedReply::endlessPlain, nullptr,
+         Failure::TooLarge, kTooLarge, 2},
+        {"cut before the answer to the project file", "/type/1", cut, nullptr,
+         Failure::Network, kBrokeOff, 3},
+        {"error status of the form", "vykAddModel", status502, nullptr, Failure::Status,
+         "The service failed to take the upload (error 502). Please try again later.", 4},
+        {"certificate signed by nobody", nullptr, nullptr, "self-signed", Failure::Insecure,
+         kCertificateRefused, 0},
+        {"certificate for another name", nullptr, nullptr, "other-host", Failure::Insecure,
+         kCertificateRefused, 0},
+        {"trusted certificate", nullptr, nullptr, "localhost", Failure::None, "Success!", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestPaths::freshDir(QStringLiteral("upload_failure"));
+        writeDesign(dir, "\x89PNG picture", "project");
+        ScriptedHttpServer server;
+        if (c.certificate) {
+            const QString tls = TestPaths::data(QStringLiteral("tls/")) + c.certificate;
+            ASSERT_TRUE(server.serveTls(tls + QStringLiteral(".pem"), tls + QStringLiteral(".key")));
+        }
+        server.setHandler([&c](const RecordedRequest& r) {
+            if (c.failingAt && r.target.contains(c.failingAt))
+                return c.reply();
+            if (r.target.contains("getToken"))
+                return ScriptedReply::text(R"({"status":"1","token":"t0k3n"})");
+            if (r.target.contains("vykUpload"))
+                return ScriptedReply::text(r.target.endsWith("/type/0") ? "2" : "1");
+            return ScriptedReply::text("17");
+        });
+        MessageRecorder messages;
+        UpDialog dialog;
+        aim(dialog, server, dir);
+        dialog.show();
+        EXPECT_EQ(dialog.slotHttpUpload(), c.failure == Failure::None);
+        EXPECT_EQ(dialog.httpClient()->failure(), c.failure);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].title,
+                  c.failure == Failure::None ? QStringLiteral("Upload Success")
+                                             : QStringLiteral("Upload Error"));
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text));
+        // A refused certificate lets nothing out, the user's password least
+        // of all.
+        EXPECT_EQ(server.requests().size(), c.requests);
+        if (c.requests == 0) {
+            EXPECT_EQ(server.bytesRead(), 0);
+        }
+    }
+}
+
 TEST(UpDialog, RefusesPlainHttpToAnotherHost)
 {
     const QString dir = TestPaths::freshDir(QStringLiteral("upload_remote"));
@@ -350,6 +444,9 @@ TEST(UpDialog, FailureTextsSayWhyAndWhatToDo)
         {"unusable", request(Failure::Unusable),
          "The service's answer could not be used, so the upload was given up. Please try again "
          "later."},
+        {"malformed", request(Failure::Malformed), kUnreadableAnswer},
+        {"insecure", request(Failure::Insecure), kCertificateRefused},
+        {"file ended while sent", request(Failure::Unreadable), kUnreadable},
         {"status 403", request(Failure::Status, 403), kRefusedForAccount},
         {"status 401", request(Failure::Status, 401),
          "The service refused the upload for this account (error 401). Please sign in again, "

@@ -444,14 +444,19 @@ TEST_F(WarehouseFixture, EachReplyIsTakenUpToTheBoundOfItsKind)
             const bool listed = !endless || QByteArray(c.target) != "get_model_list";
             const bool informed = listed && (!endless || QByteArray(c.target) != "get_model_info");
             // Waited for in an event loop: the server runs in this thread too.
-            if (informed)
+            if (listed)
                 ASSERT_TRUE(finished.count() > 0 || finished.wait(60000)) << label;
             EXPECT_FALSE(w->isBusy()) << label;
             EXPECT_EQ(w->modelIds().size(), listed ? 1 : 0) << label;
-            // A model without its information is skipped without a word.
-            ASSERT_EQ(finished.size(), informed ? 1 : 0) << label;
-            if (informed)
+            // A model whose information could not be had is told as failed
+            // too, its record left as it was.
+            ASSERT_EQ(finished.size(), listed ? 1 : 0) << label;
+            if (listed)
                 EXPECT_EQ(finished.first(), (QList<QVariant>{3, endless ? 1 : 0})) << label;
+            if (listed && !informed) {
+                EXPECT_EQ(w->lastProblem().failure, ZEL::HttpApi::Failure::TooLarge) << label;
+                EXPECT_EQ(w->record(3)->status, ModelInfo::Nothing) << label;
+            }
             EXPECT_EQ(QFileInfo::exists(w->saveFolder() + "three.json"), !endless) << label;
             const QString file = w->saveFolder() + (QByteArray(c.target).endsWith(".tvm")
                                                         ? "three.tvm" : "three.png");

@@ -43,8 +43,10 @@ void FakeUpdateServer::answer(QTcpSocket* socket)
     head += "Content-Type: application/octet-stream\r\n";
     if (!a.contentEncoding.isEmpty())
         head += "Content-Encoding: " + a.contentEncoding + "\r\n";
-    if (a.framing == Framing::Chunked || a.framing == Framing::BrokenChunks
-        || a.framing == Framing::OneChunk) {
+    if (!a.transferEncoding.isEmpty()) {
+        head += "Transfer-Encoding: " + a.transferEncoding + "\r\n";
+    } else if (a.framing == Framing::Chunked || a.framing == Framing::BrokenChunks
+               || a.framing == Framing::OneChunk) {
         head += "Transfer-Encoding: chunked\r\n";
     } else if (a.framing == Framing::Length && !a.endless) {
         const qint64 length = a.announced >= 0 ? a.announced : a.body.size();

@@ -14,7 +14,7 @@
 // failure cases: each path answers with a fixed status and body, or sends
 // the full length in its header and then only the first bytes of the body
 // before closing the connection, or sends a body without end, optionally
-// marked with a Content-Encoding. It keeps the head of every request.
+// marked with a Content-Encoding or a Transfer-Encoding. It keeps the head of every request.
 class FakeUpdateServer : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,9 @@ public:
         qint64 announced = -1;  // the Content-Length sent, when not the body's
         bool endless = false;  // no length, and body bytes until the client closes
         QByteArray contentEncoding;  // sent as Content-Encoding when not empty
+        // Sent as Transfer-Encoding when not empty, in place of what the
+        // framing would send; the body is framed as framing says.
+        QByteArray transferEncoding;
         Framing framing = Framing::Length;
     };
 

@@ -6,6 +6,7 @@
 #include "UpdateFixture.h"
 #include "support/NonRegularFiles.h"
 #include "support/OtherAccount.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TerminalCapture.h"
 #include "support/TestPaths.h"
 
@@ -547,11 +548,75 @@ TEST(TarvoUpdater, ASecondUpdaterForTheSameFolderWaitsForTheFirst)
     EXPECT_EQ(readFile(other.appDir + QStringLiteral("/data/changed.txt")), QByteArray("new"));
 }
 
+// The update server over https: a certificate trusted for the server's
+// address gets the update installed; one refused (signed by nobody, made
+// for another name, out of date) fails the download before any request
+// goes out, told in the program's words with the system's detail after
+// them, and nothing is kept.
+TEST(TarvoUpdater, OverHttpsOnlyATrustedCertificateIsTaken)
+{
+    ScriptedHttpServer::trustTestAuthority();
+    const QString refused = QStringLiteral("The download failed: the server's certificate was refused");
+    const struct {
+        const char* name;
+        const char* certificate;
+        const char* key;
+        bool trusted;
+    } cases[] = {
+        {"trusted", "localhost.pem", "localhost.key", true},
+        {"signed by nobody", "self-signed.pem", "self-signed.key", false},
+        {"for another name", "other-host.pem", "other-host.key", false},
+        {"out of date", "expired.pem", "expired.key", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s("flow_tls");
+        ScriptedHttpServer tls;
+        ASSERT_TRUE(tls.serveTls(TestPaths::data(QStringLiteral("tls/") + c.certificate),
+                                 TestPaths::data(QStringLiteral("tls/") + c.key)));
+        const QByteArray archive = s.archive;
+        const QByteArray signature = sign(s.archive, s.key);
+        tls.setHandler([&](const RecordedRequest& r) {
+            if (r.target == kArchivePath)
+                return ScriptedReply::text(archive);
+            if (r.target == kSignaturePath)
+                return ScriptedReply::text(signature);
+            return ScriptedReply::text("not found", 404);
+        });
+        s.config.server = tls.base();
+        ASSERT_TRUE(s.config.server.startsWith(QLatin1String("https://")));
+        const auto before = snapshot(s.config.appDir);
+
+        TarvoUpdater u(QString(), s.config);
+        ASSERT_TRUE(settle(u));
+        const QString status = u.statusText();
+        if (c.trusted) {
+            EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Done) << status.toStdString();
+            EXPECT_EQ(readFile(s.config.appDir + QStringLiteral("/data/changed.txt")),
+                      QByteArray("new"));
+            EXPECT_EQ(tls.requests().size(), 2);
+            continue;
+        }
+        EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
+        // The program's words first; the system's detail, in brackets, after.
+        const QString detailOpens = refused + QLatin1String(" (");
+        const QString detailCloses = QLatin1String(").");
+        EXPECT_TRUE(status.startsWith(detailOpens)) << status.toStdString();
+        EXPECT_TRUE(status.endsWith(detailCloses)) << status.toStdString();
+        EXPECT_GT(status.size(), detailOpens.size() + detailCloses.size()) << status.toStdString();
+        EXPECT_TRUE(tls.requests().isEmpty());
+        EXPECT_EQ(u.downloadedBytes(), 0);
+        EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
+        EXPECT_EQ(snapshot(s.config.appDir), before);
+    }
+}
+
 // The requests ask for the bytes as they are. A reply that comes encoded
 // all the same, compressed (an endless stream of compressed zeros among
-// them) or in an encoding nobody knows, is refused before a byte of it is
-// kept, whatever the encoded bytes would have been; "identity" is the bytes
-// as they are.
+// them) or in an encoding nobody knows, as its content or in its transfer,
+// is refused before a byte of it is kept, whatever the encoded bytes would
+// have been, and the user is told which coding came; "identity" is the
+// bytes as they are.
 TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
 {
     struct Case {
@@ -560,6 +625,7 @@ TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
         QByteArray encoding;
         std::function<QByteArray(const Scene&)> body;  // none: endless
         const char* status;
+        QByteArray transferCoding;  // sent as Transfer-Encoding, when any
     };
     const auto signature = [](const Scene& s) { return sign(s.archive, s.key); };
     const Case cases[] = {
@@ -575,6 +641,13 @@ TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
         {"gzip signature", kSignaturePath, "gzip",
          [&](const Scene& s) { return gzip(signature(s)); },
          "signature could not be downloaded: the server sent it encoded (gzip)."},
+        {"gzip transfer coding", kArchivePath, {}, [](const Scene& s) { return gzip(s.archive); },
+         "The download failed: the server sent it encoded (gzip, chunked).", "gzip, chunked"},
+        {"unknown transfer coding", kArchivePath, {}, [](const Scene& s) { return s.archive; },
+         "The download failed: the server sent it encoded (x-tarvo).", "x-tarvo"},
+        {"transfer coding of the signature", kSignaturePath, {},
+         [&](const Scene& s) { return gzip(signature(s)); },
+         "signature could not be downloaded: the server sent it encoded (gzip).", "gzip"},
     };
     for (const Case& c : cases) {
         Scene s("flow_encoded");
@@ -584,6 +657,12 @@ TEST(TarvoUpdater, AnEncodedReplyIsRefusedWithNothingKept)
         else
             encoded.endless = true;
         encoded.contentEncoding = c.encoding;
+        encoded.transferEncoding = c.transferCoding;
+        // Framed as the last coding says: in chunks, or to the close.
+        if (!c.transferCoding.isEmpty())
+            encoded.framing = c.transferCoding.endsWith("chunked")
+                                  ? FakeUpdateServer::Framing::Chunked
+                                  : FakeUpdateServer::Framing::Close;
         s.server.setAnswer(QLatin1String(c.path), encoded);
         const auto before = snapshot(s.config.appDir);
 
