@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -59,15 +60,18 @@ std::string pattern(std::size_t size)
 // A GuardedServer whose GET "/whole", "/provided" and "/chunked" answer
 // pattern(bytes) for their query's "bytes" (a body set at once, one from a
 // provider by its length, one from a provider in chunks), with a write
-// timeout of half a second and a small send buffer.
+// timeout of half a second (or writeSeconds) and a small send buffer.
 class DownloadServer {
 public:
-    DownloadServer()
+    explicit DownloadServer(int writeSeconds = 0)
     {
         GuardedServer::Limits limits;
         limits.workers = 8;
         server = std::make_unique<GuardedServer>(limits);
-        server->set_write_timeout(0, 500000);
+        if (writeSeconds > 0)
+            server->set_write_timeout(writeSeconds, 0);
+        else
+            server->set_write_timeout(0, 500000);
         server->set_socket_options([](int fd) {
             const int yes = 1;
             ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -105,8 +109,12 @@ public:
         thread = std::thread([this] { server->listen_after_bind(); });
     }
 
-    ~DownloadServer()
+    ~DownloadServer() { stop(); }
+
+    void stop()
     {
+        if (!thread.joinable())
+            return;
         server->stop();
         thread.join();
     }
@@ -300,4 +308,24 @@ TEST(SlowDownload, AReaderThatStopsIsCutAndItsConnectionReset)
         EXPECT_EQ(o.ending, ECONNRESET) << c.what << ": the connection was not reset";
         EXPECT_EQ(o.lingering, 0) << c.what << ": the server's socket closes with its bytes";
     }
+}
+
+// A server being stopped does not wait the whole write timeout (an hour
+// here) for a reader that has paused: the reader is cut within seconds, its
+// connection reset, and the stop goes on.
+TEST(SlowDownload, AStopCutsAPausedReaderSoon)
+{
+    DownloadServer s(3600);
+    ASSERT_GT(s.port, 0);
+    PacedReader reader("127.0.0.40", s.port, kReceiveBuffer);
+    ASSERT_TRUE(reader.send(request("/whole", kLargeReply, false)));
+    reader.takeUntil(32 * 1024);
+    auto stopped = std::async(std::launch::async, [&] { s.stop(); });
+    // A guard against the hour, far above the seconds the stop may take.
+    const bool soon = stopped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(soon) << "the stop waited for the paused reader";
+    // Had the stop waited, this takes the rest and lets it end.
+    reader.takeToEnd();
+    EXPECT_EQ(reader.ending(), ECONNRESET);
+    stopped.wait();
 }

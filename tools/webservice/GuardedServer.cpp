@@ -104,9 +104,10 @@ public:
     // unsentContinue: what of the "100 Continue" the reader sent for the
     // request the system had no room for; it goes out before the reply.
     RequestStream(int fd, const std::string& bytes, std::size_t end, bool continueSent,
-                  std::string unsentContinue, std::chrono::milliseconds stallTime)
-        : reply(fd, stallTime), fd(fd), bytes(bytes), end(end), continueSent(continueSent),
-          unsentContinue(std::move(unsentContinue))
+                  std::string unsentContinue, std::chrono::milliseconds stallTime,
+                  std::function<bool()> stopping)
+        : reply(fd, stallTime, std::move(stopping)), fd(fd), bytes(bytes), end(end),
+          continueSent(continueSent), unsentContinue(std::move(unsentContinue))
     {
     }
 
@@ -780,7 +781,8 @@ void GuardedServer::serve(const ConnectionPtr& c)
     const std::chrono::milliseconds stallTime(write_timeout_sec_ * 1000
                                               + write_timeout_usec_ / 1000);
     RequestStream stream(c->fd, c->bytes, end, c->continueSent,
-                         std::move(c->unsentContinue), stallTime);
+                         std::move(c->unsentContinue), stallTime,
+                         [this] { return svr_sock_ == INVALID_SOCKET; });
     c->unsentContinue.clear();
     bool moved = false;
     std::size_t copied = 0;

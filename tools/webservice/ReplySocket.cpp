@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace ZEL::Web {
 
@@ -47,9 +48,10 @@ void pause(int milliseconds)
 
 }  // namespace
 
-ReplySocket::ReplySocket(int fd, std::chrono::milliseconds stallTime)
+ReplySocket::ReplySocket(int fd, std::chrono::milliseconds stallTime,
+                         std::function<bool()> stopping)
     : fd(fd), stallTime(std::max(stallTime, std::chrono::milliseconds(1))),
-      lastProgress(Clock::now())
+      stopping(std::move(stopping)), lastProgress(Clock::now())
 {
     std::size_t bytes = 0;
     queueKnown = queued(fd, &bytes);
@@ -81,15 +83,20 @@ bool ReplySocket::moved()
     return true;
 }
 
+std::chrono::milliseconds ReplySocket::allowance() const
+{
+    return stopping && stopping() ? std::min(stallTime, kStoppingStall) : stallTime;
+}
+
 bool ReplySocket::stalled() const
 {
-    return Clock::now() - lastProgress >= stallTime;
+    return Clock::now() - lastProgress >= allowance();
 }
 
 int ReplySocket::waitMilliseconds() const
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        stallTime - (Clock::now() - lastProgress));
+        allowance() - (Clock::now() - lastProgress));
     return int(std::clamp(left, std::chrono::milliseconds(1), kLookInterval).count());
 }
 
@@ -126,6 +133,9 @@ bool ReplySocket::send(const char* data, std::size_t size)
 bool ReplySocket::settle(bool untilPeerSends)
 {
     bool peerClosed = false;  // its end of the connection: nothing more to read
+    // The last bytes are mostly acknowledged within a moment: looked for
+    // soon at first, then less and less often.
+    int look = 1;
     while (!failed_) {
         std::size_t left = 0;
         if (!queueKnown || !queued(fd, &left) || left == 0)
@@ -135,12 +145,14 @@ bool ReplySocket::settle(bool untilPeerSends)
             failed_ = true;
             break;
         }
+        const int wait = std::min(look, waitMilliseconds());
+        look = std::min(look * 2, int(kLookInterval.count()));
         if (peerClosed) {
-            pause(waitMilliseconds());
+            pause(wait);
             continue;
         }
         pollfd p {fd, POLLIN, 0};
-        const int n = ::poll(&p, 1, waitMilliseconds());
+        const int n = ::poll(&p, 1, wait);
         if (n < 0 && errno != EINTR) {
             failed_ = true;
         } else if (n > 0 && (p.revents & (POLLERR | POLLNVAL))) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace ZEL::Web {
 
@@ -20,7 +21,13 @@ namespace ZEL::Web {
 // Not thread-safe: one worker writes one reply at a time.
 class ReplySocket {
 public:
-    ReplySocket(int fd, std::chrono::milliseconds stallTime);
+    // While stopping() is true (the server is being stopped), a reader that
+    // takes nothing for kStoppingStall (or stallTime, if shorter) has
+    // stopped, so that a paused reader does not hold the stop for long.
+    ReplySocket(int fd, std::chrono::milliseconds stallTime,
+                std::function<bool()> stopping = {});
+
+    static constexpr std::chrono::milliseconds kStoppingStall {5000};
 
     // Hands all of data to the system, waiting for as long as the reader
     // moves. False when the reader stopped or the connection failed (then
@@ -53,11 +60,14 @@ private:
     // notes the time of that progress.
     bool moved();
     bool stalled() const;
+    // How long the reader may take nothing, now.
+    std::chrono::milliseconds allowance() const;
     // How long the next wait for the socket lasts at most.
     int waitMilliseconds() const;
 
     int fd;
     std::chrono::milliseconds stallTime;
+    std::function<bool()> stopping;
     Clock::time_point lastProgress;
     // Bytes acknowledged so far, as handed over less still queued (the
     // queue the socket had at the start counted as handed over).
