@@ -1,5 +1,7 @@
 #include "tools/webservice/GuardedServer.h"
 
+#include "tools/webservice/ReplySocket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -83,19 +85,35 @@ bool waitFor(int fd, short events, int milliseconds)
     }
 }
 
+// Sends what the system takes of text at once (the reader never waits for
+// a socket) and returns the rest, to be sent before anything else.
+std::string unsentOf(int fd, const char* text, std::size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::send(fd, text, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return std::string(text + (n > 0 ? std::size_t(n) : 0), text + size);
+}
+
 // A complete request, read from the bytes the reader gathered, and its
-// reply, written to the connection.
+// reply, written to the connection as fast as its reader takes it (see
+// ReplySocket: a reader that takes bytes is never cut, however slowly).
 class RequestStream : public httplib::Stream {
 public:
+    // unsentContinue: what of the "100 Continue" the reader sent for the
+    // request the system had no room for; it goes out before the reply.
     RequestStream(int fd, const std::string& bytes, std::size_t end, bool continueSent,
-                  int writeSeconds)
-        : fd(fd), bytes(bytes), end(end), continueSent(continueSent),
-          writeMilliseconds(writeSeconds * 1000)
+                  std::string unsentContinue, std::chrono::milliseconds stallTime,
+                  std::function<bool()> stopping)
+        : reply(fd, stallTime, std::move(stopping)), fd(fd), bytes(bytes), end(end),
+          continueSent(continueSent), unsentContinue(std::move(unsentContinue))
     {
     }
 
     bool is_readable() const override { return at < end; }
-    bool is_writable() const override { return waitFor(fd, POLLOUT, writeMilliseconds); }
+    // Each write waits for as long as the reader moves.
+    bool is_writable() const override { return !reply.failed(); }
 
     // The request's bytes and nothing past them: whatever the library makes
     // of the request, the next one starts where the framing says.
@@ -112,27 +130,17 @@ public:
 
     ssize_t write(const char* ptr, std::size_t size) override
     {
+        if (!unsentContinue.empty()) {
+            if (!reply.send(unsentContinue.data(), unsentContinue.size()))
+                return -1;
+            unsentContinue.clear();
+        }
         // The reader has sent "100 Continue" already, before the body came.
         if (continueSent && size >= 13 && std::memcmp(ptr, "HTTP/1.1 100 ", 13) == 0) {
             continueSent = false;
             return ssize_t(size);
         }
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::send(fd, ptr + done, size - done, MSG_NOSIGNAL);
-            if (n > 0) {
-                done += std::size_t(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)
-                       && waitFor(fd, POLLOUT, writeMilliseconds)) {
-                continue;
-            } else {
-                failed = true;
-                return -1;
-            }
-        }
-        return ssize_t(size);
+        return reply.send(ptr, size) ? ssize_t(size) : -1;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override
@@ -150,7 +158,7 @@ public:
 
     socket_t socket() const override { return fd; }
 
-    bool failed = false;
+    ReplySocket reply;
 
 private:
     int fd;
@@ -158,7 +166,7 @@ private:
     std::size_t end;
     std::size_t at = 0;
     bool continueSent;
-    int writeMilliseconds;
+    std::string unsentContinue;
 };
 
 }  // namespace
@@ -185,6 +193,7 @@ struct GuardedServer::Connection {
     std::size_t requestsLeft = 0;
     std::size_t answered = 0;  // requests
     bool continueSent = false;
+    std::string unsentContinue;  // what of it the system had no room for
     std::size_t counted = 0;  // of bytes, in `buffered`
     std::size_t anonymous = 0;  // of counted bytes, in the anonymous shares
     bool reserved = false;  // room taken for the whole request
@@ -546,8 +555,7 @@ void GuardedServer::advance(const ConnectionPtr& c)
         if (c->framing.headerDone() && c->framing.expectsContinue() && !c->continueSent) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             c->continueSent = true;
-            [[maybe_unused]] const ssize_t n
-                = ::send(c->fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+            c->unsentContinue = unsentOf(c->fd, kContinue, sizeof kContinue - 1);
         }
         return;
     case RequestFraming::State::HeaderTooLarge:
@@ -769,7 +777,13 @@ void GuardedServer::serve(const ConnectionPtr& c)
     const std::size_t end = c->framing.end();
     const std::size_t bodyStart = c->framing.bodyStart();
     const bool lengthFramed = c->framing.declaredLength().has_value();
-    RequestStream stream(c->fd, c->bytes, end, c->continueSent, int(write_timeout_sec_));
+    // A reader that takes nothing for the write timeout has stopped.
+    const std::chrono::milliseconds stallTime(write_timeout_sec_ * 1000
+                                              + write_timeout_usec_ / 1000);
+    RequestStream stream(c->fd, c->bytes, end, c->continueSent,
+                         std::move(c->unsentContinue), stallTime,
+                         [this] { return svr_sock_ == INVALID_SOCKET; });
+    c->unsentContinue.clear();
     bool moved = false;
     std::size_t copied = 0;
     // Called once the library has read the header.
@@ -802,12 +816,27 @@ void GuardedServer::serve(const ConnectionPtr& c)
         std::string(c->bytes).swap(c->bytes);  // a large request's room is given back
     --c->requestsLeft;
     ++c->answered;
-    const bool again = ok && !closed && !stream.failed && c->requestsLeft > 0;
+    const bool again = ok && !closed && !stream.reply.failed() && c->requestsLeft > 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
         release(*c, end);
         releaseAnonymous(*c);
-        if (!again || stopping) {
+    }
+    // The reply is done once its reader has it: until then a reader that
+    // stops is cut, and the connection reset, so that neither this socket
+    // nor its bytes outlive it. A connection that ends is shut for writing
+    // first, and what the client still sends is dropped, so that the close
+    // never resets a reply on its way.
+    bool ending = !again;
+    if (ending && !stream.reply.failed())
+        ::shutdown(c->fd, SHUT_WR);
+    if (!stream.reply.settle(again) || stream.reply.failed()) {
+        ReplySocket::dropQueuedOnClose(c->fd);
+        ending = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (ending || stopping) {
             close(c);
             return;
         }

@@ -79,9 +79,13 @@ namespace ZEL::Web {
 //   the open-file limit leaves room for); a connection past that is
 //   answered 503 at once and closed.
 // - `workers` threads answer requests, each one request from its complete
-//   bytes to the last byte of its reply (a reply the client reads slowly
-//   holds its worker while the system's send buffer is full); the listen
-//   backlog is `backlog`, so that a burst of clients is queued, not lost.
+//   bytes until its client has acknowledged the last byte of its reply (or
+//   sent its next request); the listen backlog is `backlog`, so that a
+//   burst of clients is queued, not lost.
+// - A reply goes at the pace its client takes it, however slowly: a client
+//   that takes nothing for the write timeout (set_write_timeout) is cut and
+//   its connection reset, so that nothing stays queued for it (see
+//   ReplySocket).
 //
 // Connections otherwise behave as the library's own (keep-alive, up to its
 // keep-alive count, included).

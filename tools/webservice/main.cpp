@@ -165,6 +165,11 @@ int main(int argc, char** argv)
         // Replies go out as their header and body are written, not held back
         // for the acknowledgement of the previous segment (40 ms each time).
         server.set_tcp_nodelay(true);
+        // A reply's reader is cut only after two minutes without taking a
+        // byte: a client that limits its own rate takes its bytes in bursts
+        // and waits in between until its average is down again (curl's
+        // --limit-rate, up to 100 s after a burst of 100 times its rate).
+        server.set_write_timeout(120, 0);
         // Uploads that carry a user's token count to that user's share of
         // the request budget, not to their address's.
         server.setAccountOf(
