@@ -6,6 +6,8 @@
 #include "plugins/lathe/curveeditor/CurvalioWidget.h"
 #include "plugins/lathe/curveeditor/FiguresManager.h"
 #include "plugins/lathe/curveeditor/sideWidget.h"
+#include "support/EscapeDuringExec.h"
+#include "support/QtWarningRecorder.h"
 
 #include <QLayout>
 #include <QMouseEvent>
@@ -177,6 +179,34 @@ TEST(VaseDialog, OkOnAnEmptyDrawingGivesNoResult)
         OMesh mesh;
         EXPECT_FALSE(dialog.resultMesh(mesh)) << mode;
     }
+}
+
+TEST(VaseDialog, EscapeInTheFocusedCanvasEndsExecWithoutAResult)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    VasePlugins::applyDesign(strokeDesign(1), dialog);
+    const EscapeOutcome outcome = escapeDuringExec(dialog, dialog.editor()->canvasWidget());
+    // The canvas takes the keyboard focus as the dialog opens.
+    EXPECT_TRUE(outcome.focusOnOpen);
+    EXPECT_TRUE(outcome.focusHeld);
+    EXPECT_TRUE(outcome.closedByEscape);
+    EXPECT_EQ(outcome.execResult, int(QDialog::Rejected));
+    OMesh mesh;
+    EXPECT_FALSE(dialog.resultMesh(mesh));
+}
+
+// Styling the dialog and its editor says nothing on the terminal.
+TEST(VaseDialog, OpensWithoutQtWarnings)
+{
+    AppDirScope appDir;
+    QtWarningRecorder recorder;
+    {
+        VaseWidget dialog;
+        showDialog(dialog);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
 }
 
 TEST(VaseDialog, RotateModeRevolvesAStrokeAtAThirdOfItsSize)
