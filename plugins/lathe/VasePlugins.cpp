@@ -33,6 +33,19 @@ double largestExtent(const OMesh& mesh)
     return std::max({size.x(), size.y(), size.z()});
 }
 
+// Sets the progress to its maximum, which closes the progress dialog and
+// resets it. A dialog that never showed is reset at once: setting its
+// maximum would first show it (its minimum duration has long passed) and
+// hide it again in the same breath, a modal window that the window system is
+// asked to map, focus and unmap while it is still coming up.
+void finishProgress(QProgressDialog& progress)
+{
+    if (progress.isVisible())
+        progress.setValue(progress.maximum());
+    else
+        progress.reset();
+}
+
 }  // namespace
 
 VasePlugins::VasePlugins()
@@ -157,7 +170,7 @@ std::shared_ptr<OMesh> VasePlugins::createModel(std::shared_ptr<ModelPluginInfo>
         mesh = made;
         lastSize = largestExtent(*mesh);
     }
-    progress->setValue(progress->maximum());
+    finishProgress(*progress);
     return mesh;
 }
 

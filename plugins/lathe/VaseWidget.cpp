@@ -93,7 +93,7 @@ VaseWidget::VaseWidget(QWidget* parent)
                                   tr("fill draw"), QKeySequence(), true);
     connect(fillDrawTool, &QToolButton::clicked, this, &VaseWidget::slotCloseLineConstraint);
     editorWidget->setStyleSheet(QStringLiteral(
-        "QToolButton{background-color: rgb(165,205,255,0);border:none;}"
+        "QToolButton{background-color: rgba(165,205,255,0);border:none;}"
         "                                   QToolButton:hover{background-color: rgb(165,205,255);}"
         "                                   QToolButton:checked{background-color:rgb(165,205,255);}"));
 

@@ -86,7 +86,10 @@ void MainRenderWidget::wheelEvent(QWheelEvent* e)
 void MainRenderWidget::keyPressEvent(QKeyEvent* e)
 {
     int key = e->key();
-    node->dispatchKeyPress(key, static_cast<int>(e->modifiers()));
+    // A key no handler uses goes on to the hosting dialog, so Escape still
+    // closes it while the view holds the focus.
+    if (!node->dispatchKeyPress(key, static_cast<int>(e->modifiers())))
+        e->ignore();
     update();
 }
 

@@ -22,7 +22,8 @@ namespace GUI {
 // move and left-button press and release (y counted from the bottom, as
 // the cube takes them) and is drawn over the node. A released Space first emits
 // signalDofocus(); key releases are left unaccepted so the hosting dialog
-// sees them too. Fixed-function OpenGL (no core profile is requested).
+// sees them too, and so are the key presses no handler of the node consumed
+// (Escape reaches the dialog while the view holds the focus). Fixed-function OpenGL (no core profile is requested).
 class MainRenderWidget : public QOpenGLWidget {
     Q_OBJECT
 

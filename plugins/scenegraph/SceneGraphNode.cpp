@@ -155,11 +155,11 @@ void SceneGraphNode::dispatchLeave()
 }
 #endif
 
-void SceneGraphNode::dispatchKeyPress(int& key, int modifiers)
+bool SceneGraphNode::dispatchKeyPress(int& key, int modifiers)
 {
-    if (!offerToHandlers([&](EventHandler& h) { return h.keyPress(key, modifiers); })
-        && manipulator->enabled)
-        manipulator->keyPress(key, modifiers);
+    if (offerToHandlers([&](EventHandler& h) { return h.keyPress(key, modifiers); }))
+        return true;
+    return manipulator->enabled && manipulator->keyPress(key, modifiers) != 0;
 }
 
 void SceneGraphNode::dispatchKeyRelease(int& key, int modifiers)

@@ -64,7 +64,8 @@ public:
 #ifndef TARVO_SCENEGRAPH_SKELETON_FORM
     void dispatchLeave();
 #endif
-    void dispatchKeyPress(int& key, int modifiers);
+    // True when a handler, or the camera handler, consumed the key press.
+    bool dispatchKeyPress(int& key, int modifiers);
     void dispatchKeyRelease(int& key, int modifiers);
     void dispatchWheel(float* delta);
     // GL: the camera's viewport changes.

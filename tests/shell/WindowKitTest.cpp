@@ -1,11 +1,16 @@
 #include "ShellTestSupport.h"
 
+#include "app/online/LoginDlg.h"
+#include "app/online/PasswordStore.h"
 #include "app/print/QSettingDialog.h"
 #include "app/shell/ButtonHoverHandler.h"
+#include "app/shell/ColorDialog.h"
+#include "app/shell/OptionsDialog.h"
 #include "app/shell/QMessageDialog.h"
 #include "app/shell/ShellResources.h"
 #include "app/shell/ThemedMessageSink.h"
 #include "common/messages/MessageSink.h"
+#include "support/QtWarningRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHoverEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +26,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -463,6 +472,121 @@ TEST_F(StyledTest, ButtonsHoldTheirTextsAndTheBoxHoldsTheButtons)
                          + QStringLiteral("/message-box-%1.png").arg(QLatin1String(c.name)));
         box->close();
         runDeferredDeletes();
+    }
+}
+
+// A password store that keeps nothing: the sign-in window without a keyring.
+class NoPasswordStore : public ZEL::PasswordStore {
+public:
+    bool isAvailable() override { return false; }
+    bool save(const QString&, const QString&) override { return false; }
+    std::optional<QString> load(const QString&) override { return std::nullopt; }
+    void remove(const QString&) override { }
+};
+
+// The message box with the caller's three answers, as the save question has.
+QMessageDialog* threeAnswerBox()
+{
+    auto* box = new QMessageDialog(0, 0, "Hint", "Do you want to save all?");
+    for (const char* name : {"DEFAULT", "OK", "CANCEL"}) {
+        auto* button = new QPushButton(QString::fromLatin1(name), box);
+        button->setObjectName(QString::fromLatin1(name));
+        box->buttons.append(button);
+    }
+    box->layoutButtons();
+    return box;
+}
+
+// The spread of brightness (0 to 255) over a picture.
+int brightnessSpread(const QImage& picture)
+{
+    int least = 255;
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grey = qGray(picture.pixel(x, y));
+            least = qMin(least, grey);
+            most = qMax(most, grey);
+        }
+    }
+    return most - least;
+}
+
+// The windows of the main program, styled by the application style sheet,
+// open without a word on the terminal.
+TEST_F(StyledTest, WindowsOpenWithoutQtWarnings)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+    } windows[] = {
+        {"message box", [] { return threeAnswerBox(); }},
+        {"options", [] { return new OptionsDialog; }},
+        {"colour", [] { return new ColorDialog; }},
+        {"settings", [] { return new QSettingDialog; }},
+        {"sign-in",
+         [] { return new ZEL::LoginDlg(nullptr, std::make_shared<NoPasswordStore>()); }},
+    };
+    for (const auto& w : windows) {
+        QtWarningRecorder recorder;
+        QWidget* window = w.make();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::processEvents();
+        delete window;
+        EXPECT_TRUE(recorder.warnings().isEmpty()) << w.name << ": " << recorder.text();
+    }
+}
+
+// The answer that has the keyboard focus, and so is given by Space, is
+// marked; the mark keeps the button's size.
+TEST_F(StyledTest, TheFocusedAnswerIsMarked)
+{
+    QMessageDialog* box = threeAnswerBox();
+    box->show();
+    QApplication::setActiveWindow(box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    for (QPushButton* button : qAsConst(box->buttons)) {
+        const std::string name = button->objectName().toStdString();
+        child(box, "ICON")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+        const QSize size = button->size();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus()) << name;
+        QApplication::processEvents();
+        const QImage focused = button->grab().toImage();
+        EXPECT_TRUE(focused != unfocused) << name;
+        EXPECT_EQ(button->size(), size) << name;
+        EXPECT_EQ(button->height(), 28) << name;
+    }
+    box->close();
+    runDeferredDeletes();
+}
+
+// Every window's close cross stands out from what lies behind it: on the
+// title strips, and on the sign-in window, which has none.
+TEST_F(StyledTest, CloseCrossStandsOutOnEveryWindow)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+    } windows[] = {
+        {"message box", [] { return threeAnswerBox(); }},
+        {"sign-in",
+         [] { return new ZEL::LoginDlg(nullptr, std::make_shared<NoPasswordStore>()); }},
+    };
+    for (const auto& w : windows) {
+        QWidget* window = w.make();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::processEvents();
+        QPushButton* close = child(window, "CLOSE");
+        ASSERT_NE(close, nullptr) << w.name;
+        const QImage picture = window->grab(close->geometry()).toImage();
+        // White on the strip's blue spreads over about 140 levels; white on
+        // a near-white background over about 10.
+        EXPECT_GE(brightnessSpread(picture), 100) << w.name;
+        delete window;
     }
 }
 

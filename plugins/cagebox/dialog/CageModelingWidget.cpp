@@ -56,7 +56,7 @@ CageModelingWidget::CageModelingWidget(QWidget* parent)
     connect(renderWidget, &GUI::MainRenderWidget::signalDofocus, this,
             &CageModelingWidget::slotDofocus);
     setStyleSheet(QStringLiteral(
-        "QToolButton {border:none;}QToolButton:hover {background-color:rgb(213,230,242,255);}"
+        "QToolButton {border:none;}QToolButton:hover {background-color:rgba(213,230,242,255);}"
         "QToolButton:pressed {background-color: #c9e0f7;}QToolButton:checked "
         "{background:rgb(190,219,243);}"));
     const struct {

@@ -48,7 +48,7 @@ SideBarWidget::SideBarWidget(OperationManager* manager, QWidget* parent)
     setStyleSheet(QStringLiteral("*{ font-size:") + "15"
                   + "px; color:rgb(0,0,0); font-family:'Microsoft YaHei','SimHei',Georgia,Serif; "
                     "} QToolButton{background-color: "
-                    "rgb(255,255,255,0);border:none;}QToolButton:hover{background-color:rgb(213,"
+                    "rgba(255,255,255,0);border:none;}QToolButton:hover{background-color:rgba(213,"
                     "230,242,255);}QToolButton:checked{background-color:rgb(190,219,243);}"
                     "QToolButton:pressed {background-color:#c9e0f7;}");
     const int w = width();

@@ -43,7 +43,7 @@ namespace CageModeling {
 namespace {
 
 const QString ButtonStyle = QStringLiteral(
-    "QToolButton::menu-indicator{image:none;}QToolButton:hover{background-color:rgb(213,230,242,"
+    "QToolButton::menu-indicator{image:none;}QToolButton:hover{background-color:rgba(213,230,242,"
     "255);}QToolButton:checked{background-color:rgb(190,219,243);}QToolButton:pressed "
     "{background-color:#c9e0f7;}");
 
@@ -70,7 +70,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
                     "} QDoubleSpinBox{height:"
                   + "18" + "px;}QSpinBox{height:" + "18" + "px;}QComboBox{height:" + "18"
                   + "px;}QCheckBox{height:" + "15"
-                  + "px;}QToolButton{background-color: rgb(255,255,255,0);border:none;"
+                  + "px;}QToolButton{background-color: rgba(255,255,255,0);border:none;"
                     "padding-bottom:"
                   + QString::number(buttonPaddingBottom) + "px;}" + ButtonStyle);
     auto* rows = new QVBoxLayout(this);
@@ -233,7 +233,7 @@ ToolBarWidget::ToolBarWidget(OperationManager* manager, QWidget* parent)
     applyButton->setIconSize(QSize(18, 18));
     applyButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     applyButton->setStyleSheet(QStringLiteral("QToolButton{background-color: "
-                                              "rgb(255,255,255,0);border:none;padding:0px;}")
+                                              "rgba(255,255,255,0);border:none;padding:0px;}")
                                + ButtonStyle);
     applyButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     connect(applyButton, &QToolButton::clicked, this, &ToolBarWidget::slotApplyButtonClick);

@@ -23,7 +23,7 @@ CurvalioWidget::CurvalioWidget(QWidget* dialog)
     tools = new FigureToolsWidget(manager.get(), this);
     penWidths = new penWidthWidget(this);
     setStyleSheet(QStringLiteral(
-        "QToolButton{background-color: rgb(192,220,255,0);border:none;}"
+        "QToolButton{background-color: rgba(192,220,255,0);border:none;}"
         "QToolButton:hover{background-color:rgb(165,205,255);}"));
     manager->setPenWidths(penWidths->openWidth(), penWidths->closedWidth());
     penWidths->setFixedHeight(30);

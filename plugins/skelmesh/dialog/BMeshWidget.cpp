@@ -322,6 +322,13 @@ void BMeshWidget::slot_cancel()
     close();
 }
 
+void BMeshWidget::reject()
+{
+    accepted = false;
+    clearGeneratedMesh();
+    QDialog::reject();
+}
+
 void BMeshWidget::slotInitProgress(int maxSize, std::string progressName)
 {
     qCDebug(skeletonDialogLog) << "h1";

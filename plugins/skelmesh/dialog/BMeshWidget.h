@@ -28,8 +28,8 @@ struct SurfaceResult;
 // the four operations), the 3D view, OK and Cancel. OK generates the mesh
 // into the scene node and closes; when generation fails (out of memory, a
 // skeleton too detailed, nothing to polygonise) the dialog says so and
-// stays open with the skeleton. Cancel and the window's close button leave
-// no mesh. SaveMesh (and Ctrl+S) generates the mesh and writes it as OBJ
+// stays open with the skeleton. Cancel, Escape and the window's close button
+// leave no mesh, also after SaveMesh generated one. SaveMesh (and Ctrl+S) generates the mesh and writes it as OBJ
 // where the user says, the save dialog starting at "../../" (which the
 // program's save dialog takes as the user's documents); success shows the
 // program's message box (MessageSink), a failure showMessage, and a
@@ -74,6 +74,8 @@ public slots:
     void slotSaveMesh();
     void slot_ok();
     void slot_cancel();
+    // Escape: ends exec without a result, like Cancel.
+    void reject() override;
     void slotInitProgress(int maxSize, std::string progressName);
     void slotSetProgressPos(int pos);
     void slotFinishProgress();

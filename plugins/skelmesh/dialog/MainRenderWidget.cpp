@@ -147,8 +147,11 @@ void MainRenderWidget::wheelEvent(QWheelEvent* event)
     update();
 }
 
-void MainRenderWidget::keyPressEvent(QKeyEvent*)
+void MainRenderWidget::keyPressEvent(QKeyEvent* event)
 {
+    // The view uses no key presses: they go on to the dialog (Escape closes
+    // it while the view holds the focus).
+    event->ignore();
     update();
 }
 

@@ -15,7 +15,8 @@ namespace GUI {
 // The skeleton dialog's 3D view: shows the scene node, forwards the mouse
 // (y counted from the bottom, so the top row is y = height) and key
 // releases (to the operation manager), draws the status text over the
-// picture and drives the step-by-step replay every 500 ms.
+// picture and drives the step-by-step replay every 500 ms. Key presses only
+// repaint and go on, unaccepted, to the dialog.
 class MainRenderWidget : public QOpenGLWidget {
     Q_OBJECT
 public:

@@ -7,10 +7,12 @@
 #include "plugins/emboss/relief/BiPlaneModel.h"
 #include "plugins/emboss/relief/CylinderModel.h"
 #include "support/NonRegularFiles.h"
+#include "support/QtWarningRecorder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -64,6 +66,18 @@ TEST_F(ReliefDialog, StartsWithTheDefaults)
     EXPECT_EQ(dialog->baseValue(), 20);
     EXPECT_EQ(reliefParameters(*dialog),
               QStringList({"", "1", "1", "300", "300", "20", "4", "0", "0"}));
+}
+
+// Styling and showing the dialog says nothing on the terminal.
+TEST(ReliefDialogLook, OpensWithoutQtWarnings)
+{
+    QtWarningRecorder recorder;
+    {
+        ImageModelDesignWidget dialog;
+        dialog.show();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
 }
 
 TEST_F(ReliefDialog, PictureSetsTheLimitsAndTiesTheHeight)

@@ -6,12 +6,15 @@
 #include "plugins/lathe/curveeditor/CurvalioWidget.h"
 #include "plugins/lathe/curveeditor/FiguresManager.h"
 #include "plugins/lathe/curveeditor/sideWidget.h"
+#include "support/EscapeDuringExec.h"
+#include "support/QtWarningRecorder.h"
 
 #include <QLayout>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QPainter>
 #include <QPluginLoader>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTranslator>
 #include <QToolButton>
@@ -179,6 +182,34 @@ TEST(VaseDialog, OkOnAnEmptyDrawingGivesNoResult)
     }
 }
 
+TEST(VaseDialog, EscapeInTheFocusedCanvasEndsExecWithoutAResult)
+{
+    AppDirScope appDir;
+    VaseWidget dialog;
+    VasePlugins::applyDesign(strokeDesign(1), dialog);
+    const EscapeOutcome outcome = escapeDuringExec(dialog, dialog.editor()->canvasWidget());
+    // The canvas takes the keyboard focus as the dialog opens.
+    EXPECT_TRUE(outcome.focusOnOpen);
+    EXPECT_TRUE(outcome.focusHeld);
+    EXPECT_TRUE(outcome.closedByEscape);
+    EXPECT_EQ(outcome.execResult, int(QDialog::Rejected));
+    OMesh mesh;
+    EXPECT_FALSE(dialog.resultMesh(mesh));
+}
+
+// Styling the dialog and its editor says nothing on the terminal.
+TEST(VaseDialog, OpensWithoutQtWarnings)
+{
+    AppDirScope appDir;
+    QtWarningRecorder recorder;
+    {
+        VaseWidget dialog;
+        showDialog(dialog);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
+}
+
 TEST(VaseDialog, RotateModeRevolvesAStrokeAtAThirdOfItsSize)
 {
     AppDirScope appDir;
@@ -303,6 +334,59 @@ TEST(VasePlugin, CreateStoresTheDesignAndSizesTheModel)
     EXPECT_EQ(none->n_vertices(), 0u);
     EXPECT_EQ(second->pluginId, 7);
     EXPECT_EQ(second->parameters, (QStringList{"0", "2"}));
+}
+
+// Notes every progress dialog that shows while it lives.
+class ProgressShowWatch : public QObject {
+public:
+    ProgressShowWatch() { qApp->installEventFilter(this); }
+    ~ProgressShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched))
+            ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
+// The progress window shows only while a vase is being built: a dialog that
+// ends without building one never puts it up, not even for an instant as
+// the progress is set to its end, and after a build it is down again.
+TEST(VasePlugin, TheProgressWindowShowsOnlyWhileAVaseIsBuilt)
+{
+    AppDirScope appDir;
+    const struct {
+        const char* name;
+        bool build;
+    } cases[] = {{"cancelled", false}, {"built", true}};
+    for (const auto& c : cases) {
+        VasePlugins plugin;
+        plugin.runDialog = [&c](VaseWidget& dialog) {
+            // As when the dialog stays open past the progress window's
+            // minimum duration, as it always does in use.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(top))
+                    progress->setMinimumDuration(0);
+            if (!c.build) {
+                dialog.slotCancel();
+                return;
+            }
+            showDialog(dialog);
+            VasePlugins::applyDesign(strokeDesign(1), dialog);
+            dialog.slotOk();
+        };
+        ProgressShowWatch watch;
+        auto info = std::make_shared<ModelPluginInfo>();
+        const std::shared_ptr<OMesh> mesh = plugin.createModel(info);
+        ASSERT_TRUE(mesh) << c.name;
+        EXPECT_EQ(mesh->n_faces() > 0, c.build) << c.name;
+        if (!c.build)
+            EXPECT_EQ(watch.shown, 0) << c.name;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(top))
+                EXPECT_FALSE(top->isVisible()) << c.name;
+    }
 }
 
 TEST(VasePlugin, EditRebuildsTheDesignAndReplacesTheMeshInPlace)

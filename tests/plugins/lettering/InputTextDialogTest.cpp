@@ -4,9 +4,12 @@
 #include "plugins/lettering/text/VYKFontComboBox.h"
 
 #include "LetteringTestSupport.h"
+#include "support/EscapeDuringExec.h"
+#include "support/QtWarningRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QRadioButton>
@@ -161,6 +164,30 @@ TEST(InputTextDialog, OkMakesTheResultOrSaysWhyNot)
         EXPECT_FALSE(d.copyResultTo(mesh));
     }
     EXPECT_EQ(catcher.messages.size(), 1);
+}
+
+TEST(InputTextDialog, EscapeInTheTextFieldEndsExecWithoutAResult)
+{
+    InputTextDialog d;
+    auto* field = child<QTextEdit>(d, "textField");
+    const EscapeOutcome outcome = escapeDuringExec(d, field);
+    EXPECT_TRUE(outcome.focusHeld);
+    EXPECT_TRUE(outcome.closedByEscape);
+    EXPECT_EQ(outcome.execResult, int(QDialog::Rejected));
+    ZEL::OMesh mesh;
+    EXPECT_FALSE(d.copyResultTo(mesh));
+}
+
+// Styling and showing the dialog says nothing on the terminal.
+TEST(InputTextDialog, OpensWithoutQtWarnings)
+{
+    QtWarningRecorder recorder;
+    {
+        InputTextDialog d;
+        d.show();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
 }
 
 TEST(InputTextDialog, DebugLinesStayOffInNormalUse)

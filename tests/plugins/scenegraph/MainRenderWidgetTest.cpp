@@ -36,10 +36,12 @@ public:
     int paints = 0;
 };
 
-// Notes the key releases that reach the hosting window.
+// Notes the key presses and releases that reach the hosting window.
 class KeyWindow : public QWidget {
 public:
+    void keyPressEvent(QKeyEvent* e) override { presses.append(e->key()); }
     void keyReleaseEvent(QKeyEvent* e) override { keys.append(e->key()); }
+    QList<int> presses;
     QList<int> keys;
 };
 
@@ -114,4 +116,32 @@ TEST_F(MainRenderWidgetTest, SavesAnUndistortedPictureOfAnOddWidth)
         EXPECT_EQ(saved.pixelColor(100, y).green(), 255) << y;
     }
     EXPECT_FALSE(widget->saveViewImage(dir.filePath("missing/folder/view.png")));
+}
+
+TEST_F(MainRenderWidgetTest, KeyPressesNoHandlerConsumedGoOnToTheDialog)
+{
+    struct Case {
+        const char* name;
+        bool handlerConsumes;
+        bool reachesWindow;
+    };
+    for (const Case& c : {Case {"unused", false, true}, Case {"consumed", true, false}}) {
+        SCOPED_TRACE(c.name);
+        window.presses.clear();
+        QStringList log;
+        auto handler = std::make_shared<RecordingHandler>("h", &log);
+        if (c.handlerConsumes)
+            handler->consumes = QStringList({"keyPress"});
+        node.addEventHandler(handler);
+
+        for (const int key : {int(Qt::Key_Escape), int(Qt::Key_A)}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(widget, &press);
+        }
+
+        EXPECT_EQ(log, QStringList({"h:keyPress", "h:keyPress"}));
+        EXPECT_EQ(window.presses, c.reachesWindow ? QList<int>({Qt::Key_Escape, Qt::Key_A})
+                                                  : QList<int>());
+        node.removeEventHandlersByType(QStringLiteral("Recording"));
+    }
 }

@@ -1,7 +1,9 @@
 #include "plugins/cagebox/dialog/CageModelingWidget.h"
 
+#include "support/EscapeDuringExec.h"
 #include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
+#include "support/QtWarningRecorder.h"
 
 #include "common/plugin/ModelingPluginInterface.h"
 #include "plugins/cagebox/core/CageModelingNode.h"
@@ -112,6 +114,43 @@ TEST_F(CageDialog, OkOnAnUneditedBoxHandsOverATwentyMillimetreCube)
         EXPECT_NEAR(b.lower[i], -10.0, 1e-9);
         EXPECT_NEAR(b.upper[i], 10.0, 1e-9);
     }
+}
+
+TEST_F(CageDialog, EscapeInTheFocusedViewEndsExecWithoutAResult)
+{
+    CageModelingWidget dialog;
+    dialog.manager->initType = 0;
+    dialog.manager->newDesign();
+    const EscapeOutcome outcome = escapeDuringExec(dialog, dialog.renderWidget);
+    // The view takes the keyboard focus as the dialog opens, and passes
+    // Escape on to the dialog.
+    EXPECT_TRUE(outcome.windowActive);
+    EXPECT_TRUE(outcome.focusOnOpen);
+    EXPECT_TRUE(outcome.focusHeld);
+    EXPECT_TRUE(outcome.closedByEscape);
+    EXPECT_EQ(outcome.execResult, int(QDialog::Rejected));
+    OMesh out;
+    EXPECT_FALSE(dialog.resultMesh(out));
+}
+
+// Styling the dialog, its panels and every tool's options (the ruler's
+// window included) says nothing on the terminal.
+TEST_F(CageDialog, OpensAndShowsEachToolWithoutQtWarnings)
+{
+    QtWarningRecorder recorder;
+    {
+        CageModelingWidget dialog;
+        dialog.manager->initType = 0;
+        dialog.manager->newDesign();
+        dialog.show();
+        QApplication::processEvents();
+        for (QToolButton* tool : dialog.toolBar->operationButtons) {
+            tool->click();
+            QApplication::processEvents();
+        }
+        dialog.toolBar->resetOperationTools();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
 }
 
 TEST_F(CageDialog, ToolPanelShowsDistancesAndKeepsUndoForPendingEdits)

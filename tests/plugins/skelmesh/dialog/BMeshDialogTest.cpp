@@ -9,9 +9,11 @@
 #include "plugins/skelmesh/dialog/MainRenderWidget.h"
 #include "plugins/skelmesh/editing/OperationManager.h"
 #include "plugins/skelmesh/view/SkeletonBallsNode.h"
+#include "support/EscapeDuringExec.h"
 #include "support/GLRequired.h"
 #include "support/MessageRecorder.h"
 #include "support/OffscreenGL.h"
+#include "support/QtWarningRecorder.h"
 #include "support/TestPaths.h"
 
 #include <QAbstractButton>
@@ -206,6 +208,36 @@ TEST(BMeshDialog, OkBuildsTheMeshCancelAndCloseLeaveNone)
         EXPECT_EQ(dialog.sceneNode().mesh->n_faces(), 0u);
         EXPECT_EQ(messages, QStringList{BMeshWidget::tooDetailedMessage()});
     }
+}
+
+// Escape in the view, which takes the focus on a click, ends exec as Cancel
+// does: also a mesh SaveMesh generated is not handed over.
+TEST(BMeshDialog, EscapeInTheFocusedViewEndsExecWithoutAMesh)
+{
+    SKIP_WITHOUT_GL();
+    BMeshWidget dialog;
+    drawSkeleton(dialog);
+    dialog.operationManager().slotGenerateMesh();
+    ASSERT_GT(dialog.sceneNode().mesh->n_faces(), 0u);
+    const EscapeOutcome outcome = escapeDuringExec(dialog, dialog.view());
+    EXPECT_TRUE(outcome.focusHeld);
+    EXPECT_TRUE(outcome.closedByEscape);
+    EXPECT_EQ(outcome.execResult, int(QDialog::Rejected));
+    EXPECT_FALSE(dialog.isAccepted());
+    EXPECT_EQ(dialog.sceneNode().mesh->n_faces(), 0u);
+}
+
+// Styling and showing the dialog says nothing on the terminal.
+TEST(BMeshDialog, OpensWithoutQtWarnings)
+{
+    SKIP_WITHOUT_GL();
+    QtWarningRecorder recorder;
+    {
+        BMeshWidget dialog;
+        dialog.show();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
 }
 
 // The New button asks first: Yes starts a new project with the single first

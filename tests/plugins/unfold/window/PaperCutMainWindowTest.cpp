@@ -6,6 +6,7 @@
 #include "plugins/unfold/window/PaperCutMainWindow.h"
 #include "plugins/unfold/window/SheetPrint.h"
 #include "support/FullDiskWrite.h"
+#include "support/QtWarningRecorder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,18 @@ QStringList texts(const QList<QAction*>& actions)
 }
 
 }  // namespace
+
+// Styling and showing the window says nothing on the terminal.
+TEST_F(UnfoldWindow, OpensWithoutQtWarnings)
+{
+    QtWarningRecorder recorder;
+    {
+        PaperCutMainWindow window;
+        window.show();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.text();
+}
 
 TEST_F(UnfoldWindow, HoldsTheToolsTheViewAndTheSheet)
 {
