@@ -546,8 +546,12 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
     writeFile(base + ".tmp", "garbage");
     writeFile(base + ".tpp", "abc");
     ASSERT_TRUE(runDownload(http, url, dest));
+    // Count file left empty.
+    writeFile(base + ".tmp", "garbage");
+    writeFile(base + ".tpp", "");
+    ASSERT_TRUE(runDownload(http, url, dest));
 
-    ASSERT_EQ(server.requests().size(), 3);
+    ASSERT_EQ(server.requests().size(), 4);
     for (const RecordedRequest& r : server.requests())
         EXPECT_FALSE(r.headers.contains("range"));
     EXPECT_EQ(readAll(dest), content);
