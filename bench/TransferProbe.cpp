@@ -20,7 +20,6 @@
 #include "app/online/HttpApi.h"
 #include "bench/support/Figures.h"
 #include "bench/support/TestCertificates.h"
-#include "common/HeapReuse.h"
 #include "common/HugePageHeap.h"
 #include "common/meshfile/RegularFile.h"
 
@@ -146,7 +145,6 @@ int transferOne(int argc, char** argv)
 {
     // The heap as the program sets it up.
     HugePageHeap::restartWithHugePages(argv);
-    HeapReuse::keepMediumBlocks();
     QCoreApplication app(argc, argv);
     const QString what = QString::fromLatin1(argv[2]);
     const QString url = QString::fromLatin1(argv[3]);

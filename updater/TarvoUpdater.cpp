@@ -7,6 +7,7 @@
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdateVersion.h"
 
+#include "common/http/DiskWrite.h"
 #include "common/http/HttpExchange.h"
 
 #include <QCloseEvent>
@@ -256,6 +257,7 @@ bool TarvoUpdater::httpDownload()
 
     stoppedByUser = false;
     writeFailed = false;
+    writeError = 0;
     tooLarge = false;
     received = 0;
     signature.clear();
@@ -284,7 +286,7 @@ void TarvoUpdater::onReadyRead()
     // An error page is no part of the archive.
     if (reply->status() != 200 || writeFailed)
         return;
-    if (archive.file().write(data) != data.size()) {
+    if (!ZEL::DiskWrite::writeAll(archive.file(), data, &writeError)) {
         writeFailed = true;
         reply->abort();
         replyFinished(reply);
@@ -386,7 +388,13 @@ void TarvoUpdater::archiveFinished(ZEL::HttpExchange* r)
         return;
     }
     if (writeFailed) {
-        fail(tr("The archive cannot be written to %1.").arg(QDir::toNativeSeparators(config.updatesDir)));
+        const QString folder = QDir::toNativeSeparators(config.updatesDir);
+        if (ZEL::DiskWrite::isNoRoom(writeError))
+            fail(tr("There is no room on the disk for the update in %1. Free some space there, "
+                    "then try again.")
+                     .arg(folder));
+        else
+            fail(tr("The archive cannot be written to %1.").arg(folder));
         return;
     }
     if (!problem.isEmpty()) {

@@ -148,6 +148,8 @@ private:
     bool idle = true;
     bool stoppedByUser = false;
     bool writeFailed = false;
+    // The system's error number of the archive's write that failed.
+    int writeError = 0;
     bool tooLarge = false;  // the download passed maxArchiveBytes
     bool closing = false;  // the window is closing: late signals are ignored
     QProcess* unpackProcess = nullptr;

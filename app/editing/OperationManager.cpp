@@ -35,6 +35,7 @@
 #include "app/model/ParserTvm.h"
 #include "app/model/Parsers.h"
 #include "app/view/ModelScene.h"
+#include "common/HeapTrim.h"
 
 #include <QMessageBox>
 #include <QSet>
@@ -499,6 +500,11 @@ void OperationManager::clearMemory()
     publishSelection();
     emit signalUndoable(false);
     emit signalRedoable(false);
+
+    // The heap freed by all this goes back to the system once the models
+    // deleted later (those the undo records held) are gone too.
+    QMetaObject::invokeMethod(
+        this, [] { HeapTrim::giveBackFreeMemory(); }, Qt::QueuedConnection);
 }
 
 // --- handles ---

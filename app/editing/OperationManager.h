@@ -275,8 +275,10 @@ public slots:
     void undo();
     void redo();
     // Starts a new document: empties both lists and deletes every
-    // invisible model and every group node. Ignored while a handle drag or
-    // an import placement is under way.
+    // invisible model and every group node, then (on the next turn of the
+    // event loop, after the deferred deletions) gives the freed heap back
+    // to the system (HeapTrim). Ignored while a handle drag or an import
+    // placement is under way.
     void clearMemory();
 
     // Files and imports. slotOpenFile reads a mesh or project file into

@@ -1,6 +1,7 @@
 #include "app/online/HttpApi.h"
 #include "common/http/HttpExchange.h"
 #include "app/online/OnlineLog.h"
+#include "common/http/DiskWrite.h"
 #include "common/meshfile/RegularFile.h"
 
 #include <QDebug>
@@ -35,9 +36,9 @@ namespace {
 // regular file and no link: a named pipe, a device or a folder in its place
 // is refused at once instead of blocking the program or taking the bytes.
 // When appending, keepBytes >= 0 first cuts the file to that many bytes.
-// On failure, why is the system's reason.
+// On failure, why is the system's error number.
 bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode,
-                           QString* why = nullptr, qint64 keepBytes = -1)
+                           int* why = nullptr, qint64 keepBytes = -1)
 {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
                       | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC);
@@ -61,7 +62,7 @@ bool openRegularForWriting(QFile& file, const QString& path, QIODevice::OpenMode
         ::close(fd);
     }
     if (why)
-        *why = QString::fromLocal8Bit(std::strerror(error));
+        *why = error;
     return false;
 }
 
@@ -365,6 +366,11 @@ void HttpApi::download(const QString& url, const QString& dest, ReplyKind kind)
     reply->start("GET", request, QByteArray(), limits);
 }
 
+QString HttpApi::downloadFolder() const
+{
+    return destination.isEmpty() ? QString() : QFileInfo(destination).absolutePath();
+}
+
 qint64 HttpApi::downloadReplyBytes() const
 {
     return reply ? reply->heldBytes() : downloadHeld;
@@ -374,14 +380,14 @@ void HttpApi::restoreProgress()
 {
     offset = 0;
     if (!QFile::exists(dataFile())) {
-        QFile::remove(countFile());
+        dropCount();
         return;
     }
     // The count is a few digits; anything else in its place is no count.
     QFile count;
     if (RegularFile::open(count, countFile(), 32) != ReadProblem::None) {
         QFile::remove(dataFile());
-        QFile::remove(countFile());
+        dropCount();
         return;
     }
     bool ok = false;
@@ -394,7 +400,7 @@ void HttpApi::restoreProgress()
     // the file behind the wrong bytes.
     if (!ok || stored <= 0 || stored > QFileInfo(dataFile()).size()) {
         QFile::remove(dataFile());
-        QFile::remove(countFile());
+        dropCount();
         return;
     }
     offset = stored;
@@ -458,12 +464,35 @@ void HttpApi::failDownload(QNetworkReply::NetworkError code, Failure why)
         Qt::QueuedConnection);
 }
 
+bool HttpApi::noteCount(const QString& path, qint64 count)
+{
+    const QString fresh = path + QStringLiteral(".new");
+    QFile file;
+    if (!openRegularForWriting(file, fresh,
+                               QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    bool written = DiskWrite::writeAll(file, QByteArray::number(count));
+    // EINVAL, EROFS: a file that cannot be synced at all.
+    written = written && (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS);
+    file.close();
+    if (!written || !replaceFile(fresh, path)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
+}
+
 void HttpApi::writeCount()
 {
-    QFile count;
-    if (openRegularForWriting(count, countFile(), QIODevice::WriteOnly | QIODevice::Truncate))
-        count.write(QByteArray::number(written));
+    if (!noteCount(countFile(), written))
+        qCWarning(lcOnline) << "HttpApi: cannot note the count of" << dataFile();
     countNoted.start();
+}
+
+void HttpApi::dropCount()
+{
+    QFile::remove(countFile());
+    QFile::remove(countFile() + QStringLiteral(".new"));
 }
 
 bool HttpApi::closeData()
@@ -502,18 +531,19 @@ void HttpApi::storeArrived()
     // full disk must never take the destination's name. The data file stays
     // open for the whole download (from the count on, so that bytes written
     // after the last note of an earlier run are written again).
-    QString why;
+    int why = 0;
     bool stored = data.isOpen()
                   || openRegularForWriting(data, dataFile(),
                                            QIODevice::WriteOnly | QIODevice::Append
                                                | QIODevice::Unbuffered,
                                            &why, written);
-    stored = stored && data.write(bytes) == bytes.size();
+    stored = stored && DiskWrite::writeAll(data, bytes, &why);
     if (!stored) {
         qCWarning(lcOnline) << "HttpApi: cannot store the download in" << dataFile() << ":"
-                            << (why.isEmpty() ? data.errorString() : why);
+                            << QString::fromLocal8Bit(std::strerror(why));
         closeData();
-        failDownload(QNetworkReply::UnknownContentError, Failure::Unusable);
+        failDownload(QNetworkReply::UnknownContentError,
+                     DiskWrite::isNoRoom(why) ? Failure::NoRoom : Failure::Unusable);
         return;
     }
     written += bytes.size();
@@ -557,7 +587,7 @@ void HttpApi::onDownloadFinished()
             downloadFailed = Failure::Unusable;
             QFile::remove(dataFile());
         }
-        QFile::remove(countFile());
+        dropCount();
     } else if (failureCode == 0 && (outcome == Outcome::Network || outcome == Outcome::Stalled)
                && (status == 0 || fileStatus)) {
         // A broken or silent connection keeps what arrived, so the next
@@ -573,7 +603,7 @@ void HttpApi::onDownloadFinished()
         // The stored bytes do not belong to this file (or this answer): drop
         // them so the next attempt starts from the beginning.
         QFile::remove(dataFile());
-        QFile::remove(countFile());
+        dropCount();
         if (failureCode == 0) {
             if (outcome == Outcome::Complete || (status != 0 && !fileStatus)) {
                 downloadFailed = Failure::Status;
@@ -600,7 +630,7 @@ void HttpApi::stopDownload()
     downloadFailed = Failure::Stopped;
     // What was stored is noted, for a later resume.
     if (!keepForResume())
-        QFile::remove(countFile());
+        dropCount();
     if (reply) {
         downloadHeld = reply->heldBytes();
         disconnect(reply, nullptr, this, nullptr);

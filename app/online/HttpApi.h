@@ -39,7 +39,8 @@ namespace ZEL {
 // "<name>.tmp" holds the bytes received so far and "<name>.tpp" their count
 // as decimal digits. The data file stays open while the download runs; the
 // count is noted at most once every kCountNoteMs and whenever the download
-// ends without its file, after the bytes it counts were written. A later
+// ends without its file, after the bytes it counts were written, each time
+// whole or not at all (noteCount()). A later
 // download of the same URL into the same folder resumes from the count with
 // "Range: bytes=N-", dropping what the data file holds past it.
 class HttpApi : public QObject {
@@ -66,6 +67,7 @@ public:
         Insecure,  // https: the service's certificate was refused
         Unreadable, // the file to send could not be read to its end
         Unusable,  // a download's reply did not carry the file, or it could not be stored
+        NoRoom,    // a download's bytes found no room on the disk (see downloadFolder())
         Overdue,   // a POST's answer did not complete within the answer limit
     };
 
@@ -140,6 +142,9 @@ public:
     int downloadStatus() const { return reply ? reply->status() : 0; }
     // Bytes of the last download stored so far, a resumed part included.
     qint64 storedBytes() const { return written; }
+    // The folder of the last download's destination, where its bytes are
+    // stored as they arrive (the one without room for Failure::NoRoom).
+    QString downloadFolder() const;
     // Bytes the last download's reply brought, those of its file and of an
     // error page alike, the resumed part included when it continues it;
     // never more than the bound of its kind.
@@ -154,6 +159,16 @@ public:
     // File name (without extension) of the bookkeeping files of url: the
     // last 50 characters of its Base64 form, "/" replaced by "_".
     static QString resumeName(const QString& url);
+
+    // Replaces the count file at path with count, whole or not at all: the
+    // digits go to a file of their own beside it ("<path>.new", a regular
+    // file and no link, made afresh), every byte of them is checked and
+    // synced to the disk, and only then does that file take path's name in
+    // one step (a link at path is replaced, not followed). A note cut short
+    // anywhere (the program killed, a full disk) leaves path as the last
+    // note left it, or missing where there was none. False when count was
+    // not noted.
+    static bool noteCount(const QString& path, qint64 count);
 
 signals:
     // Ends a waiting POST early.
@@ -192,6 +207,8 @@ private:
     void storeArrived();
     // Notes the bytes stored so far in the count file.
     void writeCount();
+    // Removes the count file and what a cut note of it left.
+    void dropCount();
     // Closes the data file; false when what was written could not be.
     bool closeData();
     // Closes the data file and notes its count, for a later resume; false

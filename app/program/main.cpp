@@ -10,7 +10,6 @@
 #include "app/shell/ShellResources.h"
 #include "app/shell/ThemedMessageSink.h"
 #include "app/view/ModelScene.h"
-#include "common/HeapReuse.h"
 #include "common/HugePageHeap.h"
 #include "common/messages/MessageSink.h"
 #include "common/widgets3d/GlutSupport.h"
@@ -82,9 +81,6 @@ int main(int argc, char** argv)
     // first drawn; the heap puts its large blocks on huge pages, which takes
     // a restart before anything else runs (see HugePageHeap).
     ZEL::HugePageHeap::restartWithHugePages(argv);
-    // Buffers of a few hundred KiB, taken and freed for every piece of a
-    // transfer, reuse the heap's blocks instead of fresh pages.
-    ZEL::HeapReuse::keepMediumBlocks();
     // Debug lines are for developers: off unless QT_LOGGING_RULES turns
     // them on (for example "default.debug=true"). Warnings stay.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));

@@ -60,6 +60,10 @@
         <translation>无法将更新包写入 %1。</translation>
     </message>
     <message>
+        <source>There is no room on the disk for the update in %1. Free some space there, then try again.</source>
+        <translation>磁盘上没有空间存放 %1 中的更新。请在那里腾出一些空间，然后重试。</translation>
+    </message>
+    <message>
         <source>the server answered %1</source>
         <translation>服务器返回 %1</translation>
     </message>

@@ -23,6 +23,11 @@
 #include <QTimer>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ZEL;
 
@@ -541,8 +546,12 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
     writeFile(base + ".tmp", "garbage");
     writeFile(base + ".tpp", "abc");
     ASSERT_TRUE(runDownload(http, url, dest));
+    // Count file left empty.
+    writeFile(base + ".tmp", "garbage");
+    writeFile(base + ".tpp", "");
+    ASSERT_TRUE(runDownload(http, url, dest));
 
-    ASSERT_EQ(server.requests().size(), 3);
+    ASSERT_EQ(server.requests().size(), 4);
     for (const RecordedRequest& r : server.requests())
         EXPECT_FALSE(r.headers.contains("range"));
     EXPECT_EQ(readAll(dest), content);
@@ -740,29 +749,172 @@ TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
     }
 }
 
+// A disk without room for the whole model fails the download as that, with
+// the folder it is stored in, whether the bytes arrive in one piece or in
+// many; the destination keeps its old file and the part that fitted is not
+// kept.
 TEST_F(DownloadFixture, AFullDiskFailsTheDownloadAndKeepsTheOldFile)
 {
     const QByteArray old = "the previous version";
-    writeFile(dest, old);
-    // Small enough to arrive in one piece that the file only buffers, so
-    // the failure shows when the bytes go to the disk.
-    content = sampleContent(8000);
-    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
-    bool finished = false;
-    {
-        // Room for a quarter of the model in any one file.
-        FullDiskWrite::ScopedFileSizeLimit disk(content.size() / 4);
-        ASSERT_TRUE(disk.isApplied());
-        finished = runDownload(http, url, dest);
-    }
-    ASSERT_TRUE(finished);
-    EXPECT_NE(http.errorCode(), 0);
-    EXPECT_EQ(readAll(dest), old);
+    for (const int size : {8000, 1 << 20}) {
+        SCOPED_TRACE(::testing::Message() << size << " bytes");
+        writeFile(dest, old);
+        content = sampleContent(size);
+        server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+        bool finished = false;
+        {
+            // Room for a quarter of the model in any one file.
+            FullDiskWrite::ScopedFileSizeLimit disk(content.size() / 4);
+            ASSERT_TRUE(disk.isApplied());
+            finished = runDownload(http, url, dest);
+        }
+        ASSERT_TRUE(finished);
+        EXPECT_NE(http.errorCode(), 0);
+        EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::NoRoom);
+        EXPECT_EQ(http.downloadFolder(), QFileInfo(dir).absoluteFilePath());
+        EXPECT_EQ(readAll(dest), old);
+        EXPECT_FALSE(QFile::exists(base + ".tmp"));
+        EXPECT_FALSE(QFile::exists(base + ".tpp"));
 
-    // With room again, the next download brings the whole model.
+        // With room again, the next download brings the whole model.
+        ASSERT_TRUE(runDownload(http, url, dest));
+        EXPECT_EQ(http.errorCode(), 0);
+        EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::None);
+        EXPECT_EQ(readAll(dest), content);
+    }
+}
+
+// The count is replaced whole or not at all: a note that the disk cuts
+// short at any byte (here a file size limit in a child process) leaves the
+// last note as it was and nothing beside it; a note with room replaces it.
+TEST(DownloadCount, ANoteCutShortKeepsTheLastNote)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("count"));
+    const QString count = dir + QStringLiteral("/a.tpp");
+    const QByteArray last = "5000";
+    const auto note = [&](QString*) { return HttpApi::noteCount(count, 123456789); };
+    for (const rlim_t room : {rlim_t(0), rlim_t(1), rlim_t(8)}) {
+        SCOPED_TRACE(::testing::Message() << "room for " << room << " bytes");
+        ASSERT_TRUE(FullDiskWrite::plant(count, last));
+        const QStringList names = FullDiskWrite::namesIn(dir);
+        EXPECT_EQ(FullDiskWrite::run(room, note).outcome, FullDiskWrite::ReportedFailure);
+        EXPECT_TRUE(FullDiskWrite::holds(count, last));
+        EXPECT_EQ(FullDiskWrite::namesIn(dir), names);
+    }
+    EXPECT_EQ(FullDiskWrite::run(9, note).outcome, FullDiskWrite::ReportedSuccess);
+    EXPECT_TRUE(FullDiskWrite::holds(count, "123456789"));
+    EXPECT_EQ(FullDiskWrite::namesIn(dir), QStringList{QStringLiteral("a.tpp")});
+}
+
+// The program killed at any point of a note: each child notes a rising
+// count again and again and is killed after a different number of notes it
+// reported done, so the kills fall at scattered points of a note. The count
+// left is always a whole note, the last one reported or one after it, never
+// an empty or cut one; and a download resumes from it.
+TEST(DownloadCount, AKillAtAnyPointLeavesAWholeNote)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("count"));
+    const QString url = QStringLiteral("http://127.0.0.1:1/files/killed.stl");
+    const QString base = dir + QLatin1Char('/') + HttpApi::resumeName(url);
+    const QString count = base + QStringLiteral(".tpp");
+    constexpr qint64 kUnit = 1000;
+    qint64 lastNoted = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(::testing::Message() << "kill " << round);
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            ::alarm(60);
+            for (qint32 n = 1;; ++n) {
+                if (!HttpApi::noteCount(count, (lastNoted / kUnit + n) * kUnit))
+                    ::_exit(2);
+                if (::write(channel[1], &n, sizeof n) != sizeof n)
+                    ::_exit(3);
+            }
+        }
+        ::close(channel[1]);
+        // The notes the child reported done before the kill: 1 to 7.
+        const qint32 wanted = 1 + (round * 3) % 7;
+        qint32 done = 0;
+        while (done < wanted) {
+            qint32 n = 0;
+            if (::read(channel[0], &n, sizeof n) != sizeof n)
+                break;
+            done = n;
+        }
+        ::kill(child, SIGKILL);
+        // The reports that were under way when the kill came.
+        for (qint32 n = 0; ::read(channel[0], &n, sizeof n) == sizeof n;)
+            done = n;
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed to note, status " << status;
+        ASSERT_GE(done, wanted);
+
+        const QByteArray text = readAll(count);
+        bool ok = false;
+        const qint64 noted = text.toLongLong(&ok);
+        ASSERT_TRUE(ok) << "count \"" << text.constData() << "\"";
+        EXPECT_EQ(noted % kUnit, 0) << noted;
+        // The last note reported done, or the one the kill interrupted
+        // after its file took the name.
+        EXPECT_GE(noted, lastNoted + done * kUnit);
+        EXPECT_LE(noted, lastNoted + (done + 1) * kUnit);
+        lastNoted = noted;
+    }
+
+    // A download resumes from the note left (its data file holds more).
+    ScriptedHttpServer server;
+    const QByteArray content = sampleContent(int(lastNoted) + 5000);
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    const QString served = server.base() + QStringLiteral("/files/killed.stl");
+    const QString servedBase = dir + QLatin1Char('/') + HttpApi::resumeName(served);
+    writeFile(servedBase + ".tmp", content.left(int(lastNoted)) + "junk past the count");
+    ASSERT_TRUE(QFile::rename(count, servedBase + ".tpp"));
+    HttpApi http;
+    ASSERT_TRUE(runDownload(http, served, dir + QStringLiteral("/killed.stl")));
+    EXPECT_EQ(http.errorCode(), 0);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().headers.value("range"),
+              QByteArray("bytes=") + QByteArray::number(lastNoted) + "-");
+    EXPECT_EQ(readAll(dir + QStringLiteral("/killed.stl")), content);
+}
+
+// What a note cut short leaves beside the count (its unfinished file) is no
+// count: the download resumes from the count itself, and once it is done
+// nothing of its bookkeeping is left.
+TEST_F(DownloadFixture, ACutNoteBesideTheCountIsNoCount)
+{
+    server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
+    writeFile(base + ".tmp", content.left(3000));
+    writeFile(base + ".tpp", "3000");
+    writeFile(base + ".tpp.new", "");
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(http.errorCode(), 0);
+    EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=3000-");
     EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"part.stl"});
+}
+
+// A link at the count's name is replaced by the note, never written
+// through: the file it leads to keeps its bytes.
+TEST(DownloadCount, ALinkAtItsNameIsReplacedNotWrittenThrough)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("count"));
+    const QString other = dir + QStringLiteral("/other-file");
+    const QString count = dir + QStringLiteral("/a.tpp");
+    writeFile(other, "not a count");
+    ASSERT_TRUE(QFile::link(other, count));
+    EXPECT_TRUE(HttpApi::noteCount(count, 4000));
+    EXPECT_EQ(readAll(other), "not a count");
+    EXPECT_FALSE(QFileInfo(count).isSymLink());
+    EXPECT_EQ(readAll(count), "4000");
 }
 
 TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)

@@ -324,8 +324,8 @@ TEST(TarvoUpdater, StopThenStartDownloadsAnew)
 
 // An archive whose bytes cannot all be written (the disk full, here a file
 // size limit past its first 64 KiB) is not taken for a broken download nor
-// checked: the window names the folder it could not write to, the
-// connection is given up and nothing is left.
+// checked: the window says there is no room in the folder it could not
+// write to, the connection is given up and nothing is left.
 TEST(TarvoUpdater, AnArchiveThatCannotBeWrittenIsGivenUp)
 {
     Scene s("flow_write_fails");
@@ -350,9 +350,11 @@ TEST(TarvoUpdater, AnArchiveThatCannotBeWrittenIsGivenUp)
         ASSERT_TRUE(settled);
         EXPECT_EQ(u.phase(), TarvoUpdater::Phase::Idle);
     }
-    EXPECT_EQ(status.toStdString(), QStringLiteral("The archive cannot be written to %1.")
-                                        .arg(QDir::toNativeSeparators(s.config.updatesDir))
-                                        .toStdString());
+    EXPECT_EQ(status.toStdString(),
+              QStringLiteral("There is no room on the disk for the update in %1. Free some "
+                             "space there, then try again.")
+                  .arg(QDir::toNativeSeparators(s.config.updatesDir))
+                  .toStdString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.openConnections() == 0; }, 20000));
     EXPECT_TRUE(snapshot(s.config.updatesDir).isEmpty());
     EXPECT_EQ(snapshot(s.config.appDir), before);
