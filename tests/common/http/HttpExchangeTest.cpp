@@ -1,4 +1,5 @@
 #include "common/http/HttpExchange.h"
+#include "common/http/TlsConnection.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+
+#include <fcntl.h>
 
 using namespace ZEL;
 using Outcome = HttpExchange::Outcome;
@@ -668,4 +671,51 @@ TEST(HttpExchange, OverTlsAPeerWithoutTlsIsRefused)
         EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.reason.toStdString();
         EXPECT_FALSE(r.reason.isEmpty()) << c.what;
     }
+}
+
+// Over TLS, when the other end answers and then resets the connection while
+// the request still goes out, the reset may be met first by a write: the
+// answer that arrived before it is still read, to its last byte, after the
+// failed write.
+TEST(TlsConnection, AnAnswerIsReadAfterTheResetFailedAWrite)
+{
+    ScriptedHttpServer server;
+    serveTrustedTls(server);
+    server.stopReadingAfter(64 * 1024);
+    QTcpSocket tcp;
+    tcp.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(tcp.waitForConnected(240000));
+    const int fd = ::fcntl(int(tcp.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    tcp.abort();
+    TlsConnection tls(fd, QStringLiteral("127.0.0.1"));
+    QSignalSpy encrypted(&tls, &TlsConnection::encrypted);
+    ASSERT_TRUE(encrypted.wait(240000)) << tls.errorString().toStdString();
+
+    // Nothing reads what arrives: the test alone calls read(), after the
+    // write that meets the reset.
+    QByteArray pending = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000000\r\n\r\n";
+    const QByteArray piece(64 * 1024, 'b');
+    // Hands the rest of pending on, and a fresh piece each time it went
+    // whole, until the system takes no more; -1 once the connection failed.
+    const auto writeUntilFull = [&] {
+        for (;;) {
+            const qint64 wrote = tls.write(pending.constData(), pending.size());
+            if (wrote <= 0)
+                return wrote;
+            pending.remove(0, int(wrote));
+            if (pending.isEmpty())
+                pending = piece;
+        }
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return writeUntilFull() == 0 && server.bytesRead() >= 64 * 1024; }, 240000));
+    const QByteArray answer = "HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nbig!";
+    server.answerAndReset(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 240000));
+
+    EXPECT_EQ(writeUntilFull(), -1);
+    QByteArray read;
+    while (tls.hasPendingBytes())
+        read += tls.read(HttpExchange::kReadPieceBytes);
+    EXPECT_EQ(read.toStdString(), answer.toStdString());
 }
