@@ -576,7 +576,13 @@ TEST(HttpExchange, ADeletedExchangeSaysNothing)
             auto* e = new HttpExchange;
             bool said = false;
             QObject::connect(e, &HttpExchange::finished, [&said] { said = true; });
-            startUpload(*e, server, size, std::min<qint64>(size, 64 * 1024), patient());
+            if (size > 16) {
+                startUpload(*e, server, size, 64 * 1024, patient());
+            } else {
+                e->start("POST", QNetworkRequest(QUrl(server.base() + QStringLiteral("/form"))),
+                         QByteArray(int(size), 'a'), patient());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 240000));
+            }
             delete e;
             QCoreApplication::processEvents();
             EXPECT_FALSE(said);
@@ -713,7 +719,8 @@ TEST(TlsConnection, AnAnswerIsReadAfterTheResetFailedAWrite)
     server.answerAndReset(answer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 240000));
 
-    EXPECT_EQ(writeUntilFull(), -1);
+    // The next write meets the reset (once the system handled it).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writeUntilFull() == -1; }, 240000));
     QByteArray read;
     while (tls.hasPendingBytes())
         read += tls.read(HttpExchange::kReadPieceBytes);
