@@ -464,8 +464,10 @@ TEST(HttpExchange, AnErrorReplyDuringAnUploadStopsTheBody)
     constexpr qint64 kRead = 256 * 1024;
     constexpr qint64 kQueued = 256 * 1024;
     // What may come beyond what the client's system held when the head went
-    // out: Qt's own write buffer, the server's buffers and TLS's framing.
-    constexpr qint64 kLeeway = 512 * 1024;
+    // out: Qt's own write buffer (up to two of the exchange's pieces of
+    // 256 KiB), what the client hands on before the head reaches it, the
+    // server's buffers and TLS's framing.
+    constexpr qint64 kLeeway = 1024 * 1024;
     const QByteArray head = "HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\n";
     for (const bool tls : {false, true}) {
         for (const bool headFirst : {false, true}) {
@@ -485,10 +487,16 @@ TEST(HttpExchange, AnErrorReplyDuringAnUploadStopsTheBody)
                 server.answerAll(head);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return e.headReady(); }, 240000));
                 // The server reads all it can: what the client's system held,
-                // and nothing more.
+                // and nothing more. Once the client stopped, its side stays
+                // empty; one that goes on refills it at once, though it may
+                // be seen empty for a moment, so it must stay empty a while.
                 server.stopReadingAfter(-1);
+                int emptyLooks = 0;
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return server.clientQueuedBytes() == 0 || server.bytesRead() >= bound; },
+                    [&] {
+                        emptyLooks = server.clientQueuedBytes() == 0 ? emptyLooks + 1 : 0;
+                        return emptyLooks >= 20 || server.bytesRead() >= bound;
+                    },
                     240000));
                 EXPECT_LT(server.bytesRead(), bound);
                 server.answerAll("big!");
