@@ -1,10 +1,10 @@
 #include "support/ScriptedHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -519,22 +519,20 @@ void ScriptedHttpServer::whenAcknowledged(QTcpSocket* socket,
     // their way (in this system's queue, or on the loopback behind a reset
     // handled first on another processor), and a reset now would drop them.
     // The wait gives up after a while, for a client that takes nothing more.
-    const QPointer<QTcpSocket> alive(socket);
+    // The poll is the socket's: it never outlives it.
     auto* poll = new QTimer(socket);
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
-    const auto check = [alive, then, poll, waited] {
+    const auto check = [socket, then, poll, waited] {
+        const bool open = socket->state() == QAbstractSocket::ConnectedState;
         int queued = 0;
-        if (!alive || alive->state() != QAbstractSocket::ConnectedState) {
-            poll->deleteLater();
-            return;
-        }
-        if (::ioctl(int(alive->socketDescriptor()), TIOCOUTQ, &queued) == 0 && queued > 0
-            && waited->elapsed() < kAcknowledgementWaitMs)
+        if (open && ::ioctl(int(socket->socketDescriptor()), TIOCOUTQ, &queued) == 0
+            && queued > 0 && waited->elapsed() < kAcknowledgementWaitMs)
             return;
         poll->stop();
         poll->deleteLater();
-        then(alive);
+        if (open)
+            then(socket);
     };
     connect(poll, &QTimer::timeout, socket, check);
     poll->start(2);
