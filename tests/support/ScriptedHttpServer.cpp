@@ -248,6 +248,11 @@ void ScriptedHttpServer::reset(QAbstractSocket* socket)
     socket->abort();
 }
 
+void ScriptedHttpServer::resetOnceTaken(QTcpSocket* socket)
+{
+    whenSent(socket, [](QTcpSocket* s) { reset(s); });
+}
+
 void ScriptedHttpServer::answerAll(const QByteArray& raw)
 {
     for (const QPointer<QTcpSocket>& s : sockets) {

@@ -90,6 +90,10 @@ public:
     bool serveTls(const QString& certificatePath, const QString& keyPath);
     // Ends socket's connection with a reset, dropping what it still holds.
     static void reset(QAbstractSocket* socket);
+    // Resets socket's connection once all that was written to it went to the
+    // system and the client's system took it, so that the reset cannot
+    // overtake it on its way.
+    static void resetOnceTaken(QTcpSocket* socket);
     // Writes raw to every open connection at once (encrypted, over TLS),
     // whatever it has read of its request.
     void answerAll(const QByteArray& raw);

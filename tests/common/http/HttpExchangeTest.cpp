@@ -98,7 +98,7 @@ void serveTrustedTls(ScriptedHttpServer& server)
 }
 
 // A server that answers every connection with the same raw bytes, then
-// closes it or (reset) resets it.
+// closes it or (reset) resets it once the client's system took them.
 class RawServer : public QTcpServer {
 public:
     explicit RawServer(QByteArray reply, bool reset = false)
@@ -112,7 +112,7 @@ public:
                     socket->write(reply);
                     socket->flush();
                     if (reset) {
-                        ScriptedHttpServer::reset(socket);
+                        ScriptedHttpServer::resetOnceTaken(socket);
                     } else {
                         socket->disconnectFromHost();
                     }
