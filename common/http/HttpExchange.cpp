@@ -76,20 +76,39 @@ HttpExchange::HttpExchange(QObject* parent)
 
 HttpExchange::~HttpExchange()
 {
-    closeSocket();
+    // Quietly: Qt's socket says disconnected() as it closes, which must not
+    // become finished() now.
+    end(Outcome::Aborted, QStringLiteral("deleted"));
+}
+
+qintptr HttpExchange::descriptor() const
+{
+    if (secure)
+        return secure->descriptor();
+    // Qt closes its own descriptor when a write fails; the spare one stays.
+    if (spare >= 0)
+        return spare;
+    return socket ? socket->socketDescriptor() : -1;
 }
 
 void HttpExchange::closeSocket()
 {
-    if (secure) {
-        if (result != Outcome::Complete)
-            dropUnsent(secure->descriptor());
-        secure->close();
+    // A complete reply may have come before the other end took the whole
+    // request (an early refusal of an upload): what the system still holds
+    // of it must not go on either.
+    const bool delivered = (secure || socket) && handed >= requestSize() && !bodyRefused
+                           && takenByPeer() >= requestSize();
+    if (result != Outcome::Complete || !delivered) {
+        // The linger setting belongs to the connection, whichever of its
+        // descriptors closes last.
+        dropUnsent(descriptor());
+        if (socket)
+            dropUnsent(socket->socketDescriptor());
     }
+    if (secure)
+        secure->close();
     if (!socket)
         return;
-    if (result != Outcome::Complete)
-        dropUnsent(socket->socketDescriptor());
     socket->abort();
     if (spare >= 0)
         ::close(spare);
@@ -235,6 +254,7 @@ QByteArray HttpExchange::readBody()
 
 void HttpExchange::onConnected()
 {
+    secured = secure != nullptr;
     lastMovement.restart();
     writeMore();
 }
@@ -244,7 +264,7 @@ void HttpExchange::writeMore()
     if (result != Outcome::Running || !isConnected())
         return;
     qint64 turn = 0;
-    while (handed < requestSize() && queuedInProcess() < kWriteAheadBytes) {
+    while (!bodyRefused && handed < requestSize() && queuedInProcess() < kWriteAheadBytes) {
         if (turn >= kTurnBytes) {
             QMetaObject::invokeMethod(this, &HttpExchange::writeMore, Qt::QueuedConnection);
             break;
@@ -307,8 +327,7 @@ qint64 HttpExchange::queuedInProcess() const
 qint64 HttpExchange::takenByPeer() const
 {
     const qint64 inSystem = handed - queuedInProcess();
-    const qintptr fd = secure ? secure->descriptor() : socket->socketDescriptor();
-    return std::max<qint64>(0, inSystem - unacknowledged(fd));
+    return std::max<qint64>(0, inSystem - unacknowledged(descriptor()));
 }
 
 void HttpExchange::noteTaken()
@@ -344,6 +363,9 @@ void HttpExchange::onTick()
                && answerClock.elapsed() >= limits.answerMs) {
         finish(Outcome::Overdue,
                QStringLiteral("the answer took longer than %1 ms").arg(limits.answerMs));
+    } else if (limits.headMs > 0 && headClock.isValid() && headClock.elapsed() >= limits.headMs) {
+        finish(Outcome::Overdue, QStringLiteral("the reply's head did not come whole within %1 ms")
+                                     .arg(limits.headMs));
     }
 }
 
@@ -395,6 +417,11 @@ void HttpExchange::take(const QByteArray& bytes)
     // final reply on (or from the request's last byte taken).
     if (!answerClock.isValid() && reader.finalReplyBegun())
         answerClock.start();
+    // A head's time runs from its first byte to its end.
+    if (!reader.headUnderway())
+        headClock.invalidate();
+    else if (!headClock.isValid())
+        headClock.start();
     if (!fed) {
         finish(Outcome::Malformed, reader.error());
         return;
@@ -408,6 +435,10 @@ void HttpExchange::take(const QByteArray& bytes)
                    bound.describe());
             return;
         }
+        // An error reply while the body still goes out: the other end will
+        // not read the rest, so no more of it is handed on.
+        if (reader.status() >= 400 && handed < requestSize())
+            bodyRefused = true;
         headSignalled = true;
         emit headReceived();
         if (result != Outcome::Running)
@@ -457,6 +488,11 @@ void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
         finish(Outcome::Malformed, reader.error());
     } else if (error == QAbstractSocket::SslHandshakeFailedError) {
         finish(Outcome::Insecure, connectionError());
+    } else if (secured && error == QAbstractSocket::SslInternalError) {
+        // After the handshake: bytes that are no TLS record of this
+        // connection (a raw alert, say) or an alert of the other end.
+        finish(Outcome::Malformed,
+               QStringLiteral("the reply broke the TLS protocol: %1").arg(connectionError()));
     } else {
         finish(Outcome::Network, reader.failed() ? reader.error() : connectionError());
     }

@@ -36,12 +36,20 @@ class TlsConnection;
 //   102 Processing) only count as movement, and a run of more than
 //   HttpReplyReader::kMaxInterimReplies of them with none of the request
 //   taken between makes the reply malformed;
+// - a head limit bounds the time from the first byte of each head (an
+//   interim reply's or the final one's) to its end, so that a head dripped a
+//   byte at a time within its 64 KiB bound (HttpReplyReader) cannot hold a
+//   download for hours when no answer limit is set;
 // - a reply is complete only when its framing says so (a length, or the
 //   last chunk): one whose body runs to the close is never taken whole.
 // The request is sent once: nothing is ever sent again by itself. An
-// exchange that ends before its reply is complete (stopped, refused,
-// stalled) resets the connection, so that what the system still held of the
-// request is dropped instead of going on to the other end.
+// exchange that ends before the other end took all of its request (stopped,
+// refused, stalled, or answered early, a 413 in the middle of an upload say)
+// resets the connection, so that what the system still held of the request
+// is dropped instead of going on to the other end. A final reply of an
+// error status (400 and above) that comes while the body is still being
+// sent says the body will not be read: no more of it is handed on, and the
+// reply is read to its end.
 // The body is held as given (a shared QByteArray, never copied here), or
 // read from its source as it is sent. Over https the connection is a
 // TlsConnection (see there for the trust it asks), which encrypts each byte
@@ -54,10 +62,12 @@ public:
         Complete,   // the whole reply is in (any status)
         Refused,    // not sent: the request cannot be written as it is
         Network,    // no connection, or it broke (the reply cut short included)
-        Malformed,  // the reply is no HTTP reply, or a part of it passed its bound
+        Malformed,  // the reply is no HTTP reply (or, over https, broke TLS after the
+                    // handshake), or a part of it passed its bound
         Insecure,   // https: the other end's certificate or the handshake was refused
         Stalled,    // silent for the silence limit
-        Overdue,    // the answer took longer than the answer limit
+        Overdue,    // the answer took longer than the answer limit, or a head
+                    // longer than the head limit
         TooLarge,   // the reply announced or brought more than its bound
         Encoded,    // the reply came encoded
         Unreadable, // the body's source ended before its size: nothing whole was sent
@@ -69,12 +79,15 @@ public:
         qint64 resumedBytes = 0;  // held already; they count when the reply continues them (206)
         int silenceMs = 30000;
         int answerMs = 0;         // 0: no answer limit
+        int headMs = 30000;       // each head, from its first byte; 0: no head limit
     };
 
     // The most bytes taken from the connection in one go.
     static constexpr int kReadPieceBytes = 64 * 1024;
 
     explicit HttpExchange(QObject* parent = nullptr);
+    // Ends a running exchange as abort() does, without a signal: its
+    // receivers may be half destroyed by now.
     ~HttpExchange() override;
 
     // Sends method (GET or POST) to request's URL (http or https) with
@@ -157,9 +170,12 @@ private:
     // Ends the exchange as outcome and closes the connection; false when it
     // had ended already.
     bool end(Outcome outcome, const QString& reason);
-    // Closes the connection: with a reset unless the reply is complete, so
-    // that nothing of the request goes on to the other end.
+    // Closes the connection: with a reset unless the reply is complete and
+    // the other end took all of the request, so that nothing of it goes on.
     void closeSocket();
+    // The descriptor the system tells the connection's state by; -1 once
+    // none is left.
+    qintptr descriptor() const;
     // Ends it and says so (finished()); what arrived is kept only when the
     // reply is complete.
     void finish(Outcome outcome, const QString& reason = QString());
@@ -188,8 +204,11 @@ private:
     qint64 taken = 0;     // of those, acknowledged by the other end
     QByteArray pending;   // body bytes not yet read by readBody()
     bool headSignalled = false;
+    bool bodyRefused = false;  // a final error reply came while the body was sent
+    bool secured = false;      // https: the handshake succeeded
     QElapsedTimer lastMovement;
     QElapsedTimer answerClock;  // valid once the request is taken or the reply began
+    QElapsedTimer headClock;    // valid while a head is underway
     Outcome result = Outcome::Running;
     QString why;
     QAbstractSocket::SocketError lastSocketError = QAbstractSocket::UnknownSocketError;

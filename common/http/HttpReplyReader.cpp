@@ -76,7 +76,19 @@ bool HttpReplyReader::takeLine(const char*& p, const char* end, int room, int bo
         p = end;
         return false;
     }
+    // A CR ends a line only with the line feed right after it; one anywhere
+    // else (lines ended by CR alone, say) makes the bytes no HTTP. Only
+    // what came since the last piece is looked at, with the CR that may have
+    // ended it, so a line fed a byte at a time costs no more than one fed whole.
+    const int from = std::max(0, line.size() - 1);
     line.append(p, int(stop - p));
+    const int cr = line.indexOf('\r', from);
+    if (cr >= 0 && cr != line.size() - 1) {
+        fail(QStringLiteral("the reply's %1 holds a CR that ends no line")
+                 .arg(QString::fromLatin1(what)));
+        p = end;
+        return false;
+    }
     if (!feedAt) {
         p = end;
         return false;

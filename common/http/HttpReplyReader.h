@@ -59,6 +59,12 @@ public:
     bool headReady() const { return headIn; }
     // Whether the status line of the final reply (not an interim one) is in.
     bool finalReplyBegun() const { return statusCode >= 200 || statusCode == 101; }
+    // Whether bytes of a head (an interim reply's or the final one's) have
+    // come and its end has not yet.
+    bool headUnderway() const
+    {
+        return (state == State::StatusLine && !line.isEmpty()) || state == State::Fields;
+    }
     // Whether the whole reply is in.
     bool isComplete() const { return state == State::Done; }
     bool failed() const { return state == State::Failed; }
@@ -85,9 +91,10 @@ private:
 
     bool fail(const QString& why, Fault kind = Fault::Malformed);
     // Takes bytes into line up to a line feed; true when a line is
-    // complete (without its CR LF), false when more is needed. The line may
-    // take at most room bytes of what (the part of a bound of bound bytes
-    // that is left).
+    // complete (without its CR LF), false when more is needed or (failed())
+    // the line broke a rule. The line may take at most room bytes of what
+    // (the part of a bound of bound bytes that is left); a CR in it is only
+    // taken right before its line feed.
     bool takeLine(const char*& p, const char* end, int room, int bound, const char* what);
     bool readStatusLine();
     bool readField(QList<Header>& into);

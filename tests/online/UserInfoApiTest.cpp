@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace ZEL;
@@ -417,4 +422,53 @@ TEST(ServiceAddresses, EnvironmentAndJoin)
     EXPECT_EQ(a.feedback, ServiceAddresses::defaultBase());
     EXPECT_EQ(ServiceAddresses::join("http://h:1/", "/index.php?s=/a"), "http://h:1/index.php?s=/a");
     EXPECT_EQ(ServiceAddresses::join("http://h:1", "index.php?s=/a"), "http://h:1/index.php?s=/a");
+}
+
+// Whether request holds a whole request: its head, and as many body bytes
+// as its Content-Length says.
+static bool isWholeRequest(const QByteArray& request)
+{
+    const int end = request.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    for (const QByteArray& line : request.left(end).split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+            return request.size() - end - 4 >= line.mid(colon + 1).trimmed().toInt();
+    }
+    return true;
+}
+
+// A stop that comes in the same turn of the event loop as the first
+// address's answer ends the whole sign-in: the answer (here a refusal) does
+// not lead on to the second address, and no acceptance counts.
+TEST_F(AccountFixture, AStopWithTheFirstAnswerAsksNoOtherAddress)
+{
+    // The account server answers as soon as the request is whole, straight
+    // to the system, and posts the stop then: the loop that waits for the
+    // reply meets the stop and the answer in one turn.
+    QTcpServer first;
+    ASSERT_TRUE(first.listen(QHostAddress::LocalHost, 0));
+    HttpApi* http = api->httpClient();
+    QObject::connect(&first, &QTcpServer::newConnection, &first, [&first, http] {
+        while (QTcpSocket* socket = first.nextPendingConnection()) {
+            socket->setParent(&first);
+            auto request = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request, http] {
+                *request += socket->readAll();
+                if (!isWholeRequest(*request))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n0");
+                socket->flush();
+                QMetaObject::invokeMethod(http, [http] { emit http->stop(); }, Qt::QueuedConnection);
+            });
+        }
+    });
+    web.setHandler([](const RecordedRequest&) { return ScriptedReply::text("1 42"); });
+    api->setAddresses(ServiceAddresses{QStringLiteral("http://127.0.0.1:%1").arg(first.serverPort()),
+                                       web.base(), feedback.base()});
+    int uid = -1;
+    EXPECT_EQ(api->login("carol", "pw34", uid), 0);
+    EXPECT_EQ(uid, 0);
+    EXPECT_EQ(web.requests().size(), 0);
 }

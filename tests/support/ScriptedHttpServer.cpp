@@ -1,5 +1,6 @@
 #include "support/ScriptedHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QSslConfiguration>
@@ -16,6 +17,10 @@
 #include <memory>
 
 namespace {
+
+// How long a reset waits at most for the client to acknowledge what was sent
+// before it.
+constexpr qint64 kAcknowledgementWaitMs = 10000;
 
 // What an endless body keeps queued for the client at most.
 constexpr qint64 kEndlessQueueBytes = 64 * 1024;
@@ -41,6 +46,27 @@ int clientEnd(const QTcpSocket* socket)
             return fd;
     }
     return -1;
+}
+
+// The bytes the system holds unsent on the client's end of the loopback
+// connection from clientPort to serverPort, by the rows of the system's
+// table of connections (/proc/net/tcp), which lists an end whose process
+// closed it while the system still sends from it too; 0 when it is not
+// listed.
+qint64 queuedOnClientEnd(const QList<QByteArray>& rows, quint16 clientPort, quint16 serverPort)
+{
+    const auto port = [](const QByteArray& address) {
+        return address.mid(address.indexOf(':') + 1).toUInt(nullptr, 16);
+    };
+    qint64 queued = 0;
+    for (const QByteArray& row : rows) {
+        // "sl local rem st tx_queue:rx_queue ...", addresses as hex IP:PORT.
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() < 5 || port(fields[1]) != clientPort || port(fields[2]) != serverPort)
+            continue;
+        queued += qint64(fields[4].left(fields[4].indexOf(':')).toULongLong(nullptr, 16));
+    }
+    return queued;
 }
 
 // What was written to socket and has not gone to the system yet: over TLS
@@ -222,6 +248,31 @@ void ScriptedHttpServer::reset(QAbstractSocket* socket)
     socket->abort();
 }
 
+void ScriptedHttpServer::resetOnceTaken(QTcpSocket* socket)
+{
+    whenSent(socket, [](QTcpSocket* s) { reset(s); });
+}
+
+void ScriptedHttpServer::answerAll(const QByteArray& raw)
+{
+    for (const QPointer<QTcpSocket>& s : sockets) {
+        if (s && s->state() == QAbstractSocket::ConnectedState) {
+            s->write(raw);
+            s->flush();
+        }
+    }
+}
+
+void ScriptedHttpServer::writePastTls(const QByteArray& raw)
+{
+    for (const QPointer<QTcpSocket>& s : sockets) {
+        if (s && s->state() == QAbstractSocket::ConnectedState) {
+            s->flush();
+            ::send(int(s->socketDescriptor()), raw.constData(), size_t(raw.size()), MSG_NOSIGNAL);
+        }
+    }
+}
+
 void ScriptedHttpServer::answerAndReset(const QByteArray& raw)
 {
     for (const QPointer<QTcpSocket>& s : sockets) {
@@ -274,10 +325,19 @@ int ScriptedHttpServer::openConnections() const
 
 qint64 ScriptedHttpServer::clientQueuedBytes() const
 {
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    const bool listed = table.open(QIODevice::ReadOnly);
+    const QList<QByteArray> rows = listed ? table.readAll().split('\n') : QList<QByteArray>();
     qint64 queued = 0;
     for (const QPointer<QTcpSocket>& s : sockets) {
+        if (!s || s->state() != QAbstractSocket::ConnectedState)
+            continue;
+        if (listed) {
+            queued += queuedOnClientEnd(rows, s->peerPort(), s->localPort());
+            continue;
+        }
         int bytes = 0;
-        const int fd = s && s->state() == QAbstractSocket::ConnectedState ? clientEnd(s) : -1;
+        const int fd = clientEnd(s);
         if (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &bytes) == 0)
             queued += bytes;
     }
@@ -445,16 +505,42 @@ void ScriptedHttpServer::whenSent(QTcpSocket* socket,
 {
     socket->flush();
     if (unsentBytes(socket) == 0) {
-        then(socket);
+        whenAcknowledged(socket, then);
         return;
     }
     auto done = std::make_shared<bool>(false);
     onSent(socket, [socket, then, done] {
         if (!*done && unsentBytes(socket) == 0) {
             *done = true;
-            then(socket);
+            whenAcknowledged(socket, then);
         }
     });
+}
+
+void ScriptedHttpServer::whenAcknowledged(QTcpSocket* socket,
+                                          const std::function<void(QTcpSocket*)>& then)
+{
+    // Until the client's system acknowledged the bytes they may still be on
+    // their way (in this system's queue, or on the loopback behind a reset
+    // handled first on another processor), and a reset now would drop them.
+    // The wait gives up after a while, for a client that takes nothing more.
+    // The poll is the socket's: it never outlives it.
+    auto* poll = new QTimer(socket);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    const auto check = [socket, then, poll, waited] {
+        const bool open = socket->state() == QAbstractSocket::ConnectedState;
+        int queued = 0;
+        if (open && ::ioctl(int(socket->socketDescriptor()), TIOCOUTQ, &queued) == 0
+            && queued > 0 && waited->elapsed() < kAcknowledgementWaitMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (open)
+            then(socket);
+    };
+    connect(poll, &QTimer::timeout, socket, check);
+    poll->start(2);
 }
 
 void ScriptedHttpServer::sendPieces(QTcpSocket* socket, const QByteArray& body, qint64 from,

@@ -90,8 +90,19 @@ public:
     bool serveTls(const QString& certificatePath, const QString& keyPath);
     // Ends socket's connection with a reset, dropping what it still holds.
     static void reset(QAbstractSocket* socket);
+    // Resets socket's connection once all that was written to it went to the
+    // system and the client's system took it, so that the reset cannot
+    // overtake it on its way.
+    static void resetOnceTaken(QTcpSocket* socket);
+    // Writes raw to every open connection at once (encrypted, over TLS),
+    // whatever it has read of its request.
+    void answerAll(const QByteArray& raw);
+    // Writes raw straight to every open connection's socket, after what was
+    // written before: over TLS bytes that are no record of the connection.
+    void writePastTls(const QByteArray& raw);
     // Writes raw to every open connection at once, whatever it has read of
-    // its request, and resets the connection once raw went to the system.
+    // its request, and resets the connection once the client's system took
+    // raw (so that the reset cannot overtake it on its way).
     void answerAndReset(const QByteArray& raw);
     // Makes the test authority of tests/data/tls trusted by every TLS
     // connection this process makes from now on.
@@ -126,8 +137,9 @@ public:
     int connectionCount() const { return accepted; }
     // Connections still open.
     int openConnections() const;
-    // Bytes the system holds unsent on the client's end of the connections
-    // still open, when the client runs in this process.
+    // Bytes the system holds unsent (or unacknowledged) on the client's end
+    // of the connections the server still has open, also where the client
+    // closed its end and the system still sends from it.
     qint64 clientQueuedBytes() const;
     // Reads no more than bytes of any connection: the rest stays unread and
     // a request not complete by then is never answered.
@@ -149,8 +161,10 @@ private:
     void take(QTcpSocket* socket, qint64 max);
     void sizeClientSendBuffer(QTcpSocket* socket);
     // Calls then(socket) once all that was written to socket went to the
-    // system (encrypted, over TLS).
-    void whenSent(QTcpSocket* socket, const std::function<void(QTcpSocket*)>& then);
+    // system (encrypted, over TLS) and the client's system acknowledged it.
+    static void whenSent(QTcpSocket* socket, const std::function<void(QTcpSocket*)>& then);
+    static void whenAcknowledged(QTcpSocket* socket,
+                                 const std::function<void(QTcpSocket*)>& then);
     // Interim replies to the request whose body socket still sends.
     void startInterimReplies(QTcpSocket* socket);
     void stopInterimReplies(QTcpSocket* socket);

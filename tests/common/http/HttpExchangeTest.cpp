@@ -1,4 +1,5 @@
 #include "common/http/HttpExchange.h"
+#include "common/http/TlsConnection.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,32 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
+#include <ostream>
 #include <string>
+
+#include <fcntl.h>
 
 using namespace ZEL;
 using Outcome = HttpExchange::Outcome;
+
+namespace ZEL {
+
+// Names an outcome in a failed expectation.
+void PrintTo(HttpExchange::Outcome outcome, std::ostream* os)
+{
+    static const char* const names[] = {"Running", "Complete", "Refused",  "Network",
+                                        "Malformed", "Insecure", "Stalled", "Overdue",
+                                        "TooLarge", "Encoded", "Unreadable", "Aborted"};
+    const int at = int(outcome);
+    *os << (at >= 0 && at < int(sizeof names / sizeof *names) ? names[at] : "?");
+}
+
+}  // namespace ZEL
 
 namespace {
 
@@ -77,7 +98,7 @@ void serveTrustedTls(ScriptedHttpServer& server)
 }
 
 // A server that answers every connection with the same raw bytes, then
-// closes it or (reset) resets it.
+// closes it or (reset) resets it once the client's system took them.
 class RawServer : public QTcpServer {
 public:
     explicit RawServer(QByteArray reply, bool reset = false)
@@ -91,7 +112,7 @@ public:
                     socket->write(reply);
                     socket->flush();
                     if (reset) {
-                        ScriptedHttpServer::reset(socket);
+                        ScriptedHttpServer::resetOnceTaken(socket);
                     } else {
                         socket->disconnectFromHost();
                     }
@@ -101,6 +122,48 @@ public:
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(serverPort()); }
 };
+
+// A server that answers every connection with the same raw bytes, one byte
+// every pauseMs, once the request's first bytes came; then closes it.
+class DripServer : public QTcpServer {
+public:
+    DripServer(QByteArray reply, int pauseMs)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this, reply, pauseMs] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                socket->setParent(this);
+                auto* drip = new QTimer(socket);
+                auto sent = std::make_shared<int>(0);
+                connect(drip, &QTimer::timeout, socket, [socket, drip, reply, sent] {
+                    if (*sent == reply.size()) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(reply.mid((*sent)++, 1));
+                });
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, drip, sent, pauseMs] {
+                    socket->readAll();
+                    if (*sent == 0 && !drip->isActive())
+                        drip->start(pauseMs);
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(serverPort()); }
+};
+
+// Starts an upload of size bytes to server and waits until the server read
+// read bytes of it (and stopped reading there).
+void startUpload(HttpExchange& e, ScriptedHttpServer& server, qint64 size, qint64 read,
+                 const HttpExchange::Limits& limits)
+{
+    server.stopReadingAfter(read);
+    e.start("POST", QNetworkRequest(QUrl(server.base() + QStringLiteral("/upload"))),
+            QByteArray(int(size), 'b'), limits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesRead() >= read; }, 240000));
+}
 
 }  // namespace
 
@@ -133,6 +196,10 @@ TEST(HttpExchange, EachFailureIsToldAsWhatItIs)
         {"transfer coded",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", false,
          Outcome::Encoded, "gzip, chunked"},
+        {"lines ended by CR alone", "HTTP/1.1 200 OK\rContent-Length: 5\r\rhello", false,
+         Outcome::Malformed, "CR"},
+        {"lines ended by CR alone, then a reset", "HTTP/1.1 200 OK\rContent-Length: 5\r\rhello",
+         true, Outcome::Malformed, "CR"},
     };
     for (const auto& c : cases) {
         RawServer server(c.reply, c.reset);
@@ -267,6 +334,9 @@ TEST(HttpExchange, AStopDropsWhatTheSystemStillHolds)
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientQueuedBytes() >= kQueued; }, 240000));
         e.abort();
         EXPECT_EQ(e.outcome(), Outcome::Aborted);
+        // Nothing of it is left on the client's side, not even in an end
+        // the client closed (a close without a reset leaves it sending).
+        EXPECT_EQ(server.clientQueuedBytes(), 0);
         // The server reads on until its connection ends: only what its own
         // buffer took before the reset can come, never what waited on the
         // client's side.
@@ -345,35 +415,249 @@ TEST(HttpExchange, OverTlsABodyReadAsItIsSentArrivesWhole)
 
 // A peer that answers in the middle of an upload and then resets the
 // connection is heard: its answer is the reply, also when the reset breaks
-// the upload first. One that resets without a word ends the exchange as a
-// broken connection at once, not after the silence limit.
+// the upload first, and an answer that is no HTTP is malformed, not a broken
+// connection. One that resets without a word ends the exchange as a broken
+// connection at once, not after the silence limit. (The server resets once
+// the client's system took its answer: a reset right after the write may
+// overtake the answer on its way and take it with it, in any client.)
 TEST(HttpExchange, AnAnswerBeforeAResetDuringTheUploadIsTheReply)
 {
+    const struct {
+        const char* what;
+        QByteArray answer;
+        Outcome outcome;
+    } cases[] = {
+        {"an answer", "HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nbig!", Outcome::Complete},
+        {"no answer", "", Outcome::Network},
+        {"no HTTP", "SSH-2.0-OpenSSH_9.2\r\n", Outcome::Malformed},
+        {"lines ended by CR alone", "HTTP/1.1 413 Too Large\rContent-Length: 0\r\r", Outcome::Malformed},
+    };
     for (const bool tls : {false, true}) {
-        for (const bool answer : {true, false}) {
-            SCOPED_TRACE(std::string(tls ? "TLS" : "TCP") + (answer ? ", an answer" : ", no answer"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tls ? "TLS, " : "TCP, ") + c.what);
             ScriptedHttpServer server;
             if (tls)
                 serveTrustedTls(server);
-            server.stopReadingAfter(256 * 1024);
             HttpExchange e;
             QSignalSpy finished(&e, &HttpExchange::finished);
-            e.start("POST", QNetworkRequest(QUrl(server.base() + QStringLiteral("/upload"))),
-                    QByteArray(16 << 20, 'b'), patient());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesRead() >= 256 * 1024; }, 240000));
-            server.answerAndReset(answer ? "HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nbig!"
-                                         : "");
+            startUpload(e, server, 16 << 20, 256 * 1024, patient());
+            server.answerAndReset(c.answer);
             if (finished.isEmpty()) {
                 ASSERT_TRUE(finished.wait(240000));
             }
-            if (answer) {
-                EXPECT_EQ(e.outcome(), Outcome::Complete) << e.reason().toStdString();
+            EXPECT_EQ(e.outcome(), c.outcome) << e.reason().toStdString();
+            if (c.outcome == Outcome::Complete) {
                 EXPECT_EQ(e.status(), 413);
                 EXPECT_EQ(e.readBody(), "big!");
-            } else {
-                EXPECT_EQ(e.outcome(), Outcome::Network) << e.reason().toStdString();
             }
         }
+    }
+}
+
+// An error reply in the middle of an upload ends the upload: once its head
+// is in no more of the body is handed on, and once it is whole the
+// connection is reset, so that what the client's system still held of the
+// body never reaches the server. The reply itself is read whole.
+TEST(HttpExchange, AnErrorReplyDuringAnUploadStopsTheBody)
+{
+    using Buffer = ScriptedHttpServer::ClientSendBuffer;
+    constexpr qint64 kRead = 256 * 1024;
+    constexpr qint64 kQueued = 256 * 1024;
+    // What may come beyond what the client's system held when the head went
+    // out: Qt's own write buffer (up to two of the exchange's pieces of
+    // 256 KiB), what the client hands on before the head reaches it, the
+    // server's buffers and TLS's framing.
+    constexpr qint64 kLeeway = 1024 * 1024;
+    const QByteArray head = "HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\n";
+    for (const bool tls : {false, true}) {
+        for (const bool headFirst : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "TCP")
+                         + (headFirst ? ", the head first" : ", the whole reply at once"));
+            ScriptedHttpServer server;
+            if (tls)
+                serveTrustedTls(server);
+            // Where the whole reply comes at once, the client's system holds
+            // far more than the server read, to be dropped by the reset.
+            server.throttleReading(16 * 1024, 2, headFirst ? Buffer::Narrow : Buffer::Wide);
+            HttpExchange e;
+            QSignalSpy finished(&e, &HttpExchange::finished);
+            startUpload(e, server, 32 << 20, kRead, patient());
+            if (headFirst) {
+                const qint64 bound = server.bytesRead() + server.clientQueuedBytes() + kLeeway;
+                server.answerAll(head);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return e.headReady(); }, 240000));
+                // The server reads all it can: what the client's system held,
+                // and nothing more. Once the client stopped, its side stays
+                // empty; one that goes on refills it at once, though it may
+                // be seen empty for a moment, so it must stay empty a while.
+                server.stopReadingAfter(-1);
+                int emptyLooks = 0;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        emptyLooks = server.clientQueuedBytes() == 0 ? emptyLooks + 1 : 0;
+                        return emptyLooks >= 20 || server.bytesRead() >= bound;
+                    },
+                    240000));
+                EXPECT_LT(server.bytesRead(), bound);
+                server.answerAll("big!");
+            } else {
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return server.clientQueuedBytes() >= kQueued; }, 240000));
+                server.answerAll(head + "big!");
+            }
+            if (finished.isEmpty()) {
+                ASSERT_TRUE(finished.wait(240000));
+            }
+            EXPECT_EQ(e.outcome(), Outcome::Complete) << e.reason().toStdString();
+            EXPECT_EQ(e.status(), 413);
+            EXPECT_EQ(e.readBody(), "big!");
+            EXPECT_EQ(server.clientQueuedBytes(), 0);
+            // The server reads on until its connection ends: only what its own
+            // buffers took before the reset can come.
+            const qint64 readAtEnd = server.bytesRead();
+            server.stopReadingAfter(-1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 240000));
+            EXPECT_LT(server.bytesRead(), readAtEnd + kQueued / 2);
+        }
+    }
+}
+
+// The answer limit runs from the final reply's status line when it comes
+// before the request is all taken: a server that sends a head in the middle
+// of an upload it no longer reads, and then nothing, is overdue after the
+// answer limit, not silent after the far longer silence limit.
+TEST(HttpExchange, TheAnswerLimitRunsFromAStatusLineDuringTheUpload)
+{
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "TCP");
+        ScriptedHttpServer server;
+        if (tls)
+            serveTrustedTls(server);
+        HttpExchange::Limits limits = patient();
+        limits.answerMs = 300;
+        HttpExchange e;
+        QSignalSpy finished(&e, &HttpExchange::finished);
+        startUpload(e, server, 8 << 20, 256 * 1024, limits);
+        server.answerAll("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(240000));
+        }
+        EXPECT_EQ(e.outcome(), Outcome::Overdue) << e.reason().toStdString();
+        EXPECT_TRUE(e.reason().contains(QLatin1String("answer"))) << e.reason().toStdString();
+    }
+}
+
+// A head that drips in a byte at a time must still come whole within the
+// head limit from its first byte, also where no answer limit is set (a
+// download): it is overdue, told as a slow head, not held for hours.
+TEST(HttpExchange, AHeadMustComeWholeWithinTheHeadLimit)
+{
+    // 40 bytes at one every 50 ms: two seconds at the least.
+    DripServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 50);
+    HttpExchange::Limits limits = patient();
+    limits.headMs = 200;
+    const Result r = exchange(server.url(), QByteArray(), limits, "GET");
+    EXPECT_EQ(r.outcome, Outcome::Overdue) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.contains(QLatin1String("head"))) << r.reason.toStdString();
+
+    // Without a head limit the same head is taken, as slowly as it comes.
+    limits.headMs = 0;
+    const Result slow = exchange(server.url(), QByteArray(), limits, "GET");
+    EXPECT_EQ(slow.outcome, Outcome::Complete) << slow.reason.toStdString();
+    EXPECT_EQ(slow.body, "ok");
+}
+
+// An exchange deleted while it runs ends quietly: no finished() reaches
+// receivers that may be half destroyed by then, over TCP or TLS, while the
+// request goes out or while it waits for the answer.
+TEST(HttpExchange, ADeletedExchangeSaysNothing)
+{
+    for (const bool tls : {false, true}) {
+        for (const qint64 size : {qint64(16), qint64(8 << 20)}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "TCP") + (size > 16 ? ", uploading" : ", waiting"));
+            ScriptedHttpServer server;
+            if (tls)
+                serveTrustedTls(server);
+            ScriptedReply silent;
+            silent.stall = true;
+            server.enqueue(silent);
+            auto* e = new HttpExchange;
+            bool said = false;
+            QObject::connect(e, &HttpExchange::finished, [&said] { said = true; });
+            if (size > 16) {
+                startUpload(*e, server, size, 64 * 1024, patient());
+            } else {
+                e->start("POST", QNetworkRequest(QUrl(server.base() + QStringLiteral("/form"))),
+                         QByteArray(int(size), 'a'), patient());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 240000));
+            }
+            delete e;
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(said);
+            // The connection ends with it.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 240000));
+        }
+    }
+}
+
+// Over https bytes that are no TLS record of the connection in the middle of
+// a reply (a bare alert, plain text) make the reply malformed, not a broken
+// connection: the other end's TLS, or something on the way, broke it.
+TEST(HttpExchange, OverTlsBytesThatAreNoRecordAreMalformed)
+{
+    const struct {
+        const char* what;
+        QByteArray raw;
+    } cases[] = {
+        {"a bare alert", QByteArray("\x15\x03\x03\x00\x02\x02\x28", 7)},
+        {"plain text", "HTTP/1.1 200 OK\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHttpServer server;
+        serveTrustedTls(server);
+        ScriptedReply reply = ScriptedReply::text(QByteArray(100, 'r'));
+        reply.stallAfter = 10;
+        server.enqueue(reply);
+        HttpExchange e;
+        QSignalSpy finished(&e, &HttpExchange::finished);
+        e.start("GET", QNetworkRequest(QUrl(server.base() + QStringLiteral("/x"))), QByteArray(),
+                patient());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.bodyBytes() == 10; }, 240000));
+        server.writePastTls(c.raw);
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(240000));
+        }
+        EXPECT_EQ(e.outcome(), Outcome::Malformed) << e.reason().toStdString();
+        EXPECT_TRUE(e.reason().contains(QLatin1String("TLS"))) << e.reason().toStdString();
+    }
+}
+
+// A certificate refused while a large body waits to go out ends the exchange
+// as Insecure, whether the body is held or read from its source, and no
+// byte of it leaves.
+TEST(HttpExchange, ARefusedCertificateBeforeAnUploadIsInsecure)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS library";
+    ScriptedHttpServer::trustTestAuthority();
+    QByteArray data(8 << 20, 'b');
+    for (const bool fromSource : {false, true}) {
+        SCOPED_TRACE(fromSource ? "from its source" : "held");
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.serveTls(tlsFile("self-signed.pem"), tlsFile("self-signed.key")));
+        QBuffer source(&data);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        HttpExchange e;
+        QSignalSpy finished(&e, &HttpExchange::finished);
+        const QNetworkRequest request(QUrl(server.base() + QStringLiteral("/upload")));
+        if (fromSource)
+            e.start("POST", request, &source, data.size(), patient());
+        else
+            e.start("POST", request, data, patient());
+        ASSERT_TRUE(finished.wait(240000));
+        EXPECT_EQ(e.outcome(), Outcome::Insecure) << e.reason().toStdString();
+        EXPECT_EQ(server.bytesRead(), 0);
     }
 }
 
@@ -401,4 +685,52 @@ TEST(HttpExchange, OverTlsAPeerWithoutTlsIsRefused)
         EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.reason.toStdString();
         EXPECT_FALSE(r.reason.isEmpty()) << c.what;
     }
+}
+
+// Over TLS, when the other end answers and then resets the connection while
+// the request still goes out, the reset may be met first by a write: the
+// answer that arrived before it is still read, to its last byte, after the
+// failed write.
+TEST(TlsConnection, AnAnswerIsReadAfterTheResetFailedAWrite)
+{
+    ScriptedHttpServer server;
+    serveTrustedTls(server);
+    server.stopReadingAfter(64 * 1024);
+    QTcpSocket tcp;
+    tcp.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(tcp.waitForConnected(240000));
+    const int fd = ::fcntl(int(tcp.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    tcp.abort();
+    TlsConnection tls(fd, QStringLiteral("127.0.0.1"));
+    QSignalSpy encrypted(&tls, &TlsConnection::encrypted);
+    ASSERT_TRUE(encrypted.wait(240000)) << tls.errorString().toStdString();
+
+    // Nothing reads what arrives: the test alone calls read(), after the
+    // write that meets the reset.
+    QByteArray pending = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000000\r\n\r\n";
+    const QByteArray piece(64 * 1024, 'b');
+    // Hands the rest of pending on, and a fresh piece each time it went
+    // whole, until the system takes no more; -1 once the connection failed.
+    const auto writeUntilFull = [&] {
+        for (;;) {
+            const qint64 wrote = tls.write(pending.constData(), pending.size());
+            if (wrote <= 0)
+                return wrote;
+            pending.remove(0, int(wrote));
+            if (pending.isEmpty())
+                pending = piece;
+        }
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return writeUntilFull() == 0 && server.bytesRead() >= 64 * 1024; }, 240000));
+    const QByteArray answer = "HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nbig!";
+    server.answerAndReset(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 240000));
+
+    // The next write meets the reset (once the system handled it).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writeUntilFull() == -1; }, 240000));
+    QByteArray read;
+    while (tls.hasPendingBytes())
+        read += tls.read(HttpExchange::kReadPieceBytes);
+    EXPECT_EQ(read.toStdString(), answer.toStdString());
 }

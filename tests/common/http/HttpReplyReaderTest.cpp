@@ -101,6 +101,16 @@ TEST(HttpReplyReader, EveryFramingReadsTheSameInAnyPieces)
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + QByteArray(8192, 'e'),
          false, Fault::Malformed, 200, ""},
         {"a head without end", longHead, false, Fault::Malformed, 200, ""},
+        {"lines ended by CR alone", "HTTP/1.1 200 OK\rContent-Length: 2\r\rok", false,
+         Fault::Malformed, 0, ""},
+        {"a CR inside a field", "HTTP/1.1 200 OK\r\nX: a\rb\r\nContent-Length: 2\r\n\r\nok",
+         false, Fault::Malformed, 200, ""},
+        {"a chunk size ended by CR alone",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\rok\r\n0\r\n\r\n", false,
+         Fault::Malformed, 200, ""},
+        {"a chunk ended by CR alone",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r0\r\n\r\n", false,
+         Fault::Malformed, 200, "ok"},
         {"interim replies without end",
          QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HttpReplyReader::kMaxInterimReplies + 1),
          false, Fault::Malformed, 100, ""},
@@ -191,4 +201,24 @@ TEST(HttpReplyReader, FieldsByAnyCaseAndTheAnnouncedLength)
     EXPECT_EQ(reader.announcedLength(), 3);
     EXPECT_EQ(reader.headers().size(), 4);
     EXPECT_TRUE(reader.isComplete());
+}
+
+// A head (an interim reply's and the final one's) is underway from its first
+// byte to its last, however its bytes come, and never in the body.
+TEST(HttpReplyReader, AHeadIsUnderwayFromItsFirstByteToItsEnd)
+{
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const QByteArray final = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n";
+    const QByteArray reply = interim + final + "ok";
+    HttpReplyReader reader;
+    QByteArray body;
+    EXPECT_FALSE(reader.headUnderway());
+    for (int at = 0; at < reply.size(); ++at) {
+        ASSERT_TRUE(reader.feed(reply.constData() + at, 1, body));
+        const bool inHeadButItsLastByte
+            = at < interim.size() + final.size() - 1 && at != interim.size() - 1;
+        EXPECT_EQ(reader.headUnderway(), inHeadButItsLastByte) << "after byte " << at;
+    }
+    EXPECT_TRUE(reader.isComplete());
+    EXPECT_EQ(body, "ok");
 }
