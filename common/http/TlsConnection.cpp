@@ -19,6 +19,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,16 +68,43 @@ TlsConnection::TlsConnection(int descriptor, const QString& host, QObject* paren
         return;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    QString why;
-    context = TlsContext::current(&why);
+    wire = std::make_unique<TlsWire>(fd);
+    wakeHandshake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeHandshake < 0) {
+        fail(QAbstractSocket::SocketResourceError, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    // Off until the handshake ended: its thread alone touches the connection.
+    readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    writable = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    readable->setEnabled(false);
+    writable->setEnabled(false);
+    connect(readable, &QSocketNotifier::activated, this, &TlsConnection::onReadable);
+    connect(writable, &QSocketNotifier::activated, this, &TlsConnection::onWritable);
+    handshaker = std::thread([this, host] {
+        const HandshakeEnd end = handshake(host);
+        // A connection closed meanwhile joined this thread first; the call
+        // queued for it then goes nowhere.
+        if (!stopHandshake)
+            QMetaObject::invokeMethod(this, [this, end] { endHandshake(end); }, Qt::QueuedConnection);
+    });
+}
+
+TlsConnection::HandshakeEnd TlsConnection::handshake(const QString& host)
+{
+    HandshakeEnd end;
+    ERR_clear_error();
+    context = TlsContext::current(&end.why);
     // Sessions are resumed only with the host named as now, on the same port.
     const QByteArray sessionKey = host.toUtf8() + ':' + QByteArray::number(peerPort(fd));
     ssl = context ? context->newConnection(sessionKey) : nullptr;
-    wire = std::make_unique<TlsWire>(fd);
     BIO* bio = ssl ? wire->newBio() : nullptr;
     if (!bio) {
-        fail(QAbstractSocket::SslInternalError, why.isEmpty() ? queuedError() : why);
-        return;
+        end.code = QAbstractSocket::SslInternalError;
+        if (end.why.isEmpty())
+            end.why = queuedError();
+        ERR_clear_error();
+        return end;
     }
     SSL_set_bio(ssl, bio, bio);
     SSL_set_msg_callback(ssl, &TlsConnection::onMessage);
@@ -93,19 +122,71 @@ TlsConnection::TlsConnection(int descriptor, const QString& host, QObject* paren
                 && SSL_set1_host(ssl, ace.constData()) == 1;
     }
     if (!named) {
-        fail(QAbstractSocket::SslHandshakeFailedError,
-             QStringLiteral("the host %1 cannot be checked against a certificate").arg(host));
-        return;
+        end.why = QStringLiteral("the host %1 cannot be checked against a certificate").arg(host);
+        ERR_clear_error();
+        return end;
     }
 
-    readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    writable = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-    writable->setEnabled(false);
-    connect(readable, &QSocketNotifier::activated, this, &TlsConnection::onReadable);
-    connect(writable, &QSocketNotifier::activated, this, &TlsConnection::onWritable);
-    // Begun from the event loop: on a fast line the whole handshake may
-    // complete in the first call, and encrypted() must find its receivers.
-    QMetaObject::invokeMethod(this, &TlsConnection::handshake, Qt::QueuedConnection);
+    for (;;) {
+        ERR_clear_error();
+        errno = 0;
+        const int result = SSL_connect(ssl);
+        const int systemError = errno;
+        const int sslError = result == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl, result);
+        const bool sent = wire->flush();
+        if (wire->failure() != 0) {
+            end.sslError = SSL_ERROR_SYSCALL;
+            end.systemError = wire->failure();
+            return end;
+        }
+        if (result == 1 && sent) {
+            end.done = true;
+            return end;
+        }
+        if (result != 1 && sslError != SSL_ERROR_WANT_READ && sslError != SSL_ERROR_WANT_WRITE) {
+            end.sslError = sslError;
+            end.systemError = systemError;
+            end.queuedError = ERR_peek_error();
+            ERR_clear_error();
+            return end;
+        }
+        if (!awaitDescriptor(!sent || sslError == SSL_ERROR_WANT_WRITE))
+            return end;  // closed: nobody hears of it
+    }
+}
+
+bool TlsConnection::awaitDescriptor(bool writing)
+{
+    pollfd waits[2] = {{fd, short(writing ? POLLOUT : POLLIN), 0}, {wakeHandshake, POLLIN, 0}};
+    // While a write waits, what comes is read too: a server may answer
+    // before it takes more.
+    if (writing)
+        waits[0].events |= POLLIN;
+    while (!stopHandshake) {
+        const int n = ::poll(waits, 2, -1);
+        if (n > 0 || (n < 0 && errno != EINTR))
+            return !stopHandshake;
+    }
+    return false;
+}
+
+void TlsConnection::endHandshake(const HandshakeEnd& end)
+{
+    if (handshaker.joinable())
+        handshaker.join();
+    if (state != State::Handshaking)
+        return;
+    if (!end.done) {
+        if (!end.why.isEmpty())
+            fail(end.code, end.why);
+        else
+            failOn(end.sslError, end.systemError, true, end.queuedError);
+        return;
+    }
+    state = State::Encrypted;
+    messagesWithoutData = 0;
+    readable->setEnabled(true);
+    emit encrypted();
 }
 
 TlsConnection::~TlsConnection()
@@ -144,34 +225,6 @@ bool TlsConnection::sendWaiting()
 qint64 TlsConnection::bytesToWrite() const
 {
     return wire ? wire->waiting() : 0;
-}
-
-void TlsConnection::handshake()
-{
-    if (state != State::Handshaking)
-        return;
-    ERR_clear_error();
-    errno = 0;
-    const int result = SSL_connect(ssl);
-    const int systemError = errno;
-    if (!sendWaiting()) {
-        failOn(SSL_ERROR_SYSCALL, wire->failure(), true);
-        return;
-    }
-    if (result == 1) {
-        state = State::Encrypted;
-        messagesWithoutData = 0;
-        emit encrypted();
-        return;
-    }
-    const int sslError = SSL_get_error(ssl, result);
-    if (sslError == SSL_ERROR_WANT_READ)
-        return;  // the read notifier is always on
-    if (sslError == SSL_ERROR_WANT_WRITE) {
-        writable->setEnabled(true);
-        return;
-    }
-    failOn(sslError, systemError, true);
 }
 
 qint64 TlsConnection::write(const char* data, qint64 size)
@@ -220,7 +273,7 @@ qint64 TlsConnection::write(const char* data, qint64 size)
 void TlsConnection::failWriting(int sslError, int systemError)
 {
     readableAfterFailure = true;
-    failOn(sslError, systemError, false);
+    failOn(sslError, systemError, false, ERR_peek_error());
 }
 
 QByteArray TlsConnection::read(qint64 maxSize)
@@ -268,7 +321,7 @@ QByteArray TlsConnection::read(qint64 maxSize)
             readWaitsForWrite = true;
             writable->setEnabled(true);
         } else if (sslError != SSL_ERROR_WANT_READ) {
-            failOn(sslError, systemError, false);
+            failOn(sslError, systemError, false, ERR_peek_error());
         }
         break;
     }
@@ -285,10 +338,6 @@ bool TlsConnection::hasPendingBytes() const
 
 void TlsConnection::onReadable()
 {
-    if (state == State::Handshaking) {
-        handshake();
-        return;
-    }
     if (state != State::Encrypted)
         return;
     if (writeWaitsForRead) {
@@ -305,17 +354,11 @@ void TlsConnection::onWritable()
         if (wire->failure() == 0)
             return;  // the notifier stays on until all went
         writable->setEnabled(false);
-        if (state == State::Handshaking)
-            failOn(SSL_ERROR_SYSCALL, wire->failure(), true);
-        else if (state == State::Encrypted)
+        if (state == State::Encrypted)
             failWriting(SSL_ERROR_SYSCALL, wire->failure());
         return;
     }
     writable->setEnabled(false);
-    if (state == State::Handshaking) {
-        handshake();
-        return;
-    }
     if (state != State::Encrypted)
         return;
     if (readWaitsForWrite) {
@@ -326,9 +369,8 @@ void TlsConnection::onWritable()
     emit readyWrite();
 }
 
-void TlsConnection::failOn(int sslError, int systemError, bool inHandshake)
+void TlsConnection::failOn(int sslError, int systemError, bool inHandshake, unsigned long top)
 {
-    const unsigned long top = ERR_peek_error();
     const int reason = ERR_GET_LIB(top) == ERR_LIB_SSL ? ERR_GET_REASON(top) : 0;
     if (sslError == SSL_ERROR_ZERO_RETURN) {
         fail(QAbstractSocket::RemoteHostClosedError, QStringLiteral("the other end closed the connection"));
@@ -355,8 +397,10 @@ void TlsConnection::failOn(int sslError, int systemError, bool inHandshake)
         fail(inHandshake ? QAbstractSocket::SslHandshakeFailedError : QAbstractSocket::NetworkError,
              why);
     } else {
+        char text[256] = {};
+        ERR_error_string_n(top, text, sizeof text);
         fail(inHandshake ? QAbstractSocket::SslHandshakeFailedError : QAbstractSocket::SslInternalError,
-             queuedError());
+             QString::fromLatin1(text));
     }
 }
 
@@ -376,6 +420,19 @@ void TlsConnection::fail(QAbstractSocket::SocketError code, const QString& why)
 
 void TlsConnection::close()
 {
+    if (handshaker.joinable()) {
+        // The handshake's thread leaves its wait at once, or ends the step
+        // it is in (a key's making at most).
+        stopHandshake = true;
+        const quint64 one = 1;
+        if (::write(wakeHandshake, &one, sizeof one) < 0) {
+            // A counter that cannot take one more holds one already.
+        }
+        handshaker.join();
+    }
+    if (wakeHandshake >= 0)
+        ::close(wakeHandshake);
+    wakeHandshake = -1;
     delete readable;
     readable = nullptr;
     delete writable;

@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -45,8 +47,11 @@ public:
     static constexpr int kMaxMessagesWithoutData = 64;
 
     // Takes descriptor, a connected TCP socket (non-blocking from here on,
-    // closed here in every case), and begins the handshake for host once
-    // control is back in the event loop. Every signal comes from there.
+    // closed here in every case), and begins the handshake for host. The
+    // handshake runs in a thread of its own (reading the trusted
+    // authorities the first time, making keys of a group the server insists
+    // on, checking its certificates can each take a good part of a second);
+    // every signal comes from the event loop of the connection's thread.
     TlsConnection(int descriptor, const QString& host, QObject* parent = nullptr);
     ~TlsConnection() override;
 
@@ -99,15 +104,32 @@ signals:
 private:
     enum class State { Handshaking, Encrypted, Failed, Closed };
 
-    void handshake();
+    // What the handshake's thread found.
+    struct HandshakeEnd {
+        bool done = false;            // encrypted: the other end is who it must be
+        int sslError = 0;             // else why not (see failOn())
+        int systemError = 0;
+        unsigned long queuedError = 0;
+        QString why;                  // a failure before the first byte
+        QAbstractSocket::SocketError code = QAbstractSocket::SslHandshakeFailedError;
+    };
+    // The handshake for host, in its own thread: the connection is not
+    // touched by the event loop's thread meanwhile.
+    HandshakeEnd handshake(const QString& host);
+    // Back in the event loop's thread: the connection is encrypted or failed.
+    void endHandshake(const HandshakeEnd& end);
+    // Waits in the handshake's thread for the descriptor to be readable
+    // (and writable, when asked) or for stopHandshake; false once stopped.
+    bool awaitDescriptor(bool writing);
     void onReadable();
     void onWritable();
     // Ends the connection as failed and tells so once control is back in the
     // event loop.
     void fail(QAbstractSocket::SocketError error, const QString& why);
     // The failure an OpenSSL call's result stands for: sslError from
-    // SSL_get_error(), systemError the errno it left.
-    void failOn(int sslError, int systemError, bool inHandshake);
+    // SSL_get_error(), systemError the errno it left, queued the error at
+    // the top of OpenSSL's queue of the thread that made the call.
+    void failOn(int sslError, int systemError, bool inHandshake, unsigned long queued);
     // A write to the system failed: what the other end sent before (an
     // early answer, then a reset) is still read.
     void failWriting(int sslError, int systemError);
@@ -120,6 +142,9 @@ private:
                           ssl_st* ssl, void* self);
 
     int fd = -1;
+    std::thread handshaker;
+    std::atomic<bool> stopHandshake{false};
+    int wakeHandshake = -1;  // an eventfd that ends the handshake thread's wait
     std::shared_ptr<TlsContext> context;
     std::unique_ptr<TlsWire> wire;
     ssl_st* ssl = nullptr;

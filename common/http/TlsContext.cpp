@@ -51,14 +51,7 @@ SSL_CTX* newContext(const QList<QByteArray>& authorities)
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     if (!context)
         return nullptr;
-    const bool set
-        = SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) == 1
-          // Finite-field groups past 3072 bits cost the client a third of a
-          // second; TLS 1.2's ephemeral finite-field exchange lets the server
-          // pick any size, so it is left out (as browsers do).
-          && SSL_CTX_set1_groups_list(context, "X25519:P-256:X448:P-384:P-521:ffdhe2048:ffdhe3072") == 1
-          && SSL_CTX_set_cipher_list(context, "DEFAULT:!kDHE:!kDHEPSK") == 1;
-    if (!set) {
+    if (SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {
         SSL_CTX_free(context);
         return nullptr;
     }

@@ -27,9 +27,7 @@ namespace ZEL {
 // Every connection asks a certificate that chains to a trusted authority
 // and names the host in its subjectAltName (its subject's common name is
 // never taken for a name, as browsers do); TLS 1.2 or later, no
-// renegotiation, no compression, and key exchanges whose cost on the
-// client stays small (elliptic curves, finite fields up to 3072 bits: a
-// server that insisted on a larger one stalled the event loop).
+// renegotiation, no compression.
 //
 // Sessions: a server's session is resumed only on a later connection to the
 // same host name (or address) and port, with the same trust. A TLS 1.3

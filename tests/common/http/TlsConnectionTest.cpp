@@ -439,6 +439,67 @@ TEST(TlsConnection, OneReadTakesAFewRecordsWithoutData)
     EXPECT_TRUE(connection.isEncrypted());
 }
 
+// A server that insists on a group whose keys take long to make (a tenth of
+// a second and more) is served: the handshake takes its time in a thread
+// of its own.
+TEST(TlsConnection, AGroupTheServerInsistsOnIsTaken)
+{
+    TestTrust trust;
+    for (const char* groups : {"ffdhe8192", "P-521"}) {
+        SCOPED_TRACE(groups);
+        TlsScriptServer::Options options;
+        options.groups = groups;
+        TlsScriptServer server(
+            [](TlsPeer& peer) {
+                peer.readHead();
+                peer.write(kOk);
+                peer.readToTheEnd();
+            },
+            options);
+        ASSERT_TRUE(server.setupError().isEmpty()) << server.setupError().toStdString();
+        const Result r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
+        EXPECT_EQ(r.outcome, Outcome::Complete) << r.reason.toStdString();
+        EXPECT_EQ(r.body, "ok");
+    }
+}
+
+// A connection closed while its handshake waits for the other end ends at
+// once and says nothing more; so does one deleted then.
+TEST(TlsConnection, AStopDuringTheHandshakeEndsItQuietly)
+{
+    // A listener that never answers: the system completes the connection,
+    // nobody reads the client's hello.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        auto* connection = new TlsConnection(fd, QStringLiteral("127.0.0.1"));
+        QSignalSpy encrypted(connection, &TlsConnection::encrypted);
+        QSignalSpy failed(connection, &TlsConnection::failed);
+        QTest::qWait(50);  // the hello is out, the handshake waits
+        if (deleted) {
+            delete connection;
+            connection = nullptr;
+        } else {
+            connection->close();
+            EXPECT_EQ(connection->descriptor(), -1);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(encrypted.count(), 0);
+        EXPECT_EQ(failed.count(), 0);
+        delete connection;
+    }
+    ::close(listener);
+}
+
 // A connection that waits for a silent server is woken only by what comes:
 // its handlers run a few times at most while nothing happens (a notifier
 // that fires while nothing came would run them without end, a core busy).

@@ -142,6 +142,10 @@ TlsScriptServer::TlsScriptServer(Script s, const Options& options)
     if (options.maxVersion != 0)
         SSL_CTX_set_max_proto_version(context, options.maxVersion);
     SSL_CTX_set_num_tickets(context, size_t(options.tickets));
+    if (options.groups && SSL_CTX_set1_groups_list(context, options.groups) != 1) {
+        problem = QStringLiteral("the groups %1 cannot be used").arg(options.groups);
+        return;
+    }
     SSL_CTX_set_msg_callback(context, &TlsScriptServer::onMessage);
     SSL_CTX_set_msg_callback_arg(context, this);
 

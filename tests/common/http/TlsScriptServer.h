@@ -67,6 +67,7 @@ public:
         int maxVersion = 0;   // e.g. TLS1_2_VERSION; 0: the newest
         int tickets = 2;      // sent after each handshake (TLS 1.3)
         int receiveBufferBytes = 0;  // kept this small; 0: the system's default
+        const char* groups = nullptr;  // the only key exchange groups taken, e.g. "ffdhe8192"
     };
 
     explicit TlsScriptServer(Script script);
