@@ -59,13 +59,13 @@ bool TlsWire::flush()
         return false;
     if (tailAt == tail.size())
         return true;
-    const qint64 sent = send(tail.constData() + tailAt, tail.size() - tailAt);
+    const qint64 sent = send(tail.data() + tailAt, qint64(tail.size() - tailAt));
     if (sent < 0)
         return false;
-    tailAt += int(sent);
+    tailAt += size_t(sent);
     if (tailAt < tail.size())
         return false;
-    tail.clear();
+    tail.clear();  // its room stays for the next tail
     tailAt = 0;
     return true;
 }
@@ -94,10 +94,10 @@ int TlsWire::write(BIO* bio, const char* data, size_t size, size_t* written)
         // Compacted before it grows, so that a tail taken slowly never
         // leaves a buffer that only grows.
         if (wire->tailAt > 0) {
-            wire->tail.remove(0, wire->tailAt);
+            wire->tail.erase(wire->tail.begin(), wire->tail.begin() + long(wire->tailAt));
             wire->tailAt = 0;
         }
-        wire->tail.append(data + sent, int(qint64(size) - sent));
+        wire->tail.insert(wire->tail.end(), data + sent, data + size);
     }
     *written = size;
     return 1;

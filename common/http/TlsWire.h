@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QtGlobal>
+
+#include <vector>
 
 struct bio_st;
 
@@ -37,7 +38,7 @@ public:
     // system refused a write (see failure()).
     bool flush();
     // Bytes written by OpenSSL that the system has not taken yet.
-    qint64 waiting() const { return tail.size() - tailAt; }
+    qint64 waiting() const { return qint64(tail.size()) - tailAt; }
     // The errno of the system's refusal of a write (the other end reset the
     // connection, say); 0 while none failed. Every later write fails too.
     int failure() const { return writeError; }
@@ -55,8 +56,8 @@ private:
     qint64 send(const char* data, qint64 size);
 
     int fd;
-    QByteArray tail;  // written by OpenSSL, not yet taken by the system from tailAt on
-    int tailAt = 0;
+    std::vector<char> tail;  // written by OpenSSL, not yet taken by the system from tailAt on
+    size_t tailAt = 0;
     int writeError = 0;
     qint64 readCount = 0;
 };
