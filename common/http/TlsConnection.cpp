@@ -150,18 +150,18 @@ TlsConnection::HandshakeEnd TlsConnection::handshake(const QString& host)
             ERR_clear_error();
             return end;
         }
-        if (!awaitDescriptor(!sent || sslError == SSL_ERROR_WANT_WRITE))
+        // Done but for bytes that wait for room: only room is waited for
+        // (what the server sends meanwhile stays for the first read).
+        const bool reading = result != 1 && sslError == SSL_ERROR_WANT_READ;
+        if (!awaitDescriptor(reading, !sent || sslError == SSL_ERROR_WANT_WRITE))
             return end;  // closed: nobody hears of it
     }
 }
 
-bool TlsConnection::awaitDescriptor(bool writing)
+bool TlsConnection::awaitDescriptor(bool reading, bool writing)
 {
-    pollfd waits[2] = {{fd, short(writing ? POLLOUT : POLLIN), 0}, {wakeHandshake, POLLIN, 0}};
-    // While a write waits, what comes is read too: a server may answer
-    // before it takes more.
-    if (writing)
-        waits[0].events |= POLLIN;
+    const short events = short((reading ? POLLIN : 0) | (writing ? POLLOUT : 0));
+    pollfd waits[2] = {{fd, events, 0}, {wakeHandshake, POLLIN, 0}};
     while (!stopHandshake) {
         const int n = ::poll(waits, 2, -1);
         if (n > 0 || (n < 0 && errno != EINTR))

@@ -118,9 +118,9 @@ private:
     HandshakeEnd handshake(const QString& host);
     // Back in the event loop's thread: the connection is encrypted or failed.
     void endHandshake(const HandshakeEnd& end);
-    // Waits in the handshake's thread for the descriptor to be readable
-    // (and writable, when asked) or for stopHandshake; false once stopped.
-    bool awaitDescriptor(bool writing);
+    // Waits in the handshake's thread for the descriptor to be readable or
+    // writable, as asked, or for stopHandshake; false once stopped.
+    bool awaitDescriptor(bool reading, bool writing);
     void onReadable();
     void onWritable();
     // Ends the connection as failed and tells so once control is back in the
