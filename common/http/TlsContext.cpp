@@ -83,13 +83,15 @@ SSL_CTX* newContext(const QList<QByteArray>& authorities)
 std::shared_ptr<TlsContext> TlsContext::current(QString* error)
 {
     static std::mutex lock;
-    static std::shared_ptr<TlsContext> held;
-    static QList<QByteArray> heldTrust;
+    // Never destroyed: OpenSSL's own clean-up at the program's exit may run
+    // before the destructors of statics made after it.
+    static auto* const held = new std::shared_ptr<TlsContext>();
+    static auto* const heldTrust = new QList<QByteArray>();
 
     const QList<QByteArray> trust = namedAuthorities();
     std::lock_guard<std::mutex> guard(lock);
-    if (held && trust == heldTrust)
-        return held;
+    if (*held && trust == *heldTrust)
+        return *held;
     ERR_clear_error();
     SSL_CTX* context = newContext(trust);
     if (!context) {
@@ -98,9 +100,9 @@ std::shared_ptr<TlsContext> TlsContext::current(QString* error)
         ERR_clear_error();
         return nullptr;
     }
-    held.reset(new TlsContext(context));
-    heldTrust = trust;
-    return held;
+    held->reset(new TlsContext(context));
+    *heldTrust = trust;
+    return *held;
 }
 
 TlsContext::TlsContext(SSL_CTX* made)
