@@ -79,7 +79,9 @@ public:
     // ones, or after a failed write what arrived before it.
     bool hasPendingBytes() const;
     // Closes the connection; when it is encrypted and whole, the other end
-    // is told first that it ends (close_notify).
+    // is told first that it ends (close_notify). During the handshake its
+    // thread is stopped first (at once while it waits; after the step it is
+    // in otherwise), and no signal follows.
     void close();
     // Why it failed, for failed().
     QString errorString() const { return error; }
