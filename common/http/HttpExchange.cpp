@@ -320,8 +320,7 @@ bool HttpExchange::isConnected() const
 
 qint64 HttpExchange::queuedInProcess() const
 {
-    // A TLS connection hands each record to the system as it is made.
-    return secure ? 0 : socket->bytesToWrite();
+    return secure ? secure->bytesToWrite() : socket->bytesToWrite();
 }
 
 qint64 HttpExchange::takenByPeer() const
@@ -486,6 +485,8 @@ void HttpExchange::onSocketError(QAbstractSocket::SocketError error)
     lastSocketError = error;
     if (reader.fault() == HttpReplyReader::Fault::Malformed) {
         finish(Outcome::Malformed, reader.error());
+    } else if (secure && secure->brokeProtocol()) {
+        finish(Outcome::Malformed, connectionError());
     } else if (error == QAbstractSocket::SslHandshakeFailedError) {
         finish(Outcome::Insecure, connectionError());
     } else if (secured && error == QAbstractSocket::SslInternalError) {

@@ -1,24 +1,26 @@
 #include "common/http/TlsConnection.h"
 
+#include "common/http/TlsContext.h"
+#include "common/http/TlsWire.h"
+
 #include <QHostAddress>
-#include <QList>
 #include <QSocketNotifier>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 
-#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,112 +28,12 @@ namespace ZEL {
 
 namespace {
 
-// ---- A BIO on the socket that never raises SIGPIPE: a write to a
-// connection the other end dropped fails with EPIPE instead of ending the
-// program. Its data is the descriptor; BIO_FLAGS_IN_EOF marks the end read.
-
-int descriptorOf(BIO* bio)
-{
-    return int(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
-}
-
-int socketWrite(BIO* bio, const char* data, size_t size, size_t* written)
-{
-    BIO_clear_retry_flags(bio);
-    ssize_t n;
-    do {
-        n = ::send(descriptorOf(bio), data, size, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n >= 0) {
-        *written = size_t(n);
-        return 1;
-    }
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-        BIO_set_retry_write(bio);
-    return 0;
-}
-
-int socketRead(BIO* bio, char* data, size_t size, size_t* got)
-{
-    BIO_clear_retry_flags(bio);
-    ssize_t n;
-    do {
-        n = ::recv(descriptorOf(bio), data, size, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-        *got = size_t(n);
-        return 1;
-    }
-    if (n == 0)
-        BIO_set_flags(bio, BIO_FLAGS_IN_EOF);
-    else if (errno == EAGAIN || errno == EWOULDBLOCK)
-        BIO_set_retry_read(bio);
-    return 0;
-}
-
-long socketControl(BIO* bio, int command, long, void*)
-{
-    switch (command) {
-    case BIO_CTRL_FLUSH:
-        return 1;
-    case BIO_CTRL_EOF:
-        return BIO_test_flags(bio, BIO_FLAGS_IN_EOF) != 0;
-    default:
-        return 0;
-    }
-}
-
-int socketCreate(BIO* bio)
-{
-    BIO_set_init(bio, 1);
-    return 1;
-}
-
-const BIO_METHOD* socketMethod()
-{
-    static BIO_METHOD* const method = [] {
-        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
-                                     "tarvo socket");
-        BIO_meth_set_write_ex(m, socketWrite);
-        BIO_meth_set_read_ex(m, socketRead);
-        BIO_meth_set_ctrl(m, socketControl);
-        BIO_meth_set_create(m, socketCreate);
-        return m;
-    }();
-    return method;
-}
-
-// ---- Trust.
-
-// A context for one connection: the authorities Qt's default configuration
-// names, or the system's where it names none (Qt's own rule: naming any
-// turns the system's off).
-SSL_CTX* newContext()
-{
-    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
-    if (!context)
-        return nullptr;
-    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
-    SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    const QList<QSslCertificate> authorities
-        = QSslConfiguration::defaultConfiguration().caCertificates();
-    if (authorities.isEmpty()) {
-        SSL_CTX_set_default_verify_paths(context);
-        return context;
-    }
-    X509_STORE* store = SSL_CTX_get_cert_store(context);
-    for (const QSslCertificate& authority : authorities) {
-        const QByteArray der = authority.toDer();
-        const auto* at = reinterpret_cast<const unsigned char*>(der.constData());
-        if (X509* certificate = d2i_X509(nullptr, &at, der.size())) {
-            X509_STORE_add_cert(store, certificate);
-            X509_free(certificate);
-        }
-    }
-    return context;
-}
+// The most bytes encrypted in one write(): a few records, what waits on the
+// wire when the system has no room for them.
+constexpr qint64 kWriteBytes = 64 * 1024;
+// The most records without data one read() takes before it gives control
+// back to the event loop (the read notifier brings it back for the rest).
+constexpr int kRecordsWithoutDataPerRead = 8;
 
 // OpenSSL's words for the error at the top of its queue.
 QString queuedError()
@@ -139,6 +41,20 @@ QString queuedError()
     char text[256] = {};
     ERR_error_string_n(ERR_peek_error(), text, sizeof text);
     return QString::fromLatin1(text);
+}
+
+// The port at the other end of descriptor fd; 0 when the system cannot tell.
+int peerPort(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    return 0;
 }
 
 }  // namespace
@@ -152,21 +68,51 @@ TlsConnection::TlsConnection(int descriptor, const QString& host, QObject* paren
         return;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    SSL_CTX* context = newContext();
-    ssl = context ? SSL_new(context) : nullptr;
-    SSL_CTX_free(context);  // the connection holds its own reference
-    BIO* bio = ssl ? BIO_new(socketMethod()) : nullptr;
-    if (!bio) {
-        fail(QAbstractSocket::SslInternalError, queuedError());
+    wire = std::make_unique<TlsWire>(fd);
+    wakeHandshake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeHandshake < 0) {
+        fail(QAbstractSocket::SocketResourceError, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    BIO_set_data(bio, reinterpret_cast<void*>(std::intptr_t(fd)));
+    // Off until the handshake ended: its thread alone touches the connection.
+    readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    writable = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    readable->setEnabled(false);
+    writable->setEnabled(false);
+    connect(readable, &QSocketNotifier::activated, this, &TlsConnection::onReadable);
+    connect(writable, &QSocketNotifier::activated, this, &TlsConnection::onWritable);
+    handshaker = std::thread([this, host] {
+        const HandshakeEnd end = handshake(host);
+        // A connection closed meanwhile joined this thread first; the call
+        // queued for it then goes nowhere.
+        if (!stopHandshake)
+            QMetaObject::invokeMethod(this, [this, end] { endHandshake(end); }, Qt::QueuedConnection);
+    });
+}
+
+TlsConnection::HandshakeEnd TlsConnection::handshake(const QString& host)
+{
+    HandshakeEnd end;
+    ERR_clear_error();
+    context = TlsContext::current(&end.why);
+    // Sessions are resumed only with the host named as now, on the same port.
+    const QByteArray sessionKey = host.toUtf8() + ':' + QByteArray::number(peerPort(fd));
+    ssl = context ? context->newConnection(sessionKey) : nullptr;
+    BIO* bio = ssl ? wire->newBio() : nullptr;
+    if (!bio) {
+        end.code = QAbstractSocket::SslInternalError;
+        if (end.why.isEmpty())
+            end.why = queuedError();
+        ERR_clear_error();
+        return end;
+    }
     SSL_set_bio(ssl, bio, bio);
+    SSL_set_msg_callback(ssl, &TlsConnection::onMessage);
+    SSL_set_msg_callback_arg(ssl, this);
 
     // The certificate must name the host: an address given as such by that
     // address, a name by that name (sent as the server name too).
     X509_VERIFY_PARAM* checks = SSL_get0_param(ssl);
-    X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     bool named = false;
     if (QHostAddress().setAddress(host)) {
         named = X509_VERIFY_PARAM_set1_ip_asc(checks, host.toLatin1().constData()) == 1;
@@ -176,19 +122,71 @@ TlsConnection::TlsConnection(int descriptor, const QString& host, QObject* paren
                 && SSL_set1_host(ssl, ace.constData()) == 1;
     }
     if (!named) {
-        fail(QAbstractSocket::SslHandshakeFailedError,
-             QStringLiteral("the host %1 cannot be checked against a certificate").arg(host));
-        return;
+        end.why = QStringLiteral("the host %1 cannot be checked against a certificate").arg(host);
+        ERR_clear_error();
+        return end;
     }
 
-    readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    writable = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-    writable->setEnabled(false);
-    connect(readable, &QSocketNotifier::activated, this, &TlsConnection::onReadable);
-    connect(writable, &QSocketNotifier::activated, this, &TlsConnection::onWritable);
-    // Begun from the event loop: on a fast line the whole handshake may
-    // complete in the first call, and encrypted() must find its receivers.
-    QMetaObject::invokeMethod(this, &TlsConnection::handshake, Qt::QueuedConnection);
+    for (;;) {
+        ERR_clear_error();
+        errno = 0;
+        const int result = SSL_connect(ssl);
+        const int systemError = errno;
+        const int sslError = result == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl, result);
+        const bool sent = wire->flush();
+        if (wire->failure() != 0) {
+            end.sslError = SSL_ERROR_SYSCALL;
+            end.systemError = wire->failure();
+            return end;
+        }
+        if (result == 1 && sent) {
+            end.done = true;
+            return end;
+        }
+        if (result != 1 && sslError != SSL_ERROR_WANT_READ && sslError != SSL_ERROR_WANT_WRITE) {
+            end.sslError = sslError;
+            end.systemError = systemError;
+            end.queuedError = ERR_peek_error();
+            ERR_clear_error();
+            return end;
+        }
+        // Done but for bytes that wait for room: only room is waited for
+        // (what the server sends meanwhile stays for the first read).
+        const bool reading = result != 1 && sslError == SSL_ERROR_WANT_READ;
+        if (!awaitDescriptor(reading, !sent || sslError == SSL_ERROR_WANT_WRITE))
+            return end;  // closed: nobody hears of it
+    }
+}
+
+bool TlsConnection::awaitDescriptor(bool reading, bool writing)
+{
+    const short events = short((reading ? POLLIN : 0) | (writing ? POLLOUT : 0));
+    pollfd waits[2] = {{fd, events, 0}, {wakeHandshake, POLLIN, 0}};
+    while (!stopHandshake) {
+        const int n = ::poll(waits, 2, -1);
+        if (n > 0 || (n < 0 && errno != EINTR))
+            return !stopHandshake;
+    }
+    return false;
+}
+
+void TlsConnection::endHandshake(const HandshakeEnd& end)
+{
+    if (handshaker.joinable())
+        handshaker.join();
+    if (state != State::Handshaking)
+        return;
+    if (!end.done) {
+        if (!end.why.isEmpty())
+            fail(end.code, end.why);
+        else
+            failOn(end.sslError, end.systemError, true, end.queuedError);
+        return;
+    }
+    state = State::Encrypted;
+    messagesWithoutData = 0;
+    readable->setEnabled(true);
+    emit encrypted();
 }
 
 TlsConnection::~TlsConnection()
@@ -196,27 +194,37 @@ TlsConnection::~TlsConnection()
     close();
 }
 
-void TlsConnection::handshake()
+void TlsConnection::onMessage(int writing, int, int type, const void* bytes, size_t size, SSL*,
+                              void* self)
 {
-    if (state != State::Handshaking)
+    auto* connection = static_cast<TlsConnection*>(self);
+    if (writing || !connection)
         return;
-    ERR_clear_error();
-    errno = 0;
-    const int result = SSL_connect(ssl);
-    const int systemError = errno;
-    if (result == 1) {
-        state = State::Encrypted;
-        emit encrypted();
-        return;
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    if (type == SSL3_RT_ALERT && size >= 2) {
+        connection->alertReceived = at[0] << 8 | at[1];
+        ++connection->messagesWithoutData;
+    } else if (type == SSL3_RT_HANDSHAKE && connection->state == State::Encrypted) {
+        ++connection->messagesWithoutData;
     }
-    const int sslError = SSL_get_error(ssl, result);
-    if (sslError == SSL_ERROR_WANT_READ)
-        return;  // the read notifier is always on
-    if (sslError == SSL_ERROR_WANT_WRITE) {
+}
+
+bool TlsConnection::sendWaiting()
+{
+    // The notifier, once on, stays on until onWritable(): a writer may wait
+    // for the readyWrite() it brings.
+    if (wire->flush())
+        return true;
+    if (wire->failure() != 0)
+        return false;
+    if (writable)
         writable->setEnabled(true);
-        return;
-    }
-    failOn(sslError, systemError, true);
+    return true;
+}
+
+qint64 TlsConnection::bytesToWrite() const
+{
+    return wire ? wire->waiting() : 0;
 }
 
 qint64 TlsConnection::write(const char* data, qint64 size)
@@ -225,13 +233,30 @@ qint64 TlsConnection::write(const char* data, qint64 size)
         return -1;
     if (state != State::Encrypted || size <= 0 || writeWaitsForRead)
         return 0;
+    // Nothing new is encrypted while the last records still wait for room.
+    if (!wire->flush()) {
+        if (wire->failure() != 0) {
+            failWriting(SSL_ERROR_SYSCALL, wire->failure());
+            return -1;
+        }
+        writable->setEnabled(true);
+        return 0;
+    }
     ERR_clear_error();
     size_t written = 0;
     errno = 0;
-    const int result = SSL_write_ex(ssl, data, size_t(size), &written);
+    const int result = SSL_write_ex(ssl, data, size_t(std::min(size, kWriteBytes)), &written);
     const int systemError = errno;
-    if (result == 1)
+    if (result == 1) {
+        messagesWithoutData = 0;
+        if (!sendWaiting()) {
+            // The bytes are taken (OpenSSL encrypted them), but the system
+            // refused them: the connection is broken all the same.
+            failWriting(SSL_ERROR_SYSCALL, wire->failure());
+            return -1;
+        }
         return qint64(written);
+    }
     const int sslError = SSL_get_error(ssl, result);
     if (sslError == SSL_ERROR_WANT_WRITE) {
         writable->setEnabled(true);
@@ -241,11 +266,14 @@ qint64 TlsConnection::write(const char* data, qint64 size)
         writeWaitsForRead = true;
         return 0;
     }
-    // What the other end sent before the connection failed (an early
-    // answer to the request, then a reset) is still read.
-    readableAfterFailure = true;
-    failOn(sslError, systemError, false);
+    failWriting(sslError, systemError);
     return -1;
+}
+
+void TlsConnection::failWriting(int sslError, int systemError)
+{
+    readableAfterFailure = true;
+    failOn(sslError, systemError, false, ERR_peek_error());
 }
 
 QByteArray TlsConnection::read(qint64 maxSize)
@@ -256,24 +284,44 @@ QByteArray TlsConnection::read(qint64 maxSize)
         return out;
     out.resize(int(maxSize));
     qint64 got = 0;
+    int recordsWithoutData = 0;
     while (got < maxSize) {
         ERR_clear_error();
         size_t n = 0;
         errno = 0;
+        const qint64 readBefore = wire->bytesRead();
         const int result = SSL_read_ex(ssl, out.data() + got, size_t(maxSize - got), &n);
         const int systemError = errno;
+        // What the read had to answer (a key update) goes out behind the
+        // request's records; a refusal of the system shows in the next write.
+        if (!draining)
+            sendWaiting();
         if (result == 1) {
             got += qint64(n);
+            messagesWithoutData = 0;
             continue;
         }
         const int sslError = SSL_get_error(ssl, result);
+        if (messagesWithoutData > kMaxMessagesWithoutData) {
+            protocolBroken = true;
+            readableAfterFailure = false;
+            fail(QAbstractSocket::SslInternalError,
+                 QStringLiteral("the other end sent more than %1 TLS messages in a row without data")
+                     .arg(kMaxMessagesWithoutData));
+            break;
+        }
+        // A record without data (a ticket, a key update) was taken: more
+        // may follow at once, but only a few in one call.
+        const bool tookRecord = sslError == SSL_ERROR_WANT_READ && wire->bytesRead() > readBefore;
+        if (tookRecord && (draining || ++recordsWithoutData < kRecordsWithoutDataPerRead))
+            continue;
         if (draining) {
             readableAfterFailure = false;  // all there was is read
         } else if (sslError == SSL_ERROR_WANT_WRITE) {
             readWaitsForWrite = true;
             writable->setEnabled(true);
         } else if (sslError != SSL_ERROR_WANT_READ) {
-            failOn(sslError, systemError, false);
+            failOn(sslError, systemError, false, ERR_peek_error());
         }
         break;
     }
@@ -290,10 +338,6 @@ bool TlsConnection::hasPendingBytes() const
 
 void TlsConnection::onReadable()
 {
-    if (state == State::Handshaking) {
-        handshake();
-        return;
-    }
     if (state != State::Encrypted)
         return;
     if (writeWaitsForRead) {
@@ -306,24 +350,28 @@ void TlsConnection::onReadable()
 
 void TlsConnection::onWritable()
 {
-    writable->setEnabled(false);
-    if (state == State::Handshaking) {
-        handshake();
+    if (!wire->flush()) {
+        if (wire->failure() == 0)
+            return;  // the notifier stays on until all went
+        writable->setEnabled(false);
+        if (state == State::Encrypted)
+            failWriting(SSL_ERROR_SYSCALL, wire->failure());
         return;
     }
+    writable->setEnabled(false);
     if (state != State::Encrypted)
         return;
     if (readWaitsForWrite) {
-        // What the read had to send first (a key update's answer) went.
+        // What the read had to send first went.
         readWaitsForWrite = false;
         QMetaObject::invokeMethod(this, &TlsConnection::readyRead, Qt::QueuedConnection);
     }
     emit readyWrite();
 }
 
-void TlsConnection::failOn(int sslError, int systemError, bool inHandshake)
+void TlsConnection::failOn(int sslError, int systemError, bool inHandshake, unsigned long top)
 {
-    const unsigned long top = ERR_peek_error();
+    const int reason = ERR_GET_LIB(top) == ERR_LIB_SSL ? ERR_GET_REASON(top) : 0;
     if (sslError == SSL_ERROR_ZERO_RETURN) {
         fail(QAbstractSocket::RemoteHostClosedError, QStringLiteral("the other end closed the connection"));
     } else if (sslError == SSL_ERROR_SYSCALL && top == 0) {
@@ -334,19 +382,25 @@ void TlsConnection::failOn(int sslError, int systemError, bool inHandshake)
         } else {
             fail(QAbstractSocket::NetworkError, QString::fromLocal8Bit(std::strerror(systemError)));
         }
-    } else if (ERR_GET_LIB(top) == ERR_LIB_SSL
-               && ERR_GET_REASON(top) == SSL_R_UNEXPECTED_EOF_WHILE_READING) {
+    } else if (reason == SSL_R_UNEXPECTED_EOF_WHILE_READING) {
         // A close without TLS's own close: anyone on the way can cause it,
         // so it never marks a whole reply (the caller goes by its framing).
         fail(QAbstractSocket::RemoteHostClosedError,
              QStringLiteral("the connection was closed without the TLS close"));
-    } else if (inHandshake) {
-        const long verified = SSL_get_verify_result(ssl);
+    } else if (inHandshake && SSL_get_verify_result(ssl) != X509_V_OK) {
         fail(QAbstractSocket::SslHandshakeFailedError,
-             verified != X509_V_OK ? QString::fromLatin1(X509_verify_cert_error_string(verified))
-                                   : queuedError());
+             QString::fromLatin1(X509_verify_cert_error_string(SSL_get_verify_result(ssl))));
+    } else if (reason >= SSL_AD_REASON_OFFSET && alertReceived >= 0) {
+        // The other end ended the connection with an alert: told by its name.
+        const QString why = QStringLiteral("the other end ended the connection with the TLS alert \"%1\"")
+                                .arg(QString::fromLatin1(SSL_alert_desc_string_long(alertReceived)));
+        fail(inHandshake ? QAbstractSocket::SslHandshakeFailedError : QAbstractSocket::NetworkError,
+             why);
     } else {
-        fail(QAbstractSocket::SslInternalError, queuedError());
+        char text[256] = {};
+        ERR_error_string_n(top, text, sizeof text);
+        fail(inHandshake ? QAbstractSocket::SslHandshakeFailedError : QAbstractSocket::SslInternalError,
+             QString::fromLatin1(text));
     }
 }
 
@@ -366,6 +420,19 @@ void TlsConnection::fail(QAbstractSocket::SocketError code, const QString& why)
 
 void TlsConnection::close()
 {
+    if (handshaker.joinable()) {
+        // The handshake's thread leaves its wait at once, or ends the step
+        // it is in (a key's making at most).
+        stopHandshake = true;
+        const quint64 one = 1;
+        if (::write(wakeHandshake, &one, sizeof one) < 0) {
+            // A counter that cannot take one more holds one already.
+        }
+        handshaker.join();
+    }
+    if (wakeHandshake >= 0)
+        ::close(wakeHandshake);
+    wakeHandshake = -1;
     delete readable;
     readable = nullptr;
     delete writable;
@@ -375,6 +442,7 @@ void TlsConnection::close()
         if (state == State::Encrypted) {
             ERR_clear_error();
             SSL_shutdown(ssl);  // one try: a close never waits
+            wire->flush();
         }
         SSL_free(ssl);
         ssl = nullptr;
