@@ -153,12 +153,13 @@ TEST(BodyBudget, DrippingRequestsAreClosedAfterTheirGrace)
     ::close(steady);
 }
 
-// A request arriving for longer than lateSeconds keeps its bytes only while
-// no request within its time needs them: one of another account, refused
-// while it would come to hold more than the holder (the fair rule), takes
-// the holder's room once the holder is late; and so does a request without
-// credentials of the holder's address, whose share is a hard bound
-// otherwise.
+// A request arriving for longer than lateSeconds gives way to a request
+// within its time where its owner passed its share: in its address's
+// anonymous share, a hard bound, a request without credentials of the same
+// address takes its room once it is late (and only then). In the budget, a
+// late request whose account is within its share keeps its room: another
+// account's request that would pass its own share is refused before and
+// after.
 TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
 {
     ManualClock clock;
@@ -178,12 +179,13 @@ TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
         std::string source;
         httplib::Headers headers;
         std::size_t size;
+        bool givesWay;  // once late
     } cases[] = {
-        {"of the budget",
+        {"of the budget, its account within its share",
          postHeader(4 * mib, "Authorization: Bearer slow\r\n") + std::string(mib + mib / 2, 's'),
-         "127.0.0.3", fresh, 3 * mib},
+         "127.0.0.3", fresh, 3 * mib, false},
         {"of its address's anonymous share", postHeader(2 * mib) + std::string(mib, 's'),
-         "127.0.0.2", {}, mib / 2},
+         "127.0.0.2", {}, mib / 2, true},
     };
     for (const auto& c : cases) {
         const int slow = connectFrom("127.0.0.2", s.port);
@@ -192,46 +194,82 @@ TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
         ASSERT_TRUE(bufferedReaches(s.server, c.held.size())) << c.what;
         EXPECT_EQ(s.post(c.source, c.size, c.headers), "status 503") << c.what;
         clock.advance(limits.lateSeconds);
-        EXPECT_EQ(s.post(c.source, c.size, c.headers), std::to_string(c.size)) << c.what;
-        EXPECT_EQ(readToEnd(slow).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        if (c.givesWay) {
+            EXPECT_EQ(s.post(c.source, c.size, c.headers), std::to_string(c.size)) << c.what;
+            EXPECT_EQ(readToEnd(slow).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        } else {
+            EXPECT_EQ(s.post(c.source, c.size, c.headers), "status 503") << c.what;
+            EXPECT_FALSE(answered(slow, 0)) << c.what;
+            EXPECT_TRUE(bufferedReaches(s.server, c.held.size(), true)) << c.what;
+        }
         ::close(slow);
         ASSERT_TRUE(bufferedReaches(s.server, 0, true)) << c.what;
     }
 }
 
-// A late request takes room only from late ones: not from a request within
-// its time, even one of a client holding more than the late one's would
-// (which the fair rule alone would refuse).
-TEST(BodyBudget, LateRequestsTakeNoRoomFromThoseWithinTheirTime)
+// A late request takes room only from clients past their share, and only
+// while its own client is within its share: then from a request within its
+// time too (with two clients, the other one past its half); past its own
+// share, from no one, not even a request of a client holding more than it
+// would (which the fair rule alone would refuse).
+TEST(BodyBudget, LateRequestsTakeRoomOnlyWithinTheirShare)
 {
-    ManualClock clock;
-    GuardedServer::Limits limits;
-    limits.bufferedBytes = 4 * 1024 * 1024;
-    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
-    limits.clock = clock.function();
-    SizedServer s(limits, bearerName);
-    ASSERT_GT(s.port, 0);
-
     const std::size_t mib = 1024 * 1024;
-    const int late = connectFrom("127.0.0.2", s.port);
-    const int young = connectFrom("127.0.0.3", s.port);
-    ASSERT_GE(late, 0);
-    ASSERT_GE(young, 0);
-    const std::string lateStart = postHeader(4 * mib, "Authorization: Bearer late\r\n");
-    const std::string youngStart = postHeader(3 * mib, "Authorization: Bearer young\r\n");
-    ASSERT_TRUE(sendAll(late, lateStart + std::string(mib, 'l')));
-    ASSERT_TRUE(bufferedReaches(s.server, lateStart.size() + mib));
-    clock.advance(limits.lateSeconds);
-    ASSERT_TRUE(sendAll(young, youngStart + std::string(2 * mib + mib / 2, 'y')));
-    const std::size_t both = lateStart.size() + youngStart.size() + 3 * mib + mib / 2;
-    ASSERT_TRUE(bufferedReaches(s.server, both));
+    const struct {
+        const char* what;
+        std::size_t budget;
+        std::size_t whole;  // of each upload
+        std::size_t lateHeld;  // before it is late
+        std::size_t youngHeld;  // once the late one is late
+        std::size_t other;  // of a third client, 0 for none
+        bool lateKeeps;  // or the young one
+    } cases[] = {
+        {"within its share", 4 * mib, 3 * mib, mib, 2 * mib + mib / 2, 0, true},
+        {"past its share", 6 * mib, 4 * mib, 2 * mib + mib / 4, 3 * mib + mib / 4, mib / 4, false},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        GuardedServer::Limits limits;
+        limits.bufferedBytes = c.budget;
+        limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+        limits.clock = clock.function();
+        SizedServer s(limits, bearerName);
+        ASSERT_GT(s.port, 0) << c.what;
 
-    sendAll(late, std::string(mib, 'l'));  // may be cut short by the refusal
-    EXPECT_EQ(readToEnd(late).rfind("HTTP/1.1 503 ", 0), 0u);
-    ASSERT_TRUE(sendAll(young, std::string(mib / 2, 'y')));
-    EXPECT_NE(readToEnd(young).find("\r\n\r\n" + std::to_string(3 * mib)), std::string::npos);
-    ::close(late);
-    ::close(young);
+        const int late = connectFrom("127.0.0.2", s.port);
+        const int other = connectFrom("127.0.0.4", s.port);
+        ASSERT_GE(late, 0) << c.what;
+        ASSERT_GE(other, 0) << c.what;
+        const std::string lateStart = postHeader(c.whole, "Authorization: Bearer late\r\n");
+        const std::string youngStart = postHeader(c.whole, "Authorization: Bearer young\r\n");
+        std::size_t held = lateStart.size() + c.lateHeld;
+        ASSERT_TRUE(sendAll(late, lateStart + std::string(c.lateHeld, 'l'))) << c.what;
+        if (c.other > 0) {
+            const std::string otherStart = postHeader(c.whole, "Authorization: Bearer other\r\n");
+            ASSERT_TRUE(sendAll(other, otherStart + std::string(c.other, 'o'))) << c.what;
+            held += otherStart.size() + c.other;
+        }
+        ASSERT_TRUE(bufferedReaches(s.server, held)) << c.what;
+        clock.advance(limits.lateSeconds);
+        const int young = connectFrom("127.0.0.3", s.port);
+        ASSERT_GE(young, 0) << c.what;
+        ASSERT_TRUE(sendAll(young, youngStart + std::string(c.youngHeld, 'y'))) << c.what;
+        ASSERT_TRUE(bufferedReaches(s.server, held + youngStart.size() + c.youngHeld)) << c.what;
+
+        // The late one asks for a MiB more than the budget has.
+        sendAll(late, std::string(mib, 'l'));  // may be cut short by the refusal
+        const int keeps = c.lateKeeps ? late : young;
+        const int refused = c.lateKeeps ? young : late;
+        EXPECT_EQ(readToEnd(refused).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        // What the one that keeps its room still sends fits.
+        const std::size_t sent = c.lateKeeps ? c.lateHeld + mib : c.youngHeld;
+        ASSERT_TRUE(sendAll(keeps, std::string(c.whole - sent, 'k'))) << c.what;
+        EXPECT_NE(readToEnd(keeps).find("\r\n\r\n" + std::to_string(c.whole)), std::string::npos)
+            << c.what;
+        ::close(late);
+        ::close(young);
+        ::close(other);
+    }
 }
 
 // The service tells a request's account by the page token it carries, as
