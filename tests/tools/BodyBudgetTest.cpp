@@ -153,6 +153,123 @@ TEST(BodyBudget, DrippingRequestsAreClosedAfterTheirGrace)
     ::close(steady);
 }
 
+// An honest upload past its lateSeconds (a quarter of it sent, a
+// sixteenth of the budget in all) meets a crowd that brings more than the
+// budget holds, all of it at once, each request all but 2 KiB of its body,
+// then silent. What one account or one address holds, however many
+// connections it opens, is bounded by its share, and so is each of many
+// ordinary uploads: the honest upload, within its own share, goes through.
+// Only many clients together, each within its share, make every share
+// smaller than the honest upload, which then gives way.
+TEST(BodyBudget, ALateUploadWithinItsShareGoesThroughACrowd)
+{
+    const std::size_t kib = 1024;
+    const std::size_t mib = 1024 * kib;
+    struct Crowd {
+        int count;
+        bool ownAccounts;  // or one account ("flood") for all; "" for none
+        bool signedIn;
+        bool ownAddresses;  // or all from 127.0.0.3
+        std::size_t body;
+    };
+    const struct {
+        const char* what;
+        Crowd crowd;
+        bool honestGoesThrough;
+    } cases[] = {
+        {"one account, many connections", {9, false, true, false, 2 * mib}, true},
+        {"one address, many connections without credentials", {9, false, false, false, 2 * mib},
+         true},
+        {"many ordinary uploads of their own accounts and addresses", {9, true, true, true, 2 * mib},
+         true},
+        {"many accounts from many addresses, each within its share",
+         {23, true, true, true, 680 * kib}, false},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        GuardedServer::Limits limits;
+        limits.bufferedBytes = 16 * mib;
+        limits.anonymousBytes = limits.anonymousTotalBytes = limits.bufferedBytes;
+        limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+        limits.clock = clock.function();
+        SizedServer s(limits, bearerName);
+        ASSERT_GT(s.port, 0) << c.what;
+
+        const std::size_t whole = mib;
+        const std::string honestStart
+            = postHeader(whole, "Authorization: Bearer honest\r\n") + std::string(whole / 4, 'h');
+        const int honest = connectFrom("127.0.0.2", s.port);
+        ASSERT_GE(honest, 0) << c.what;
+        ASSERT_TRUE(sendAll(honest, honestStart)) << c.what;
+        ASSERT_TRUE(bufferedReaches(s.server, honestStart.size())) << c.what;
+        clock.advance(limits.lateSeconds);
+
+        std::vector<int> crowd;
+        for (int i = 0; i < c.crowd.count; ++i) {
+            const std::string source
+                = "127.0.0." + std::to_string(c.crowd.ownAddresses ? 10 + i : 3);
+            const std::string account = c.crowd.ownAccounts ? "crowd" + std::to_string(i) : "flood";
+            const int fd = connectFrom(source, s.port);
+            ASSERT_GE(fd, 0) << c.what;
+            crowd.push_back(fd);
+            const std::string fields
+                = c.crowd.signedIn ? "Authorization: Bearer " + account + "\r\n" : "";
+            // Each is held or refused, and read either way.
+            sendAll(fd, postHeader(c.crowd.body, fields) + std::string(c.crowd.body - 2 * kib, 'c'));
+        }
+        // The crowd has filled the budget, but for what a read may leave.
+        ASSERT_TRUE(bufferedReaches(s.server, limits.bufferedBytes - 2 * c.crowd.body)) << c.what;
+
+        sendAll(honest, std::string(whole - whole / 4, 'h'));  // may be cut short by a refusal
+        const std::string reply = readToEnd(honest);
+        if (c.honestGoesThrough)
+            EXPECT_NE(reply.find("\r\n\r\n" + std::to_string(whole)), std::string::npos)
+                << c.what << ": " << reply;
+        else
+            EXPECT_EQ(reply.rfind("HTTP/1.1 503 ", 0), 0u) << c.what << ": " << reply;
+        ::close(honest);
+        for (const int fd : crowd)
+            ::close(fd);
+        ASSERT_TRUE(bufferedReaches(s.server, 0, true)) << c.what;
+    }
+}
+
+// A request's room follows the bytes that arrived of it, not the length its
+// header declares: heads declaring 60 MiB each hold little, and a body
+// that arrives grows its room by doubling, but never past the whole
+// request.
+TEST(BodyBudget, ARequestsRoomFollowsItsBytes)
+{
+    GuardedServer::Limits limits;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t kib = 1024;
+    const std::size_t mib = 1024 * kib;
+    std::vector<int> fds;
+    const auto send = [&](const std::string& bytes) {
+        const int fd = connectFrom("127.0.0.2", s.port);
+        fds.push_back(fd);
+        return fd >= 0 && sendAll(fd, bytes);
+    };
+    const std::string head = postHeader(60 * mib) + std::string(kib, 'x');
+    for (int i = 0; i < 14; ++i)
+        ASSERT_TRUE(send(head)) << i;
+    ASSERT_TRUE(bufferedReaches(s.server, 14 * head.size()));
+    const std::size_t heads = s.server.readingCapacity();
+    EXPECT_LT(heads, 14 * 128 * kib);
+
+    const std::string start = postHeader(3 * mib);
+    ASSERT_TRUE(send(start + std::string(3 * mib - 1, 'x')));
+    ASSERT_TRUE(bufferedReaches(s.server, 14 * head.size() + start.size() + 3 * mib - 1));
+    const std::size_t grown = s.server.readingCapacity() - heads;
+    EXPECT_GE(grown, start.size() + 3 * mib - 1);
+    EXPECT_LE(grown, start.size() + 3 * mib);
+    for (const int fd : fds)
+        ::close(fd);
+}
+
 // A request arriving for longer than lateSeconds gives way to a request
 // within its time where its owner passed its share: in its address's
 // anonymous share, a hard bound, a request without credentials of the same

@@ -710,7 +710,12 @@ bool GuardedServer::growFor(Connection& c, std::size_t more)
         }
     }
     try {
-        c.bytes.reserve(room);
+        // Into a new string: reserve() on this one would round the room up
+        // to twice what it has.
+        std::string bytes;
+        bytes.reserve(room);
+        bytes.append(c.bytes);
+        c.bytes.swap(bytes);
     } catch (const std::bad_alloc&) {
         return false;
     }
