@@ -13,11 +13,14 @@
 #include <httplib.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -268,6 +271,103 @@ TEST(BodyBudget, ARequestsRoomFollowsItsBytes)
     EXPECT_LE(grown, start.size() + 3 * mib);
     for (const int fd : fds)
         ::close(fd);
+}
+
+namespace {
+
+// The bytes of this process's address space.
+std::size_t addressSpace()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    return std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// In a child process whose address space is bounded to a little more than
+// it has: a request whose body the system has no room for (a quarter of a
+// GiB, more than any free room the process may have kept from earlier
+// tests) gets 503, and the server answers the next one. The child's exit
+// code: 0 when so, 2 when the large one was not refused, 3 when the next
+// one was not answered.
+int refusedAloneUnderAnAddressLimit()
+{
+    const std::size_t body = 256 * 1024 * 1024;
+    GuardedServer::Limits limits;
+    limits.workers = 2;
+    limits.bufferedBytes = limits.anonymousBytes = limits.anonymousTotalBytes = 2 * body;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+    GuardedServer server(limits);
+    server.setBodyLimit([body](const std::string&, const std::string&) { return body; });
+    server.Post("/size", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::to_string(req.body.size()), "text/plain");
+    });
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    const int port = server.bindLocalAnyPort("127.0.0.1");
+    if (port <= 0)
+        return 1;
+    std::thread thread([&server] { server.listen_after_bind(); });
+    const auto pong = [&] {
+        const int fd = connectFrom("127.0.0.2", port);
+        const bool ok = fd >= 0
+                        && sendAll(fd, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                       "Connection: close\r\n\r\n")
+                        && readToEnd(fd).find("pong") != std::string::npos;
+        ::close(fd);
+        return ok;
+    };
+    int result = 1;
+    rlimit bounded {};
+    ::getrlimit(RLIMIT_AS, &bounded);
+    const rlimit before = bounded;
+    bounded.rlim_cur = addressSpace() + 48 * 1024 * 1024;
+    const int fd = connectFrom("127.0.0.2", port);
+    if (pong() && fd >= 0 && ::setrlimit(RLIMIT_AS, &bounded) == 0) {
+        // Sent until the server answers.
+        const std::string piece(64 * 1024, 'x');
+        bool sent = sendAll(fd, postHeader(body));
+        for (std::size_t at = 0; sent && at < body && !answered(fd, 0); at += piece.size())
+            sent = sendAll(fd, piece);
+        const bool refused = readToEnd(fd).rfind("HTTP/1.1 503 ", 0) == 0;
+        const bool next = pong();
+        result = !refused ? 2 : !next ? 3 : 0;
+    }
+    ::setrlimit(RLIMIT_AS, &before);
+    ::close(fd);
+    server.stop();
+    thread.join();
+    return result;
+}
+
+}  // namespace
+
+// Without room from the system for a request's bytes, that request is
+// refused, and the service goes on.
+TEST(BodyBudget, ARequestTheSystemHasNoRoomForIsRefusedAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+#endif
+#endif
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(120);  // a guard against a hang, not a measure
+        ::_exit(refusedAloneUnderAnAddressLimit());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A request arriving for longer than lateSeconds gives way to a request

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -562,6 +563,9 @@ TEST(GuardedServer, TotalConnectionsAreBoundedAndAnsweredAtOnce)
 // memory: what the process holds then grows by about one body.
 TEST(GuardedServer, BodiesReachTheirHandlerWithoutACopy)
 {
+    // As the service runs: large buffers go back to the system when freed,
+    // so that the smaller ones a body grew through are not counted.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     GuardedServer::Limits limits;
     SizedServer s(limits);
     ASSERT_GT(s.port, 0);

@@ -291,7 +291,7 @@ int GuardedServer::connectionCount(const std::string& address) const
 {
     std::lock_guard<std::mutex> lock(mutex);
     const auto it = perAddress.find(address);
-    return it == perAddress.end() ? 0 : it->second;
+    return it == perAddress.end() ? 0 : int(it->second.size());
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock)
@@ -419,16 +419,22 @@ void GuardedServer::admit(int fd)
                < std::make_tuple(b.phase != Connection::Phase::Draining, b.answered > 0,
                                  b.lastActive);
     };
-    while (perAddress[address] >= limits_.perAddress) {
+    const auto open = [&] {
+        const auto it = perAddress.find(address);
+        return it == perAddress.end() ? 0 : int(it->second.size());
+    };
+    while (open() >= limits_.perAddress) {
+        // Only the address's own connections are looked at.
         ConnectionPtr longest;
-        for (const auto& entry : reading) {
-            const ConnectionPtr& c = entry.second;
-            if (c->address == address && givesWay(*c) && (!longest || before(*c, *longest)))
+        for (const int other : perAddress[address]) {
+            const auto it = reading.find(other);
+            if (it == reading.end())
+                continue;  // being answered
+            const ConnectionPtr& c = it->second;
+            if (givesWay(*c) && (!longest || before(*c, *longest)))
                 longest = c;
         }
         if (!longest) {
-            if (perAddress[address] <= 0)
-                perAddress.erase(address);
             ::close(fd);
             return;
         }
@@ -446,8 +452,6 @@ void GuardedServer::admit(int fd)
                                     "Connection: close\r\n\r\n";
         [[maybe_unused]] const ssize_t n
             = ::send(fd, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (perAddress[address] <= 0)
-            perAddress.erase(address);
         ::close(fd);
         return;
     }
@@ -458,7 +462,7 @@ void GuardedServer::admit(int fd)
     auto c = std::make_shared<Connection>(fd, address, RequestFraming(framingLimits, bodyLimit_));
     c->client = addressClient(address);
     c->requestsLeft = keep_alive_max_count_;
-    ++perAddress[address];
+    perAddress[address].insert(fd);
     ++openConnections;
     resume(c);
 }
@@ -820,10 +824,10 @@ void GuardedServer::close(const ConnectionPtr& c)
     release(*c, c->counted);
     releaseAnonymous(*c);
     --openConnections;
-    ::close(c->fd);
     const auto it = perAddress.find(c->address);
-    if (it != perAddress.end() && --it->second <= 0)
+    if (it != perAddress.end() && it->second.erase(c->fd) > 0 && it->second.empty())
         perAddress.erase(it);
+    ::close(c->fd);
 }
 
 void GuardedServer::serve(const ConnectionPtr& c)

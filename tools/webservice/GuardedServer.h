@@ -228,7 +228,7 @@ private:
 
     mutable std::mutex mutex;
     std::map<int, ConnectionPtr> reading;  // the reader's connections, by socket
-    std::map<std::string, int> perAddress;  // open connections, by address
+    std::map<std::string, std::set<int>> perAddress;  // open connections' sockets, by address
     RoomShares budget;  // counted bytes, by client
     RoomShares anonymousShares;  // the anonymous ones, by address
     std::size_t anonymousTotal = 0;
