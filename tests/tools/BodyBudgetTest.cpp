@@ -181,9 +181,11 @@ TEST(BodyBudget, ALateUploadWithinItsShareGoesThroughACrowd)
         bool honestGoesThrough;
     } cases[] = {
         {"one account, many connections", {9, false, true, false, 2 * mib}, true},
-        {"one address, many connections without credentials", {9, false, false, false, 2 * mib},
+        {"one address, many connections without credentials",
+         {9, false, false, false, 2 * mib},
          true},
-        {"many ordinary uploads of their own accounts and addresses", {9, true, true, true, 2 * mib},
+        {"many ordinary uploads of their own accounts and addresses",
+         {9, true, true, true, 2 * mib},
          true},
         {"many accounts from many addresses, each within its share",
          {23, true, true, true, 680 * kib}, false},
@@ -218,7 +220,8 @@ TEST(BodyBudget, ALateUploadWithinItsShareGoesThroughACrowd)
             const std::string fields
                 = c.crowd.signedIn ? "Authorization: Bearer " + account + "\r\n" : "";
             // Each is held or refused, and read either way.
-            sendAll(fd, postHeader(c.crowd.body, fields) + std::string(c.crowd.body - 2 * kib, 'c'));
+            sendAll(fd,
+                    postHeader(c.crowd.body, fields) + std::string(c.crowd.body - 2 * kib, 'c'));
         }
         // The crowd has filled the budget, but for what a read may leave.
         ASSERT_TRUE(bufferedReaches(s.server, limits.bufferedBytes - 2 * c.crowd.body)) << c.what;

@@ -176,8 +176,9 @@ TEST(RequestPace, BodiesAreBoundedByTheirRateNotTheirWholeTime)
         {"a dripping header", "POST /size HTTP/1.1\r\n", paced(30, 1, 1), "", 0, 10, 10},
         // What it carries, not its framing: one-byte chunks, 4,302 bytes
         // a second on the line, bring 717 bytes a second.
-        {"a body of one-byte chunks", kChunkedHeader, paced(30, 717 * kTinyChunk.size(), 1, kTinyChunk),
-         "HTTP/1.1 408 Request Timeout ", 0, 10, 10},
+        {"a body of one-byte chunks", kChunkedHeader,
+         paced(30, 717 * kTinyChunk.size(), 1, kTinyChunk), "HTTP/1.1 408 Request Timeout ", 0, 10,
+         10},
         {"a chunked body at an honest pace", kChunkedHeader,
          paced(30, 2 * kChunk.size(), 1, kChunk) + paced(1, 5, 0, "0\r\n\r\n"),
          "HTTP/1.1 200 OK " + std::to_string(30 * 2 * 4096), 1000, 30, 30},
@@ -294,7 +295,7 @@ TEST(RequestPace, BytesWaitingForTheReaderAreNoSilence)
     ASSERT_TRUE(sendAll(upload, start + std::string(piece, 'u')));
     ASSERT_TRUE(bufferedReaches(s.server, start.size() + piece));
     ASSERT_TRUE(sendAll(holder, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Hold: reader\r\n"
-                                     "Connection: close\r\n\r\n"));
+                                "Connection: close\r\n\r\n"));
     {
         std::unique_lock<std::mutex> lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return entered; }));

@@ -729,8 +729,8 @@ bool GuardedServer::growFor(Connection& c, std::size_t more)
 bool GuardedServer::takeWaiting(const ConnectionPtr& c)
 {
     bool took = false;
-    for (int i = 0; i < kWaitingReads && c->phase == Connection::Phase::Arriving
-                    && waitFor(c->fd, POLLIN, 0);
+    for (int i = 0;
+         i < kWaitingReads && c->phase == Connection::Phase::Arriving && waitFor(c->fd, POLLIN, 0);
          ++i) {
         onReadable(c);
         took = true;

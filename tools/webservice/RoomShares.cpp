@@ -133,7 +133,7 @@ std::size_t RoomShares::heldFor(Id request) const
 }
 
 std::optional<RoomShares::Id> RoomShares::givesWay(const std::string& client, std::size_t bytes,
-                                                    bool late) const
+                                                   bool late) const
 {
     const auto own = clients.find(client);
     const std::size_t held = own == clients.end() ? 0 : own->second.held;

@@ -37,7 +37,7 @@ public:
     // A request, as its holder numbers them (unique while it holds bytes).
     using Id = long long;
 
-    explicit RoomShares(std::size_t bound) : bound(bound) {}
+    explicit RoomShares(std::size_t bound) : bound(bound) { }
 
     // The request holds `bytes` more for client. A request that held bytes
     // for another client holds them all for this one from now on, as it was
@@ -90,8 +90,7 @@ private:
     // one whose first request in the queue (young or old) is silent longest
     // last, then by name. A client is ranked only while that queue has
     // requests, and taken out before it or what the client holds changes.
-    template <Queue Client::*queue>
-    struct ByHeld {
+    template <Queue Client::*queue> struct ByHeld {
         bool operator()(ClientMap::iterator a, ClientMap::iterator b) const
         {
             if (a->second.held != b->second.held)
