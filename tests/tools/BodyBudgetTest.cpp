@@ -210,6 +210,7 @@ TEST(BodyBudget, ALateUploadWithinItsShareGoesThroughACrowd)
         clock.advance(limits.lateSeconds);
 
         std::vector<int> crowd;
+        std::size_t crowdBytes = 0;
         for (int i = 0; i < c.crowd.count; ++i) {
             const std::string source
                 = "127.0.0." + std::to_string(c.crowd.ownAddresses ? 10 + i : 3);
@@ -220,11 +221,18 @@ TEST(BodyBudget, ALateUploadWithinItsShareGoesThroughACrowd)
             const std::string fields
                 = c.crowd.signedIn ? "Authorization: Bearer " + account + "\r\n" : "";
             // Each is held or refused, and read either way.
-            sendAll(fd,
-                    postHeader(c.crowd.body, fields) + std::string(c.crowd.body - 2 * kib, 'c'));
+            const std::string bytes
+                = postHeader(c.crowd.body, fields) + std::string(c.crowd.body - 2 * kib, 'c');
+            sendAll(fd, bytes);
+            crowdBytes += bytes.size();
         }
-        // The crowd has filled the budget, but for what a read may leave.
-        ASSERT_TRUE(bufferedReaches(s.server, limits.bufferedBytes - 2 * c.crowd.body)) << c.what;
+        // The crowd is in: all of it where it fits beside the honest upload,
+        // else the budget is full, but for what a read may leave.
+        const std::size_t all = honestStart.size() + crowdBytes;
+        ASSERT_TRUE(bufferedReaches(s.server, all <= limits.bufferedBytes
+                                                  ? all
+                                                  : limits.bufferedBytes - 2 * c.crowd.body))
+            << c.what;
 
         sendAll(honest, std::string(whole - whole / 4, 'h'));  // may be cut short by a refusal
         const std::string reply = readToEnd(honest);
