@@ -40,8 +40,11 @@ namespace ZEL::Web {
 // - A request that stops arriving (no byte for stallSeconds) gets 408 and
 //   gives its bytes back; so does one that drips: each rateSeconds from its
 //   first byte on must bring at least minBytesPerSecond (a rate far below
-//   any real upload's; the first such time is the request's grace). So a
-//   request lasts at most its body limit at that rate.
+//   any real upload's; the first such time is the request's grace), counted
+//   in what the request carries, not its chunk framing. So a request lasts
+//   at most its body limit at that rate. Bytes that wait on the socket for
+//   the reader are taken before either is judged: the reader's own delay is
+//   never the client's silence.
 // - All requests being read or answered hold at most bufferedBytes
 //   together. A request's room grows with the bytes that arrive of it (by
 //   doubling, never past the length its header declares), and a request
