@@ -13,11 +13,14 @@
 #include <httplib.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -153,12 +156,238 @@ TEST(BodyBudget, DrippingRequestsAreClosedAfterTheirGrace)
     ::close(steady);
 }
 
-// A request arriving for longer than lateSeconds keeps its bytes only while
-// no request within its time needs them: one of another account, refused
-// while it would come to hold more than the holder (the fair rule), takes
-// the holder's room once the holder is late; and so does a request without
-// credentials of the holder's address, whose share is a hard bound
-// otherwise.
+// An honest upload past its lateSeconds (a quarter of it sent, a
+// sixteenth of the budget in all) meets a crowd that brings more than the
+// budget holds, all of it at once, each request all but 2 KiB of its body,
+// then silent. What one account or one address holds, however many
+// connections it opens, is bounded by its share, and so is each of many
+// ordinary uploads: the honest upload, within its own share, goes through.
+// Only many clients together, each within its share, make every share
+// smaller than the honest upload, which then gives way.
+TEST(BodyBudget, ALateUploadWithinItsShareGoesThroughACrowd)
+{
+    const std::size_t kib = 1024;
+    const std::size_t mib = 1024 * kib;
+    struct Crowd {
+        int count;
+        bool ownAccounts;  // or one account ("flood") for all; "" for none
+        bool signedIn;
+        bool ownAddresses;  // or all from 127.0.0.3
+        std::size_t body;
+    };
+    const struct {
+        const char* what;
+        Crowd crowd;
+        bool honestGoesThrough;
+    } cases[] = {
+        {"one account, many connections", {9, false, true, false, 2 * mib}, true},
+        {"one address, many connections without credentials",
+         {9, false, false, false, 2 * mib},
+         true},
+        {"many ordinary uploads of their own accounts and addresses",
+         {9, true, true, true, 2 * mib},
+         true},
+        {"many accounts from many addresses, each within its share",
+         {23, true, true, true, 680 * kib}, false},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        GuardedServer::Limits limits;
+        limits.bufferedBytes = 16 * mib;
+        limits.anonymousBytes = limits.anonymousTotalBytes = limits.bufferedBytes;
+        limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+        limits.clock = clock.function();
+        SizedServer s(limits, bearerName);
+        ASSERT_GT(s.port, 0) << c.what;
+
+        const std::size_t whole = mib;
+        const std::string honestStart
+            = postHeader(whole, "Authorization: Bearer honest\r\n") + std::string(whole / 4, 'h');
+        const int honest = connectFrom("127.0.0.2", s.port);
+        ASSERT_GE(honest, 0) << c.what;
+        ASSERT_TRUE(sendAll(honest, honestStart)) << c.what;
+        ASSERT_TRUE(bufferedReaches(s.server, honestStart.size())) << c.what;
+        clock.advance(limits.lateSeconds);
+
+        std::vector<int> crowd;
+        std::size_t crowdBytes = 0;
+        for (int i = 0; i < c.crowd.count; ++i) {
+            const std::string source
+                = "127.0.0." + std::to_string(c.crowd.ownAddresses ? 10 + i : 3);
+            const std::string account = c.crowd.ownAccounts ? "crowd" + std::to_string(i) : "flood";
+            const int fd = connectFrom(source, s.port);
+            ASSERT_GE(fd, 0) << c.what;
+            crowd.push_back(fd);
+            const std::string fields
+                = c.crowd.signedIn ? "Authorization: Bearer " + account + "\r\n" : "";
+            // Each is held or refused, and read either way.
+            const std::string bytes
+                = postHeader(c.crowd.body, fields) + std::string(c.crowd.body - 2 * kib, 'c');
+            sendAll(fd, bytes);
+            crowdBytes += bytes.size();
+        }
+        // The crowd is in: all of it where it fits beside the honest upload,
+        // else the budget is full, but for what a read may leave.
+        const std::size_t all = honestStart.size() + crowdBytes;
+        ASSERT_TRUE(bufferedReaches(s.server, all <= limits.bufferedBytes
+                                                  ? all
+                                                  : limits.bufferedBytes - 2 * c.crowd.body))
+            << c.what;
+
+        sendAll(honest, std::string(whole - whole / 4, 'h'));  // may be cut short by a refusal
+        const std::string reply = readToEnd(honest);
+        if (c.honestGoesThrough)
+            EXPECT_NE(reply.find("\r\n\r\n" + std::to_string(whole)), std::string::npos)
+                << c.what << ": " << reply;
+        else
+            EXPECT_EQ(reply.rfind("HTTP/1.1 503 ", 0), 0u) << c.what << ": " << reply;
+        ::close(honest);
+        for (const int fd : crowd)
+            ::close(fd);
+        ASSERT_TRUE(bufferedReaches(s.server, 0, true)) << c.what;
+    }
+}
+
+// A request's room follows the bytes that arrived of it, not the length its
+// header declares: heads declaring 60 MiB each hold little, and a body
+// that arrives grows its room by doubling, but never past the whole
+// request.
+TEST(BodyBudget, ARequestsRoomFollowsItsBytes)
+{
+    GuardedServer::Limits limits;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+    SizedServer s(limits);
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t kib = 1024;
+    const std::size_t mib = 1024 * kib;
+    std::vector<int> fds;
+    const auto send = [&](const std::string& bytes) {
+        const int fd = connectFrom("127.0.0.2", s.port);
+        fds.push_back(fd);
+        return fd >= 0 && sendAll(fd, bytes);
+    };
+    const std::string head = postHeader(60 * mib) + std::string(kib, 'x');
+    for (int i = 0; i < 14; ++i)
+        ASSERT_TRUE(send(head)) << i;
+    ASSERT_TRUE(bufferedReaches(s.server, 14 * head.size()));
+    const std::size_t heads = s.server.readingCapacity();
+    EXPECT_LT(heads, 14 * 128 * kib);
+
+    const std::string start = postHeader(3 * mib);
+    ASSERT_TRUE(send(start + std::string(3 * mib - 1, 'x')));
+    ASSERT_TRUE(bufferedReaches(s.server, 14 * head.size() + start.size() + 3 * mib - 1));
+    const std::size_t grown = s.server.readingCapacity() - heads;
+    EXPECT_GE(grown, start.size() + 3 * mib - 1);
+    EXPECT_LE(grown, start.size() + 3 * mib);
+    for (const int fd : fds)
+        ::close(fd);
+}
+
+namespace {
+
+// The bytes of this process's address space.
+std::size_t addressSpace()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    return std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// In a child process whose address space is bounded to a little more than
+// it has: a request whose body the system has no room for (a quarter of a
+// GiB, more than any free room the process may have kept from earlier
+// tests) gets 503, and the server answers the next one. The child's exit
+// code: 0 when so, 2 when the large one was not refused, 3 when the next
+// one was not answered.
+int refusedAloneUnderAnAddressLimit()
+{
+    const std::size_t body = 256 * 1024 * 1024;
+    GuardedServer::Limits limits;
+    limits.workers = 2;
+    limits.bufferedBytes = limits.anonymousBytes = limits.anonymousTotalBytes = 2 * body;
+    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+    GuardedServer server(limits);
+    server.setBodyLimit([body](const std::string&, const std::string&) { return body; });
+    server.Post("/size", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::to_string(req.body.size()), "text/plain");
+    });
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
+    const int port = server.bindLocalAnyPort("127.0.0.1");
+    if (port <= 0)
+        return 1;
+    std::thread thread([&server] { server.listen_after_bind(); });
+    const auto pong = [&] {
+        const int fd = connectFrom("127.0.0.2", port);
+        const bool ok = fd >= 0
+                        && sendAll(fd, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                       "Connection: close\r\n\r\n")
+                        && readToEnd(fd).find("pong") != std::string::npos;
+        ::close(fd);
+        return ok;
+    };
+    int result = 1;
+    rlimit bounded {};
+    ::getrlimit(RLIMIT_AS, &bounded);
+    const rlimit before = bounded;
+    bounded.rlim_cur = addressSpace() + 48 * 1024 * 1024;
+    const int fd = connectFrom("127.0.0.2", port);
+    if (pong() && fd >= 0 && ::setrlimit(RLIMIT_AS, &bounded) == 0) {
+        // Sent until the server answers.
+        const std::string piece(64 * 1024, 'x');
+        bool sent = sendAll(fd, postHeader(body));
+        for (std::size_t at = 0; sent && at < body && !answered(fd, 0); at += piece.size())
+            sent = sendAll(fd, piece);
+        const bool refused = readToEnd(fd).rfind("HTTP/1.1 503 ", 0) == 0;
+        const bool next = pong();
+        result = !refused ? 2 : !next ? 3 : 0;
+    }
+    ::setrlimit(RLIMIT_AS, &before);
+    ::close(fd);
+    server.stop();
+    thread.join();
+    return result;
+}
+
+}  // namespace
+
+// Without room from the system for a request's bytes, that request is
+// refused, and the service goes on.
+TEST(BodyBudget, ARequestTheSystemHasNoRoomForIsRefusedAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+#endif
+#endif
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(120);  // a guard against a hang, not a measure
+        ::_exit(refusedAloneUnderAnAddressLimit());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A request arriving for longer than lateSeconds gives way to a request
+// within its time where its owner passed its share: in its address's
+// anonymous share, a hard bound, a request without credentials of the same
+// address takes its room once it is late (and only then). In the budget, a
+// late request whose account is within its share keeps its room: another
+// account's request that would pass its own share is refused before and
+// after.
 TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
 {
     ManualClock clock;
@@ -178,12 +407,13 @@ TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
         std::string source;
         httplib::Headers headers;
         std::size_t size;
+        bool givesWay;  // once late
     } cases[] = {
-        {"of the budget",
+        {"of the budget, its account within its share",
          postHeader(4 * mib, "Authorization: Bearer slow\r\n") + std::string(mib + mib / 2, 's'),
-         "127.0.0.3", fresh, 3 * mib},
+         "127.0.0.3", fresh, 3 * mib, false},
         {"of its address's anonymous share", postHeader(2 * mib) + std::string(mib, 's'),
-         "127.0.0.2", {}, mib / 2},
+         "127.0.0.2", {}, mib / 2, true},
     };
     for (const auto& c : cases) {
         const int slow = connectFrom("127.0.0.2", s.port);
@@ -192,46 +422,82 @@ TEST(BodyBudget, LateRequestsGiveWayToThoseWithinTheirTime)
         ASSERT_TRUE(bufferedReaches(s.server, c.held.size())) << c.what;
         EXPECT_EQ(s.post(c.source, c.size, c.headers), "status 503") << c.what;
         clock.advance(limits.lateSeconds);
-        EXPECT_EQ(s.post(c.source, c.size, c.headers), std::to_string(c.size)) << c.what;
-        EXPECT_EQ(readToEnd(slow).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        if (c.givesWay) {
+            EXPECT_EQ(s.post(c.source, c.size, c.headers), std::to_string(c.size)) << c.what;
+            EXPECT_EQ(readToEnd(slow).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        } else {
+            EXPECT_EQ(s.post(c.source, c.size, c.headers), "status 503") << c.what;
+            EXPECT_FALSE(answered(slow, 0)) << c.what;
+            EXPECT_TRUE(bufferedReaches(s.server, c.held.size(), true)) << c.what;
+        }
         ::close(slow);
         ASSERT_TRUE(bufferedReaches(s.server, 0, true)) << c.what;
     }
 }
 
-// A late request takes room only from late ones: not from a request within
-// its time, even one of a client holding more than the late one's would
-// (which the fair rule alone would refuse).
-TEST(BodyBudget, LateRequestsTakeNoRoomFromThoseWithinTheirTime)
+// A late request takes room only from clients past their share, and only
+// while its own client is within its share: then from a request within its
+// time too (with two clients, the other one past its half); past its own
+// share, from no one, not even a request of a client holding more than it
+// would (which the fair rule alone would refuse).
+TEST(BodyBudget, LateRequestsTakeRoomOnlyWithinTheirShare)
 {
-    ManualClock clock;
-    GuardedServer::Limits limits;
-    limits.bufferedBytes = 4 * 1024 * 1024;
-    limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
-    limits.clock = clock.function();
-    SizedServer s(limits, bearerName);
-    ASSERT_GT(s.port, 0);
-
     const std::size_t mib = 1024 * 1024;
-    const int late = connectFrom("127.0.0.2", s.port);
-    const int young = connectFrom("127.0.0.3", s.port);
-    ASSERT_GE(late, 0);
-    ASSERT_GE(young, 0);
-    const std::string lateStart = postHeader(4 * mib, "Authorization: Bearer late\r\n");
-    const std::string youngStart = postHeader(3 * mib, "Authorization: Bearer young\r\n");
-    ASSERT_TRUE(sendAll(late, lateStart + std::string(mib, 'l')));
-    ASSERT_TRUE(bufferedReaches(s.server, lateStart.size() + mib));
-    clock.advance(limits.lateSeconds);
-    ASSERT_TRUE(sendAll(young, youngStart + std::string(2 * mib + mib / 2, 'y')));
-    const std::size_t both = lateStart.size() + youngStart.size() + 3 * mib + mib / 2;
-    ASSERT_TRUE(bufferedReaches(s.server, both));
+    const struct {
+        const char* what;
+        std::size_t budget;
+        std::size_t whole;  // of each upload
+        std::size_t lateHeld;  // before it is late
+        std::size_t youngHeld;  // once the late one is late
+        std::size_t other;  // of a third client, 0 for none
+        bool lateKeeps;  // or the young one
+    } cases[] = {
+        {"within its share", 4 * mib, 3 * mib, mib, 2 * mib + mib / 2, 0, true},
+        {"past its share", 6 * mib, 4 * mib, 2 * mib + mib / 4, 3 * mib + mib / 4, mib / 4, false},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        GuardedServer::Limits limits;
+        limits.bufferedBytes = c.budget;
+        limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
+        limits.clock = clock.function();
+        SizedServer s(limits, bearerName);
+        ASSERT_GT(s.port, 0) << c.what;
 
-    sendAll(late, std::string(mib, 'l'));  // may be cut short by the refusal
-    EXPECT_EQ(readToEnd(late).rfind("HTTP/1.1 503 ", 0), 0u);
-    ASSERT_TRUE(sendAll(young, std::string(mib / 2, 'y')));
-    EXPECT_NE(readToEnd(young).find("\r\n\r\n" + std::to_string(3 * mib)), std::string::npos);
-    ::close(late);
-    ::close(young);
+        const int late = connectFrom("127.0.0.2", s.port);
+        const int other = connectFrom("127.0.0.4", s.port);
+        ASSERT_GE(late, 0) << c.what;
+        ASSERT_GE(other, 0) << c.what;
+        const std::string lateStart = postHeader(c.whole, "Authorization: Bearer late\r\n");
+        const std::string youngStart = postHeader(c.whole, "Authorization: Bearer young\r\n");
+        std::size_t held = lateStart.size() + c.lateHeld;
+        ASSERT_TRUE(sendAll(late, lateStart + std::string(c.lateHeld, 'l'))) << c.what;
+        if (c.other > 0) {
+            const std::string otherStart = postHeader(c.whole, "Authorization: Bearer other\r\n");
+            ASSERT_TRUE(sendAll(other, otherStart + std::string(c.other, 'o'))) << c.what;
+            held += otherStart.size() + c.other;
+        }
+        ASSERT_TRUE(bufferedReaches(s.server, held)) << c.what;
+        clock.advance(limits.lateSeconds);
+        const int young = connectFrom("127.0.0.3", s.port);
+        ASSERT_GE(young, 0) << c.what;
+        ASSERT_TRUE(sendAll(young, youngStart + std::string(c.youngHeld, 'y'))) << c.what;
+        ASSERT_TRUE(bufferedReaches(s.server, held + youngStart.size() + c.youngHeld)) << c.what;
+
+        // The late one asks for a MiB more than the budget has.
+        sendAll(late, std::string(mib, 'l'));  // may be cut short by the refusal
+        const int keeps = c.lateKeeps ? late : young;
+        const int refused = c.lateKeeps ? young : late;
+        EXPECT_EQ(readToEnd(refused).rfind("HTTP/1.1 503 ", 0), 0u) << c.what;
+        // What the one that keeps its room still sends fits.
+        const std::size_t sent = c.lateKeeps ? c.lateHeld + mib : c.youngHeld;
+        ASSERT_TRUE(sendAll(keeps, std::string(c.whole - sent, 'k'))) << c.what;
+        EXPECT_NE(readToEnd(keeps).find("\r\n\r\n" + std::to_string(c.whole)), std::string::npos)
+            << c.what;
+        ::close(late);
+        ::close(young);
+        ::close(other);
+    }
 }
 
 // The service tells a request's account by the page token it carries, as

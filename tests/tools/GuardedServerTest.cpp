@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -560,17 +561,38 @@ TEST(GuardedServer, TotalConnectionsAreBoundedAndAnsweredAtOnce)
 
 // A body framed by its length reaches its handler without a second copy in
 // memory: what the process holds then grows by about one body.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed memory aside for a while; this gives it back.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
+namespace {
+
+// What the process holds now, of what it has freed nothing.
+long heldKiB()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    return residentKiB();
+}
+
+}  // namespace
+
 TEST(GuardedServer, BodiesReachTheirHandlerWithoutACopy)
 {
+    // As the service runs: large buffers go back to the system when freed,
+    // so that the smaller ones a body grew through are not counted.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     GuardedServer::Limits limits;
     SizedServer s(limits);
     ASSERT_GT(s.port, 0);
     std::atomic<long> inHandler{-1};
-    s.onBody = [&](const httplib::Request&) { inHandler = residentKiB(); };
+    s.onBody = [&](const httplib::Request&) { inHandler = heldKiB(); };
 
     const std::size_t size = 48 * 1024 * 1024;
     const std::string request = postHeader(size) + std::string(size, 'm');
-    const long before = residentKiB();
+    const long before = heldKiB();
     const int fd = connectFrom("127.0.0.1", s.port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(sendAll(fd, request));

@@ -20,8 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ZEL::Web::GuardedServer;
@@ -34,13 +38,33 @@ namespace {
 struct Step {
     std::size_t bytes;
     int seconds;
+    std::string piece;  // the bytes are this, again and again ("p" when empty)
 };
 
 // `count` steps of `bytes` each, `seconds` apart.
-std::vector<Step> paced(int count, std::size_t bytes, int seconds)
+std::vector<Step> paced(int count, std::size_t bytes, int seconds, const std::string& piece = "")
 {
-    return std::vector<Step>(std::size_t(count), Step {bytes, seconds});
+    return std::vector<Step>(std::size_t(count), Step {bytes, seconds, piece});
 }
+
+// The bytes of a step.
+std::string bytesOf(const Step& step)
+{
+    if (step.piece.empty())
+        return std::string(step.bytes, 'p');
+    std::string bytes;
+    while (bytes.size() < step.bytes)
+        bytes += step.piece;
+    bytes.resize(step.bytes);
+    return bytes;
+}
+
+// A POST to "/size" whose body is chunked.
+const std::string kChunkedHeader = "POST /size HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                   "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+// Chunks of one byte (six bytes on the line each), and of 4 KiB.
+const std::string kTinyChunk = "1\r\nc\r\n";
+const std::string kChunk = "1000\r\n" + std::string(4096, 'c') + "\r\n";
 
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b)
 {
@@ -89,7 +113,7 @@ Ending run(SizedServer& s, ManualClock& clock, const std::string& start,
     std::size_t held = start.size();
     bool sent = sendAll(fd, start);
     for (std::size_t i = 0; sent && i < steps.size(); ++i) {
-        sent = sendAll(fd, std::string(steps[i].bytes, 'p'));
+        sent = sendAll(fd, bytesOf(steps[i]));
         held += steps[i].bytes;
         if (i + 1 == steps.size())
             break;  // the request may be whole: its answer ends it
@@ -150,6 +174,14 @@ TEST(RequestPace, BodiesAreBoundedByTheirRateNotTheirWholeTime)
          "HTTP/1.1 408 Request Timeout ", 147, 152, 152},
         // A byte a second never completes it.
         {"a dripping header", "POST /size HTTP/1.1\r\n", paced(30, 1, 1), "", 0, 10, 10},
+        // What it carries, not its framing: one-byte chunks, 4,302 bytes
+        // a second on the line, bring 717 bytes a second.
+        {"a body of one-byte chunks", kChunkedHeader,
+         paced(30, 717 * kTinyChunk.size(), 1, kTinyChunk), "HTTP/1.1 408 Request Timeout ", 0, 10,
+         10},
+        {"a chunked body at an honest pace", kChunkedHeader,
+         paced(30, 2 * kChunk.size(), 1, kChunk) + paced(1, 5, 0, "0\r\n\r\n"),
+         "HTTP/1.1 200 OK " + std::to_string(30 * 2 * 4096), 1000, 30, 30},
     };
     for (const auto& c : cases) {
         const Ending ending = run(s, clock, c.start, c.steps, c.watchFrom);
@@ -227,4 +259,61 @@ TEST(RequestPace, TheLargestDesignGoesThroughAFiftyKilobyteLine)
     const auto served = client.Get(file.c_str());
     ASSERT_TRUE(served);
     EXPECT_EQ(served->body, std::string(WebService::kMaxProjectBytes, 't'));
+}
+
+// A body's silence is the client's, never the reader's: bytes that wait on
+// the socket while the reader is held up elsewhere (here in the account
+// look-up of another request) are taken before the silence is judged, so
+// the request goes on however long the reader was away.
+TEST(RequestPace, BytesWaitingForTheReaderAreNoSilence)
+{
+    ManualClock clock;
+    GuardedServer::Limits limits;
+    limits.headerSeconds = limits.rateSeconds = 600;
+    limits.clock = clock.function();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    SizedServer s(limits, [&](const std::string& header) {
+        if (header.find("\r\nX-Hold: reader\r\n") != std::string::npos) {
+            std::unique_lock<std::mutex> lock(mutex);
+            entered = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        }
+        return std::string();
+    });
+    ASSERT_GT(s.port, 0);
+
+    const std::size_t piece = 64 * 1024;
+    const std::string start = postHeader(4 * piece);
+    const int upload = connectFrom("127.0.0.2", s.port);
+    const int holder = connectFrom("127.0.0.3", s.port);
+    ASSERT_GE(upload, 0);
+    ASSERT_GE(holder, 0);
+    ASSERT_TRUE(sendAll(upload, start + std::string(piece, 'u')));
+    ASSERT_TRUE(bufferedReaches(s.server, start.size() + piece));
+    ASSERT_TRUE(sendAll(holder, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Hold: reader\r\n"
+                                "Connection: close\r\n\r\n"));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return entered; }));
+    }
+    // The upload's next bytes wait on its socket past its allowed silence;
+    // the reader's look for expired requests is due once it is back.
+    ASSERT_TRUE(sendAll(upload, std::string(piece, 'u')));
+    clock.advance(limits.stallSeconds + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(bufferedReaches(s.server, start.size() + 2 * piece));
+    ASSERT_TRUE(clock.settle());
+    EXPECT_FALSE(waiting(upload, 0));
+    ASSERT_TRUE(sendAll(upload, std::string(2 * piece, 'u')));
+    EXPECT_EQ(answerTo(upload), "HTTP/1.1 200 OK " + std::to_string(4 * piece));
+    EXPECT_NE(answerTo(holder).find("pong"), std::string::npos);
 }

@@ -13,11 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <tuple>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <tuple>
 #include <utility>
 
 namespace ZEL::Web {
@@ -42,6 +43,10 @@ constexpr auto kArrivingWindow = std::chrono::seconds(1);
 // Open files kept free of connections (the database, staged and served
 // files, the server's own descriptors).
 constexpr long kReservedFiles = 128;
+// What the reader takes at most from a connection whose silence or rate is
+// being judged, before it judges.
+constexpr int kWaitingReads = 16;
+constexpr char kUnavailable[] = "503 Service Unavailable";
 // The client keys of the shares of the body budget.
 std::string addressClient(const std::string& address)
 {
@@ -196,16 +201,17 @@ struct GuardedServer::Connection {
     std::string unsentContinue;  // what of it the system had no room for
     std::size_t counted = 0;  // of bytes, in `buffered`
     std::size_t anonymous = 0;  // of counted bytes, in the anonymous shares
-    bool reserved = false;  // room taken for the whole request
+    bool late = false;  // see Limits::lateSeconds
     // Whose share the counted bytes are in (see addressClient), and whether
     // the request's header has been asked for its account (signedIn: it had
     // one).
     std::string client;
     bool identified = false;
     bool signedIn = false;
-    // Bytes of the request since rateStart, for its lowest rate.
+    // For its lowest rate: since when, and the request's content bytes (see
+    // RequestFraming::contentBytes) then.
     Clock::time_point rateStart;
-    std::size_t rateBytes = 0;
+    std::uint64_t rateMark = 0;
 };
 
 // The library's listen loop hands every accepted connection to its task
@@ -224,7 +230,8 @@ GuardedServer::GuardedServer() : GuardedServer(Limits())
 {
 }
 
-GuardedServer::GuardedServer(const Limits& limits) : limits_(limits)
+GuardedServer::GuardedServer(const Limits& limits)
+    : limits_(limits), budget(limits.bufferedBytes), anonymousShares(limits.anonymousTotalBytes)
 {
     new_task_queue = [this] { return new ReaderQueue(*this); };
 }
@@ -280,11 +287,20 @@ std::size_t GuardedServer::idleConnections(const std::string& address) const
     }));
 }
 
+std::size_t GuardedServer::readingCapacity() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t room = 0;
+    for (const auto& entry : reading)
+        room += entry.second->bytes.capacity();
+    return room;
+}
+
 int GuardedServer::connectionCount(const std::string& address) const
 {
     std::lock_guard<std::mutex> lock(mutex);
     const auto it = perAddress.find(address);
-    return it == perAddress.end() ? 0 : it->second;
+    return it == perAddress.end() ? 0 : int(it->second.size());
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock)
@@ -412,16 +428,22 @@ void GuardedServer::admit(int fd)
                < std::make_tuple(b.phase != Connection::Phase::Draining, b.answered > 0,
                                  b.lastActive);
     };
-    while (perAddress[address] >= limits_.perAddress) {
+    const auto open = [&] {
+        const auto it = perAddress.find(address);
+        return it == perAddress.end() ? 0 : int(it->second.size());
+    };
+    while (open() >= limits_.perAddress) {
+        // Only the address's own connections are looked at.
         ConnectionPtr longest;
-        for (const auto& entry : reading) {
-            const ConnectionPtr& c = entry.second;
-            if (c->address == address && givesWay(*c) && (!longest || before(*c, *longest)))
+        for (const int other : perAddress[address]) {
+            const auto it = reading.find(other);
+            if (it == reading.end())
+                continue;  // being answered
+            const ConnectionPtr& c = it->second;
+            if (givesWay(*c) && (!longest || before(*c, *longest)))
                 longest = c;
         }
         if (!longest) {
-            if (perAddress[address] <= 0)
-                perAddress.erase(address);
             ::close(fd);
             return;
         }
@@ -439,8 +461,6 @@ void GuardedServer::admit(int fd)
                                     "Connection: close\r\n\r\n";
         [[maybe_unused]] const ssize_t n
             = ::send(fd, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (perAddress[address] <= 0)
-            perAddress.erase(address);
         ::close(fd);
         return;
     }
@@ -451,7 +471,7 @@ void GuardedServer::admit(int fd)
     auto c = std::make_shared<Connection>(fd, address, RequestFraming(framingLimits, bodyLimit_));
     c->client = addressClient(address);
     c->requestsLeft = keep_alive_max_count_;
-    ++perAddress[address];
+    perAddress[address].insert(fd);
     ++openConnections;
     resume(c);
 }
@@ -461,7 +481,6 @@ void GuardedServer::resume(const ConnectionPtr& c)
     const Clock::time_point now = this->now();
     c->framing.reset();
     c->continueSent = false;
-    c->reserved = false;
     // The next request is the address's until its header says otherwise.
     setClient(*c, addressClient(c->address));
     c->identified = c->signedIn = false;
@@ -475,11 +494,7 @@ void GuardedServer::resume(const ConnectionPtr& c)
     ::epoll_ctl(epollFd, EPOLL_CTL_ADD, c->fd, &event);
     if (!c->bytes.empty()) {
         // The next request came along with the last one.
-        c->phase = Connection::Phase::Arriving;
-        c->rateStart = now;
-        c->rateBytes = c->bytes.size();
-        c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
-        c->lateAt = now + std::chrono::seconds(limits_.lateSeconds);
+        startArriving(*c, now);
         advance(c);
     }
 }
@@ -511,30 +526,27 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
     const std::size_t anonymous
         = c->signedIn ? 0 : past(c->counted + std::size_t(n)) - past(c->counted);
     if (anonymous > 0 && !makeRoom(c, anonymous, Share::Address)) {
-        refuse(c, "503 Service Unavailable");
+        refuse(c, kUnavailable);
         return;
     }
     if (!makeRoom(c, std::size_t(n), Share::Budget)
-        || (anonymous > 0 && !makeRoom(c, anonymous, Share::Anonymous))) {
-        refuse(c, "503 Service Unavailable");
+        || (anonymous > 0 && !makeRoom(c, anonymous, Share::Anonymous))
+        || !growFor(*c, std::size_t(n))) {
+        refuse(c, kUnavailable);
         return;
     }
     if (anonymous > 0) {
-        anonymousHeld[c->address] += anonymous;
+        anonymousShares.hold(c->fd, c->address, anonymous);
         anonymousTotal += anonymous;
         c->anonymous += anonymous;
     }
     hold(*c, std::size_t(n));
     c->bytes.append(chunk.data(), std::size_t(n));
     c->lastActive = now;
-    c->rateBytes += std::size_t(n);
-    if (c->phase == Connection::Phase::Idle) {
-        c->phase = Connection::Phase::Arriving;
-        c->rateStart = now;
-        c->rateBytes = std::size_t(n);
-        c->headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
-        c->lateAt = now + std::chrono::seconds(limits_.lateSeconds);
-    }
+    if (c->phase == Connection::Phase::Idle)
+        startArriving(*c, now);
+    else
+        noteArriving(*c);
     advance(c);
 }
 
@@ -545,13 +557,6 @@ void GuardedServer::advance(const ConnectionPtr& c)
         identify(c);
     switch (state) {
     case RequestFraming::State::NeedMore:
-        if (c->framing.headerDone() && !c->reserved) {
-            // The whole request at once: growing by doubling would copy it
-            // again and again, holding up to twice its size for a moment.
-            c->reserved = true;
-            if (const auto length = c->framing.declaredLength())
-                c->bytes.reserve(c->framing.bodyStart() + std::size_t(*length));
-        }
         if (c->framing.headerDone() && c->framing.expectsContinue() && !c->continueSent) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             c->continueSent = true;
@@ -567,6 +572,7 @@ void GuardedServer::advance(const ConnectionPtr& c)
     case RequestFraming::State::Complete:
         break;
     }
+    stopArriving(*c);
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
     reading.erase(c->fd);
     c->phase = Connection::Phase::Answering;
@@ -576,8 +582,22 @@ void GuardedServer::advance(const ConnectionPtr& c)
 void GuardedServer::expire()
 {
     const Clock::time_point now = this->now();
+    markLate(now);
     const auto rateTime = std::chrono::seconds(limits_.rateSeconds);
-    const std::size_t rateBytes = limits_.minBytesPerSecond * std::size_t(limits_.rateSeconds);
+    const std::uint64_t rateBytes = std::uint64_t(limits_.minBytesPerSecond) * limits_.rateSeconds;
+    // Whether c is silent too long, or brought too little in its last
+    // stretch (a drip); a stretch that brought enough starts the next one.
+    const auto stalls = [&](Connection& c) {
+        if (now - c.lastActive >= std::chrono::seconds(limits_.stallSeconds))
+            return true;
+        if (now - c.rateStart < rateTime)
+            return false;
+        if (c.framing.contentBytes() - c.rateMark < rateBytes)
+            return true;
+        c.rateStart = now;
+        c.rateMark = c.framing.contentBytes();
+        return false;
+    };
     std::vector<ConnectionPtr> late;
     std::vector<ConnectionPtr> stalled;
     for (const auto& entry : reading) {
@@ -586,25 +606,25 @@ void GuardedServer::expire()
         const bool slow = c.phase == Connection::Phase::Arriving && !c.framing.headerDone()
                           && now >= c.headerDeadline;
         const bool drained = c.phase == Connection::Phase::Draining && now >= c.headerDeadline;
-        if (idleTooLong || slow || drained) {
+        if (idleTooLong || slow || drained)
             late.push_back(entry.second);
-        } else if (c.phase == Connection::Phase::Arriving) {
-            if (now - c.lastActive >= std::chrono::seconds(limits_.stallSeconds)) {
-                stalled.push_back(entry.second);
-            } else if (now - c.rateStart >= rateTime) {
-                if (c.rateBytes < rateBytes) {
-                    stalled.push_back(entry.second);  // drips
-                } else {
-                    c.rateStart = now;
-                    c.rateBytes = 0;
-                }
-            }
-        }
+        else if (c.phase == Connection::Phase::Arriving && stalls(c))
+            stalled.push_back(entry.second);
     }
     for (const ConnectionPtr& c : late)
         close(c);
-    for (const ConnectionPtr& c : stalled)
+    for (const ConnectionPtr& c : stalled) {
+        // Bytes the client sent that the reader has not taken yet are no
+        // silence of the client's: judged again with them.
+        const auto arriving = [&] {
+            const auto it = reading.find(c->fd);
+            return it != reading.end() && it->second == c
+                   && c->phase == Connection::Phase::Arriving;
+        };
+        if (!arriving() || (takeWaiting(c) && (!arriving() || !stalls(*c))))
+            continue;
         refuse(c, "408 Request Timeout");
+    }
 }
 
 void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
@@ -615,6 +635,7 @@ void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
     ::shutdown(c->fd, SHUT_WR);
     // What the client still sends is read and dropped for a while (up to
     // the header time), then the connection closes.
+    stopArriving(*c);
     release(*c, c->counted);
     releaseAnonymous(*c);
     std::string().swap(c->bytes);
@@ -640,24 +661,93 @@ void GuardedServer::setClient(Connection& c, const std::string& client)
 {
     if (c.client == client)
         return;
-    const std::size_t bytes = c.counted;
-    release(c, bytes);
     c.client = client;
-    hold(c, bytes);
+    budget.hold(c.fd, client, 0);  // what it holds moves with it
 }
 
-bool GuardedServer::isLate(const Connection& c, Clock::time_point now) const
+void GuardedServer::startArriving(Connection& c, Clock::time_point now)
 {
-    return c.phase == Connection::Phase::Arriving && now >= c.lateAt;
+    c.phase = Connection::Phase::Arriving;
+    c.rateStart = now;
+    c.rateMark = 0;
+    c.headerDeadline = now + std::chrono::seconds(limits_.headerSeconds);
+    c.lateAt = now + std::chrono::seconds(limits_.lateSeconds);
+    c.late = false;
+    becomingLate.emplace(c.lateAt, c.fd);
+    noteArriving(c);
+}
+
+void GuardedServer::stopArriving(Connection& c)
+{
+    if (c.phase != Connection::Phase::Arriving)
+        return;
+    if (!c.late)
+        becomingLate.erase({c.lateAt, c.fd});
+    budget.settled(c.fd);
+    anonymousShares.settled(c.fd);
+}
+
+void GuardedServer::noteArriving(Connection& c)
+{
+    budget.arriving(c.fd, c.lastActive, c.late);
+    anonymousShares.arriving(c.fd, c.lastActive, c.late);
+}
+
+void GuardedServer::markLate(Clock::time_point now)
+{
+    while (!becomingLate.empty() && becomingLate.begin()->first <= now) {
+        const int fd = becomingLate.begin()->second;
+        becomingLate.erase(becomingLate.begin());
+        const auto it = reading.find(fd);
+        if (it == reading.end())
+            continue;
+        it->second->late = true;
+        noteArriving(*it->second);
+    }
+}
+
+bool GuardedServer::growFor(Connection& c, std::size_t more)
+{
+    const std::size_t needed = c.bytes.size() + more;
+    if (needed <= c.bytes.capacity())
+        return true;
+    // Doubling, so that a request is copied only a few times as it grows;
+    // but never past what its header says it will be.
+    std::size_t room = std::max(needed, 2 * c.bytes.capacity());
+    if (c.framing.headerDone()) {
+        if (const auto length = c.framing.declaredLength()) {
+            const std::uint64_t whole = c.framing.bodyStart() + *length;
+            if (whole < room)
+                room = std::max<std::size_t>(needed, std::size_t(whole));
+        }
+    }
+    try {
+        // Into a new string: reserve() on this one would round the room up
+        // to twice what it has.
+        std::string bytes;
+        bytes.reserve(room);
+        bytes.append(c.bytes);
+        c.bytes.swap(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool GuardedServer::takeWaiting(const ConnectionPtr& c)
+{
+    bool took = false;
+    for (int i = 0;
+         i < kWaitingReads && c->phase == Connection::Phase::Arriving && waitFor(c->fd, POLLIN, 0);
+         ++i) {
+        onReadable(c);
+        took = true;
+    }
+    return took;
 }
 
 bool GuardedServer::makeRoom(const ConnectionPtr& c, std::size_t bytes, Share share)
 {
-    const auto heldBy = [&](const Connection& x) -> std::size_t {
-        const auto& shares = share == Share::Budget ? clientHeld : anonymousHeld;
-        const auto it = shares.find(share == Share::Budget ? x.client : x.address);
-        return it == shares.end() ? 0 : it->second;
-    };
     const auto full = [&] {
         switch (share) {
         case Share::Budget:
@@ -665,47 +755,33 @@ bool GuardedServer::makeRoom(const ConnectionPtr& c, std::size_t bytes, Share sh
         case Share::Anonymous:
             return anonymousTotal + bytes > limits_.anonymousTotalBytes;
         case Share::Address:
-            return heldBy(*c) + bytes > limits_.anonymousBytes;
+            return anonymousShares.heldBy(c->address) + bytes > limits_.anonymousBytes;
         }
         return true;
     };
     if (!full())
         return true;
-    const Clock::time_point now = this->now();
-    const bool lateNewcomer = isLate(*c, now);
-    const std::size_t wanted = heldBy(*c) + bytes;
-    // Whether x gives way to c: a late request to one that is not late; else
-    // one of a client holding more than c's would, except in the address's
-    // own share, which is a hard bound.
-    const auto givesWay = [&](bool late, std::size_t held) {
-        if (late != lateNewcomer)
-            return late;
-        return share != Share::Address && held > wanted;
-    };
+    markLate(now());
     while (full()) {
-        // Late ones first; then of the client holding the most, the request
-        // silent longest.
-        ConnectionPtr victim;
-        std::tuple<bool, std::size_t, Clock::duration> victimRank;
-        for (const auto& entry : reading) {
-            const ConnectionPtr& x = entry.second;
-            if (x == c || x->phase != Connection::Phase::Arriving
-                || (share != Share::Budget && x->anonymous == 0)
-                || (share == Share::Address && x->address != c->address))
-                continue;
-            const bool late = isLate(*x, now);
-            const std::size_t held = heldBy(*x);
-            if (!givesWay(late, held))
-                continue;
-            const auto rank = std::make_tuple(late, held, now - x->lastActive);
-            if (!victim || rank > victimRank) {
-                victim = x;
-                victimRank = rank;
-            }
+        std::optional<RoomShares::Id> victim;
+        switch (share) {
+        case Share::Budget:
+            victim = budget.givesWay(c->client, bytes, c->late);
+            break;
+        case Share::Anonymous:
+            victim = anonymousShares.givesWay(c->address, bytes, c->late);
+            break;
+        case Share::Address:
+            // A hard bound: only the address's own late requests make room
+            // in it, and only for one that is not late.
+            if (!c->late)
+                victim = anonymousShares.lateOf(c->address);
+            break;
         }
-        if (!victim)
+        const auto it = victim ? reading.find(int(*victim)) : reading.end();
+        if (it == reading.end() || it->second == c)
             return false;
-        refuse(victim, "503 Service Unavailable");
+        refuse(it->second, kUnavailable);
     }
     return true;
 }
@@ -714,8 +790,7 @@ void GuardedServer::hold(Connection& c, std::size_t bytes)
 {
     c.counted += bytes;
     buffered += bytes;
-    if (bytes > 0)
-        clientHeld[c.client] += bytes;
+    budget.hold(c.fd, c.client, bytes);
 }
 
 void GuardedServer::release(Connection& c, std::size_t bytes)
@@ -723,24 +798,14 @@ void GuardedServer::release(Connection& c, std::size_t bytes)
     bytes = std::min(bytes, c.counted);
     c.counted -= bytes;
     buffered -= bytes;
-    const auto it = clientHeld.find(c.client);
-    if (it != clientHeld.end()) {
-        it->second -= std::min(it->second, bytes);
-        if (it->second == 0)
-            clientHeld.erase(it);
-    }
+    budget.release(c.fd, bytes);
 }
 
 void GuardedServer::releaseAnonymous(Connection& c)
 {
     if (c.anonymous == 0)
         return;
-    const auto it = anonymousHeld.find(c.address);
-    if (it != anonymousHeld.end()) {
-        it->second -= std::min(it->second, c.anonymous);
-        if (it->second == 0)
-            anonymousHeld.erase(it);
-    }
+    anonymousShares.forget(c.fd);
     anonymousTotal -= std::min(anonymousTotal, c.anonymous);
     c.anonymous = 0;
 }
@@ -761,15 +826,16 @@ long GuardedServer::raiseOpenFileLimit()
 
 void GuardedServer::close(const ConnectionPtr& c)
 {
+    stopArriving(*c);
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
     reading.erase(c->fd);
     release(*c, c->counted);
     releaseAnonymous(*c);
     --openConnections;
-    ::close(c->fd);
     const auto it = perAddress.find(c->address);
-    if (it != perAddress.end() && --it->second <= 0)
+    if (it != perAddress.end() && it->second.erase(c->fd) > 0 && it->second.empty())
         perAddress.erase(it);
+    ::close(c->fd);
 }
 
 void GuardedServer::serve(const ConnectionPtr& c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/webservice/RequestFraming.h"
+#include "tools/webservice/RoomShares.h"
 
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,34 +40,42 @@ namespace ZEL::Web {
 // - A request that stops arriving (no byte for stallSeconds) gets 408 and
 //   gives its bytes back; so does one that drips: each rateSeconds from its
 //   first byte on must bring at least minBytesPerSecond (a rate far below
-//   any real upload's; the first such time is the request's grace). So a
-//   request lasts at most its body limit at that rate.
+//   any real upload's; the first such time is the request's grace), counted
+//   in what the request carries, not its chunk framing. So a request lasts
+//   at most its body limit at that rate. Bytes that wait on the socket for
+//   the reader are taken before either is judged: the reader's own delay is
+//   never the client's silence.
 // - All requests being read or answered hold at most bufferedBytes
-//   together. A body framed by Content-Length goes to its handler without a
-//   copy; any other (chunked, multipart, encoded) is copied by the library,
-//   and the copy is counted while it is answered.
+//   together. A request's room grows with the bytes that arrive of it (by
+//   doubling, never past the length its header declares), and a request
+//   whose room cannot be had from the system is refused (503) alone. A body
+//   framed by Content-Length goes to its handler without a copy; any other
+//   (chunked, multipart, encoded) is copied by the library, and the copy is
+//   counted while it is answered.
 // - Each request belongs to a client: the account whose credentials its
 //   header carries (see setAccountOf), or else its address (an address
-//   stays one client however many accounts have signed in from it). When a
-//   request's bytes would pass the bound, requests still arriving of the
-//   client that holds the most are refused (503, the one silent longest
-//   first) for as long as that client holds more than the newcomer's client
-//   would with the new bytes; otherwise the newcomer gets 503. So no client
-//   keeps more than a fair share while others wait for room.
+//   stays one client however many accounts have signed in from it). The
+//   bound is shared by the clients holding bytes in it: when a request's
+//   bytes would pass it, room is taken only from clients that passed their
+//   share, the one holding the most first, by refusing (503) its requests
+//   still arriving (see RoomShares). A client within its share takes room
+//   from any of them; one that would pass its share only from clients that
+//   hold more than it would then. Otherwise the newcomer gets 503. So one
+//   client, with however many connections, holds against the others no
+//   more than its share.
 // - A request that carries no account's credentials counts, past its first
 //   kFreeRequestBytes (so that small requests, a login form say, are never
 //   refused for it), to the share of its address, at most anonymousBytes
 //   (503 past it), and to the share of all such requests together, at most
-//   anonymousTotalBytes, which makes room among addresses as above.
-// - A request still arriving lateSeconds after its first byte is late: it
-//   keeps what it holds only while nothing that is not late needs the room.
-//   When a request that is not late needs room (in any of the bounds above,
-//   its address's anonymous share included), late ones give way first
-//   (503), the client holding the most first; a late request takes room
-//   only from late ones, by the fair rule above. So against requests that
-//   are not late a client holds only what its requests of the last
-//   lateSeconds brought, however slowly it sends, as when every request had
-//   to be whole within that time.
+//   anonymousTotalBytes, which is shared among addresses as above.
+// - A request still arriving lateSeconds after its first byte is late. Of a
+//   client that gives way its late requests go first; a late request gives
+//   way only to a client within its share, so one whose client is within
+//   its share keeps its room however long it takes (only many clients
+//   together, each taking its share, push it out); and a late request whose
+//   client would pass its share takes room from no one. In its address's
+//   anonymous share, a hard bound, a request that is not late takes room
+//   from the address's late ones.
 // - At most perAddress connections from one address are open at once. When
 //   an address has that many, a new connection takes the place of the one
 //   that has waited longest without a complete request (idle for its next
@@ -149,6 +159,9 @@ public:
 
     // Bytes held by requests being read or answered.
     std::size_t bufferedBytes() const { return buffered; }
+    // The room the connections being read keep for their bytes, what the
+    // system gave them (at least what they hold).
+    std::size_t readingCapacity() const;
 
     // Raises this process's soft limit of open files to its hard limit, and
     // returns the soft limit in force.
@@ -192,7 +205,21 @@ private:
     // Refuses (503) requests still arriving, by the rules above, until `bytes`
     // more of c's fit within share; false when no more may give way.
     bool makeRoom(const ConnectionPtr& c, std::size_t bytes, Share share);
-    bool isLate(const Connection& c, std::chrono::steady_clock::time_point now) const;
+    // c's request begins to arrive, with its first bytes at `now`; and it
+    // stops arriving (is complete, refused or closed).
+    void startArriving(Connection& c, std::chrono::steady_clock::time_point now);
+    void stopArriving(Connection& c);
+    // The shares learn that c's request is still arriving, as it is now.
+    void noteArriving(Connection& c);
+    // Requests whose late time has come are late from now on.
+    void markLate(std::chrono::steady_clock::time_point now);
+    // Room for `more` bytes of c's (see Limits); false when the system has
+    // none to give.
+    bool growFor(Connection& c, std::size_t more);
+    // Takes what waits on c's socket before its silence or its rate is
+    // judged, so that the reader's own delay is never the client's; false
+    // when nothing was waiting.
+    bool takeWaiting(const ConnectionPtr& c);
     void hold(Connection& c, std::size_t bytes);
     void release(Connection& c, std::size_t bytes);
     void releaseAnonymous(Connection& c);
@@ -208,10 +235,12 @@ private:
 
     mutable std::mutex mutex;
     std::map<int, ConnectionPtr> reading;  // the reader's connections, by socket
-    std::map<std::string, int> perAddress;  // open connections, by address
-    std::map<std::string, std::size_t> clientHeld;  // counted bytes, by client
-    std::map<std::string, std::size_t> anonymousHeld;  // counted bytes, by address
+    std::map<std::string, std::set<int>> perAddress;  // open connections' sockets, by address
+    RoomShares budget;  // counted bytes, by client
+    RoomShares anonymousShares;  // the anonymous ones, by address
     std::size_t anonymousTotal = 0;
+    // Requests arriving that are not late yet, by the time they will be.
+    std::set<std::pair<std::chrono::steady_clock::time_point, int>> becomingLate;
     int openConnections = 0;
     int connectionLimit = 0;  // in force
     std::vector<int> accepted;  // not yet taken up by the reader

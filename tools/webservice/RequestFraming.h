@@ -58,6 +58,15 @@ public:
     {
         return chunked ? std::nullopt : std::optional<std::uint64_t>(declared);
     }
+    // The bytes scanned so far that the request carries, not its framing:
+    // its header and the payload of its body, without chunk-size lines and
+    // the line breaks around chunks.
+    std::uint64_t contentBytes() const
+    {
+        if (phase == Phase::Header)
+            return position;
+        return headerEndAt + (chunked ? bodyBytes : declared) - remaining;
+    }
     // The header asks for "100 Continue" before the body is sent.
     bool expectsContinue() const { return expectContinue; }
 

@@ -1,0 +1,154 @@
+// Who gives way within a bound of memory shared by clients: only clients
+// that passed their share, the one holding the most first; a late request
+// only to a client within its share.
+
+#include "tools/webservice/RoomShares.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+using ZEL::Web::RoomShares;
+
+namespace {
+
+enum class State { Settled, Arriving, Late };
+
+struct Holding {
+    RoomShares::Id id;
+    std::string client;
+    std::size_t bytes;
+    State state;
+    int lastByte;  // seconds, for the order of the silent
+};
+
+RoomShares::Time at(int seconds)
+{
+    return RoomShares::Time() + std::chrono::seconds(seconds);
+}
+
+void fill(RoomShares& shares, const std::vector<Holding>& holdings)
+{
+    for (const Holding& h : holdings) {
+        shares.hold(h.id, h.client, h.bytes);
+        if (h.state != State::Settled)
+            shares.arriving(h.id, at(h.lastByte), h.state == State::Late);
+    }
+}
+
+}  // namespace
+
+TEST(RoomShares, OnlyClientsPastTheirShareGiveWay)
+{
+    const struct {
+        const char* what;
+        std::vector<Holding> holdings;  // in a bound of 100 bytes
+        std::string asker;
+        std::size_t bytes;
+        bool askerLate;
+        std::optional<RoomShares::Id> expected;
+    } cases[] = {
+        {"within its share: from the client holding the most",
+         {{1, "a", 60, State::Arriving, 0}, {2, "b", 35, State::Arriving, 0}}, "c", 5, false, 1},
+        {"within its share, late itself: still from the one past its share",
+         {{1, "a", 70, State::Arriving, 0}, {2, "h", 25, State::Late, 0}}, "h", 5, true, 1},
+        {"a late request within its owner's share stays; its taker is past its share",
+         {{1, "h", 30, State::Late, 0}, {2, "a", 65, State::Arriving, 0}}, "a", 10, false,
+         std::nullopt},
+        {"a late request within its owner's share stays; the other one gives way",
+         {{1, "h", 30, State::Late, 0}, {2, "a", 65, State::Arriving, 0}}, "b", 5, false, 2},
+        {"one client's many requests hold no more than its share",
+         {{1, "f", 12, State::Arriving, 0}, {2, "f", 12, State::Arriving, 1},
+          {3, "f", 12, State::Arriving, 2}, {4, "f", 12, State::Arriving, 3},
+          {5, "f", 12, State::Arriving, 4}, {6, "f", 12, State::Arriving, 5},
+          {7, "f", 12, State::Arriving, 6}, {8, "h", 10, State::Late, 0}},
+         "h", 8, true, 1},
+        {"past its share: from a client holding more than it would then",
+         {{1, "a", 60, State::Arriving, 0}, {2, "b", 30, State::Arriving, 0}}, "b", 25, false, 1},
+        {"past its share: none from a client holding less than it would then",
+         {{1, "a", 60, State::Arriving, 0}, {2, "b", 30, State::Arriving, 0}}, "b", 35, false,
+         std::nullopt},
+        {"past its share: late requests do not give way to it",
+         {{1, "a", 60, State::Late, 0}, {2, "b", 30, State::Arriving, 0}}, "b", 25, false,
+         std::nullopt},
+        {"past its share: the young one of a client with late ones",
+         {{1, "a", 30, State::Late, 0}, {2, "a", 30, State::Arriving, 5},
+          {3, "b", 30, State::Arriving, 0}},
+         "b", 25, false, 2},
+        {"a late request past its share takes no room",
+         {{1, "a", 60, State::Arriving, 0}, {2, "b", 30, State::Late, 0}}, "b", 25, true,
+         std::nullopt},
+        {"of the client giving way, a late request first",
+         {{1, "a", 30, State::Arriving, 0}, {2, "a", 30, State::Late, 9},
+          {3, "a", 30, State::Arriving, 1}},
+         "c", 10, false, 2},
+        {"of the client giving way, the one silent longest",
+         {{1, "a", 30, State::Arriving, 5}, {2, "a", 30, State::Arriving, 1},
+          {3, "a", 30, State::Arriving, 3}},
+         "c", 10, false, 2},
+        {"requests being answered never give way",
+         {{1, "a", 80, State::Settled, 0}, {2, "b", 15, State::Arriving, 0}}, "c", 10, false,
+         std::nullopt},
+        {"the most holding client whose requests may give way",
+         {{1, "a", 50, State::Settled, 0}, {2, "b", 40, State::Arriving, 0}}, "c", 10, false, 2},
+        // Many clients together make every share small: a late request
+        // past its owner's share goes.
+        {"many clients push a late request out",
+         {{1, "h", 30, State::Late, 0}, {2, "c1", 7, State::Arriving, 0},
+          {3, "c2", 7, State::Arriving, 0}, {4, "c3", 7, State::Arriving, 0},
+          {5, "c4", 7, State::Arriving, 0}, {6, "c5", 7, State::Arriving, 0},
+          {7, "c6", 7, State::Arriving, 0}, {8, "c7", 7, State::Arriving, 0},
+          {9, "c8", 7, State::Arriving, 0}, {10, "c9", 7, State::Arriving, 0}},
+         "c10", 7, false, 1},
+    };
+    for (const auto& c : cases) {
+        RoomShares shares(100);
+        fill(shares, c.holdings);
+        EXPECT_EQ(shares.givesWay(c.asker, c.bytes, c.askerLate), c.expected) << c.what;
+    }
+}
+
+// As requests grow, move to another client, settle and give their bytes
+// back, who holds what and who gives way follow.
+TEST(RoomShares, TheBookFollowsEveryChange)
+{
+    RoomShares shares(100);
+    fill(shares, {{1, "address", 40, State::Arriving, 0}, {2, "b", 30, State::Arriving, 0}});
+    // The request's bytes, and its place as one that may give way, move to
+    // the account its header names.
+    shares.hold(1, "account", 0);
+    EXPECT_EQ(shares.heldBy("address"), 0u);
+    EXPECT_EQ(shares.heldBy("account"), 40u);
+    EXPECT_EQ(shares.clientCount(), 2u);
+    EXPECT_EQ(shares.givesWay("c", 10, false), RoomShares::Id(1));
+
+    // b comes to hold the most.
+    shares.hold(2, "b", 20);
+    EXPECT_EQ(shares.givesWay("c", 10, false), RoomShares::Id(2));
+    shares.release(2, 45);
+    EXPECT_EQ(shares.heldFor(2), 5u);
+    EXPECT_EQ(shares.givesWay("c", 10, false), RoomShares::Id(1));
+
+    // Settled, it no longer gives way; arriving again, and late, it does.
+    shares.settled(1);
+    EXPECT_EQ(shares.givesWay("c", 30, false), std::nullopt);
+    shares.arriving(1, at(3), true);
+    EXPECT_EQ(shares.givesWay("c", 30, false), RoomShares::Id(1));
+
+    // Given back whole, it is forgotten, and so is its client; nothing
+    // about it comes back with later bytes of the same number.
+    shares.forget(1);
+    EXPECT_EQ(shares.heldBy("account"), 0u);
+    EXPECT_EQ(shares.clientCount(), 1u);
+    shares.hold(1, "d", 50);
+    EXPECT_EQ(shares.givesWay("c", 10, false), std::nullopt);
+    shares.release(2, 5);
+    EXPECT_EQ(shares.clientCount(), 1u);
+    EXPECT_EQ(shares.heldFor(2), 0u);
+    // Arriving on a request that holds nothing changes nothing.
+    shares.arriving(2, at(4), false);
+    EXPECT_EQ(shares.clientCount(), 1u);
+}
