@@ -28,8 +28,9 @@ public:
     // QTemporaryDir template); a copy made before is dropped first. Empty
     // when the copy was made; else why not, for the user, naming the cause
     // (the folder or the file cannot be made, source fails to read with its
-    // error, the copy cannot be written): a source that fails part way is
-    // such a failure, never a shorter copy. Nothing is left then.
+    // error, the disk has no room for the copy, the copy cannot be written
+    // with the system's reason): a source that fails part way is such a
+    // failure, never a shorter copy. Nothing is left then.
     QString create(QIODevice& source, const QString& folderTemplate);
     // Removes the copy and its folder; nothing when there is none.
     void discard();

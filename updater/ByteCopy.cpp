@@ -1,5 +1,7 @@
 #include "updater/ByteCopy.h"
 
+#include "common/http/DiskWrite.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 
@@ -9,7 +11,7 @@ constexpr qint64 kChunkBytes = 1 << 20;
 
 }  // namespace
 
-ByteCopy::Result ByteCopy::copy(QIODevice& source, QIODevice& target)
+ByteCopy::Result ByteCopy::copy(QIODevice& source, QFileDevice& target, int* writeError)
 {
     QByteArray buffer(static_cast<int>(kChunkBytes), Qt::Uninitialized);
     for (;;) {
@@ -18,11 +20,9 @@ ByteCopy::Result ByteCopy::copy(QIODevice& source, QIODevice& target)
             return Result::ReadFailed;
         if (n == 0)
             break;
-        if (target.write(buffer.constData(), n) != n)
+        if (!ZEL::DiskWrite::writeAll(target, QByteArray::fromRawData(buffer.constData(), int(n)),
+                                      writeError))
             return Result::WriteFailed;
     }
-    auto* file = qobject_cast<QFileDevice*>(&target);
-    if (file && !file->flush())
-        return Result::WriteFailed;
     return Result::Copied;
 }

@@ -55,7 +55,8 @@ bool copyNewFile(const fs::path& from, const fs::path& to)
     QFile source;
     QFile copy;
     if (!RegularFile::open(source, toText(from), QIODevice::ReadOnly, O_NOFOLLOW)
-        || !RegularFile::open(copy, toText(to), QIODevice::WriteOnly | QIODevice::Truncate,
+        || !RegularFile::open(copy, toText(to),
+                              QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
                               O_NOFOLLOW))
         return false;
     struct stat st {};

@@ -1,8 +1,11 @@
 #include "app/online/FailureText.h"
 
+#include <QDir>
+
 namespace ZEL {
 
-QString FailureText::text(Work work, HttpApi::Failure failure, int status)
+QString FailureText::text(Work work, HttpApi::Failure failure, int status,
+                          const QString& folder)
 {
     if (failure == HttpApi::Failure::None || failure == HttpApi::Failure::Stopped)
         return QString();
@@ -12,7 +15,7 @@ QString FailureText::text(Work work, HttpApi::Failure failure, int status)
     case Work::Upload:
         return upload(failure, status);
     case Work::Download:
-        return download(failure, status);
+        return download(failure, status, folder);
     }
     return QString();
 }
@@ -31,6 +34,7 @@ QString FailureText::signIn(HttpApi::Failure failure, int status)
     case Failure::Encoded:
     case Failure::TooLarge:
     case Failure::Unusable:
+    case Failure::NoRoom:
     case Failure::Unreadable:
     case Failure::Malformed:
         return tr("The service's answer could not be read. Please try again later.");
@@ -81,6 +85,7 @@ QString FailureText::upload(HttpApi::Failure failure, int status)
         return tr("The connection to the service failed or broke off. Check your network "
                   "connection, then try again.");
     case Failure::Unusable:
+    case Failure::NoRoom:  // an upload stores nothing
         return tr("The service's answer could not be used, so the upload was given up. Please "
                   "try again later.");
     case Failure::Malformed:
@@ -111,7 +116,7 @@ QString FailureText::upload(HttpApi::Failure failure, int status)
     return tr("The service refused the upload (error %1). Please try again later.").arg(status);
 }
 
-QString FailureText::download(HttpApi::Failure failure, int status)
+QString FailureText::download(HttpApi::Failure failure, int status, const QString& folder)
 {
     using Failure = HttpApi::Failure;
     switch (failure) {
@@ -141,6 +146,10 @@ QString FailureText::download(HttpApi::Failure failure, int status)
     case Failure::Unreadable:
         return tr("The file could not be stored on this computer, or the service's answer did "
                   "not carry it. Check that the disk has room, then update the model again.");
+    case Failure::NoRoom:
+        return tr("There is no room on the disk for the model in %1, so the download was given "
+                  "up and nothing of it kept. Free some space there, then update the model again.")
+            .arg(QDir::toNativeSeparators(folder));
     case Failure::Malformed:
         return tr("The service's answer could not be read, so the download was given up. "
                   "Please try again later.");

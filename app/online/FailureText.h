@@ -20,15 +20,18 @@ public:
     enum class Work { SignIn, Upload, Download };
 
     // What to tell of work that failed with failure; status is the error
-    // status the service answered with, for Failure::Status. Empty for
-    // Failure::None and Failure::Stopped: nothing failed, or the user
-    // stopped it and needs no telling.
-    static QString text(Work work, HttpApi::Failure failure, int status = 0);
+    // status the service answered with, for Failure::Status, and folder the
+    // one a download found no room in, for Failure::NoRoom (see
+    // HttpApi::downloadFolder()). Empty for Failure::None and
+    // Failure::Stopped: nothing failed, or the user stopped it and needs no
+    // telling.
+    static QString text(Work work, HttpApi::Failure failure, int status = 0,
+                        const QString& folder = QString());
 
 private:
     static QString signIn(HttpApi::Failure failure, int status);
     static QString upload(HttpApi::Failure failure, int status);
-    static QString download(HttpApi::Failure failure, int status);
+    static QString download(HttpApi::Failure failure, int status, const QString& folder);
 };
 
 }  // namespace ZEL

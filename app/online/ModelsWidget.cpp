@@ -218,7 +218,8 @@ void ModelsWidget::onDownloadModelFinished(int mid, int error)
     QString why;
     if (error != 0) {
         const Warehouse::Problem problem = warehouse->lastProblem();
-        why = FailureText::text(FailureText::Work::Download, problem.failure, problem.status);
+        why = FailureText::text(FailureText::Work::Download, problem.failure, problem.status,
+                                problem.folder);
     }
     ModelInfoButton* b = buttons.value(mid, nullptr);
     if (b) {

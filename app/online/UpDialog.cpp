@@ -196,6 +196,7 @@ QNetworkReply::NetworkError UpDialog::networkError(HttpApi::Failure failure, int
     case HttpApi::Failure::Encoded:
     case HttpApi::Failure::TooLarge:
     case HttpApi::Failure::Unusable:
+    case HttpApi::Failure::NoRoom:
         return E::UnknownContentError;
     case HttpApi::Failure::Status:
         break;

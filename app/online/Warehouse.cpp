@@ -255,7 +255,7 @@ bool Warehouse::step(int mid, int s)
             // telling.
             const HttpApi::Failure failed = http->failure();
             if (failed != HttpApi::Failure::None && failed != HttpApi::Failure::Stopped) {
-                problem = {failed, http->replyStatus()};
+                problem = {failed, http->replyStatus(), QString()};
                 emit signalDownloadModelFinished(mid, 1);
             }
             return true;
@@ -286,7 +286,7 @@ void Warehouse::onDownlowdFinished()
     int next = currentState - 1;
     if (http->errorCode() != 0) {
         next = Failed;
-        problem = {http->downloadFailure(), http->downloadStatus()};
+        problem = {http->downloadFailure(), http->downloadStatus(), http->downloadFolder()};
     } else if (picturesOnly && currentState == Picture) {
         next = WriteRecord;
     }

@@ -67,10 +67,11 @@ public:
 
     // Why the model last signalled with an error failed: how its request
     // failed and, for HttpApi::Failure::Status, the status the service
-    // answered with.
+    // answered with; for HttpApi::Failure::NoRoom, the folder without room.
     struct Problem {
         HttpApi::Failure failure = HttpApi::Failure::None;
         int status = 0;
+        QString folder;
     };
     Problem lastProblem() const { return problem; }
 

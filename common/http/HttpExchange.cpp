@@ -411,7 +411,12 @@ void HttpExchange::take(const QByteArray& bytes)
     lastMovement.restart();
     QByteArray arrived;
     const bool wasHead = reader.headReady();
-    const bool fed = reader.feed(bytes.constData(), bytes.size(), arrived);
+    // The feed stops at the end of the final reply's head: the head is
+    // judged before any of the body is parsed, so that a reply in a coding
+    // this exchange refuses is told as encoded, never as a body that could
+    // not be read.
+    qint64 used = 0;
+    const bool fed = reader.feed(bytes.constData(), bytes.size(), arrived, &used);
     // An interim reply is movement only; the answer's time runs from the
     // final reply on (or from the request's last byte taken).
     if (!answerClock.isValid() && reader.finalReplyBegun())
@@ -442,6 +447,12 @@ void HttpExchange::take(const QByteArray& bytes)
         emit headReceived();
         if (result != Outcome::Running)
             return;
+        // The body's bytes that came with the head.
+        if (used < bytes.size()
+            && !reader.feed(bytes.constData() + used, bytes.size() - used, arrived)) {
+            finish(Outcome::Malformed, reader.error());
+            return;
+        }
     }
     if (!arrived.isEmpty()) {
         if (bound.take(arrived.size()) != ReplyBound::Problem::None) {

@@ -196,10 +196,12 @@ bool HttpReplyReader::readChunkSize()
     return true;
 }
 
-bool HttpReplyReader::feed(const char* data, qint64 size, QByteArray& body)
+bool HttpReplyReader::feed(const char* data, qint64 size, QByteArray& body, qint64* taken)
 {
     const char* p = data;
     const char* end = data + size;
+    if (taken)
+        *taken = size;
     while (p < end) {
         switch (state) {
         case State::Done:
@@ -222,6 +224,11 @@ bool HttpReplyReader::feed(const char* data, qint64 size, QByteArray& body)
             if (line.isEmpty()) {
                 if (!startBody())
                     return false;
+                if (taken && headIn) {
+                    line.clear();
+                    *taken = p - data;
+                    return true;
+                }
             } else if (!readField(fields)) {
                 return false;
             }

@@ -41,7 +41,12 @@ public:
     // Takes the next size bytes of the connection and appends the body
     // bytes among them to body. Returns false once the reply is malformed
     // (see error()); bytes after a complete reply are ignored.
-    bool feed(const char* data, qint64 size, QByteArray& body);
+    // With taken given, a feed that completes the final reply's head stops
+    // right after it, so that its owner can judge the head (refuse a coding,
+    // say) before a byte of the body is parsed; *taken is the count of the
+    // size bytes it took (all of them unless it stopped there), and the rest
+    // is for the next feed.
+    bool feed(const char* data, qint64 size, QByteArray& body, qint64* taken = nullptr);
     // Starts the count of interim replies afresh: their sender has done
     // more than send them since (taken more of the request, say).
     void allowMoreInterimReplies() { interimReplies = 0; }

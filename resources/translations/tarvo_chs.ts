@@ -1117,6 +1117,10 @@ Lines are single walls that break off one by one: more work to remove, but gentl
         <translation>文件无法保存到这台电脑上，或服务器的应答中没有该文件。请检查磁盘空间是否充足，然后重新更新该模型。</translation>
     </message>
     <message>
+        <source>There is no room on the disk for the model in %1, so the download was given up and nothing of it kept. Free some space there, then update the model again.</source>
+        <translation>磁盘上没有空间存放 %1 中的模型，因此下载已放弃，且未保留任何部分。请在那里腾出一些空间，然后重新更新该模型。</translation>
+    </message>
+    <message>
         <source>The service&apos;s answer could not be read, so the download was given up. Please try again later.</source>
         <translation>无法读取服务器的应答，下载已中止。请稍后再试。</translation>
     </message>

@@ -248,6 +248,10 @@
         <translation>无法将副本写入 %1</translation>
     </message>
     <message>
+        <source>there is no room on the disk for the copy in %1; free some space there, then try again</source>
+        <translation>磁盘上没有空间在 %1 中存放副本；请在那里腾出一些空间，然后重试</translation>
+    </message>
+    <message>
         <source>the downloaded archive cannot be read (%1)</source>
         <translation>无法读取已下载的压缩包（%1）</translation>
     </message>

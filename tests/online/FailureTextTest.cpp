@@ -5,6 +5,7 @@
 #include "app/online/FailureText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ const Work kWorks[] = {Work::SignIn, Work::Upload, Work::Download};
 const Failure kFailures[] = {
     Failure::Refused,   Failure::Stalled,   Failure::Encoded,    Failure::TooLarge,
     Failure::Status,    Failure::Network,   Failure::Malformed,  Failure::Insecure,
-    Failure::Unreadable, Failure::Unusable, Failure::Overdue,
+    Failure::Unreadable, Failure::Unusable, Failure::Overdue,   Failure::NoRoom,
 };
 
 const char* workName(Work work)
@@ -95,28 +96,51 @@ TEST(FailureText, ADownloadsErrorStatusIsNamed)
     }
 }
 
+// A download the disk had no room for says so and names the folder to free
+// space in, as the system writes it; the sign-in and the upload store
+// nothing, so for them it is no disk trouble.
+TEST(FailureText, ADownloadWithoutRoomNamesItsFolder)
+{
+    const QString folder = QStringLiteral("/home/someone/Models/demo/MyUploads");
+    const QString text = FailureText::text(Work::Download, Failure::NoRoom, 0, folder);
+    EXPECT_TRUE(text.contains(QLatin1String("no room on the disk"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+    EXPECT_NE(text, FailureText::text(Work::Download, Failure::Unusable, 0, folder));
+    for (const Work work : {Work::SignIn, Work::Upload}) {
+        SCOPED_TRACE(workName(work));
+        const QString other = FailureText::text(work, Failure::NoRoom, 0, folder);
+        EXPECT_FALSE(other.isEmpty());
+        EXPECT_FALSE(other.contains(QLatin1String("disk"))) << other.toStdString();
+    }
+}
+
 // The texts are translated where the program shows them: each differs from
-// its English and keeps the status number.
+// its English and keeps the status number and the folder.
 TEST(FailureText, EveryTextIsTranslated)
 {
     initTranslationResource();
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(":/translation/tarvo_chs.qm")));
+    const QString folder = QStringLiteral("/home/someone/Models");
     QList<QString> english;
     for (const Work work : kWorks) {
         for (const Failure failure : kFailures)
-            english.append(FailureText::text(work, failure, 503));
+            english.append(FailureText::text(work, failure, 503, folder));
     }
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     int i = 0;
     for (const Work work : kWorks) {
         SCOPED_TRACE(workName(work));
         for (const Failure failure : kFailures) {
-            const QString chinese = FailureText::text(work, failure, 503);
+            const QString chinese = FailureText::text(work, failure, 503, folder);
             EXPECT_FALSE(chinese.isEmpty()) << int(failure);
             EXPECT_NE(chinese, english.at(i)) << english.at(i).toStdString();
             if (failure == Failure::Status)
                 EXPECT_TRUE(chinese.contains(QLatin1String("503"))) << chinese.toStdString();
+            if (work == Work::Download && failure == Failure::NoRoom) {
+                EXPECT_TRUE(chinese.contains(QDir::toNativeSeparators(folder)))
+                    << chinese.toStdString();
+            }
             ++i;
         }
     }

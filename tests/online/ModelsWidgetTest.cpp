@@ -1,6 +1,7 @@
 // The warehouse grid: layout, texts of sizes and progress, the menu during a
 // pass, and which clicks open a model.
 
+#include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
 
@@ -25,6 +26,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace ZEL::Warehouse;
 
@@ -305,7 +308,8 @@ TEST_F(ModelsWidgetTest, ProgressFitsItsButton)
 // failed in words of its own failure, and what to do; its button's tool tip
 // says the same. The service gone, its certificate refused, the file gone
 // from it, an answer cut short, unreadable or compressed: each in its own
-// words. The next pass that gets the model forgets the failure.
+// words; a disk without room for the model names the folder it is stored
+// in. The next pass that gets the model forgets the failure.
 TEST_F(ModelsWidgetTest, AFailedDownloadIsToldWithItsReason)
 {
     using Failure = ZEL::HttpApi::Failure;
@@ -313,6 +317,7 @@ TEST_F(ModelsWidgetTest, AFailedDownloadIsToldWithItsReason)
     const auto info = ScriptedReply::text(
         R"({"status":"1","date":"9","name":"vase","file_path":"/f/1.tvm","image_path":"/f/1.png","type":"1"})");
     const QByteArray picture = "png of the vase";
+    const QByteArray largePicture(256 * 1024, 'p');
     const struct {
         const char* name;
         std::function<ScriptedReply(const RecordedRequest&)> pictureReply;  // none: the service is gone
@@ -320,9 +325,10 @@ TEST_F(ModelsWidgetTest, AFailedDownloadIsToldWithItsReason)
         Failure failure;
         int status;
         int modelStatus;  // the model's record afterwards
+        rlim_t roomBytes; // when not 0, no file may grow past it during the pass
     } cases[] = {
         {"file gone", [](const RecordedRequest&) { return ScriptedReply::text("gone", 404); },
-         nullptr, Failure::Status, 404, ModelInfo::Failed},
+         nullptr, Failure::Status, 404, ModelInfo::Failed, 0},
         {"cut short",
          [&](const RecordedRequest& r) {
              ScriptedReply reply = ScriptedReply::file(picture, r);
@@ -330,7 +336,7 @@ TEST_F(ModelsWidgetTest, AFailedDownloadIsToldWithItsReason)
              reply.resetAtCut = true;
              return reply;
          },
-         nullptr, Failure::Network, 0, ModelInfo::Failed},
+         nullptr, Failure::Network, 0, ModelInfo::Failed, 0},
         {"unreadable",
          [](const RecordedRequest&) {
              ScriptedReply reply = ScriptedReply::text("png");
@@ -338,18 +344,21 @@ TEST_F(ModelsWidgetTest, AFailedDownloadIsToldWithItsReason)
              reply.addHeader("Content-Length", "one");
              return reply;
          },
-         nullptr, Failure::Malformed, 0, ModelInfo::Failed},
+         nullptr, Failure::Malformed, 0, ModelInfo::Failed, 0},
         {"compressed",
          [&](const RecordedRequest&) {
              ScriptedReply reply = ScriptedReply::text(picture);
              reply.addHeader("Content-Encoding", "gzip");
              return reply;
          },
-         nullptr, Failure::Encoded, 0, ModelInfo::Failed},
+         nullptr, Failure::Encoded, 0, ModelInfo::Failed, 0},
         // The model's information cannot be asked for: its record stays.
-        {"service gone", nullptr, nullptr, Failure::Network, 0, ModelInfo::Nothing},
+        {"service gone", nullptr, nullptr, Failure::Network, 0, ModelInfo::Nothing, 0},
         {"certificate refused", [&](const RecordedRequest& r) { return ScriptedReply::file(picture, r); },
-         "self-signed", Failure::Insecure, 0, ModelInfo::Nothing},
+         "self-signed", Failure::Insecure, 0, ModelInfo::Nothing, 0},
+        {"no room",
+         [&](const RecordedRequest& r) { return ScriptedReply::file(largePicture, r); },
+         nullptr, Failure::NoRoom, 0, ModelInfo::Failed, 64 * 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,11 +393,22 @@ TEST_F(ModelsWidgetTest, AFailedDownloadIsToldWithItsReason)
         QSignalSpy updated(&w, &ModelsWidget::signalUpdated);
         EXPECT_TRUE(w.problemLine()->isHidden());
 
-        w.onUpdateAll();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.store()->isBusy(); }, 30000));
+        {
+            std::optional<ScopedFileSizeLimit> disk;
+            if (c.roomBytes != 0) {
+                disk.emplace(c.roomBytes);
+                ASSERT_TRUE(disk->isApplied());
+            }
+            w.onUpdateAll();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.store()->isBusy(); }, 30000));
+        }
+        const QString folder = QDir(ZEL::warehouseRoot() + "demo/MyUploads").absolutePath();
         const QString why = ZEL::FailureText::text(ZEL::FailureText::Work::Download, c.failure,
-                                                    c.status);
+                                                    c.status, folder);
         ASSERT_FALSE(why.isEmpty());
+        if (c.failure == Failure::NoRoom) {
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder))) << why.toStdString();
+        }
         EXPECT_EQ(w.store()->record(1)->status, c.modelStatus);
         QLabel* line = w.problemLine();
         EXPECT_FALSE(line->isHidden());

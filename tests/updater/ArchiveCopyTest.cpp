@@ -2,6 +2,7 @@
 // source's bytes whole, or there is no copy and the reason says why.
 
 #include "UpdateFixture.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestPaths.h"
 
 #include "updater/ArchiveCopy.h"
@@ -108,5 +109,32 @@ TEST(ArchiveCopy, AReadErrorIsAFailureWithItsCauseNeverAShorterCopy)
     whole.seek(7);
     ArchiveCopy copy;
     EXPECT_EQ(copy.create(whole, UpdateFolder::stagingTemplate(dir)), QString());
+    EXPECT_EQ(readFile(copy.path()), bytes);
+}
+
+// A disk without room for the whole copy is told as that, with the folder
+// to free space in, and leaves no copy, shorter or not; with room again the
+// same source makes the copy whole.
+TEST(ArchiveCopy, AFullDiskIsToldAsNoRoomAndLeavesNoCopy)
+{
+    const QString dir = TestPaths::freshDir(QStringLiteral("copy_full"));
+    QByteArray bytes(static_cast<int>(3 * kMiB), 'c');
+    bytes[bytes.size() - 1] = 'z';
+    QBuffer source(&bytes);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ArchiveCopy copy;
+    QString reason;
+    {
+        // Room for a chunk and a half of the copy.
+        ScopedFileSizeLimit disk(3 * kMiB / 2);
+        ASSERT_TRUE(disk.isApplied());
+        reason = copy.create(source, UpdateFolder::stagingTemplate(dir));
+    }
+    EXPECT_TRUE(reason.contains(QLatin1String("no room on the disk"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(dir))) << reason.toStdString();
+    EXPECT_TRUE(copy.path().isEmpty());
+    EXPECT_TRUE(snapshot(dir).isEmpty());
+
+    EXPECT_EQ(copy.create(source, UpdateFolder::stagingTemplate(dir)), QString());
     EXPECT_EQ(readFile(copy.path()), bytes);
 }

@@ -169,8 +169,9 @@ void startUpload(HttpExchange& e, ScriptedHttpServer& server, qint64 size, qint6
 
 // Each way an exchange can fail is told as what it is: a reply that is no
 // HTTP or passes a bound of its head is malformed, one cut short by a close
-// or a reset is a broken connection, a reply in a coding is encoded, and
-// bytes after a complete reply change nothing.
+// or a reset is a broken connection, a reply in a coding is encoded (its
+// body in the same piece as its head or not), and bytes after a complete
+// reply change nothing.
 TEST(HttpExchange, EachFailureIsToldAsWhatItIs)
 {
     const struct {
@@ -196,6 +197,15 @@ TEST(HttpExchange, EachFailureIsToldAsWhatItIs)
         {"transfer coded",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", false,
          Outcome::Encoded, "gzip, chunked"},
+        // The head is judged before the body that came with it is parsed:
+        // coded bytes that are no chunks make the reply no less encoded.
+        {"transfer coded, no chunks in the same piece",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n\x1f\x8b\x08 coded\r\nbytes",
+         false, Outcome::Encoded, "gzip, chunked"},
+        {"content coded, no chunks in the same piece",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "\x1f\x8b\x08 coded\r\nbytes",
+         false, Outcome::Encoded, "gzip"},
         {"lines ended by CR alone", "HTTP/1.1 200 OK\rContent-Length: 5\r\rhello", false,
          Outcome::Malformed, "CR"},
         {"lines ended by CR alone, then a reset", "HTTP/1.1 200 OK\rContent-Length: 5\r\rhello",

@@ -222,3 +222,53 @@ TEST(HttpReplyReader, AHeadIsUnderwayFromItsFirstByteToItsEnd)
     EXPECT_TRUE(reader.isComplete());
     EXPECT_EQ(body, "ok");
 }
+
+// Asked to, a feed stops right after the final reply's head, interim
+// replies read past, so the head can be judged before any of the body is
+// parsed: a body that is no chunks at all has not failed the reply yet. Fed
+// on from there, the rest reads as it would have.
+TEST(HttpReplyReader, AFeedCanStopAtTheEndOfTheHead)
+{
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const struct {
+        const char* what;
+        QByteArray head;
+        QByteArray rest;
+        bool restFails;  // the rest is no body of the head's framing
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "hello", false},
+        {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "2\r\nok\r\n0\r\n\r\n",
+         false},
+        {"coded chunks that are none", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+         "\x1f\x8b\x08 coded\r\nbytes", true},
+        {"an interim reply first", interim + "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", "ok",
+         false},
+        {"no body", "HTTP/1.1 204 No Content\r\n\r\n", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray reply = c.head + c.rest;
+        HttpReplyReader reader;
+        QByteArray body;
+        qint64 taken = -1;
+        ASSERT_TRUE(reader.feed(reply.constData(), reply.size(), body, &taken));
+        EXPECT_EQ(taken, c.head.size());
+        EXPECT_TRUE(reader.headReady());
+        EXPECT_EQ(reader.status(), c.head.startsWith("HTTP/1.1 204") ? 204 : 200);
+        EXPECT_TRUE(body.isEmpty());
+        EXPECT_FALSE(reader.failed());
+        if (c.rest.isEmpty()) {
+            EXPECT_TRUE(reader.isComplete());
+            continue;
+        }
+        // Past the head nothing stops a feed.
+        taken = -1;
+        const bool fed = reader.feed(reply.constData() + c.head.size(), c.rest.size(), body, &taken);
+        EXPECT_EQ(taken, c.rest.size());
+        EXPECT_EQ(fed, !c.restFails) << reader.error().toStdString();
+        EXPECT_EQ(reader.isComplete(), !c.restFails);
+        if (!c.restFails) {
+            EXPECT_EQ(body, c.head.contains("chunked") ? QByteArray("ok") : c.rest);
+        }
+    }
+}
