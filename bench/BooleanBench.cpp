@@ -33,7 +33,7 @@
 // ratios BSP / CGAL of both.
 
 #include "bench/support/FreshRuns.h"
-#include "tests/support/BooleanCgalCheck.h"
+#include "tests/support/cgalcheck/BooleanCgalCheck.h"
 
 #include "app/model/MeshBoolean.h"
 #include "app/model/MeshGenerate.h"
@@ -131,15 +131,6 @@ std::shared_ptr<ZEL::OMesh> runBsp(const Pair& p, Op op, int* open)
     return r;
 }
 
-int borderHalfedges(const CgalMesh& m)
-{
-    int n = 0;
-    for (auto h : m.halfedges())
-        if (m.is_border(h))
-            ++n;
-    return n;
-}
-
 void setCounters(benchmark::State& state, const Pair& p, size_t facesOut, int open,
                  bool selfIntersecting, double extra)
 {
@@ -185,7 +176,7 @@ void BM_CGAL(benchmark::State& state, Op op)
     CgalMesh out;
     const double extra = extraBytes([&] { BooleanCgalCheck::compute(a, b, op, out); });
     const bool crossing = out.number_of_faces() > 0 && BooleanCgalCheck::selfIntersects(out);
-    setCounters(state, p, out.number_of_faces(), borderHalfedges(out), crossing, extra);
+    setCounters(state, p, out.number_of_faces(), out.borderHalfedges(), crossing, extra);
 }
 
 // 3968, 101760 and 408320 faces per sphere.
@@ -290,7 +281,7 @@ int runOne(const std::string& job)
         if (!ok)
             return 1;
         faces = out.number_of_faces();
-        open = borderHalfedges(out);
+        open = out.borderHalfedges();
     } else {
         Pair p;
         p.a = a;

@@ -17,8 +17,7 @@ fi
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
 GEN=()
 command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
-# ccache makes rebuilds in fresh build folders and worktrees cheap.
-LAUNCH=()
-command -v ccache >/dev/null 2>&1 && LAUNCH=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# ccache makes rebuilds in fresh build folders, worktrees and clones cheap.
+source scripts/compiler-cache.sh
 cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
 cmake --build "$BUILD_DIR" --parallel "$TARVO_JOBS"

@@ -18,7 +18,7 @@ PACKAGES=(
     libtriangle-dev libcgal-dev
     libcpp-httplib-dev libsqlite3-dev libsodium-dev qtkeychain-qt5-dev libssl-dev
     xvfb xauth mesa-utils fonts-dejavu-core fonts-wqy-microhei p7zip-full cura-engine
-    ccache qttranslations5-l10n
+    ccache mold qttranslations5-l10n
     # Triangle's command-line program and OpenVDB: reference timings in bench/ only.
     triangle-bin libopenvdb-dev
     # Font files the lettering plug-in ships as its stand-in fonts.

@@ -20,10 +20,11 @@ FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fr
 
 GEN=()
 command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
-LAUNCH=()
-command -v ccache >/dev/null 2>&1 && LAUNCH=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# ccache makes rebuilds in fresh build folders, worktrees and clones cheap.
+source scripts/compiler-cache.sh
 cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS -O1" \
+    -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
@@ -36,10 +37,27 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 export TARVO_TEST_DATA="$PWD/tests/data"
 cd "$BUILD_DIR/tests"
+# The executables run side by side (TARVO_TEST_JOBS at once, by default
+# twice the processors and two more: most of their time is spent waiting),
+# each into a log of its own, printed whole in the list's order.
+number_setting TARVO_TEST_JOBS 1 4096 "$(( $(nproc) * 2 + 2 ))"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+running=0
+for t in "${TESTS[@]}"; do
+    if [ "$running" -ge "$TARVO_TEST_JOBS" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    ( status=0; "./$t" --gtest_brief=1 >"$logs/$t.log" 2>&1 || status=$?; echo "$status" >"$logs/$t.status" ) &
+    running=$((running + 1))
+done
+wait
 status=0
 for t in "${TESTS[@]}"; do
     echo "== $t (address and undefined behaviour sanitizers)"
-    if ! "./$t" --gtest_brief=1; then
+    cat "$logs/$t.log"
+    if [ "$(cat "$logs/$t.status" 2>/dev/null)" != 0 ]; then
         echo "** $t failed under the sanitizers"
         status=1
     fi

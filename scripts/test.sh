@@ -13,7 +13,12 @@ source scripts/number-setting.sh
 commit=$(git rev-parse --short=7 HEAD 2>/dev/null || echo 0)
 number_setting TARVO_TEST_SEED 1 99999 "$((16#$commit % 99999 + 1))"
 
-bash scripts/build.sh -DTARVO_BUILD_BENCH=ON
+# Line tables only (-g1): a failing test's backtrace still names files and
+# lines, and the build spends a fifth less time writing debug information
+# nobody reads here.
+bash scripts/build.sh -DTARVO_BUILD_BENCH=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
 
 export GTEST_RANDOM_SEED=$TARVO_TEST_SEED
@@ -24,8 +29,12 @@ cd "$BUILD_DIR"
 # and drops the connections being set up at that moment, which made a test
 # process starting just then find no display (no OpenGL context).
 status=0
+# Most tests spend their time waiting on a slow line, a service or a
+# child process, so more of them run at once than there are processors
+# (TARVO_TEST_JOBS=N, 1 to 4096, chooses another number).
+number_setting TARVO_TEST_JOBS 1 4096 "$(( $(nproc) * 2 + 2 ))"
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300 || status=$?
+    ctest --output-on-failure --parallel "$TARVO_TEST_JOBS" --timeout 300 || status=$?
 if [ "$status" -ne 0 ]; then
     echo "test.sh: a failed 'NAME (whole)' ran the executable NAME with all its tests in one"
     echo "process; replay its order with: cd $BUILD_DIR/tests && xvfb-run -a ./NAME --gtest_shuffle --gtest_random_seed=$TARVO_TEST_SEED"

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kName[] = ".tarvo-lock";
+constexpr char kLockName[] = ".tarvo-lock";
 // Each failed attempt means a holder let go between this one's open and its
 // lock; more than a few in a row means something keeps replacing the file.
 constexpr int kAttempts = 8;
@@ -37,7 +37,7 @@ bool trusted(const struct stat& st)
 bool stillNamed(int dirFd, const struct stat& st)
 {
     struct stat now {};
-    return ::fstatat(dirFd, kName, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, st);
+    return ::fstatat(dirFd, kLockName, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, st);
 }
 
 // Whether st is another account's lock file: that account's to hold.
@@ -51,7 +51,7 @@ bool otherAccounts(const struct stat& st)
 // read it, else through the kernel's table of locks.
 FolderLock::State otherAccountsHold(int dirFd, const struct stat& st)
 {
-    const int file = RegularFile::openAt(dirFd, kName, O_RDONLY | O_NOFOLLOW);
+    const int file = RegularFile::openAt(dirFd, kLockName, O_RDONLY | O_NOFOLLOW);
     if (file >= 0) {
         struct stat now {};
         struct flock probe {};
@@ -84,7 +84,7 @@ FolderLock::FolderLock(const QString& folder)
     if (dirFd < 0)
         return;  // Unavailable
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int file = RegularFile::openAt(dirFd, kName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        const int file = RegularFile::openAt(dirFd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
         if (file < 0) {
             // A link, a folder or anything but a file in its place, or a
             // file this user may not open, is there; otherwise none can be
@@ -92,7 +92,7 @@ FolderLock::FolderLock(const QString& folder)
             // system).
             const int error = errno;
             struct stat there {};
-            const bool present = ::fstatat(dirFd, kName, &there, AT_SYMLINK_NOFOLLOW) == 0;
+            const bool present = ::fstatat(dirFd, kLockName, &there, AT_SYMLINK_NOFOLLOW) == 0;
             if (present && otherAccounts(there)) {
                 current = otherAccountsHold(dirFd, there);
                 return;
@@ -133,7 +133,7 @@ FolderLock::~FolderLock()
         // the file meanwhile finds it gone once it has the lock.
         struct stat st {};
         if (::fstat(fd, &st) == 0 && stillNamed(dirFd, st))
-            ::unlinkat(dirFd, kName, 0);
+            ::unlinkat(dirFd, kLockName, 0);
         ::close(fd);
     }
     if (dirFd >= 0)
@@ -142,12 +142,12 @@ FolderLock::~FolderLock()
 
 const char* FolderLock::fileName()
 {
-    return kName;
+    return kLockName;
 }
 
 QString FolderLock::fileIn(const QString& folder)
 {
-    return folder + QLatin1Char('/') + QLatin1String(kName);
+    return folder + QLatin1Char('/') + QLatin1String(kLockName);
 }
 
 QString FolderLock::lockOwner(const QString& folder)

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kName[] = "tarvo-install.journal";
+constexpr char kJournalName[] = "tarvo-install.journal";
 // Both the same length.
 constexpr char kNewSuffix[] = ".tarvo-new";
 constexpr char kOldSuffix[] = ".tarvo-old";
@@ -129,13 +129,13 @@ fs::path InstallJournal::targetOf(const fs::path& copy)
 bool InstallJournal::isReserved(const fs::path& relPath)
 {
     return isNewCopy(relPath) || isOldCopy(relPath)
-           || (!relPath.has_parent_path() && relPath.string().rfind(kName, 0) == 0)
+           || (!relPath.has_parent_path() && relPath.string().rfind(kJournalName, 0) == 0)
            || relPath == UpdateVersion::recordName() || relPath == FolderLock::fileName();
 }
 
 fs::path InstallJournal::pathIn(const fs::path& appDir)
 {
-    return appDir / kName;
+    return appDir / kJournalName;
 }
 
 bool InstallJournal::save(const fs::path& appDir) const

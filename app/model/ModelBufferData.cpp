@@ -47,11 +47,11 @@ ModelBufferData walkEdges(const OMesh& mesh, float* creaseOut)
         d.bounds.extendPoint(mesh.point(v));
 
     std::vector<int> edgeList;
-    const size_t slots = 3 * nf;
+    const size_t slotCount = 3 * nf;
     CornerNormalSink sink;
     if (creaseOut)
         sink = [&](std::size_t slot, const Vec3& n) {
-            if (slot < slots)
+            if (slot < slotCount)
                 putCrease(creaseOut + 3 * slot, n, faceNormalOf(mesh, slot / 3));
         };
     featureEdges(mesh, ModelBufferData::kFeatureAngle, sink, edgeList);

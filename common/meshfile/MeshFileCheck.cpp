@@ -20,10 +20,7 @@ namespace ZEL {
 
 namespace {
 
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+using TextNumbers::isSpace;
 
 inline bool isDigit(char c)
 {

@@ -1,4 +1,4 @@
-#include "support/BooleanCgalCheck.h"
+#include "support/cgalcheck/BooleanCgalCheck.h"
 #include "BooleanTestMeshes.h"
 
 #include "app/model/MeshBoolean.h"

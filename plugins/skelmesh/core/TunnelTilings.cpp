@@ -78,7 +78,7 @@ bool rebuildTunnel(const signed char* row, int count, TunnelRow& out)
             }
         return n;
     };
-    auto emit = [&](int a, int b, int c) {
+    auto emitTriangle = [&](int a, int b, int c) {
         out.edges[3 * out.triangleCount] = static_cast<signed char>(a);
         out.edges[3 * out.triangleCount + 1] = static_cast<signed char>(b);
         out.edges[3 * out.triangleCount + 2] = static_cast<signed char>(c);
@@ -121,7 +121,7 @@ bool rebuildTunnel(const signed char* row, int count, TunnelRow& out)
         if (!sheet) {
             for (int t = 0; t < count; ++t)
                 if (piece[t] == p)
-                    emit(row[3 * t], row[3 * t + 1], row[3 * t + 2]);
+                    emitTriangle(row[3 * t], row[3 * t + 1], row[3 * t + 2]);
             continue;
         }
         // The piece's two boundary loops.
@@ -167,14 +167,14 @@ bool rebuildTunnel(const signed char* row, int count, TunnelRow& out)
                         if (!triangulatePolygon(poly, size, fan, fanCount))
                             continue;
                         for (int t = 0; t < fanCount; ++t)
-                            emit(fan[3 * t], fan[3 * t + 1], fan[3 * t + 2]);
+                            emitTriangle(fan[3 * t], fan[3 * t + 1], fan[3 * t + 2]);
                         // The rest of the ring, in its loops' direction.
                         for (int n = n1; n < m1; ++n)
-                            emit(l1[(i + n) % m1], l1[(i + n + 1) % m1], 12);
-                        emit(poly[0], poly[size - 1], 12);
+                            emitTriangle(l1[(i + n) % m1], l1[(i + n + 1) % m1], 12);
+                        emitTriangle(poly[0], poly[size - 1], 12);
                         for (int n = n2; n < m2; ++n)
-                            emit(l2[(j + n) % m2], l2[(j + n + 1) % m2], 12);
-                        emit(poly[n1 + 1], poly[n1], 12);
+                            emitTriangle(l2[(j + n) % m2], l2[(j + n + 1) % m2], 12);
+                        emitTriangle(poly[n1 + 1], poly[n1], 12);
                         built = true;
                     }
         if (!built)
