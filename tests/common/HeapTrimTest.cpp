@@ -36,6 +36,8 @@ TEST(HeapTrim, FreedBlocksBetweenUsedOnesGoBackToTheSystem)
 {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "only glibc's heap is given back";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps freed blocks itself";
 #endif
     if (residentBytes() < 0)
         GTEST_SKIP() << "no /proc/self/statm";

@@ -63,10 +63,12 @@ std::string pattern(std::size_t size)
 // timeout of half a second (or writeSeconds) and a small send buffer.
 class DownloadServer {
 public:
-    explicit DownloadServer(int writeSeconds = 0)
+    explicit DownloadServer(int writeSeconds = 0, std::size_t workers = 8,
+                            std::size_t workersPerAddress = 0)
     {
         GuardedServer::Limits limits;
-        limits.workers = 8;
+        limits.workers = workers;
+        limits.workersPerAddress = workersPerAddress;
         server = std::make_unique<GuardedServer>(limits);
         if (writeSeconds > 0)
             server->set_write_timeout(writeSeconds, 0);
@@ -327,5 +329,53 @@ TEST(SlowDownload, AStopCutsAPausedReaderSoon)
     // Had the stop waited, this takes the rest and lets it end.
     reader.takeToEnd();
     EXPECT_EQ(reader.ending(), ECONNRESET);
+    stopped.wait();
+}
+
+// Readers that take nothing hold workers only from their own address: with
+// every worker's worth of them from one address, another address is still
+// answered, and the address's own requests that waited are answered in turn
+// once it takes its replies. A stop closes those still waiting.
+TEST(SlowDownload, ReadersThatTakeNothingHoldOnlyTheirAddresssShareOfTheWorkers)
+{
+    constexpr std::size_t kWorkers = 4;
+    constexpr std::size_t kShare = 2;
+    constexpr std::size_t kStalled = 6;
+    DownloadServer s(3600, kWorkers, kShare);
+    ASSERT_GT(s.port, 0);
+    std::vector<std::unique_ptr<PacedReader>> stalled;
+    for (std::size_t i = 0; i < kStalled; ++i) {
+        stalled.push_back(std::make_unique<PacedReader>("127.0.0.41", s.port, kReceiveBuffer));
+        ASSERT_TRUE(stalled.back()->connected());
+        ASSERT_TRUE(stalled.back()->send(request("/whole", kLargeReply, false)));
+    }
+    // Every worker would be writing to a reader that takes nothing, for an
+    // hour, without the share.
+    PacedReader other("127.0.0.42", s.port, kReceiveBuffer);
+    ASSERT_TRUE(other.send("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    other.takeReply();
+    bool whole = false;
+    EXPECT_EQ(replyBody(other.received(), &whole), "pong");
+    EXPECT_TRUE(whole);
+
+    // Taken in their order, the address's replies all come, the waiting
+    // ones as the earlier ones end.
+    const std::string expected = pattern(kLargeReply);
+    for (std::size_t i = 0; i < kStalled - 3; ++i) {
+        stalled[i]->takeReply();
+        bool complete = false;
+        EXPECT_TRUE(replyBody(stalled[i]->received(), &complete) == expected) << i;
+        EXPECT_TRUE(complete) << i;
+    }
+
+    // The last three: two being written (the address's share), one waiting
+    // for a worker. The stop ends them all.
+    auto stopped = std::async(std::launch::async, [&] { s.stop(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the stop waited for a reader";
+    for (std::size_t i = kStalled - 3; i < kStalled; ++i) {
+        stalled[i]->takeToEnd();
+        EXPECT_NE(stalled[i]->ending(), -1) << i;
+    }
     stopped.wait();
 }

@@ -407,6 +407,9 @@ void GuardedServer::readLoop()
         open.push_back(entry.second);
     open.insert(open.end(), returned.begin(), returned.end());
     returned.clear();
+    for (auto& entry : waitingAnswer)
+        open.insert(open.end(), entry.second.begin(), entry.second.end());
+    waitingAnswer.clear();
     for (const ConnectionPtr& c : open)
         close(c);
 }
@@ -576,7 +579,39 @@ void GuardedServer::advance(const ConnectionPtr& c)
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
     reading.erase(c->fd);
     c->phase = Connection::Phase::Answering;
+    answer(c);
+}
+
+void GuardedServer::answer(const ConnectionPtr& c)
+{
+    const std::size_t share = limits_.workersPerAddress > 0
+                                  ? limits_.workersPerAddress
+                                  : std::max<std::size_t>(8, limits_.workers / 16);
+    std::size_t& busy = answering[c->address];
+    if (busy >= share) {
+        waitingAnswer[c->address].push_back(c);
+        return;
+    }
+    ++busy;
     pool->enqueue([this, c] { serve(c); });
+}
+
+void GuardedServer::answered(const std::string& address)
+{
+    const auto busy = answering.find(address);
+    if (busy != answering.end() && --busy->second == 0)
+        answering.erase(busy);
+    const auto waiting = waitingAnswer.find(address);
+    if (waiting == waitingAnswer.end())
+        return;
+    const ConnectionPtr next = waiting->second.front();
+    waiting->second.pop_front();
+    if (waiting->second.empty())
+        waitingAnswer.erase(waiting);
+    if (stopping)
+        close(next);
+    else
+        answer(next);
 }
 
 void GuardedServer::expire()
@@ -902,6 +937,7 @@ void GuardedServer::serve(const ConnectionPtr& c)
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
+        answered(c->address);
         if (ending || stopping) {
             close(c);
             return;

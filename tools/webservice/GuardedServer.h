@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,10 @@ namespace ZEL::Web {
 //   that takes nothing for the write timeout (set_write_timeout) is cut and
 //   its connection reset, so that nothing stays queued for it (see
 //   ReplySocket).
+// - One client address has at most workersPerAddress requests answered at
+//   once; its further complete requests wait, in their order, until one of
+//   its own is done. So readers that take their replies slowly, or not at
+//   all, hold workers only from their own address, never every worker.
 //
 // Connections otherwise behave as the library's own (keep-alive, up to its
 // keep-alive count, included).
@@ -108,6 +113,7 @@ public:
         std::size_t headerLines = 128;
         int perAddress = 448;
         std::size_t workers = 256;
+        std::size_t workersPerAddress = 0;  // 0: a sixteenth of the workers, at least 8
         int backlog = 1024;
         std::size_t bufferedBytes = 512 * 1024 * 1024;
         int stallSeconds = 5;
@@ -196,6 +202,11 @@ private:
     void advance(const ConnectionPtr& c);
     void expire();
     void refuse(const ConnectionPtr& c, const char* statusLine);
+    // c's request is complete: a worker answers it, or it waits while its
+    // address has its share of the workers. And: a worker is done with a
+    // request of the address, so the next one waiting takes its place.
+    void answer(const ConnectionPtr& c);
+    void answered(const std::string& address);
     void close(const ConnectionPtr& c);
     void identify(const ConnectionPtr& c);
     void setClient(Connection& c, const std::string& client);
@@ -236,6 +247,8 @@ private:
     mutable std::mutex mutex;
     std::map<int, ConnectionPtr> reading;  // the reader's connections, by socket
     std::map<std::string, std::set<int>> perAddress;  // open connections' sockets, by address
+    std::map<std::string, std::size_t> answering;  // requests with a worker, by address
+    std::map<std::string, std::deque<ConnectionPtr>> waitingAnswer;  // complete, by address
     RoomShares budget;  // counted bytes, by client
     RoomShares anonymousShares;  // the anonymous ones, by address
     std::size_t anonymousTotal = 0;
