@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostInfo>
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -101,6 +102,13 @@ QByteArray patterned(int size)
 }
 
 const QByteArray kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+
+// Whether the name localhost leads to an address here (a fresh machine may
+// have no hosts file): the cases that reach the server by name need it.
+bool localhostResolves()
+{
+    return !QHostInfo::fromName(QStringLiteral("localhost")).addresses().isEmpty();
+}
 
 }  // namespace
 
@@ -301,16 +309,20 @@ TEST(TlsConnection, ASessionIsResumedOnlyForTheSameHostAndTrust)
             const char* what;
             QString url;
             bool otherTrust;
-            int resumedSoFar;
+            bool resumes;
         } steps[] = {
-            {"first", byAddress, false, 0},
-            {"second", byAddress, false, 1},
-            {"by name", byName, false, 1},
-            {"by name again", byName, false, 2},
-            {"another trust", byAddress, true, 2},
+            {"first", byAddress, false, false},
+            {"second", byAddress, false, true},
+            {"by name", byName, false, false},
+            {"by name again", byName, false, true},
+            {"another trust", byAddress, true, false},
         };
+        int resumedSoFar = 0;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.what);
+            if (step.url == byName && !localhostResolves())
+                continue;  // a machine without a hosts file
+            resumedSoFar += step.resumes ? 1 : 0;
             if (step.otherTrust) {
                 QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
                 configuration.setCaCertificates(QSslCertificate::fromPath(QString::fromLocal8Bit(
@@ -321,7 +333,7 @@ TEST(TlsConnection, ASessionIsResumedOnlyForTheSameHostAndTrust)
             const Result r = exchange(step.url, "GET", QByteArray());
             EXPECT_EQ(r.outcome, Outcome::Complete) << r.reason.toStdString();
             EXPECT_EQ(server.handshakes(), before + 1);
-            EXPECT_EQ(server.resumed(), step.resumedSoFar);
+            EXPECT_EQ(server.resumed(), resumedSoFar);
         }
     }
 }
@@ -345,6 +357,8 @@ TEST(TlsConnection, OnlyTheSubjectAltNameNamesTheHost)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.certificate) + (c.byName ? " by name" : " by address"));
+        if (c.byName && !localhostResolves())
+            continue;  // a machine without a hosts file
         std::atomic<bool> sent{false};
         TlsScriptServer::Options options;
         options.certificate = c.certificate;
