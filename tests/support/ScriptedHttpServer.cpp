@@ -394,6 +394,20 @@ void ScriptedHttpServer::sizeClientSendBuffer(QTcpSocket* socket)
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kLongLineBufferBytes, sizeof kLongLineBufferBytes);
 }
 
+void ScriptedHttpServer::stopReadingAfter(qint64 bytes)
+{
+    const bool readsMore = bytes < 0 || (readLimit >= 0 && bytes > readLimit);
+    readLimit = bytes;
+    if (!readsMore || readPiece > 0)
+        return;  // a paced reader takes its next piece on its own
+    QTimer::singleShot(0, this, [this] {
+        for (const QPointer<QTcpSocket>& s : sockets) {
+            if (s)
+                take(s, -1);
+        }
+    });
+}
+
 void ScriptedHttpServer::onReadyRead(QTcpSocket* socket)
 {
     take(socket, -1);

@@ -141,9 +141,13 @@ public:
     // of the connections the server still has open, also where the client
     // closed its end and the system still sends from it.
     qint64 clientQueuedBytes() const;
-    // Reads no more than bytes of any connection: the rest stays unread and
-    // a request not complete by then is never answered.
-    void stopReadingAfter(qint64 bytes) { readLimit = bytes; }
+    // Reads no more than bytes of any connection (negative: no limit): the
+    // rest stays unread and a request not complete by then is never
+    // answered. A limit lifted or raised takes what the connections hold at
+    // once (on the next turn of the event loop), so the server reads on, and
+    // sees its connections end, even where its buffers were full and Qt had
+    // stopped watching the descriptor.
+    void stopReadingAfter(qint64 bytes);
     // Bytes read from clients so far, all connections together.
     qint64 bytesRead() const { return readTotal; }
 

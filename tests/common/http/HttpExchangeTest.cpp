@@ -596,6 +596,11 @@ TEST(HttpExchange, ADeletedExchangeSaysNothing)
             QObject::connect(e, &HttpExchange::finished, [&said] { said = true; });
             if (size > 16) {
                 startUpload(*e, server, size, 64 * 1024, patient());
+                // Until the server's buffers are full and the client's
+                // system holds the rest.
+                constexpr qint64 kQueued = 256 * 1024;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return server.clientQueuedBytes() >= kQueued; }, 240000));
             } else {
                 e->start("POST", QNetworkRequest(QUrl(server.base() + QStringLiteral("/form"))),
                          QByteArray(int(size), 'a'), patient());
@@ -604,7 +609,9 @@ TEST(HttpExchange, ADeletedExchangeSaysNothing)
             delete e;
             QCoreApplication::processEvents();
             EXPECT_FALSE(said);
-            // The connection ends with it.
+            // The connection ends with it: the server reads on until it sees
+            // the end (a server that reads nothing more never learns of it).
+            server.stopReadingAfter(-1);
             EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 240000));
         }
     }
