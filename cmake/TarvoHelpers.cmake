@@ -39,6 +39,7 @@ function(tarvo_library target)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${target} STATIC ${_all})
+    _tarvo_glew_first_where_used(${target} ${_all})
     tarvo_include_root(${target} PUBLIC)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
@@ -59,6 +60,8 @@ function(tarvo_test name)
         return()
     endif()
     add_executable(${name} ${_sources})
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    _tarvo_glew_first_where_used(${name} ${_sources} ${_headers})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} tarvo_testmain GTest::gtest)
     set(_environment "TARVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
@@ -97,6 +100,7 @@ function(tarvo_plugin target)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${target} MODULE ${_all})
+    _tarvo_glew_first_where_used(${target} ${_all})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS})
     target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
@@ -106,6 +110,36 @@ function(tarvo_plugin target)
         LIBRARY_OUTPUT_DIRECTORY ${TARVO_APP_DIR}/plugins
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# tarvo_compile_alone(<source>...)
+# Keeps the sources (of the calling folder) out of the batches of a unity
+# build (TARVO_UNITY_BUILD): each is compiled on its own, as it must be where
+# a header it includes defines macros that break the files after it in a
+# batch (Xlib's Bool and Status, Triangle's REAL and VOID).
+function(tarvo_compile_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# tarvo_glew_first(<target>)
+# In a unity build, puts GLEW's header before every source of target's
+# batches: GLEW refuses to come after OpenGL's own header, which another
+# source of the batch may have brought in. Called by the helpers above for
+# every target whose folder includes GLEW; a target that meets GLEW only
+# through another folder's headers calls it itself.
+function(tarvo_glew_first target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <GL/glew.h>")
+endfunction()
+
+# Calls tarvo_glew_first for target when one of files includes GLEW's header.
+function(_tarvo_glew_first_where_used target)
+    foreach(_file IN LISTS ARGN)
+        file(STRINGS ${_file} _glew REGEX "#include <GL/glew.h>" LIMIT_COUNT 1)
+        if(_glew)
+            tarvo_glew_first(${target})
+            return()
+        endif()
+    endforeach()
 endfunction()
 
 # tarvo_translation(<target> <ts file> <output folder>)

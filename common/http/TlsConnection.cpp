@@ -35,14 +35,6 @@ constexpr qint64 kWriteBytes = 64 * 1024;
 // back to the event loop (the read notifier brings it back for the rest).
 constexpr int kRecordsWithoutDataPerRead = 8;
 
-// OpenSSL's words for the error at the top of its queue.
-QString queuedError()
-{
-    char text[256] = {};
-    ERR_error_string_n(ERR_peek_error(), text, sizeof text);
-    return QString::fromLatin1(text);
-}
-
 // The port at the other end of descriptor fd; 0 when the system cannot tell.
 int peerPort(int fd)
 {
@@ -102,7 +94,7 @@ TlsConnection::HandshakeEnd TlsConnection::handshake(const QString& host)
     if (!bio) {
         end.code = QAbstractSocket::SslInternalError;
         if (end.why.isEmpty())
-            end.why = queuedError();
+            end.why = TlsContext::queuedError();
         ERR_clear_error();
         return end;
     }

@@ -28,13 +28,6 @@ int sessionKeyIndex()
     return index;
 }
 
-QString queuedError()
-{
-    char text[256] = {};
-    ERR_error_string_n(ERR_peek_error(), text, sizeof text);
-    return QString::fromLatin1(text);
-}
-
 // The authorities Qt's default configuration names, each in DER; empty when
 // it names none (then the system's are trusted: Qt's own rule, naming any
 // turns the system's off).
@@ -103,6 +96,13 @@ std::shared_ptr<TlsContext> TlsContext::current(QString* error)
     held->reset(new TlsContext(context));
     *heldTrust = trust;
     return *held;
+}
+
+QString TlsContext::queuedError()
+{
+    char text[256] = {};
+    ERR_error_string_n(ERR_peek_error(), text, sizeof text);
+    return QString::fromLatin1(text);
 }
 
 TlsContext::TlsContext(SSL_CTX* made)

@@ -37,6 +37,9 @@ public:
     // The context for a connection made now; null when OpenSSL cannot make
     // one (error then says why).
     static std::shared_ptr<TlsContext> current(QString* error = nullptr);
+    // OpenSSL's words for the error at the top of this thread's queue,
+    // which is left there.
+    static QString queuedError();
 
     ~TlsContext();
     TlsContext(const TlsContext&) = delete;

@@ -18,7 +18,6 @@ namespace Plugins {
 
 namespace {
 
-constexpr double kUiScale = 1.0;
 constexpr int kPluginId = 7;
 
 // Largest extent of the box of the mesh's vertices (deleted ones skipped).
@@ -141,7 +140,7 @@ std::shared_ptr<OMesh> VasePlugins::createModel(std::shared_ptr<ModelPluginInfo>
     auto mesh = std::make_shared<OMesh>();
     VaseWidget dialog;
     dialog.setWindowTitle(tr("TARVO"));
-    dialog.setMinimumSize(int(1000 * kUiScale), int(700 * kUiScale));
+    dialog.setMinimumSize(int(1000 * VaseWidget::kUiScale), int(700 * VaseWidget::kUiScale));
     dialog.setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
 
     if (progressDialog)
@@ -186,7 +185,7 @@ void VasePlugins::editModel(std::shared_ptr<OMesh>& mesh, std::shared_ptr<ModelP
     VaseWidget dialog;
     dialog.hide();
     dialog.setWindowTitle(tr("TARVO"));
-    dialog.resize(int(1000 * kUiScale), int(700 * kUiScale));
+    dialog.resize(int(1000 * VaseWidget::kUiScale), int(700 * VaseWidget::kUiScale));
     applyDesign(design, dialog);
 
     runDialog(dialog);

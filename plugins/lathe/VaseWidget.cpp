@@ -32,11 +32,9 @@ namespace Plugins {
 
 namespace {
 
-constexpr double kUiScale = 1.0;
-
 int scaled(int size)
 {
-    return int(size * kUiScale);
+    return int(size * VaseWidget::kUiScale);
 }
 
 // Turns every vertex about the X axis, then divides it by divisor.

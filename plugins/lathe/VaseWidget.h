@@ -32,6 +32,9 @@ class VaseWidget : public QDialog {
     Q_OBJECT
 
 public:
+    // The factor on the sizes of the editor and its dialog (1: as drawn).
+    static constexpr double kUiScale = 1.0;
+
     explicit VaseWidget(QWidget* parent = nullptr);
     ~VaseWidget() override;
 

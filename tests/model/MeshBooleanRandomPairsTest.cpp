@@ -21,26 +21,26 @@ using BooleanTestMeshes::signedVolume;
 
 namespace {
 
-enum class Shape { Sphere, Torus, Cube };
+enum class PairShape { Sphere, Torus, Cube };
 
 // The shapes at two resolutions: about 4k faces, and 65k-110k.
-std::shared_ptr<OMesh> makeShape(Shape s, bool fine)
+std::shared_ptr<OMesh> makeShape(PairShape s, bool fine)
 {
     switch (s) {
-    case Shape::Sphere:
+    case PairShape::Sphere:
         return MeshGenerate::sphere(fine ? 296 : 64, 10.0);  // 87320 / 3968 faces
-    case Shape::Torus:
+    case PairShape::Torus:
         return fine ? MeshGenerate::torus(320, 160, 1.0)     // 102400 faces
                     : MeshGenerate::torus(64, 32, 1.0);      // 4096
-    case Shape::Cube:
+    case PairShape::Cube:
         return MeshGenerate::cube(fine ? 80 : 18);           // 76800 / 3888
     }
     return nullptr;
 }
 
-const char* shapeName(Shape s)
+const char* shapeName(PairShape s)
 {
-    return s == Shape::Sphere ? "sphere" : (s == Shape::Torus ? "torus" : "cube");
+    return s == PairShape::Sphere ? "sphere" : (s == PairShape::Torus ? "torus" : "cube");
 }
 
 // The mesh turned about a random axis by a random angle, then moved.
@@ -57,8 +57,8 @@ void place(OMesh& m, std::mt19937& rng, const Vec3& offset)
 }
 
 struct PairCase {
-    Shape a;
-    Shape b;
+    PairShape a;
+    PairShape b;
     unsigned seed;
 };
 
@@ -132,10 +132,10 @@ void checkPair(const PairCase& c, bool fine)
 }
 
 const PairCase kPairs[] = {
-    {Shape::Sphere, Shape::Sphere, 11}, {Shape::Sphere, Shape::Torus, 12},
-    {Shape::Torus, Shape::Torus, 13},   {Shape::Cube, Shape::Sphere, 14},
-    {Shape::Cube, Shape::Torus, 15},    {Shape::Cube, Shape::Cube, 16},
-    {Shape::Torus, Shape::Sphere, 17},  {Shape::Sphere, Shape::Cube, 18},
+    {PairShape::Sphere, PairShape::Sphere, 11}, {PairShape::Sphere, PairShape::Torus, 12},
+    {PairShape::Torus, PairShape::Torus, 13},   {PairShape::Cube, PairShape::Sphere, 14},
+    {PairShape::Cube, PairShape::Torus, 15},    {PairShape::Cube, PairShape::Cube, 16},
+    {PairShape::Torus, PairShape::Sphere, 17},  {PairShape::Sphere, PairShape::Cube, 18},
 };
 
 }  // namespace
@@ -179,8 +179,8 @@ TEST(MeshBooleanRandomPairs, CubesWithCommonFacesEdgesAndCornersCloseUp)
     };
     for (const Case& c : cases) {
         for (unsigned seed : {0u, 21u}) {
-            const auto a = makeShape(Shape::Cube, false);
-            const auto b = makeShape(Shape::Cube, false);
+            const auto a = makeShape(PairShape::Cube, false);
+            const auto b = makeShape(PairShape::Cube, false);
             for (auto v : b->vertices())
                 b->point(v) += c.offset;
             if (seed != 0) {

@@ -18,7 +18,7 @@ using BooleanTestMeshes::boundaryHalfedges;
 using BooleanTestMeshes::cube;
 using BooleanTestMeshes::signedVolume;
 using BooleanTestMeshes::transformed;
-using Operation = MeshCorefinement::Operation;
+using CoreOp = MeshCorefinement::Operation;
 using Status = MeshCorefinement::Status;
 
 namespace {
@@ -32,10 +32,10 @@ std::shared_ptr<OMesh> turned(const OMesh& m, const Vec3& offset)
     return out;
 }
 
-BooleanCgalCheck::Op cgalOp(Operation op)
+BooleanCgalCheck::Op cgalOp(CoreOp op)
 {
-    return op == Operation::Union ? BooleanCgalCheck::Op::Union
-           : op == Operation::Intersection ? BooleanCgalCheck::Op::Intersection
+    return op == CoreOp::Union ? BooleanCgalCheck::Op::Union
+           : op == CoreOp::Intersection ? BooleanCgalCheck::Op::Intersection
                                            : BooleanCgalCheck::Op::Difference;
 }
 
@@ -60,7 +60,7 @@ TEST(MeshCorefinement, CleanlyCrossingOrNestedOperandsGiveCgalsSolids)
          transformed(*turned(*sphere, Vec3()), Vec3(1.1, 0.7, -0.3), Vec3(0.3, 0.3, 0.3))},
     };
     for (const Pair& p : pairs)
-        for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+        for (CoreOp op : {CoreOp::Union, CoreOp::Intersection, CoreOp::Difference}) {
             const int opIndex = static_cast<int>(op);
             std::shared_ptr<OMesh> out;
             ASSERT_EQ(MeshCorefinement::combine(*p.a, *p.b, op, out, nullptr), Status::Done)
@@ -116,7 +116,7 @@ TEST(MeshCorefinement, RefusesWhatItCannotDecideAndLeavesTheResultAlone)
     for (const Case& c : cases) {
         auto out = std::make_shared<OMesh>();
         const OMesh* before = out.get();
-        EXPECT_EQ(MeshCorefinement::combine(*c.a, *c.b, Operation::Union, out, nullptr),
+        EXPECT_EQ(MeshCorefinement::combine(*c.a, *c.b, CoreOp::Union, out, nullptr),
                   Status::Refused)
             << c.name;
         EXPECT_EQ(out.get(), before) << c.name;
@@ -129,7 +129,7 @@ TEST(MeshCorefinement, StopsWhenProgressSaysSoAndReportsInOrder)
     const auto b = turned(*a, Vec3(4, 3, 2));
     std::vector<double> parts;
     std::shared_ptr<OMesh> out;
-    EXPECT_EQ(MeshCorefinement::combine(*a, *b, Operation::Union, out,
+    EXPECT_EQ(MeshCorefinement::combine(*a, *b, CoreOp::Union, out,
                                         [&](double part) {
                                             parts.push_back(part);
                                             return true;
@@ -141,7 +141,7 @@ TEST(MeshCorefinement, StopsWhenProgressSaysSoAndReportsInOrder)
 
     out.reset();
     int calls = 0;
-    EXPECT_EQ(MeshCorefinement::combine(*a, *b, Operation::Union, out,
+    EXPECT_EQ(MeshCorefinement::combine(*a, *b, CoreOp::Union, out,
                                         [&](double) { return ++calls < 2; }),
               Status::Cancelled);
     EXPECT_EQ(calls, 2);
@@ -210,7 +210,7 @@ TEST(MeshCorefinement, FacesOfMoreCornersAreFannedIntoTriangles)
         ASSERT_GT(signedVolume(*polygonal), 0.0);
         auto fanned = std::make_shared<OMesh>(*polygonal);
         fanned->triangulate();
-        for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+        for (CoreOp op : {CoreOp::Union, CoreOp::Intersection, CoreOp::Difference}) {
             for (bool polygonalFirst : {true, false}) {
                 const OMesh& a = polygonalFirst ? *polygonal : *sphere;
                 const OMesh& b = polygonalFirst ? *sphere : *polygonal;
@@ -256,7 +256,7 @@ TEST(MeshCorefinement, OperandsStandingOnOnePlaneAreMovedOffItByAHairsBreadth)
         {"two cylinders", standing(*MeshGenerate::cylinder(40, 3, 5.0), Vec3(-4.2, 3.3, 0))},
     };
     for (const Pair& p : pairs)
-        for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+        for (CoreOp op : {CoreOp::Union, CoreOp::Intersection, CoreOp::Difference}) {
             const int opIndex = static_cast<int>(op);
             std::shared_ptr<OMesh> out;
             ASSERT_EQ(MeshCorefinement::combine(*cylinder, *p.b, op, out, nullptr), Status::Done)
@@ -273,7 +273,7 @@ TEST(MeshCorefinement, OperandsStandingOnOnePlaneAreMovedOffItByAHairsBreadth)
                 lowest = std::min(lowest, out->point(v).raw(2));
             // Only the union keeps the moved bottom; the cut leaves the
             // first operand's bottom where it was.
-            if (op == Operation::Union)
+            if (op == CoreOp::Union)
                 EXPECT_NEAR(lowest, -10.0, 1e-5) << p.name;
             else
                 EXPECT_NEAR(lowest, -10.0, 1e-9) << p.name << " " << opIndex;
@@ -310,12 +310,12 @@ TEST(MeshCorefinement, RefusesAPairWhoseCutRegionsGiveContradictorySides)
     // Each shell alone is cut and decided.
     for (const OMesh* shell : {outer.get(), inner.get()}) {
         std::shared_ptr<OMesh> out;
-        ASSERT_EQ(MeshCorefinement::combine(*a, *shell, Operation::Union, out, nullptr),
+        ASSERT_EQ(MeshCorefinement::combine(*a, *shell, CoreOp::Union, out, nullptr),
                   Status::Done);
         ASSERT_TRUE(out);
         EXPECT_EQ(boundaryHalfedges(*out), 0);
     }
-    for (Operation op : {Operation::Union, Operation::Intersection, Operation::Difference}) {
+    for (CoreOp op : {CoreOp::Union, CoreOp::Intersection, CoreOp::Difference}) {
         const int opIndex = static_cast<int>(op);
         auto out = std::make_shared<OMesh>();
         const OMesh* before = out.get();

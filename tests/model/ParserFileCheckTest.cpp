@@ -9,6 +9,7 @@
 #include "common/meshfile/MeshFileCheck.h"
 
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ namespace {
 bool plausible(const char* suffix, const QByteArray& bytes)
 {
     return MeshFileCheck::plausible(QLatin1String(suffix), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ TEST(ParserFileCheck, EveryFlavourTheLibraryWritesIsReadBack)
         Options options(c.flags);
         ASSERT_TRUE(OpenMesh::IO::write_mesh(*torus, QFile::encodeName(path).toStdString(), options));
         const QString suffix = QString::fromLatin1(c.name).section(QLatin1Char('.'), -1);
-        EXPECT_TRUE(plausible(suffix.toLatin1().constData(), readAll(path)));
+        EXPECT_TRUE(plausible(suffix.toLatin1().constData(), readTestFile(path)));
         OMesh m;
         ASSERT_TRUE(ParserOpenMeshIO::readMesh(path, m));
         EXPECT_EQ(m.n_vertices(), torus->n_vertices());
@@ -139,7 +134,7 @@ TEST(ParserFileCheck, DamagedOmFilesFailOrReadSoundMeshes)
     quad.add_face(a, b, c, d);
     quad.add_face(a, d, quad.add_vertex(Vec3(0, 0, 1)));
     ASSERT_TRUE(OpenMesh::IO::write_mesh(quad, QFile::encodeName(good).toStdString()));
-    const QByteArray bytes = readAll(good);
+    const QByteArray bytes = readTestFile(good);
     ASSERT_TRUE(plausible("om", bytes));
     OMesh m;
     ASSERT_TRUE(ParserOpenMeshIO::readMesh(good, m));
@@ -234,7 +229,7 @@ TEST(ParserFileCheck, OmIndexBoundariesAreGuarded)
     const QString good = dir + QStringLiteral("/good.om");
     const auto cube = MeshGenerate::cube(1);
     ASSERT_TRUE(OpenMesh::IO::write_mesh(*cube, QFile::encodeName(good).toStdString()));
-    const QByteArray bytes = readAll(good);
+    const QByteArray bytes = readTestFile(good);
     std::vector<OmField> fields;
     ASSERT_TRUE(omFields(bytes, fields)) << "unexpected chunk in the library's OM file";
     ASSERT_EQ(fields.size(), 5u);

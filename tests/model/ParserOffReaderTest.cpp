@@ -13,6 +13,7 @@
 #include "common/meshfile/TextNumbers.h"
 
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,6 @@ using namespace ParserTestSupport;
 using OpenMesh::IO::Options;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 ReadProblem::Kind readOff(const QByteArray& bytes, OMesh& mesh)
 {
@@ -94,7 +89,7 @@ protected:
     void expectAsLibrary(const QString& path)
     {
         OMesh ours, library;
-        const ReadProblem::Kind result = readOff(readAll(path), ours);
+        const ReadProblem::Kind result = readOff(readTestFile(path), ours);
         ASSERT_EQ(result, ReadProblem::None);
         ASSERT_TRUE(readWithLibrary(path, library));
         EXPECT_TRUE(sameMesh(ours, library));
@@ -132,7 +127,7 @@ TEST_F(OffFiles, EveryFlavourTheLibraryWritesReadsAsTheLibraryReadsIt)
     for (const OMesh* mesh : {torus.get(), cube.get()}) {
         for (const Options::Flag flags : flavours) {
             const QString path = dir + QStringLiteral("/written%1.off").arg(n++);
-            SCOPED_TRACE(path.toStdString() + " " + readAll(path).left(12).toStdString());
+            SCOPED_TRACE(path.toStdString() + " " + readTestFile(path).left(12).toStdString());
             Options options(flags);
             ASSERT_TRUE(
                 OpenMesh::IO::write_mesh(*mesh, QFile::encodeName(path).toStdString(), options));
@@ -412,7 +407,7 @@ TEST_F(OffFiles, AFileSwappedAfterItsBytesWereTakenIsNotRead)
         ReadProblem::Kind problem = ReadProblem::Damaged;
         const bool read = MeshFileReader::read(path, mesh, &problem);
         EXPECT_EQ(swapTarget, path);  // the swap happened
-        EXPECT_EQ(readAll(path), c.hostile);
+        EXPECT_EQ(readTestFile(path), c.hostile);
         ASSERT_TRUE(read) << ReadProblem::text(problem).toStdString();
         EXPECT_EQ(mesh.n_vertices(), 4u);
         EXPECT_EQ(mesh.n_faces(), 4u);

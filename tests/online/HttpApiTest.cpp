@@ -8,6 +8,7 @@
 #include "support/NonRegularFiles.h"
 #include "support/PeakMemory.h"
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,6 @@
 using namespace ZEL;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -398,7 +393,7 @@ TEST_F(DownloadFixture, AResumedPartCountsAgainstTheBound)
     content.chop(1);
     ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Avatar));
     EXPECT_EQ(http.errorCode(), 0);
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
 }
 
 // A reply that keeps moving is never cut, however much longer than the
@@ -427,7 +422,7 @@ TEST_F(DownloadFixture, SlowRepliesCompleteAndSilentOnesAreGivenUp)
         EXPECT_EQ(out, content);
         ASSERT_TRUE(runDownload(http, slowUrl, dest, ReplyKind::Project));
         EXPECT_EQ(http.errorCode(), 0);
-        EXPECT_EQ(readAll(dest), content);
+        EXPECT_EQ(readTestFile(dest), content);
         QFile::remove(dest);
     }
 
@@ -446,7 +441,7 @@ TEST_F(DownloadFixture, SlowRepliesCompleteAndSilentOnesAreGivenUp)
     EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::Stalled);
     EXPECT_NE(http.errorCode(), 0);
     EXPECT_FALSE(QFile::exists(dest));
-    EXPECT_EQ(readAll(base + ".tpp"), "700");
+    EXPECT_EQ(readTestFile(base + ".tpp"), "700");
 }
 
 TEST(HttpApi, StopEndsWaitWithWhatArrived)
@@ -481,7 +476,7 @@ TEST_F(DownloadFixture, WholeFileArrivesAndBookkeepingIsRemoved)
     QSignalSpy progress(&http, &HttpApi::downloadProgress);
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(http.errorCode(), 0);
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
     EXPECT_FALSE(QFile::exists(base + ".tmp"));
     EXPECT_FALSE(QFile::exists(base + ".tpp"));
     ASSERT_FALSE(progress.isEmpty());
@@ -505,15 +500,15 @@ TEST_F(DownloadFixture, CutTransferResumesWithRangeAndEndsIdentical)
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_NE(http.errorCode(), 0);
     EXPECT_FALSE(QFile::exists(dest));
-    EXPECT_EQ(readAll(base + ".tmp"), content.left(cut));
-    EXPECT_EQ(readAll(base + ".tpp"), QByteArray::number(cut));
+    EXPECT_EQ(readTestFile(base + ".tmp"), content.left(cut));
+    EXPECT_EQ(readTestFile(base + ".tpp"), QByteArray::number(cut));
 
     QSignalSpy progress(&http, &HttpApi::downloadProgress);
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(http.errorCode(), 0);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(1).headers.value("range"), "bytes=7000-");
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_GT(progress.first().at(0).toLongLong(), cut);  // counted from the resume point
     EXPECT_EQ(progress.last().at(1).toLongLong(), content.size());
@@ -529,7 +524,7 @@ TEST_F(DownloadFixture, ServerIgnoringRangeRestartsFromZero)
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=1000-");
     EXPECT_EQ(http.errorCode(), 0);
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
 }
 
 TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
@@ -554,7 +549,7 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
     ASSERT_EQ(server.requests().size(), 4);
     for (const RecordedRequest& r : server.requests())
         EXPECT_FALSE(r.headers.contains("range"));
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
 }
 
 // The count is noted now and then, after the bytes it counts: a download
@@ -569,7 +564,7 @@ TEST_F(DownloadFixture, AKilledDownloadResumesFromItsLastNote)
     EXPECT_EQ(http.errorCode(), 0);
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=3000-");
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
     EXPECT_FALSE(QFile::exists(base + ".tmp"));
     EXPECT_FALSE(QFile::exists(base + ".tpp"));
 }
@@ -605,11 +600,11 @@ TEST_F(DownloadFixture, AReplyWithoutALengthIsNeverTakenWhole)
         ASSERT_TRUE(runDownload(http, url, dest));
         EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::Network);
         EXPECT_NE(http.errorCode(), 0);
-        EXPECT_EQ(readAll(dest), old);
+        EXPECT_EQ(readTestFile(dest), old);
         // What arrived is kept to resume from (a reset may take the last
         // bytes in flight with it).
-        const QByteArray kept = readAll(base + ".tmp");
-        EXPECT_EQ(readAll(base + ".tpp"), QByteArray::number(kept.size()));
+        const QByteArray kept = readTestFile(base + ".tmp");
+        EXPECT_EQ(readTestFile(base + ".tpp"), QByteArray::number(kept.size()));
         EXPECT_EQ(kept, content.left(kept.size()));
         if (!reset) {
             EXPECT_EQ(kept.size(), content.size());
@@ -651,7 +646,7 @@ TEST_F(DownloadFixture, ATransferCodingOtherThanChunkedIsRefused)
         EXPECT_EQ(http.replyBytes(), 0);
         ASSERT_TRUE(runDownload(http, url, dest));
         EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::Encoded);
-        EXPECT_EQ(readAll(dest), old);
+        EXPECT_EQ(readTestFile(dest), old);
         EXPECT_FALSE(QFile::exists(base + ".tmp"));
     }
 }
@@ -683,7 +678,7 @@ TEST_F(DownloadFixture, BookkeepingNamesThatAreNoFilesNeitherBlockNorTakeTheByte
                 EXPECT_FALSE(QFile::exists(dest));
             } else {
                 EXPECT_EQ(http.errorCode(), 0);
-                EXPECT_EQ(readAll(dest), content);
+                EXPECT_EQ(readTestFile(dest), content);
             }
             if (folder)
                 ASSERT_TRUE(QDir(base + suffix).removeRecursively());
@@ -744,7 +739,7 @@ TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
         server.setHandler(c.reply);
         ASSERT_TRUE(runDownload(http, url, dest)) << c.what;
         EXPECT_NE(http.errorCode(), 0) << c.what;
-        EXPECT_EQ(readAll(dest), old) << c.what;
+        EXPECT_EQ(readTestFile(dest), old) << c.what;
         EXPECT_EQ(QFile::exists(base + ".tmp"), c.resumable) << c.what;
     }
 }
@@ -772,7 +767,7 @@ TEST_F(DownloadFixture, AFullDiskFailsTheDownloadAndKeepsTheOldFile)
         EXPECT_NE(http.errorCode(), 0);
         EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::NoRoom);
         EXPECT_EQ(http.downloadFolder(), QFileInfo(dir).absoluteFilePath());
-        EXPECT_EQ(readAll(dest), old);
+        EXPECT_EQ(readTestFile(dest), old);
         EXPECT_FALSE(QFile::exists(base + ".tmp"));
         EXPECT_FALSE(QFile::exists(base + ".tpp"));
 
@@ -780,7 +775,7 @@ TEST_F(DownloadFixture, AFullDiskFailsTheDownloadAndKeepsTheOldFile)
         ASSERT_TRUE(runDownload(http, url, dest));
         EXPECT_EQ(http.errorCode(), 0);
         EXPECT_EQ(http.downloadFailure(), HttpApi::Failure::None);
-        EXPECT_EQ(readAll(dest), content);
+        EXPECT_EQ(readTestFile(dest), content);
     }
 }
 
@@ -857,7 +852,7 @@ TEST(DownloadCount, AKillAtAnyPointLeavesAWholeNote)
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed to note, status " << status;
         ASSERT_GE(done, wanted);
 
-        const QByteArray text = readAll(count);
+        const QByteArray text = readTestFile(count);
         bool ok = false;
         const qint64 noted = text.toLongLong(&ok);
         ASSERT_TRUE(ok) << "count \"" << text.constData() << "\"";
@@ -883,7 +878,7 @@ TEST(DownloadCount, AKillAtAnyPointLeavesAWholeNote)
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().headers.value("range"),
               QByteArray("bytes=") + QByteArray::number(lastNoted) + "-");
-    EXPECT_EQ(readAll(dir + QStringLiteral("/killed.stl")), content);
+    EXPECT_EQ(readTestFile(dir + QStringLiteral("/killed.stl")), content);
 }
 
 // What a note cut short leaves beside the count (its unfinished file) is no
@@ -898,7 +893,7 @@ TEST_F(DownloadFixture, ACutNoteBesideTheCountIsNoCount)
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(http.errorCode(), 0);
     EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=3000-");
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"part.stl"});
 }
 
@@ -912,9 +907,9 @@ TEST(DownloadCount, ALinkAtItsNameIsReplacedNotWrittenThrough)
     writeFile(other, "not a count");
     ASSERT_TRUE(QFile::link(other, count));
     EXPECT_TRUE(HttpApi::noteCount(count, 4000));
-    EXPECT_EQ(readAll(other), "not a count");
+    EXPECT_EQ(readTestFile(other), "not a count");
     EXPECT_FALSE(QFileInfo(count).isSymLink());
-    EXPECT_EQ(readAll(count), "4000");
+    EXPECT_EQ(readTestFile(count), "4000");
 }
 
 TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
@@ -936,12 +931,12 @@ TEST_F(DownloadFixture, StopKeepsStateAndSecondCallIsIgnored)
     QTest::qWait(200);
     EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(http.isDownloading());
-    EXPECT_EQ(readAll(base + ".tpp"), "5000");
+    EXPECT_EQ(readTestFile(base + ".tpp"), "5000");
     EXPECT_EQ(server.requests().size(), 1);
 
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(server.requests().last().headers.value("range"), "bytes=5000-");
-    EXPECT_EQ(readAll(dest), content);
+    EXPECT_EQ(readTestFile(dest), content);
     EXPECT_FALSE(QFile::exists(dir + "/other.stl"));
 }
 

@@ -9,6 +9,7 @@
 #include "app/online/JsonInt.h"
 #include "app/online/Warehouse.h"
 #include "app/online/WarehouseRoot.h"
+#include "support/WrittenFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,6 @@ using ZEL::Warehouse::Warehouse;
 using ZEL::Warehouse::jsonInt;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray json(const QJsonObject& o)
 {
@@ -229,9 +224,9 @@ TEST_F(WarehouseFixture, FullPassFetchesPictureThenProjectAndWritesTheRecord)
     EXPECT_EQ(finished.at(0).at(1).toInt(), 0);
 
     const QString base = w->saveFolder() + "three";
-    EXPECT_EQ(readAll(base + ".png"), files["/files/3.png"]);
-    EXPECT_EQ(readAll(base + ".tvm"), files["/files/3.tvm"]);
-    const QJsonObject record = QJsonDocument::fromJson(readAll(base + ".json")).object();
+    EXPECT_EQ(readTestFile(base + ".png"), files["/files/3.png"]);
+    EXPECT_EQ(readTestFile(base + ".tvm"), files["/files/3.tvm"]);
+    const QJsonObject record = QJsonDocument::fromJson(readTestFile(base + ".json")).object();
     EXPECT_EQ(record.keys(), (QStringList{"date", "file_size", "mid", "name", "status", "type"}));
     EXPECT_EQ(record.value("status").toInt(), 1);
     EXPECT_EQ(record.value("date").toInt(), 1700000000);
@@ -293,7 +288,7 @@ TEST_F(WarehouseFixture, StopDuringTheProjectFileThenResume)
             range = r.headers.value("range");
     }
     EXPECT_EQ(range, "bytes=1000-");
-    EXPECT_EQ(readAll(w->saveFolder() + "three.tvm"), files["/files/3.tvm"]);
+    EXPECT_EQ(readTestFile(w->saveFolder() + "three.tvm"), files["/files/3.tvm"]);
     EXPECT_EQ(w->record(3)->status, ModelInfo::Complete);
 }
 
@@ -318,8 +313,8 @@ TEST_F(WarehouseFixture, HostileNamesAndPathsStayInTheirFolder)
     EXPECT_EQ(names, (QStringList{".._.._x.json", ".._.._x.png", ".._.._x.tvm", "a_b.json",
                                   "a_b.png", "a_b.tvm", "vase (6).json", "vase (6).png",
                                   "vase (6).tvm", "vase.json", "vase.png", "vase.tvm"}));
-    EXPECT_EQ(readAll(w->saveFolder() + "vase.tvm"), files["/files/5.tvm"]);
-    EXPECT_EQ(readAll(w->saveFolder() + "vase (6).tvm"), files["/files/6.tvm"]);
+    EXPECT_EQ(readTestFile(w->saveFolder() + "vase.tvm"), files["/files/5.tvm"]);
+    EXPECT_EQ(readTestFile(w->saveFolder() + "vase (6).tvm"), files["/files/6.tvm"]);
     // The records keep the service's names.
     EXPECT_EQ(w->record(3)->name, QStringLiteral("a/b"));
     // Nothing above the user's folder was written.
@@ -358,7 +353,7 @@ TEST_F(WarehouseFixture, FailedDownloadMarksTheModelAndThePassGoesOn)
         EXPECT_EQ(w->record(3)->status, ModelInfo::Failed) << c.what;
         EXPECT_EQ(w->record(3)->date, -1) << c.what;
         EXPECT_EQ(w->record(5)->status, ModelInfo::Complete) << c.what;
-        EXPECT_EQ(readAll(w->saveFolder() + "five.tvm"), files["/files/5.tvm"]) << c.what;
+        EXPECT_EQ(readTestFile(w->saveFolder() + "five.tvm"), files["/files/5.tvm"]) << c.what;
         // A failed picture skips the project file.
         EXPECT_EQ(fileRequests().contains("/files/3.tvm"), QString(c.missing) != "/files/3.png")
             << c.what;
@@ -377,7 +372,7 @@ TEST_F(WarehouseFixture, RefusedInformationChangesNothingEvenWithFields)
     local.fileSize = 1234;
     const QString recordFile = w->saveFolder() + "three.json";
     ASSERT_TRUE(local.write(recordFile));
-    const QByteArray stored = readAll(recordFile);
+    const QByteArray stored = readTestFile(recordFile);
 
     for (const QJsonValue& refusal : {QJsonValue(QStringLiteral("0")), QJsonValue(-1),
                                        QJsonValue(QStringLiteral("no"))}) {
@@ -402,7 +397,7 @@ TEST_F(WarehouseFixture, RefusedInformationChangesNothingEvenWithFields)
         EXPECT_EQ(r->remoteDate, -1);
         EXPECT_TRUE(r->filePath.isEmpty());
         EXPECT_TRUE(r->imagePath.isEmpty());
-        EXPECT_EQ(readAll(recordFile), stored);
+        EXPECT_EQ(readTestFile(recordFile), stored);
         EXPECT_FALSE(QFile::exists(w->saveFolder() + "renamed.json"));
     }
 }

@@ -3,6 +3,7 @@
 #include "app/shell/AutoSaveRing.h"
 #include "support/NonRegularFiles.h"
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 using ZEL::AutoSaveRing;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -62,9 +55,9 @@ TEST(AutoSaveRingTest, FirstSaveWithoutIndexWritesSlotOne)
     EXPECT_EQ(r.slot, 1);
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("1_2024_03_05_12_07.tvm"));
-    EXPECT_EQ(readAll(r.path), QByteArray("project"));
+    EXPECT_EQ(readTestFile(r.path, "<missing>"), QByteArray("project"));
     // The index holds the slot with no line end.
-    EXPECT_EQ(readAll(dir + QStringLiteral("/current_index.txt")), QByteArray("1"));
+    EXPECT_EQ(readTestFile(dir + QStringLiteral("/current_index.txt"), "<missing>"), QByteArray("1"));
     EXPECT_EQ(filesIn(dir),
               (QStringList{QStringLiteral("1_2024_03_05_12_07.tvm"),
                            QStringLiteral("current_index.txt")}));
@@ -91,7 +84,7 @@ TEST(AutoSaveRingTest, IndexFileContentGivesTheNextSlot)
         EXPECT_EQ(ring.nextIndex(), c.next) << label;
         const AutoSaveRing::Result r = ring.save(contentWriter("x"), kNoon);
         EXPECT_EQ(r.slot, c.next) << label;
-        EXPECT_EQ(readAll(dir + QStringLiteral("/current_index.txt")),
+        EXPECT_EQ(readTestFile(dir + QStringLiteral("/current_index.txt"), "<missing>"),
                   QByteArray::number(c.next))
             << label;
     }
@@ -128,7 +121,7 @@ TEST(AutoSaveRingTest, TwelveSavesKeepTheTenNewestOnePerSlot)
     EXPECT_EQ(filesIn(dir), expected);
     EXPECT_EQ(written.at(9), QStringLiteral("0_2024_03_05_12_16.tvm"));
     EXPECT_EQ(written.at(10), QStringLiteral("1_2024_03_05_12_17.tvm"));
-    EXPECT_EQ(readAll(dir + QStringLiteral("/current_index.txt")), QByteArray("2"));
+    EXPECT_EQ(readTestFile(dir + QStringLiteral("/current_index.txt"), "<missing>"), QByteArray("2"));
 }
 
 TEST(AutoSaveRingTest, OnlyTheRingsOwnFilesOfTheSlotAreRemoved)
@@ -154,7 +147,7 @@ TEST(AutoSaveRingTest, OnlyTheRingsOwnFilesOfTheSlotAreRemoved)
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/1_2020_01_01_00_00.tvm")));
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/1_2021_06_30_23_59.tvm")));
     for (const QString& name : foreign)
-        EXPECT_EQ(readAll(dir + QLatin1Char('/') + name), QByteArray("keep")) << name.toStdString();
+        EXPECT_EQ(readTestFile(dir + QLatin1Char('/') + name, "<missing>"), QByteArray("keep")) << name.toStdString();
 }
 
 TEST(AutoSaveRingTest, FailedWriteKeepsThePreviousSlotAndTheIndex)
@@ -177,8 +170,8 @@ TEST(AutoSaveRingTest, FailedWriteKeepsThePreviousSlotAndTheIndex)
         EXPECT_FALSE(r.written);
         EXPECT_EQ(r.slot, 1);
         EXPECT_FALSE(r.error.isEmpty());
-        EXPECT_EQ(readAll(old), QByteArray("previous work"));
-        EXPECT_EQ(readAll(dir + QStringLiteral("/current_index.txt")), QByteArray("0"));
+        EXPECT_EQ(readTestFile(old, "<missing>"), QByteArray("previous work"));
+        EXPECT_EQ(readTestFile(dir + QStringLiteral("/current_index.txt"), "<missing>"), QByteArray("0"));
         EXPECT_EQ(ring.currentIndex(), 0);
     }
 

@@ -26,6 +26,7 @@
 #include "common/meshfile/ReadProblem.h"
 #include "common/view/Camera.h"
 #include "common/view/RenderWidget.h"
+#include "support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -78,18 +79,10 @@ std::shared_ptr<OMesh> gridMesh(int n)
     return mesh;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
 // The model count stored in a project file (after its 80-byte header).
 int projectModelCount(const QString& path)
 {
-    const QByteArray data = readAll(path);
+    const QByteArray data = readTestFile(path, "<missing>");
     if (data.size() < 84 || !data.startsWith("Export By TARVO!"))
         return -1;
     qint32 n = 0;
@@ -240,7 +233,7 @@ TEST_F(MainWindowFilesTest, FirstAutoSaveWritesSlotOneAndGrowsTheInterval)
     const QString name = QFileInfo(saved).fileName();
     EXPECT_TRUE(name == AutoSaveRing::fileName(1, start) || name == AutoSaveRing::fileName(1, end))
         << name.toStdString();
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("1"));
     EXPECT_EQ(projectModelCount(saved), 1);
     // The live model is not touched by the save.
     EXPECT_EQ(model->translation, before);
@@ -253,7 +246,7 @@ TEST_F(MainWindowFilesTest, FirstAutoSaveWritesSlotOneAndGrowsTheInterval)
     // autoSave(false) does nothing.
     model->translation = Vec3(1.0, 2.0, 3.0);
     window->autoSave(false);
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("1"));
 }
 
 TEST_F(MainWindowFilesTest, UnchangedSceneIsNotSavedAgain)
@@ -266,7 +259,7 @@ TEST_F(MainWindowFilesTest, UnchangedSceneIsNotSavedAgain)
     index.close();
     window->autoSave();
     window->autoSave();
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("9"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("9"));
     EXPECT_TRUE(AutoSaveRing(ringDir).entries().isEmpty());
     EXPECT_EQ(window->findChild<QTimer*>()->interval(), 300000);
 
@@ -275,7 +268,7 @@ TEST_F(MainWindowFilesTest, UnchangedSceneIsNotSavedAgain)
     window->autoSave();
     EXPECT_FALSE(ringFile(0).isEmpty());
     window->autoSave();
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("0"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("0"));
     EXPECT_EQ(AutoSaveRing(ringDir).entries().size(), 1);
 
     // An undoable edit changes the scene: the next slot is written.
@@ -284,12 +277,12 @@ TEST_F(MainWindowFilesTest, UnchangedSceneIsNotSavedAgain)
     window->holeAction()->setEnabled(true);
     window->holeAction()->trigger();
     window->autoSave();
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("1"));
 
     // Undo is a change too.
     manager()->undo();
     window->autoSave();
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("2"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("2"));
     EXPECT_EQ(AutoSaveRing(ringDir).entries().size(), 3);
 }
 
@@ -317,8 +310,8 @@ TEST_F(MainWindowFilesTest, FailedAutoSaveKeepsThePreviousSlotAndIsReported)
     }
 
     window->autoSave();
-    EXPECT_EQ(readAll(previous), QByteArray("previous work"));
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("0"));
+    EXPECT_EQ(readTestFile(previous, "<missing>"), QByteArray("previous work"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("0"));
     // The failure is reported once, without a modal loop, however often
     // it happens.
     QList<QMessageDialog*> reports = window->findChildren<QMessageDialog*>(
@@ -333,7 +326,7 @@ TEST_F(MainWindowFilesTest, FailedAutoSaveKeepsThePreviousSlotAndIsReported)
     for (const QString& b : blockers)
         QDir(b).removeRecursively();
     window->autoSave();
-    EXPECT_EQ(readAll(ringDir + QStringLiteral("current_index.txt")), QByteArray("1"));
+    EXPECT_EQ(readTestFile(ringDir + QStringLiteral("current_index.txt"), "<missing>"), QByteArray("1"));
     EXPECT_FALSE(QFile::exists(previous));
     EXPECT_EQ(projectModelCount(ringFile(1)), 1);
 }
@@ -1075,7 +1068,7 @@ TEST_F(MainWindowFilesTest, NameWithoutSuffixTakesTheChosenFormats)
     saveAnswer = sub + QStringLiteral("/export_all");
     saveFilter = QStringLiteral("STL Files (*.stl)");
     window->slotSaveFileDialog();
-    EXPECT_TRUE(readAll(sub + QStringLiteral("/export_all.stl")).startsWith("solid"));
+    EXPECT_TRUE(readTestFile(sub + QStringLiteral("/export_all.stl"), "<missing>").startsWith("solid"));
     EXPECT_FALSE(QFile::exists(saveAnswer));
 
     // A typed suffix is kept.

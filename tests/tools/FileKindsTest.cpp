@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUser[] = "kinds";
-const char kPassword[] = "kinds-pw";
+const char kKindsUser[] = "kinds";
+const char kKindsPassword[] = "kinds-pw";
 const std::string kPicture = "\x89PNG\r\n\x1a\n" + std::string(2000, 'q');
 
 // The status of a GET of path, -1 without a reply.
@@ -79,9 +79,9 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
     ASSERT_TRUE(server.start({})) << server.errorOutput();
     const int port = server.port();
     const fs::path data = server.dataDir();
-    const long long uid = registerAndSignIn(port, kUser, kPassword);
+    const long long uid = registerAndSignIn(port, kKindsUser, kKindsPassword);
     ASSERT_GT(uid, 0);
-    const std::string token = pageToken(port, kUser, kPassword);
+    const std::string token = pageToken(port, kKindsUser, kKindsPassword);
     ASSERT_FALSE(token.empty());
 
     // A published design: its model's id and its files' addresses.
@@ -91,10 +91,10 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
     const auto publish = [&] {
         EXPECT_EQ(statusOf(uploadToStaging(port, uid, token, "ZGVzaWdu", false, kPicture)), 200);
         EXPECT_EQ(statusOf(uploadToStaging(port, uid, token, "ZGVzaWdu", true, "a project")), 200);
-        const auto design = sendDesign(port, kUser, kPassword, "ZGVzaWdu", "design");
+        const auto design = sendDesign(port, kKindsUser, kKindsPassword, "ZGVzaWdu", "design");
         mid = design ? std::atoll(design->body.c_str()) : 0;
-        project = modelField(port, kUser, kPassword, mid, "file_path");
-        picture = modelField(port, kUser, kPassword, mid, "image_path");
+        project = modelField(port, kKindsUser, kKindsPassword, mid, "file_path");
+        picture = modelField(port, kKindsUser, kKindsPassword, mid, "image_path");
     };
     const auto inData = [&](const std::string& address) {
         return (data / address.substr(1)).string();  // "/files/..." is data's files/...
@@ -138,7 +138,7 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
          [&] { return (data / "tarvo.db-journal").string(); },
          [&] {
              return statusOf(
-                 postForm(port, "/web/token", {{"username", kUser}, {"password", kPassword}}));
+                 postForm(port, "/web/token", {{"username", kKindsUser}, {"password", kKindsPassword}}));
          },
          {500}},
         {"a staged project",
@@ -148,7 +148,7 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
              return (data / "staging" / std::to_string(uid) / "127.0.0.1" / "c3RhZ2Vk.tvm")
                  .string();
          },
-         [&] { return statusOf(sendDesign(port, kUser, kPassword, "c3RhZ2Vk", "staged")); },
+         [&] { return statusOf(sendDesign(port, kKindsUser, kKindsPassword, "c3RhZ2Vk", "staged")); },
          {400}},
         {"the picture a new version keeps",
          [&] {
@@ -157,9 +157,9 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
              return inData(picture);
          },
          [&] {
-             const auto design = sendDesign(port, kUser, kPassword, "ZGVzaWdu", "design");
+             const auto design = sendDesign(port, kKindsUser, kKindsPassword, "ZGVzaWdu", "design");
              // Taken without a picture.
-             EXPECT_EQ(modelField(port, kUser, kPassword, mid, "image_path"), "");
+             EXPECT_EQ(modelField(port, kKindsUser, kKindsPassword, mid, "image_path"), "");
              return statusOf(design);
          },
          {200}},
@@ -180,7 +180,7 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
         }
         // Whatever was refused, the service is at work.
         EXPECT_EQ(
-            statusOf(postForm(port, "/web/token", {{"username", kUser}, {"password", kPassword}})),
+            statusOf(postForm(port, "/web/token", {{"username", kKindsUser}, {"password", kKindsPassword}})),
             200)
             << odd.kind;
     }

@@ -22,8 +22,8 @@ using ZEL::Web::PasswordHash;
 
 namespace {
 
-const char kUser[] = "filler";
-const char kPassword[] = "filler-pw";
+const char kFiller[] = "filler";
+const char kFillerPassword[] = "filler-pw";
 const char kToken[] = "a-page-token-of-the-filler";
 const char kFull[] = "the server is out of space";
 constexpr int kModelsPerRoute = 1200;  // more favourites than a page of the database holds
@@ -34,7 +34,7 @@ void fillDatabase(const std::string& path, std::int64_t& uid)
 {
     ASSERT_TRUE(PasswordHash::initialise());
     Database db(path);
-    uid = db.addUser(kUser, PasswordHash::make(kPassword), kUser, 1);
+    uid = db.addUser(kFiller, PasswordHash::make(kFillerPassword), kFiller, 1);
     ASSERT_GT(uid, 0);
     db.addToken(PasswordHash::digest(kToken), uid, std::int64_t(std::time(nullptr)) + 24 * 3600);
     db.begin();
@@ -51,8 +51,8 @@ void fillDatabase(const std::string& path, std::int64_t& uid)
 
 httplib::Params credentials(httplib::Params more = {})
 {
-    more.emplace("username", kUser);
-    more.emplace("password", kPassword);
+    more.emplace("username", kFiller);
+    more.emplace("password", kFillerPassword);
     return more;
 }
 

@@ -15,7 +15,7 @@ using ZEL::Web::LoginBrake;
 namespace {
 
 const char kOwner[] = "demo";
-const char kPassword[] = "demo-pass";
+const char kOwnersPassword[] = "demo-pass";
 const char kHome[] = "127.0.0.1";  // every local program shares it
 // What a valid device credential of the owner's comes to the brake as (the
 // caller checks it).
@@ -45,14 +45,14 @@ struct Service {
             name == kOwner ? &owner : name == kOther ? &other : nullptr;
         return brake.check({name, address, device, password}, account, now, [&] {
             ++slowChecks;
-            return account && password == (account == &owner ? kPassword : kOthersPassword);
+            return account && password == (account == &owner ? kOwnersPassword : kOthersPassword);
         });
     }
     // The owner's right password; true when accepted.
     bool ownerSignsIn(const std::string& address, std::int64_t now,
                       const std::string& device = {})
     {
-        return signIn(kOwner, address, kPassword, now, device).accepted;
+        return signIn(kOwner, address, kOwnersPassword, now, device).accepted;
     }
 };
 
@@ -194,7 +194,7 @@ TEST(LoginBrake, EachBrakeHoldsItsGuesserOnly)
             const std::int64_t later = 100 + 2 * kCacheSeconds;
             for (int i = 0; i < kBurst; ++i)
                 s.signIn(kOwner, "127.0.0.9", "wrong", later);
-            EXPECT_GT(s.signIn(kOwner, "127.0.0.9", kPassword, later).wait, 0);
+            EXPECT_GT(s.signIn(kOwner, "127.0.0.9", kOwnersPassword, later).wait, 0);
         }
     }
 }
@@ -224,14 +224,14 @@ TEST(LoginBrake, AHeldRightPasswordIsToldToWaitLikeAWrongOne)
             EXPECT_FALSE(s.signIn(kOwner, c.place, "wrong" + std::to_string(i), now).accepted);
         const int checks = s.slowChecks;
         const auto wrong = s.signIn(kOwner, c.place, "wrong", now);
-        const auto right = s.signIn(kOwner, c.place, kPassword, now);
+        const auto right = s.signIn(kOwner, c.place, kOwnersPassword, now);
         EXPECT_GT(wrong.wait, 0);
         EXPECT_FALSE(right.accepted);
         EXPECT_TRUE(right == wrong) << right.wait << " against " << wrong.wait;
         EXPECT_EQ(s.slowChecks, checks);
         // A thousand more, the right one among them, change nothing.
         for (int i = 0; i < 1000; ++i) {
-            const auto v = s.signIn(kOwner, c.place, i == 750 ? kPassword : "guess", now);
+            const auto v = s.signIn(kOwner, c.place, i == 750 ? kOwnersPassword : "guess", now);
             EXPECT_TRUE(v == wrong) << i;
         }
         EXPECT_EQ(s.slowChecks, checks);
@@ -256,14 +256,14 @@ TEST(LoginBrake, AClientWithItsCredentialPassesWhileAnotherOnItsAddressGuessesIt
             EXPECT_TRUE(s.ownerSignsIn(kHome, t, kOwnersDevice)) << "at " << t;
     }
     const std::int64_t now = 2 * kCacheSeconds;
-    EXPECT_GT(s.signIn(kOwner, kHome, kPassword, now).wait, 0) << "no credential";
+    EXPECT_GT(s.signIn(kOwner, kHome, kOwnersPassword, now).wait, 0) << "no credential";
 
     for (int i = 0; i < kBurst; ++i)
         EXPECT_FALSE(s.signIn(kOwner, kHome, "typo", now, kOwnersDevice).accepted);
-    const auto held = s.signIn(kOwner, kHome, kPassword, now, kOwnersDevice);
+    const auto held = s.signIn(kOwner, kHome, kOwnersPassword, now, kOwnersDevice);
     EXPECT_FALSE(held.accepted);
     EXPECT_EQ(held.wait, kSeconds);
-    EXPECT_TRUE(s.signIn(kOwner, kHome, kPassword, now, "another-device-of-the-owner") == held);
+    EXPECT_TRUE(s.signIn(kOwner, kHome, kOwnersPassword, now, "another-device-of-the-owner") == held);
     EXPECT_TRUE(s.ownerSignsIn(kHome, now + held.wait, "another-device-of-the-owner"));
     EXPECT_TRUE(s.ownerSignsIn(kHome, now + held.wait, kOwnersDevice)) << "its turn came back";
     // Elsewhere, without a credential, the name is not held by them.
@@ -363,7 +363,7 @@ TEST(LoginBrake, KnownAddressesOfANameAreItsLatest)
     const std::int64_t later = 100;
     for (int i = 0; i < kBurst + 1; ++i)
         s.signIn(kOwner, "127.0.4." + std::to_string(i), "wrong", later);
-    EXPECT_GT(s.signIn(kOwner, "127.0.3.0", kPassword, later).wait, 0) << "the oldest is forgotten";
+    EXPECT_GT(s.signIn(kOwner, "127.0.3.0", kOwnersPassword, later).wait, 0) << "the oldest is forgotten";
     EXPECT_TRUE(s.ownerSignsIn("127.0.3.1", later)) << "the next is kept";
 }
 
@@ -376,9 +376,9 @@ TEST(LoginBrake, RightPasswordsUseUpNothing)
     int checks = 0;
     for (int i = 0; i < 6 * kBurst; ++i) {
         const LoginBrake::Attempt attempts[] = {
-            {kOwner, kHome, "", kPassword},
-            {kOwner, "127.0.5." + std::to_string(i), "", kPassword},
-            {kOwner, "127.0.6." + std::to_string(i), kOwnersDevice, kPassword},
+            {kOwner, kHome, "", kOwnersPassword},
+            {kOwner, "127.0.5." + std::to_string(i), "", kOwnersPassword},
+            {kOwner, "127.0.6." + std::to_string(i), kOwnersDevice, kOwnersPassword},
         };
         for (const LoginBrake::Attempt& attempt : attempts) {
             const auto v = brake.check(attempt, &owner, 100, [&] {
@@ -399,7 +399,7 @@ TEST(LoginBrake, KeptSignInsCarryOverToTheNextRun)
     Service s;
     const std::int64_t day = LoginBrake::kKeepSeconds;
     const auto keep = [&](const std::string& address, std::int64_t now) {
-        const auto v = s.signIn(kOwner, address, kPassword, now);
+        const auto v = s.signIn(kOwner, address, kOwnersPassword, now);
         EXPECT_TRUE(v.accepted) << address << " at " << now;
         return v.keep;
     };
@@ -414,6 +414,6 @@ TEST(LoginBrake, KeptSignInsCarryOverToTheNextRun)
     next.brake.know(kOwner, kHome, 0);
     for (int i = 0; i < kBurst + 1; ++i)
         next.signIn(kOwner, "127.0.6." + std::to_string(i), "wrong", 50);
-    EXPECT_GT(next.signIn(kOwner, "127.0.0.3", kPassword, 50).wait, 0);  // not kept
+    EXPECT_GT(next.signIn(kOwner, "127.0.0.3", kOwnersPassword, 50).wait, 0);  // not kept
     EXPECT_TRUE(next.ownerSignsIn(kHome, 50));
 }

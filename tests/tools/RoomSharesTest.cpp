@@ -15,13 +15,13 @@ using ZEL::Web::RoomShares;
 
 namespace {
 
-enum class State { Settled, Arriving, Late };
+enum class Phase { Settled, Arriving, Late };
 
 struct Holding {
     RoomShares::Id id;
     std::string client;
     std::size_t bytes;
-    State state;
+    Phase state;
     int lastByte;  // seconds, for the order of the silent
 };
 
@@ -34,8 +34,8 @@ void fill(RoomShares& shares, const std::vector<Holding>& holdings)
 {
     for (const Holding& h : holdings) {
         shares.hold(h.id, h.client, h.bytes);
-        if (h.state != State::Settled)
-            shares.arriving(h.id, at(h.lastByte), h.state == State::Late);
+        if (h.state != Phase::Settled)
+            shares.arriving(h.id, at(h.lastByte), h.state == Phase::Late);
     }
 }
 
@@ -52,56 +52,56 @@ TEST(RoomShares, OnlyClientsPastTheirShareGiveWay)
         std::optional<RoomShares::Id> expected;
     } cases[] = {
         {"within its share: from the client holding the most",
-         {{1, "a", 60, State::Arriving, 0}, {2, "b", 35, State::Arriving, 0}}, "c", 5, false, 1},
+         {{1, "a", 60, Phase::Arriving, 0}, {2, "b", 35, Phase::Arriving, 0}}, "c", 5, false, 1},
         {"within its share, late itself: still from the one past its share",
-         {{1, "a", 70, State::Arriving, 0}, {2, "h", 25, State::Late, 0}}, "h", 5, true, 1},
+         {{1, "a", 70, Phase::Arriving, 0}, {2, "h", 25, Phase::Late, 0}}, "h", 5, true, 1},
         {"a late request within its owner's share stays; its taker is past its share",
-         {{1, "h", 30, State::Late, 0}, {2, "a", 65, State::Arriving, 0}}, "a", 10, false,
+         {{1, "h", 30, Phase::Late, 0}, {2, "a", 65, Phase::Arriving, 0}}, "a", 10, false,
          std::nullopt},
         {"a late request within its owner's share stays; the other one gives way",
-         {{1, "h", 30, State::Late, 0}, {2, "a", 65, State::Arriving, 0}}, "b", 5, false, 2},
+         {{1, "h", 30, Phase::Late, 0}, {2, "a", 65, Phase::Arriving, 0}}, "b", 5, false, 2},
         {"one client's many requests hold no more than its share",
-         {{1, "f", 12, State::Arriving, 0}, {2, "f", 12, State::Arriving, 1},
-          {3, "f", 12, State::Arriving, 2}, {4, "f", 12, State::Arriving, 3},
-          {5, "f", 12, State::Arriving, 4}, {6, "f", 12, State::Arriving, 5},
-          {7, "f", 12, State::Arriving, 6}, {8, "h", 10, State::Late, 0}},
+         {{1, "f", 12, Phase::Arriving, 0}, {2, "f", 12, Phase::Arriving, 1},
+          {3, "f", 12, Phase::Arriving, 2}, {4, "f", 12, Phase::Arriving, 3},
+          {5, "f", 12, Phase::Arriving, 4}, {6, "f", 12, Phase::Arriving, 5},
+          {7, "f", 12, Phase::Arriving, 6}, {8, "h", 10, Phase::Late, 0}},
          "h", 8, true, 1},
         {"past its share: from a client holding more than it would then",
-         {{1, "a", 60, State::Arriving, 0}, {2, "b", 30, State::Arriving, 0}}, "b", 25, false, 1},
+         {{1, "a", 60, Phase::Arriving, 0}, {2, "b", 30, Phase::Arriving, 0}}, "b", 25, false, 1},
         {"past its share: none from a client holding less than it would then",
-         {{1, "a", 60, State::Arriving, 0}, {2, "b", 30, State::Arriving, 0}}, "b", 35, false,
+         {{1, "a", 60, Phase::Arriving, 0}, {2, "b", 30, Phase::Arriving, 0}}, "b", 35, false,
          std::nullopt},
         {"past its share: late requests do not give way to it",
-         {{1, "a", 60, State::Late, 0}, {2, "b", 30, State::Arriving, 0}}, "b", 25, false,
+         {{1, "a", 60, Phase::Late, 0}, {2, "b", 30, Phase::Arriving, 0}}, "b", 25, false,
          std::nullopt},
         {"past its share: the young one of a client with late ones",
-         {{1, "a", 30, State::Late, 0}, {2, "a", 30, State::Arriving, 5},
-          {3, "b", 30, State::Arriving, 0}},
+         {{1, "a", 30, Phase::Late, 0}, {2, "a", 30, Phase::Arriving, 5},
+          {3, "b", 30, Phase::Arriving, 0}},
          "b", 25, false, 2},
         {"a late request past its share takes no room",
-         {{1, "a", 60, State::Arriving, 0}, {2, "b", 30, State::Late, 0}}, "b", 25, true,
+         {{1, "a", 60, Phase::Arriving, 0}, {2, "b", 30, Phase::Late, 0}}, "b", 25, true,
          std::nullopt},
         {"of the client giving way, a late request first",
-         {{1, "a", 30, State::Arriving, 0}, {2, "a", 30, State::Late, 9},
-          {3, "a", 30, State::Arriving, 1}},
+         {{1, "a", 30, Phase::Arriving, 0}, {2, "a", 30, Phase::Late, 9},
+          {3, "a", 30, Phase::Arriving, 1}},
          "c", 10, false, 2},
         {"of the client giving way, the one silent longest",
-         {{1, "a", 30, State::Arriving, 5}, {2, "a", 30, State::Arriving, 1},
-          {3, "a", 30, State::Arriving, 3}},
+         {{1, "a", 30, Phase::Arriving, 5}, {2, "a", 30, Phase::Arriving, 1},
+          {3, "a", 30, Phase::Arriving, 3}},
          "c", 10, false, 2},
         {"requests being answered never give way",
-         {{1, "a", 80, State::Settled, 0}, {2, "b", 15, State::Arriving, 0}}, "c", 10, false,
+         {{1, "a", 80, Phase::Settled, 0}, {2, "b", 15, Phase::Arriving, 0}}, "c", 10, false,
          std::nullopt},
         {"the most holding client whose requests may give way",
-         {{1, "a", 50, State::Settled, 0}, {2, "b", 40, State::Arriving, 0}}, "c", 10, false, 2},
+         {{1, "a", 50, Phase::Settled, 0}, {2, "b", 40, Phase::Arriving, 0}}, "c", 10, false, 2},
         // Many clients together make every share small: a late request
         // past its owner's share goes.
         {"many clients push a late request out",
-         {{1, "h", 30, State::Late, 0}, {2, "c1", 7, State::Arriving, 0},
-          {3, "c2", 7, State::Arriving, 0}, {4, "c3", 7, State::Arriving, 0},
-          {5, "c4", 7, State::Arriving, 0}, {6, "c5", 7, State::Arriving, 0},
-          {7, "c6", 7, State::Arriving, 0}, {8, "c7", 7, State::Arriving, 0},
-          {9, "c8", 7, State::Arriving, 0}, {10, "c9", 7, State::Arriving, 0}},
+         {{1, "h", 30, Phase::Late, 0}, {2, "c1", 7, Phase::Arriving, 0},
+          {3, "c2", 7, Phase::Arriving, 0}, {4, "c3", 7, Phase::Arriving, 0},
+          {5, "c4", 7, Phase::Arriving, 0}, {6, "c5", 7, Phase::Arriving, 0},
+          {7, "c6", 7, Phase::Arriving, 0}, {8, "c7", 7, Phase::Arriving, 0},
+          {9, "c8", 7, Phase::Arriving, 0}, {10, "c9", 7, Phase::Arriving, 0}},
          "c10", 7, false, 1},
     };
     for (const auto& c : cases) {
@@ -116,7 +116,7 @@ TEST(RoomShares, OnlyClientsPastTheirShareGiveWay)
 TEST(RoomShares, TheBookFollowsEveryChange)
 {
     RoomShares shares(100);
-    fill(shares, {{1, "address", 40, State::Arriving, 0}, {2, "b", 30, State::Arriving, 0}});
+    fill(shares, {{1, "address", 40, Phase::Arriving, 0}, {2, "b", 30, Phase::Arriving, 0}});
     // The request's bytes, and its place as one that may give way, move to
     // the account its header names.
     shares.hold(1, "account", 0);

@@ -2,10 +2,19 @@
 
 #include "LoopbackSocket.h"
 
+#include "tools/webservice/FormData.h"
 #include "tools/webservice/WebService.h"
 
 #include <cstdlib>
 #include <regex>
+
+std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string body;
+    for (const auto& f : fields)
+        body += (body.empty() ? "" : "&") + f.first + "=" + FormData::percentEncode(f.second);
+    return body;
+}
 
 httplib::Result postForm(int port, const std::string& path, const httplib::Params& form,
                          const std::string& source)

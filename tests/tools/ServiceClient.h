@@ -4,6 +4,12 @@
 #include <httplib.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+// The body of a form holding fields in their order, each value
+// percent-encoded ("name=a%20b&pw=x").
+std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields);
 
 // A form POST to the web service on 127.0.0.1:port from source (a loopback
 // address, as another machine's request would come), waiting up to 30 s for

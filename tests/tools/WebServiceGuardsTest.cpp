@@ -35,14 +35,6 @@ using ZEL::Web::FormData;
 
 namespace {
 
-std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields)
-{
-    std::string body;
-    for (const auto& f : fields)
-        body += (body.empty() ? "" : "&") + f.first + "=" + FormData::percentEncode(f.second);
-    return body;
-}
-
 std::string readAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 
 #include "ServerProcess.h"
 
+#include "ServiceClient.h"
 #include "tools/webservice/FormData.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,6 @@ std::string randomBytes(std::size_t n, unsigned seed, const std::string& head = 
 
 // "k=v&k=v" with every value percent-encoded (values of unreserved
 // characters go out unchanged).
-std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields)
-{
-    std::string body;
-    for (const auto& f : fields) {
-        if (!body.empty())
-            body += "&";
-        body += f.first + "=" + FormData::percentEncode(f.second);
-    }
-    return body;
-}
-
 std::string match1(const std::string& text, const std::string& pattern)
 {
     std::smatch m;

@@ -7,6 +7,7 @@
 
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 #include "tools/cubegen/CubeStl.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,6 @@ using ZEL::OMesh;
 using ZEL::Vec3;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 Vec3 corner(const OMesh& mesh, int face, int k)
 {
@@ -90,10 +83,10 @@ protected:
 
 TEST(CubeFileTest, ShippedFileIsTheGeneratorsOutputAndTheBuildCopiesIt)
 {
-    const QByteArray shipped = readAll(QStringLiteral(TARVO_SHIPPED_CUBE_FILE));
+    const QByteArray shipped = readTestFile(QStringLiteral(TARVO_SHIPPED_CUBE_FILE));
     ASSERT_FALSE(shipped.isEmpty());
     EXPECT_EQ(shipped.toStdString(), ZEL::CubeGen::cubeStlText());
-    EXPECT_EQ(readAll(cubeFile()), shipped);
+    EXPECT_EQ(readTestFile(cubeFile()), shipped);
 }
 
 TEST(CubeFileTest, ProgramFindsTheCubeBesideItself)

@@ -3,6 +3,7 @@
 #include "common/OMesh.h"
 
 #include <QDir>
+#include <QFont>
 #include <QString>
 
 #include <algorithm>
@@ -67,5 +68,11 @@ public:
 private:
     QString previous;
 };
+
+// The font the tests letter with: a plain face every test machine has.
+inline QFont plainFont()
+{
+    return QFont(QStringLiteral("DejaVu Sans"));
+}
 
 }  // namespace LetteringTest

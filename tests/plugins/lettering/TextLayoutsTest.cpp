@@ -11,17 +11,13 @@
 #include <cmath>
 
 using LetteringTest::boxOf;
+using LetteringTest::plainFont;
 using ZEL::OMesh;
 using ZEL::Vec3;
 using ZEL::Trelsim::TextDesign;
 using ZEL::Trelsim::TextLayouts;
 
 namespace {
-
-QFont plainFont()
-{
-    return QFont(QStringLiteral("DejaVu Sans"));
-}
 
 OMesh unitBox()
 {

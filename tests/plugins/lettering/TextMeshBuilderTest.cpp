@@ -8,16 +8,12 @@
 #include <QPainter>
 
 using LetteringTest::boxOf;
+using LetteringTest::plainFont;
 using ZEL::OMesh;
 using ZEL::Vec3;
 using ZEL::Trelsim::TextMeshBuilder;
 
 namespace {
-
-QFont plainFont()
-{
-    return QFont(QStringLiteral("DejaVu Sans"));
-}
 
 QImage inkImage(int w, int h, const std::vector<std::pair<int, int>>& ink)
 {

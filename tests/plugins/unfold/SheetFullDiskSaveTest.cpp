@@ -17,9 +17,9 @@ using namespace ZEL;
 
 namespace {
 
-const QSize kSheet(210, 297);
+const QSize kA4Sheet(210, 297);
 
-void paintParts(QPainter& painter, const QRect&)
+void paintSomeParts(QPainter& painter, const QRect&)
 {
     painter.fillRect(QRect(20, 30, 80, 120), QColor(80, 160, 250));
     painter.setPen(QPen(QColor(200, 50, 50), 1));
@@ -35,7 +35,7 @@ TEST(SheetFullDiskSave, EveryPictureFormatIsWholeOrNotWritten)
         SCOPED_TRACE(fileName);
         const QString path = TestPaths::freshDir() + QLatin1Char('/') + QLatin1String(fileName);
         const QString message = FullDiskWrite::expectWholeOrNothing(path, [&](QString* error) {
-            return saveSheetPicture(path, QString(), kSheet, paintParts, error) == path;
+            return saveSheetPicture(path, QString(), kA4Sheet, paintSomeParts, error) == path;
         });
         EXPECT_TRUE(message.startsWith(QStringLiteral("cannot write %1: ").arg(path)))
             << message.toStdString();
@@ -44,10 +44,10 @@ TEST(SheetFullDiskSave, EveryPictureFormatIsWholeOrNotWritten)
 
 TEST(SheetFullDiskSave, GifWriterIsWholeOrNotWritten)
 {
-    QImage picture(kSheet, QImage::Format_ARGB32);
+    QImage picture(kA4Sheet, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    paintParts(painter, picture.rect());
+    paintSomeParts(painter, picture.rect());
     painter.end();
     const QString path = TestPaths::freshDir() + QStringLiteral("/sheet.gif");
     const QString message = FullDiskWrite::expectWholeOrNothing(
@@ -60,7 +60,7 @@ TEST(SheetFullDiskSave, PngBesideTheGifThatCannotBeWrittenIsReported)
     const QString dir = TestPaths::freshDir();
     const QString gif = dir + QStringLiteral("/sheet.gif");
     const FullDiskWrite::Result r = FullDiskWrite::run(100, [&](QString* error) {
-        return !saveSheetPicture(gif, QString(), kSheet, paintParts, error).isEmpty();
+        return !saveSheetPicture(gif, QString(), kA4Sheet, paintSomeParts, error).isEmpty();
     });
     EXPECT_EQ(r.outcome, FullDiskWrite::ReportedFailure);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("cannot write %1/sheet.png: ").arg(dir)))

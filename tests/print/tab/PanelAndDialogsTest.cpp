@@ -20,6 +20,7 @@
 #include "common/UiGlobals.h"
 #include "common/savedialog/SaveDialog.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,12 +50,6 @@
 #include <cmath>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& data)
 {
@@ -325,7 +320,7 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
     writeAll(file, legacy);
     GCodePanel panel;
     loadAndWait(panel, file, false);
-    EXPECT_EQ(readAll(file), legacy);  // byte for byte
+    EXPECT_EQ(readTestFile(file), legacy);  // byte for byte
     EXPECT_EQ(panel.editor->lineAt(0), ";Generated with TARVO");
     EXPECT_EQ(panel.editor->lineCount(), 5);  // up to and including ";End GCode"
 
@@ -347,8 +342,8 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
                                 + ";FLAVOR:Marlin\n;Generated with TARVO" + QByteArray(18, ' ')
                                 + "\n;LAYER:0\nG1 X5 Y5\n;End GCode\nM84\n"
                                 + Config::endGCode().toUtf8();
-    EXPECT_EQ(withoutDate(readAll(dir + "/saved.gcode")), withoutDate(expected));
-    EXPECT_EQ(readAll(output), sliced);
+    EXPECT_EQ(withoutDate(readTestFile(dir + "/saved.gcode")), withoutDate(expected));
+    EXPECT_EQ(readTestFile(output), sliced);
     EXPECT_FALSE(panel.saveTo(dir + "/no such folder/x.gcode"));
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,12 +55,6 @@ SettingRowWidget* floatRow(ConfigDialog& dialog)
 QString editorText(const SettingRowWidget* row)
 {
     return static_cast<const QLineEdit*>(row->editor)->text();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -123,7 +118,7 @@ TEST_F(SettingsSaveFailure, DialogStaysOpenWithTheTypedValuesAndSaysWhy)
             EXPECT_FALSE(dialog.isVisible());
             EXPECT_EQ(ok.size(), 1);
             EXPECT_FLOAT_EQ(row->setting->getFloat(), typed.toFloat());
-            EXPECT_TRUE(readAll(dir + '/' + Config::settingsFileName())
+            EXPECT_TRUE(readTestFile(dir + '/' + Config::settingsFileName())
                             .contains(row->setting->key.toUtf8() + '=' + typed.toUtf8() + '\n'));
             EXPECT_EQ(messages.shown.size(), 1);
         }
@@ -211,7 +206,7 @@ TEST_F(SettingsSaveFailure, SupportRunGoesAheadWhenItsParametersCannotBeWritten)
     Config::getSetting("opt_len")->setFloat(12.25f);
     ended.clear();
     ASSERT_TRUE(tab.slotGenerateSupport());
-    EXPECT_TRUE(readAll(parameters).contains("12.250000\n"));
+    EXPECT_TRUE(readTestFile(parameters).contains("12.250000\n"));
     ASSERT_TRUE(ended.wait(30000));
     EXPECT_TRUE(ended.at(0).at(0).toBool());
 }

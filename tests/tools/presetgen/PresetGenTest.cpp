@@ -4,6 +4,7 @@
 // the same as the shipped one but for rounding.
 
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The files of the generator's folders below root, relative to root.
 QStringList presetFiles(const QString& root)
@@ -86,13 +81,13 @@ TEST(PresetGenerator, WritesTheShippedLibrary)
         SCOPED_TRACE(name.toStdString());
         const QString made = out + "/" + name;
         if (name.endsWith(".stl")) {
-            const QByteArray stl = readAll(made);
+            const QByteArray stl = readTestFile(made);
             ASSERT_GE(stl.size(), 84);
             quint32 triangles = 0;
             std::memcpy(&triangles, stl.constData() + 80, 4);
             EXPECT_GT(triangles, 0u);
             EXPECT_EQ(qint64(stl.size()), 84 + 50 * qint64(triangles));
-            EXPECT_TRUE(stl == readAll(shipped + "/" + name));
+            EXPECT_TRUE(stl == readTestFile(shipped + "/" + name));
         } else {
             const QImage picture(made);
             EXPECT_EQ(picture.size(), QSize(100, 100));
