@@ -19,5 +19,6 @@ GEN=()
 command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
 # ccache makes rebuilds in fresh build folders, worktrees and clones cheap.
 source scripts/compiler-cache.sh
-cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
+source scripts/unity-setting.sh
+cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" "${UNITY[@]}" -DCMAKE_BUILD_TYPE="${TARVO_BUILD_TYPE:-RelWithDebInfo}" "$@"
 cmake --build "$BUILD_DIR" --parallel "$TARVO_JOBS"

@@ -22,7 +22,8 @@ GEN=()
 command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
 # ccache makes rebuilds in fresh build folders, worktrees and clones cheap.
 source scripts/compiler-cache.sh
-cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" -DCMAKE_BUILD_TYPE=Debug \
+source scripts/unity-setting.sh
+cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" "${UNITY[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS -O1" \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
