@@ -37,8 +37,6 @@ std::string randomBytes(std::size_t n, unsigned seed, const std::string& head = 
     return out;
 }
 
-// "k=v&k=v" with every value percent-encoded (values of unreserved
-// characters go out unchanged).
 std::string match1(const std::string& text, const std::string& pattern)
 {
     std::smatch m;
