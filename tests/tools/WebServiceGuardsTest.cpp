@@ -9,7 +9,6 @@
 
 #include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/Database.h"
-#include "tools/webservice/FormData.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -31,7 +30,6 @@
 
 namespace fs = std::filesystem;
 using ZEL::Web::CheckedWrite;
-using ZEL::Web::FormData;
 
 namespace {
 

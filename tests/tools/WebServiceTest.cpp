@@ -4,7 +4,6 @@
 #include "ServerProcess.h"
 
 #include "ServiceClient.h"
-#include "tools/webservice/FormData.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -20,8 +19,6 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
-
-using ZEL::Web::FormData;
 
 namespace {
 
