@@ -6,3 +6,8 @@ double uiScaleFactor()
 {
     return 1.0;
 }
+
+int uiScaled(int value)
+{
+    return int(value * uiScaleFactor());
+}

@@ -7,6 +7,10 @@ class QWidget;
 // integers. Always 1.0.
 double uiScaleFactor();
 
+// value * uiScaleFactor(), truncated towards zero: a pixel size of the
+// online panels at the interface scale.
+int uiScaled(int value);
+
 // The main window, set by its constructor and valid for its lifetime; null
 // until a main window exists (the model scene works without one).
 extern QWidget* mainWindowInstance;

@@ -5,6 +5,7 @@
 
 #include "app/editing/AlignBoundingBox.h"
 
+#include "app/editing/GlVertex.h"
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
 
@@ -28,11 +29,6 @@ Vec3 planePoint(int axis, double c, double u, double v)
     default:
         return Vec3(u, v, c);
     }
-}
-
-void vertex(const Vec3& p)
-{
-    glVertex3d(p.raw(0), p.raw(1), p.raw(2));
 }
 
 }  // namespace
@@ -195,9 +191,9 @@ void AlignBoundingBox::draw()
         glColor4fv(colours[a]);
         glBegin(GL_QUADS);
         for (const Vec3& p : selectionRect)
-            vertex(p);
+            glVertex(p);
         for (const Vec3& p : targetRect)
-            vertex(p);
+            glVertex(p);
         glEnd();
     }
 
@@ -209,19 +205,19 @@ void AlignBoundingBox::draw()
     glDisable(GL_LIGHTING);
     glColor4f(0.3f, 0.8f, 1.0f, 0.1f);
     glBegin(GL_QUADS);
-    vertex(g);
-    vertex(h);
-    vertex(l);
-    vertex(m);
+    glVertex(g);
+    glVertex(h);
+    glVertex(l);
+    glVertex(m);
     glEnd();
     glDisable(GL_STENCIL_TEST);
 
     glColor4f(0.3f, 0.8f, 1.0f, 0.8f);
     glBegin(GL_LINE_STRIP);
-    vertex(h);
-    vertex(l);
-    vertex(m);
-    vertex(g);
+    glVertex(h);
+    glVertex(l);
+    glVertex(m);
+    glVertex(g);
     glEnd();
 
     glColor4f(0.3f, 0.8f, 1.0f, 1.0f);
@@ -229,8 +225,8 @@ void AlignBoundingBox::draw()
     auto outline = [](const QList<Vec3>& corners) {
         glBegin(GL_LINE_STRIP);
         for (const Vec3& p : corners)
-            vertex(p);
-        vertex(corners.first());
+            glVertex(p);
+        glVertex(corners.first());
         glEnd();
     };
     outline(selectionRect);

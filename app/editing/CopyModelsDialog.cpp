@@ -15,8 +15,8 @@ namespace ZEL {
 
 namespace {
 
-constexpr int kWidth = 276;
-constexpr int kHeight = 198;
+constexpr int kCopyDialogWidth = 276;
+constexpr int kCopyDialogHeight = 198;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ CopyModelsDialog::CopyModelsDialog(QWidget* parent, OperationManager* manager)
     // plain child widget inside the main window.
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowFlags(Qt::WindowStaysOnTopHint);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kCopyDialogWidth, kCopyDialogHeight);
     PanelFrame::roundCorners(this, 5.0);
 
     auto* layout = new QVBoxLayout(this);
@@ -37,8 +37,8 @@ CopyModelsDialog::CopyModelsDialog(QWidget* parent, OperationManager* manager)
     layout->setContentsMargins(0, 0, 0, 0);
 
     QPushButton* close = nullptr;
-    layout->addWidget(
-        PanelFrame::titleBar(this, QStringLiteral("TITLE"), tr("Copies Array"), kWidth, false, &close));
+    layout->addWidget(PanelFrame::titleBar(this, QStringLiteral("TITLE"), tr("Copies Array"),
+                                           kCopyDialogWidth, false, &close));
     connect(close, &QPushButton::clicked, this, &CopyModelsDialog::slotCancel);
 
     auto* grid = new QGridLayout;

@@ -17,7 +17,7 @@ namespace ZEL {
 
 namespace {
 
-constexpr double kEpsilon = 1e-7;
+constexpr double kImportEpsilon = 1e-7;
 // Below this tilt (5 degrees) the bed plane is hit far away or not at all.
 const double kMinTiltSine = std::sin(0.0872664626);
 // Millimetres of depth per pixel of mouse height in a nearly level view.
@@ -46,7 +46,7 @@ Vec3 ModelImporter::snapToGrid(const Vec3& p, double step)
 {
     // A step of zero (the options' "no step") would make every coordinate
     // NaN; the point then stays as it is.
-    if (!(step > kEpsilon) || !std::isfinite(step))
+    if (!(step > kImportEpsilon) || !std::isfinite(step))
         return p;
     Vec3 out;
     for (int i = 0; i < 3; ++i)
@@ -103,7 +103,7 @@ Vec3 ModelImporter::placementPoint(int x, int y) const
     } else {
         Vec3 h(d.raw(0), d.raw(1), 0.0);
         const double n = norm(h);
-        if (n > kEpsilon)
+        if (n > kImportEpsilon)
             h = h / n;
         Vec3 hit;
         if (intersectLinePlane(origin, ray, Vec3(0, 0, 0), h, hit))
@@ -115,7 +115,7 @@ Vec3 ModelImporter::placementPoint(int x, int y) const
 
     const double limit = scene->plateWidth * 2 * 1.5;
     const double length = norm(p);
-    if (length > kEpsilon)
+    if (length > kImportEpsilon)
         p = p * (std::min(length, limit) / length);
     else
         p = p * length;

@@ -15,8 +15,8 @@ namespace ZEL {
 
 namespace {
 
-constexpr int kWidth = 276;
-constexpr int kHeight = 150;
+constexpr int kSymmetrizeDialogWidth = 276;
+constexpr int kSymmetrizeDialogHeight = 150;
 
 // The plane box's items in order: key and normal. The normal of item i is
 // coordinate axis 2 - i.
@@ -36,7 +36,7 @@ SymmetrizeModelDialog::SymmetrizeModelDialog(QWidget* parent, OperationManager* 
     : QDialog(parent), manager(manager)
 {
     setObjectName(QStringLiteral("SymmetrizeDialog"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kSymmetrizeDialogWidth, kSymmetrizeDialogHeight);
     // The second call replaces the first: with a parent the panel is a
     // plain child widget inside the main window.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -49,7 +49,7 @@ SymmetrizeModelDialog::SymmetrizeModelDialog(QWidget* parent, OperationManager* 
 
     QPushButton* close = nullptr;
     layout->addWidget(PanelFrame::titleBar(this, QStringLiteral("TitleWidget"), tr("Symmetrize"),
-                                           kWidth, true, &close));
+                                           kSymmetrizeDialogWidth, true, &close));
     connect(close, &QPushButton::clicked, this, &SymmetrizeModelDialog::slotCancel);
 
     auto* grid = new QGridLayout;

@@ -4,6 +4,7 @@
 
 #include "app/editing/AlignBoundingBox.h"
 #include "app/editing/BitmapText.h"
+#include "app/editing/GlVertex.h"
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerInfo.h"
 #include "app/editing/OperationInfo.h"
@@ -311,7 +312,7 @@ Vec3 TransformerElement::unitVector(int axis)
 
 void TransformerElement::vertexAt(const Vec3& p)
 {
-    glVertex3d(p.raw(0), p.raw(1), p.raw(2));
+    glVertex(p);
 }
 
 void TransformerElement::drawArrowCones(const Vec3& point, int axis) const

@@ -2,6 +2,7 @@
 
 #include "app/editing/TransformerMoveElement.h"
 
+#include "app/editing/GlVertex.h"
 #include "app/editing/TransformerInfo.h"
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
@@ -12,22 +13,6 @@
 #include <cmath>
 
 namespace ZEL {
-
-namespace {
-
-void vertex(const Vec3& p)
-{
-    glVertex3d(p.raw(0), p.raw(1), p.raw(2));
-}
-
-Vec3 unitAxis(int i)
-{
-    Vec3 e;
-    e.raw(i) = 1.0;
-    return e;
-}
-
-}  // namespace
 
 TransformerMoveElement::TransformerMoveElement(ModelScene* scene, QObject* manager)
     : TransformerElement(scene, manager)
@@ -56,7 +41,7 @@ int TransformerMoveElement::normalAxis() const
 
 bool TransformerMoveElement::dragPoint(int x, int y, Vec3& out) const
 {
-    return mousePoint(x, y, startPoint, unitAxis(normalAxis()), out);
+    return mousePoint(x, y, startPoint, unitVector(normalAxis()), out);
 }
 
 void TransformerMoveElement::press(int x, int y, bool controlOnly)
@@ -153,7 +138,7 @@ void TransformerMoveElement::drawOverlay()
     Vec3 dirs[2];
     for (int k = 0; k < 2; ++k) {
         signs[k] = moveVector.raw(axes[k]) > 0 ? 1.0 : -1.0;
-        dirs[k] = unitAxis(axes[k]) * signs[k];
+        dirs[k] = unitVector(axes[k]) * signs[k];
     }
     const Vec3 c0 = (pressBoxMin + pressBoxMax) / 2.0;
 
@@ -177,11 +162,11 @@ void TransformerMoveElement::drawOverlay()
         const Vec3& u = dirs[k];
         const Vec3& other = dirs[1 - k];
         glColor4d(0.0, 0.0, 0.0, 1.0);
-        vertex(j - u * (1.5 * handleSize(j)));
-        vertex(ends[k]);
+        glVertex(j - u * (1.5 * handleSize(j)));
+        glVertex(ends[k]);
         glColor4d(0.0, 0.0, 0.0, 0.4);
-        vertex(ends[k] - other * (1.5 * handleSize(ends[k])));
-        vertex(j + moveVector);
+        glVertex(ends[k] - other * (1.5 * handleSize(ends[k])));
+        glVertex(j + moveVector);
     }
     glEnd();
 
@@ -189,9 +174,9 @@ void TransformerMoveElement::drawOverlay()
     glBegin(GL_TRIANGLES);
     for (int k = 0; k < 2; ++k) {
         Vec3 head[3];
-        arrowTriangle(ends[k], dirs[k], unitAxis(a), head, 0.0, true);
+        arrowTriangle(ends[k], dirs[k], unitVector(a), head, 0.0, true);
         for (const Vec3& p : head)
-            vertex(p);
+            glVertex(p);
     }
     glEnd();
 
@@ -201,7 +186,7 @@ void TransformerMoveElement::drawOverlay()
                    + QString::number(moveVector.raw(axes[k]), 'f', 2);
     const double width = (texts[0].size() - 1) * 9.0;
     bool rightSide = signs[0] * signs[1] > 0;
-    if (dot(scene->camera->viewDirection(), unitAxis(a)) < 0)
+    if (dot(scene->camera->viewDirection(), unitVector(a)) < 0)
         rightSide = !rightSide;
     glLineWidth(1.0f);
     drawTextAt(labelPosition(j, ends[0], width, 9.0, rightSide), texts[0]);

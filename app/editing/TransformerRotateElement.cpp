@@ -3,6 +3,7 @@
 #include "app/editing/TransformerRotateElement.h"
 
 #include "app/editing/BitmapText.h"
+#include "app/editing/GlVertex.h"
 #include "app/editing/TransformerInfo.h"
 #include "app/model/Model3D.h"
 #include "app/view/ModelScene.h"
@@ -24,15 +25,10 @@ double sgn(double t)
     return t > 0 ? 1.0 : -1.0;
 }
 
-void vertex(const Vec3& p)
-{
-    glVertex3d(p.raw(0), p.raw(1), p.raw(2));
-}
-
 void line(const Vec3& a, const Vec3& b)
 {
-    vertex(a);
-    vertex(b);
+    glVertex(a);
+    glVertex(b);
 }
 
 }  // namespace
@@ -236,19 +232,19 @@ void TransformerRotateElement::draw(bool onlyWhenHovered)
     for (int i = 0; i < 6; ++i) {
         const double phi0 = i * 15.0 * kDegree;
         const double phi1 = (i + 1) * 15.0 * kDegree;
-        vertex(a + w(phi0) * (2.9 * d));
-        vertex(a + w(phi0) * (2.1 * d));
-        vertex(a + w(phi1) * (2.1 * d));
-        vertex(a + w(phi1) * (2.9 * d));
+        glVertex(a + w(phi0) * (2.9 * d));
+        glVertex(a + w(phi0) * (2.1 * d));
+        glVertex(a + w(phi1) * (2.1 * d));
+        glVertex(a + w(phi1) * (2.9 * d));
     }
     glEnd();
     glBegin(GL_TRIANGLES);
-    vertex(a + u * (1.5 * d));
-    vertex(a + u * (3.5 * d));
-    vertex(a + u * (2.5 * d) - v * (2.0 * d));
-    vertex(a + v * (1.5 * d));
-    vertex(a + v * (3.5 * d));
-    vertex(a + v * (2.5 * d) - u * (2.0 * d));
+    glVertex(a + u * (1.5 * d));
+    glVertex(a + u * (3.5 * d));
+    glVertex(a + u * (2.5 * d) - v * (2.0 * d));
+    glVertex(a + v * (1.5 * d));
+    glVertex(a + v * (3.5 * d));
+    glVertex(a + v * (2.5 * d) - u * (2.0 * d));
     glEnd();
 
     glPopMatrix();
@@ -316,15 +312,15 @@ void TransformerRotateElement::drawDial()
             glColor4d(1.0, 0.2, 0.2, 0.2);
         else
             glColor4d(0.2, 0.8, 1.0, 0.4);
-        vertex(o + w0 * active);
-        vertex(o + w0 * (active + b));
-        vertex(o + w1 * (active + b));
-        vertex(o + w1 * active);
+        glVertex(o + w0 * active);
+        glVertex(o + w0 * (active + b));
+        glVertex(o + w1 * (active + b));
+        glVertex(o + w1 * active);
         glColor4d(0.2, 0.8, 1.0, 0.2);
-        vertex(o + w0 * other);
-        vertex(o + w0 * (other + b));
-        vertex(o + w1 * (other + b));
-        vertex(o + w1 * other);
+        glVertex(o + w0 * other);
+        glVertex(o + w0 * (other + b));
+        glVertex(o + w1 * (other + b));
+        glVertex(o + w1 * other);
     }
     glEnd();
 

@@ -13,23 +13,14 @@
 
 namespace ZEL::Design {
 
-namespace {
-
-int scaled(int v)
-{
-    return int(v * uiScaleFactor());
-}
-
-}  // namespace
-
 LinkButton::LinkButton(const QString& folder, const QString& pictureName, int id, QWidget*)
     : folder(folder)
     , buttonId(id)
 {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setFixedSize(scaled(112), scaled(112));
+    setFixedSize(uiScaled(112), uiScaled(112));
     // The picture leaves room for one line of the name under it.
-    const int side = std::min(scaled(110), height() - fontMetrics().height() - 8);
+    const int side = std::min(uiScaled(110), height() - fontMetrics().height() - 8);
     setIconSize(QSize(side, side));
     setAutoRaise(true);
     setPictureName(pictureName);

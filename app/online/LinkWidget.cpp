@@ -35,11 +35,6 @@ namespace ZEL::Design {
 
 namespace {
 
-int scaled(int v)
-{
-    return int(v * uiScaleFactor());
-}
-
 void showMessage(const QString& title, const QString& text)
 {
     MessageSink::show(title, text, 200, 150, QStringLiteral(":/toolbar/fix"));
@@ -85,9 +80,9 @@ LinkWidget::LinkWidget(DesignScene* scene, QWidget* parent, const QString& desig
     uploadButton->setObjectName(QStringLiteral("Upload"));
     uploadButton->setText(tr("Save and Upload"));
     uploadButton->setIcon(QIcon(QStringLiteral(":/sidebargcodewidget/upload")));
-    uploadButton->setIconSize(QSize(scaled(70), scaled(70)));
+    uploadButton->setIconSize(QSize(uiScaled(70), uiScaled(70)));
     uploadButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    uploadButton->setFixedSize(scaled(100), scaled(100));
+    uploadButton->setFixedSize(uiScaled(100), uiScaled(100));
     fitLabel(uploadButton);
     grid->addWidget(uploadButton, 0, 0);
     connect(uploadButton, &QToolButton::clicked, this, &LinkWidget::slot_show_save_dialog);
@@ -128,16 +123,16 @@ void LinkWidget::arrange()
     const int n = buttons.size();
     for (int k = 0; k < n; ++k)
         grid->addWidget(buttons.at(n - 1 - k), (k + 1) / 2, (k + 1) % 2);
-    const int height = std::max(scaled(240), int(120 * uiScaleFactor() * ((n + 2) / 2)));
+    const int height = std::max(uiScaled(240), int(120 * uiScaleFactor() * ((n + 2) / 2)));
     // Never wider than what shows of the list (a vertical scroll bar takes
     // its part); the gap between the two columns gives way first.
-    const int width = std::min(scaled(260), viewport()->width());
+    const int width = std::min(uiScaled(260), viewport()->width());
     int column = uploadButton->width();
     for (const LinkButton* b : qAsConst(buttons))
         column = std::max(column, b->width());
     const QMargins margins = grid->contentsMargins();
     grid->setHorizontalSpacing(
-        std::clamp(width - margins.left() - margins.right() - 2 * column, 0, scaled(6)));
+        std::clamp(width - margins.left() - margins.right() - 2 * column, 0, uiScaled(6)));
     groupBox->resize(width, height);
     groupBox->update();
 }

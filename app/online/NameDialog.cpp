@@ -39,7 +39,7 @@ const char* const kFixedTags[] = {
 };
 constexpr int kFixedTagCount = 10;
 constexpr int kPictureSize = 100;  // the account dialogs use the scale factor 1
-constexpr qint64 kMaxRecordBytes = 256 * 1024;
+constexpr qint64 kMaxDesignRecordBytes = 256 * 1024;
 
 }  // namespace
 
@@ -212,7 +212,7 @@ void NameDialog::addTagButton(const QString& text)
 
 void NameDialog::loadRecord()
 {
-    const FileBytes file(path + QStringLiteral(".json"), kMaxRecordBytes);
+    const FileBytes file(path + QStringLiteral(".json"), kMaxDesignRecordBytes);
     if (!file.isOpen())
         return;
     QJsonParseError error;

@@ -4,6 +4,7 @@
 #include "app/shell/CustomColorArea.h"
 #include "app/shell/HColorArea.h"
 #include "app/shell/PreviewColorArea.h"
+#include "app/shell/RoundedRegion.h"
 #include "app/shell/SVColorArea.h"
 #include "app/shell/ShellResources.h"
 
@@ -33,13 +34,6 @@ constexpr int kFieldHeight = 130;
 constexpr int kDragStripBottom = 29;
 
 const QColor kStartColor(85, 160, 250);
-
-QRegion roundedRegion(const QRect& rect, qreal radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), radius, radius);
-    return QRegion(path.toFillPolygon().toPolygon());
-}
 
 QLabel* channelLabel(const QString& text, const QString& tip, QWidget* parent)
 {

@@ -1,5 +1,6 @@
 #include "app/shell/QMessageDialog.h"
 
+#include "app/shell/RoundedRegion.h"
 #include "app/shell/ShellResources.h"
 #include "common/messages/MessageSink.h"
 
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QRegion roundedRegion(const QRect& rect, qreal radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), radius, radius);
-    return QRegion(path.toFillPolygon().toPolygon());
-}
 
 // Widens a polished button to hold its text; its styled width stays the least.
 void fitToText(QPushButton* button)

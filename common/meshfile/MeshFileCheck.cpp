@@ -20,12 +20,8 @@ namespace ZEL {
 
 namespace {
 
+using TextNumbers::isDigit;
 using TextNumbers::isSpace;
-
-inline bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The value syntaxes a formatted stream read accepts in full, so that the
 // read consumes exactly one token and leaves the stream good.

@@ -14,11 +14,6 @@ namespace TextNumbers {
 
 namespace {
 
-inline bool isDigit(char c)
-{
-    return static_cast<unsigned char>(c - '0') <= 9;
-}
-
 // Digits only, their value up to 2^32 - 1; false when empty or larger.
 bool digits(const char* p, const char* end, std::uint64_t& value)
 {

@@ -18,6 +18,12 @@ inline bool isSpace(char c)
     return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
+// A decimal digit, '0' to '9' (whatever the locale).
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // A count: optional '+', decimal digits, at most 2^32 - 1.
 bool readCount(const char* begin, const char* end, std::uint32_t& value);
 

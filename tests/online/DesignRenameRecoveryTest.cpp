@@ -3,6 +3,7 @@
 // name.
 
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 
 #include "app/online/DesignFiles.h"
 #include "app/online/LinkButton.h"
@@ -36,26 +37,13 @@ public:
     ~CutAfter() { DesignFiles::setRenameStepHook({}); }
 };
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contents);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QByteArray pictureBytes()
 {
     const QString path = TestPaths::freshDir("picture") + "/p.png";
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Qt::blue);
     image.save(path);
-    return readFile(path);
+    return readTestFile(path, "<missing>");
 }
 
 QStringList filesIn(const QString& folder)
@@ -85,7 +73,7 @@ TEST(DesignRenameRecovery, CutAfterEachStepEndsWholeUnderOneName)
             {".json", "record a"}, {".tvm", "project a"}, {".png", picture}};
         for (auto it = design.begin(); it != design.end(); ++it) {
             if (c.withPicture || it.key() != ".png")
-                writeFile(folder + "/a" + it.key(), it.value());
+                writeTestFile(folder + "/a" + it.key(), it.value());
         }
         {
             CutAfter cut(c.stop);
@@ -102,7 +90,7 @@ TEST(DesignRenameRecovery, CutAfterEachStepEndsWholeUnderOneName)
             if (!c.withPicture && it.key() == ".png")
                 continue;
             expected << name + it.key();
-            EXPECT_EQ(readFile(folder + "/" + name + it.key()), it.value())
+            EXPECT_EQ(readTestFile(folder + "/" + name + it.key(), "<missing>"), it.value())
                 << c.stop << " " << it.key().toStdString();
         }
         expected.sort();
@@ -119,10 +107,10 @@ TEST(DesignRenameRecovery, JournalNamingFilesOutsideTheFolderIsDropped)
     const QString root = TestPaths::freshDir("outside");
     const QString folder = root + "/designs";
     QDir().mkpath(folder);
-    writeFile(root + "/x.json", "outside");
-    writeFile(DesignFiles::renameJournal(folder),
-              QJsonDocument(QJsonObject{{"from", "../x"}, {"to", "y"}}).toJson());
+    writeTestFile(root + "/x.json", "outside");
+    writeTestFile(DesignFiles::renameJournal(folder),
+                  QJsonDocument(QJsonObject{{"from", "../x"}, {"to", "y"}}).toJson());
     LinkWidget list(nullptr, nullptr, folder);
-    EXPECT_EQ(readFile(root + "/x.json"), QByteArray("outside"));
+    EXPECT_EQ(readTestFile(root + "/x.json", "<missing>"), QByteArray("outside"));
     EXPECT_TRUE(filesIn(folder).isEmpty());
 }

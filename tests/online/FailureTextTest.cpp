@@ -3,18 +3,13 @@
 // English and in the program's Chinese.
 
 #include "app/online/FailureText.h"
+#include "support/TranslationResource.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
-
-// Q_INIT_RESOURCE has to be used outside any namespace.
-static void initTranslationResource()
-{
-    Q_INIT_RESOURCE(tarvo_translation);
-}
 
 namespace {
 

@@ -34,13 +34,6 @@ using namespace ZEL;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
 QByteArray sampleContent(int size)
 {
     QByteArray data(size, '\0');
@@ -380,8 +373,8 @@ TEST_F(DownloadFixture, AResumedPartCountsAgainstTheBound)
 {
     const qint64 bound = maxReplyBytes(ReplyKind::Avatar);
     content = QByteArray(int(bound) + 1, 'a');
-    writeFile(base + ".tmp", content.left(1000));
-    writeFile(base + ".tpp", "1000");
+    writeTestFile(base + ".tmp", content.left(1000));
+    writeTestFile(base + ".tpp", "1000");
     server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
     ASSERT_TRUE(runDownload(http, url, dest, ReplyKind::Avatar));
     EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=1000-");
@@ -518,8 +511,8 @@ TEST_F(DownloadFixture, CutTransferResumesWithRangeAndEndsIdentical)
 
 TEST_F(DownloadFixture, ServerIgnoringRangeRestartsFromZero)
 {
-    writeFile(base + ".tmp", content.left(1000));
-    writeFile(base + ".tpp", "1000");
+    writeTestFile(base + ".tmp", content.left(1000));
+    writeTestFile(base + ".tpp", "1000");
     server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r, true); });
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=1000-");
@@ -531,19 +524,19 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
 {
     server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
     // Data file without its count file.
-    writeFile(base + ".tmp", "garbage");
+    writeTestFile(base + ".tmp", "garbage");
     ASSERT_TRUE(runDownload(http, url, dest));
     // Count that does not match the data file.
-    writeFile(base + ".tmp", "garbage");
-    writeFile(base + ".tpp", "5000");
+    writeTestFile(base + ".tmp", "garbage");
+    writeTestFile(base + ".tpp", "5000");
     ASSERT_TRUE(runDownload(http, url, dest));
     // Count that is not a number.
-    writeFile(base + ".tmp", "garbage");
-    writeFile(base + ".tpp", "abc");
+    writeTestFile(base + ".tmp", "garbage");
+    writeTestFile(base + ".tpp", "abc");
     ASSERT_TRUE(runDownload(http, url, dest));
     // Count file left empty.
-    writeFile(base + ".tmp", "garbage");
-    writeFile(base + ".tpp", "");
+    writeTestFile(base + ".tmp", "garbage");
+    writeTestFile(base + ".tpp", "");
     ASSERT_TRUE(runDownload(http, url, dest));
 
     ASSERT_EQ(server.requests().size(), 4);
@@ -558,8 +551,8 @@ TEST_F(DownloadFixture, StaleOrOrphanBookkeepingStartsOver)
 TEST_F(DownloadFixture, AKilledDownloadResumesFromItsLastNote)
 {
     server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
-    writeFile(base + ".tmp", content.left(3000) + QByteArray(500, 'x'));
-    writeFile(base + ".tpp", "3000");
+    writeTestFile(base + ".tmp", content.left(3000) + QByteArray(500, 'x'));
+    writeTestFile(base + ".tpp", "3000");
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(http.errorCode(), 0);
     ASSERT_EQ(server.requests().size(), 1);
@@ -579,7 +572,7 @@ TEST_F(DownloadFixture, AReplyWithoutALengthIsNeverTakenWhole)
     const QByteArray old = "the previous version";
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "closed");
-        writeFile(dest, old);
+        writeTestFile(dest, old);
         QFile::remove(base + ".tmp");
         QFile::remove(base + ".tpp");
         server.setHandler([&](const RecordedRequest& r) {
@@ -631,7 +624,7 @@ TEST_F(DownloadFixture, ATransferCodingOtherThanChunkedIsRefused)
     const QByteArray old = "the previous version";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.coding) + (c.framing == Framing::Chunked ? " + chunked" : ""));
-        writeFile(dest, old);
+        writeTestFile(dest, old);
         server.setHandler([&](const RecordedRequest& r) {
             ScriptedReply reply = r.method == "POST" ? ScriptedReply::text(content)
                                                      : ScriptedReply::file(content, r);
@@ -669,7 +662,7 @@ TEST_F(DownloadFixture, BookkeepingNamesThatAreNoFilesNeitherBlockNorTakeTheByte
             QFile::remove(base + ".tmp");
             QFile::remove(base + ".tpp");
             if (QString::fromLatin1(suffix) == ".tpp")
-                writeFile(base + ".tmp", content.left(500));
+                writeTestFile(base + ".tmp", content.left(500));
             ASSERT_TRUE(QFile::rename(kind.second, base + suffix));
             ASSERT_TRUE(runDownload(http, url, dest));
             const bool folder = QFileInfo(base + suffix).isDir();
@@ -692,7 +685,7 @@ TEST_F(DownloadFixture, BookkeepingNamesThatAreNoFilesNeitherBlockNorTakeTheByte
 TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
 {
     const QByteArray old = "the previous version";
-    writeFile(dest, old);
+    writeTestFile(dest, old);
 
     struct Case
     {
@@ -733,8 +726,8 @@ TEST_F(DownloadFixture, FailedDownloadKeepsTheOldFile)
         QFile::remove(base + ".tmp");
         QFile::remove(base + ".tpp");
         if (QByteArray(c.what) == "wrong resume point" || QByteArray(c.what) == "a redirect after a part") {
-            writeFile(base + ".tmp", content.left(500));
-            writeFile(base + ".tpp", "500");
+            writeTestFile(base + ".tmp", content.left(500));
+            writeTestFile(base + ".tpp", "500");
         }
         server.setHandler(c.reply);
         ASSERT_TRUE(runDownload(http, url, dest)) << c.what;
@@ -753,7 +746,7 @@ TEST_F(DownloadFixture, AFullDiskFailsTheDownloadAndKeepsTheOldFile)
     const QByteArray old = "the previous version";
     for (const int size : {8000, 1 << 20}) {
         SCOPED_TRACE(::testing::Message() << size << " bytes");
-        writeFile(dest, old);
+        writeTestFile(dest, old);
         content = sampleContent(size);
         server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
         bool finished = false;
@@ -870,7 +863,7 @@ TEST(DownloadCount, AKillAtAnyPointLeavesAWholeNote)
     server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
     const QString served = server.base() + QStringLiteral("/files/killed.stl");
     const QString servedBase = dir + QLatin1Char('/') + HttpApi::resumeName(served);
-    writeFile(servedBase + ".tmp", content.left(int(lastNoted)) + "junk past the count");
+    writeTestFile(servedBase + ".tmp", content.left(int(lastNoted)) + "junk past the count");
     ASSERT_TRUE(QFile::rename(count, servedBase + ".tpp"));
     HttpApi http;
     ASSERT_TRUE(runDownload(http, served, dir + QStringLiteral("/killed.stl")));
@@ -887,9 +880,9 @@ TEST(DownloadCount, AKillAtAnyPointLeavesAWholeNote)
 TEST_F(DownloadFixture, ACutNoteBesideTheCountIsNoCount)
 {
     server.setHandler([&](const RecordedRequest& r) { return ScriptedReply::file(content, r); });
-    writeFile(base + ".tmp", content.left(3000));
-    writeFile(base + ".tpp", "3000");
-    writeFile(base + ".tpp.new", "");
+    writeTestFile(base + ".tmp", content.left(3000));
+    writeTestFile(base + ".tpp", "3000");
+    writeTestFile(base + ".tpp.new", "");
     ASSERT_TRUE(runDownload(http, url, dest));
     EXPECT_EQ(http.errorCode(), 0);
     EXPECT_EQ(server.requests().first().headers.value("range"), "bytes=3000-");
@@ -904,7 +897,7 @@ TEST(DownloadCount, ALinkAtItsNameIsReplacedNotWrittenThrough)
     const QString dir = TestPaths::freshDir(QStringLiteral("count"));
     const QString other = dir + QStringLiteral("/other-file");
     const QString count = dir + QStringLiteral("/a.tpp");
-    writeFile(other, "not a count");
+    writeTestFile(other, "not a count");
     ASSERT_TRUE(QFile::link(other, count));
     EXPECT_TRUE(HttpApi::noteCount(count, 4000));
     EXPECT_EQ(readTestFile(other), "not a count");
@@ -1025,7 +1018,7 @@ TEST(HttpApi, AFileSentAsItIsReadGoesWholeOrNotAtAll)
     ScriptedHttpServer server;
     server.setHandler([](const RecordedRequest&) { return ScriptedReply::text("7"); });
     const QString dir = TestPaths::freshDir(QStringLiteral("send-file"));
-    writeFile(dir + "/design.tvm", content);
+    writeTestFile(dir + "/design.tvm", content);
     QFile file(dir + "/design.tvm");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     HttpApi http;

@@ -2,6 +2,7 @@
 
 #include "OnlineTestSupport.h"
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 
 #include "app/online/ButtonMenu.h"
 #include "app/online/DesignFiles.h"
@@ -38,19 +39,6 @@ namespace DesignFiles = ZEL::Design::DesignFiles;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contents);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void writePicture(const QString& path)
 {
     QImage image(8, 8, QImage::Format_ARGB32);
@@ -63,8 +51,8 @@ void makeDesign(const QString& folder, const QString& name, int secondsAgo = 0)
 {
     const QString base = folder + QLatin1Char('/') + name;
     writePicture(base + ".png");
-    writeFile(base + ".tvm", "project " + name.toUtf8());
-    writeFile(base + ".json", "record " + name.toUtf8());
+    writeTestFile(base + ".tvm", "project " + name.toUtf8());
+    writeTestFile(base + ".json", "record " + name.toUtf8());
     QFile picture(base + ".png");
     ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
     ASSERT_TRUE(picture.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
@@ -79,7 +67,7 @@ QMap<QString, QByteArray> filesUnder(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = readFile(path);
+        files[QDir(folder).relativeFilePath(path)] = readTestFile(path, "<missing>");
     }
     return files;
 }
@@ -126,7 +114,7 @@ public:
     {
         if (failProject)
             return false;
-        writeFile(path, "saved scene");
+        writeTestFile(path, "saved scene");
         return true;
     }
 };
@@ -160,7 +148,7 @@ QString renameThroughMenu(LinkWidget& list, int id, const QString& newName)
 
 QString recordedBrief(const QString& base)
 {
-    return QJsonDocument::fromJson(readFile(base + ".json"))
+    return QJsonDocument::fromJson(readTestFile(base + ".json", "<missing>"))
         .object()
         .value("description")
         .toString();
@@ -311,8 +299,9 @@ TEST(LinkWidget, SaveWritesDesignAndPutsItFirst)
     const QString base = folder + "/vase";
     EXPECT_FALSE(QFile::exists(folder + "/tempDir/tempPic2.png"));  // moved
     EXPECT_TRUE(QFile::exists(base + ".png"));
-    EXPECT_EQ(readFile(base + ".tvm"), QByteArray("saved scene"));
-    const QJsonObject record = QJsonDocument::fromJson(readFile(base + ".json")).object();
+    EXPECT_EQ(readTestFile(base + ".tvm", "<missing>"), QByteArray("saved scene"));
+    const QJsonObject record
+        = QJsonDocument::fromJson(readTestFile(base + ".json", "<missing>")).object();
     EXPECT_EQ(record.value("description").toString(), QStringLiteral("a&b=c"));
     EXPECT_EQ(record.value("addtag").toArray(), QJsonArray({"mine"}));
     EXPECT_EQ(record.value("tag").toArray(), QJsonArray({1, 0, 1}));
@@ -419,7 +408,8 @@ TEST(LinkWidget, RenameMovesAllThreeFiles)
     }
     EXPECT_EQ(list.designButtons().at(0)->text(), QStringLiteral("b"));
     EXPECT_EQ(list.designButtons().at(0)->basePath(), folder + "/b");
-    const QJsonObject record = QJsonDocument::fromJson(readFile(folder + "/b.json")).object();
+    const QJsonObject record
+        = QJsonDocument::fromJson(readTestFile(folder + "/b.json", "<missing>")).object();
     EXPECT_EQ(record.value("description").toString(), QStringLiteral("new brief"));
 }
 
@@ -429,7 +419,7 @@ TEST(LinkWidget, RenameOntoAnotherDesignChangesNoFile)
     makeDesign(folder, "a", 20);
     makeDesign(folder, "b", 10);
     // Any one file of the target name blocks the rename.
-    writeFile(folder + "/c.json", "record c");
+    writeTestFile(folder + "/c.json", "record c");
     LinkWidget list(nullptr, nullptr, folder);
     const QMap<QString, QByteArray> before = filesUnder(folder);
 
@@ -587,11 +577,11 @@ TEST(DesignFiles, FailedRenamePutsBackWhatItMoved)
 {
     const QString folder = TestPaths::freshDir("rollback");
     // No picture: the record and the project move, then the picture fails.
-    writeFile(folder + "/a.json", "record a");
-    writeFile(folder + "/a.tvm", "project a");
+    writeTestFile(folder + "/a.json", "record a");
+    writeTestFile(folder + "/a.tvm", "project a");
     EXPECT_FALSE(DesignFiles::rename(folder + "/a", folder + "/b"));
-    EXPECT_EQ(readFile(folder + "/a.json"), QByteArray("record a"));
-    EXPECT_EQ(readFile(folder + "/a.tvm"), QByteArray("project a"));
+    EXPECT_EQ(readTestFile(folder + "/a.json", "<missing>"), QByteArray("record a"));
+    EXPECT_EQ(readTestFile(folder + "/a.tvm", "<missing>"), QByteArray("project a"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"a.json", "a.tvm"}));
 }
 
@@ -649,7 +639,7 @@ TEST(LinkWidget, FailedSaveOrRenameKeepsTheFormOpenWithWhatWasTyped)
 {
     const QString folder = TestPaths::freshDir("kept");
     makeDesign(folder, "a");
-    writeFile(folder + "/c.json", "record c");  // "c" is taken, though no project has it
+    writeTestFile(folder + "/c.json", "record c");  // "c" is taken, though no project has it
     FakeScene scene;
     LinkWidget list(&scene, nullptr, folder);
     MessageRecorder messages;

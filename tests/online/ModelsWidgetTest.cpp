@@ -4,6 +4,7 @@
 #include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
+#include "support/TranslationResource.h"
 
 #include "app/online/FailureText.h"
 #include "app/online/HttpApi.h"
@@ -30,12 +31,6 @@
 #include <optional>
 
 using namespace ZEL::Warehouse;
-
-// Q_INIT_RESOURCE has to be used outside any namespace.
-static void initTranslationResource()
-{
-    Q_INIT_RESOURCE(tarvo_translation);
-}
 
 namespace {
 
@@ -75,16 +70,16 @@ TEST(ModelsWidgetTexts, SizesAndProgress)
         qint64 total;
         const char* text;
     } progress[] = {
-        {Warehouse::Picture, 51200, 204800, "vase.png\n50 of 200 KB"},
-        {Warehouse::Project, 0, 2048, "vase.tvm\n0 of 2 KB"},
-        {Warehouse::Project, 187 * 1024, 512 * 1024, "vase.tvm\n187 of 512 KB"},
+        {ZEL::Warehouse::Warehouse::Picture, 51200, 204800, "vase.png\n50 of 200 KB"},
+        {ZEL::Warehouse::Warehouse::Project, 0, 2048, "vase.tvm\n0 of 2 KB"},
+        {ZEL::Warehouse::Warehouse::Project, 187 * 1024, 512 * 1024, "vase.tvm\n187 of 512 KB"},
         // From a total of 1 MB on, both in MB.
-        {Warehouse::Project, 512 * 1024, 1024 * 1024, "vase.tvm\n0.5 of 1.0 MB"},
-        {Warehouse::Project, 3932160, 12558493, "vase.tvm\n3.8 of 12.0 MB"},
+        {ZEL::Warehouse::Warehouse::Project, 512 * 1024, 1024 * 1024, "vase.tvm\n0.5 of 1.0 MB"},
+        {ZEL::Warehouse::Warehouse::Project, 3932160, 12558493, "vase.tvm\n3.8 of 12.0 MB"},
         // No total known: what arrived.
-        {Warehouse::Project, 5000, -1, "vase.tvm\n4 KB"},
-        {Warehouse::Project, 3 * 1024 * 1024, -1, "vase.tvm\n3.0 MB"},
-        {Warehouse::Info, 1024, 4096, "vase\n1 of 4 KB"},
+        {ZEL::Warehouse::Warehouse::Project, 5000, -1, "vase.tvm\n4 KB"},
+        {ZEL::Warehouse::Warehouse::Project, 3 * 1024 * 1024, -1, "vase.tvm\n3.0 MB"},
+        {ZEL::Warehouse::Warehouse::Info, 1024, 4096, "vase\n1 of 4 KB"},
     };
     for (const auto& p : progress)
         EXPECT_EQ(ModelsWidget::progressText("vase", p.state, p.pos, p.total), QString::fromUtf8(p.text));
@@ -275,10 +270,11 @@ TEST_F(ModelsWidgetTest, ProgressFitsItsButton)
             SCOPED_TRACE(a.pos);
             for (const QString& name : {b->modelName(), longName}) {
                 b->info()->name = name;
-                w.onDownloadProgress(1, Warehouse::Project, a.pos, a.total);
+                w.onDownloadProgress(1, ZEL::Warehouse::Warehouse::Project, a.pos, a.total);
                 const QStringList shown = b->text().split(QLatin1Char('\n'));
                 const QStringList whole
-                    = ModelsWidget::progressText(name, Warehouse::Project, a.pos, a.total)
+                    = ModelsWidget::progressText(name, ZEL::Warehouse::Warehouse::Project, a.pos,
+                                                 a.total)
                           .split(QLatin1Char('\n'));
                 ASSERT_EQ(shown.size(), 2);
                 ASSERT_EQ(whole.size(), 2);

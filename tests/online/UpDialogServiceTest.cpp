@@ -6,6 +6,7 @@
 #include "DesignUploadSupport.h"
 #include "OnlineTestSupport.h"
 #include "support/TestPaths.h"
+#include "support/WrittenFile.h"
 #include "support/WebServiceProcess.h"
 
 #include "app/online/FormBody.h"
@@ -25,12 +26,6 @@ using namespace ZEL;
 using ZEL::Design::MyDesign::UpDialog;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The user id of a login, 0 when refused.
 int login(const QString& base, const QString& name, const QString& password)
@@ -72,10 +67,10 @@ TEST(UpDialogService, PublishesPastFilesOthersStagedUnderTheSameName)
 
     // Two uploads of the design, the second a new version of it.
     const QString design = dir + "/My vase";
-    ASSERT_TRUE(writeFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
     QString modelFile;
     for (const QByteArray& project : {QByteArray(4000, 'a'), QByteArray(5000, 'b')}) {
-        ASSERT_TRUE(writeFile(design + ".tvm", project));
+        ASSERT_NO_FATAL_FAILURE(writeTestFile(design + ".tvm", project));
         MessageRecorder messages;
         UpDialog dialog;
         dialog.setAccount(QStringLiteral("demo"), QStringLiteral("demo-pw"), uid);
@@ -124,8 +119,8 @@ TEST(UpDialogService, RoomInTheStagingAreaIsTheUsersShare)
     const int uid = login(service.base(), "demo", "demo-pw");
     ASSERT_GT(uid, 0);
     const QString design = dir + "/vase";
-    ASSERT_TRUE(writeFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
-    ASSERT_TRUE(writeFile(design + ".tvm", QByteArray(4000, 'a')));
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(design + ".png", "\x89PNG\r\n\x1a\n the picture"));
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(design + ".tvm", QByteArray(4000, 'a')));
 
     const QString staging = service.dataDir() + "/staging/";
     const struct Case {

@@ -22,7 +22,6 @@ using ZEL::FormBody;
 using ZEL::HttpApi;
 using ZEL::ServiceAddresses;
 using ZEL::Warehouse::ModelInfo;
-using ZEL::Warehouse::Warehouse;
 
 TEST(WarehouseService, UploadedDesignArrivesInMyUploads)
 {
@@ -52,7 +51,7 @@ TEST(WarehouseService, UploadedDesignArrivesInMyUploads)
     ASSERT_GT(mid.toInt(), 0) << mid.toStdString();
 
     ZEL::setWarehouseRoot(dir + "/warehouse/");
-    Warehouse w("demo", "demo-pw", 1);
+    ZEL::Warehouse::Warehouse w("demo", "demo-pw", 1);
     w.setWebBase(base);
     w.updateList();
     ASSERT_EQ(w.modelIds(), QList<int>{mid.toInt()});
@@ -67,7 +66,7 @@ TEST(WarehouseService, UploadedDesignArrivesInMyUploads)
     EXPECT_TRUE(QFile::exists(w.saveFolder() + "vase.png"));
 
     // Favourites of the same user: none.
-    Warehouse favourites("demo", "demo-pw", 0);
+    ZEL::Warehouse::Warehouse favourites("demo", "demo-pw", 0);
     favourites.setWebBase(base);
     favourites.updateList();
     EXPECT_TRUE(favourites.modelIds().isEmpty());

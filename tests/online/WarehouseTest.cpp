@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 using ZEL::Warehouse::ModelInfo;
-using ZEL::Warehouse::Warehouse;
 using ZEL::Warehouse::jsonInt;
 
 namespace {
@@ -51,9 +50,10 @@ protected:
     }
     void TearDown() override { ZEL::setWarehouseRoot(QString()); }
 
-    std::unique_ptr<Warehouse> makeWarehouse(int kind = 1)
+    std::unique_ptr<ZEL::Warehouse::Warehouse> makeWarehouse(int kind = 1)
     {
-        auto w = std::make_unique<Warehouse>(QStringLiteral("demo"), QStringLiteral("pw"), kind);
+        auto w = std::make_unique<ZEL::Warehouse::Warehouse>(QStringLiteral("demo"),
+                                                             QStringLiteral("pw"), kind);
         w->setWebBase(server.base());
         return w;
     }
@@ -124,7 +124,7 @@ protected:
         return out;
     }
 
-    static bool settle(Warehouse& w)
+    static bool settle(ZEL::Warehouse::Warehouse& w)
     {
         return QTest::qWaitFor([&] { return !w.isBusy(); }, 20000);
     }
@@ -216,7 +216,7 @@ TEST_F(WarehouseFixture, FullPassFetchesPictureThenProjectAndWritesTheRecord)
     addModel({3, "three", "/files/3.png", "/files/3.tvm", 1700000000});
     auto w = makeWarehouse();
     w->updateList();
-    QSignalSpy finished(w.get(), &Warehouse::signalDownloadModelFinished);
+    QSignalSpy finished(w.get(), &ZEL::Warehouse::Warehouse::signalDownloadModelFinished);
     w->downloadAll();
     ASSERT_TRUE(settle(*w));
     EXPECT_EQ(fileRequests(), (QStringList{"/files/3.png", "/files/3.tvm"}));
@@ -272,7 +272,7 @@ TEST_F(WarehouseFixture, StopDuringTheProjectFileThenResume)
                            ZEL::HttpApi::resumeName(server.base() + "/files/3.tvm") + ".tmp";
     w->downloadAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(stored).size() == stallAfter; }, 20000));
-    EXPECT_EQ(w->state(), Warehouse::Project);
+    EXPECT_EQ(w->state(), ZEL::Warehouse::Warehouse::Project);
     w->onStop();
     EXPECT_FALSE(w->isBusy());
     EXPECT_EQ(w->record(3)->status, 0);
@@ -343,7 +343,7 @@ TEST_F(WarehouseFixture, FailedDownloadMarksTheModelAndThePassGoesOn)
         cutTarget = c.cut;
         auto w = makeWarehouse();
         w->updateList();
-        QSignalSpy finished(w.get(), &Warehouse::signalDownloadModelFinished);
+        QSignalSpy finished(w.get(), &ZEL::Warehouse::Warehouse::signalDownloadModelFinished);
         w->downloadAll();
         ASSERT_TRUE(settle(*w)) << c.what;
 
@@ -379,7 +379,7 @@ TEST_F(WarehouseFixture, RefusedInformationChangesNothingEvenWithFields)
         infoStatus = refusal;
         auto again = makeWarehouse();
         again->loadLocalRecords();
-        QSignalSpy finished(again.get(), &Warehouse::signalDownloadModelFinished);
+        QSignalSpy finished(again.get(), &ZEL::Warehouse::Warehouse::signalDownloadModelFinished);
         server.clearRequests();
         again->downloadAll();
         ASSERT_TRUE(settle(*again));
@@ -433,7 +433,7 @@ TEST_F(WarehouseFixture, EachReplyIsTakenUpToTheBoundOfItsKind)
                 files[c.target] = QByteArray(int(bound), 'f');
 
             auto w = makeWarehouse();
-            QSignalSpy finished(w.get(), &Warehouse::signalDownloadModelFinished);
+            QSignalSpy finished(w.get(), &ZEL::Warehouse::Warehouse::signalDownloadModelFinished);
             w->updateList();
             w->downloadAll();
             const bool listed = !endless || QByteArray(c.target) != "get_model_list";
@@ -475,10 +475,11 @@ TEST_F(WarehouseFixture, PassRequestedWhileOneRunsFetchesEachFileOnce)
     auto w = makeWarehouse();
     w->updateList();
     // Asked again between the models, too.
-    QObject::connect(w.get(), &Warehouse::signalDownloadModelFinished, w.get(), [&] {
-        w->downloadAll();
-        w->downloadPictures();
-    });
+    QObject::connect(w.get(), &ZEL::Warehouse::Warehouse::signalDownloadModelFinished, w.get(),
+                     [&] {
+                         w->downloadAll();
+                         w->downloadPictures();
+                     });
     w->downloadAll();
     ASSERT_TRUE(w->isBusy());
     w->downloadAll();

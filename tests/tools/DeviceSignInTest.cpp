@@ -25,7 +25,7 @@ using ZEL::Web::WebService;
 
 namespace {
 
-const char kHome[] = "127.0.0.1";
+const char kHomeAddress[] = "127.0.0.1";
 const std::vector<std::string> kSlowBrakes = {"--login-burst", "1", "--login-seconds", "3600"};
 
 bool registers(int port, const std::string& name, const std::string& password)
@@ -83,10 +83,11 @@ TEST(DeviceSignIn, ItsHolderPassesWhileOthersGuessItsName)
     const int port = server.port();
     ASSERT_TRUE(registers(port, "alice", "alice-pw"));
     ASSERT_TRUE(registers(port, "bob", "bob-pw"));
-    const LoginReply alice = logIn(port, "alice", "alice-pw", {}, kHome);
+    const LoginReply alice = logIn(port, "alice", "alice-pw", {}, kHomeAddress);
     const LoginReply bob = logIn(port, "bob", "bob-pw", {}, "127.0.0.3");
     ASSERT_TRUE(alice.accepted() && bob.accepted());
-    EXPECT_EQ(logIn(port, "alice", "guess", {}, kHome).body, "0");  // her address's one turn
+    // Her address's one turn.
+    EXPECT_EQ(logIn(port, "alice", "guess", {}, kHomeAddress).body, "0");
     EXPECT_EQ(logIn(port, "alice", "guess", {}, "127.0.0.5").body, "0");  // her name's
 
     // A credential of alice's made as long ago as credentials last.
@@ -111,7 +112,7 @@ TEST(DeviceSignIn, ItsHolderPassesWhileOthersGuessItsName)
         {"hers, cut short", alice.credential.substr(0, 64)},
         {"hers, run out", runOut},
     };
-    for (const char* place : {kHome, "127.0.0.9"}) {
+    for (const char* place : {kHomeAddress, "127.0.0.9"}) {
         SCOPED_TRACE(place);
         const LoginReply before = logIn(port, "alice", "guess", {}, place);
         for (const auto& other : others) {
@@ -139,7 +140,7 @@ TEST(DeviceSignIn, GuessingTheDemoAccountStopsAtTheBrakeWhateverIsGuessed)
                               "--login-seconds", "3600"}))
         << server.errorOutput();
     const int port = server.port();
-    const LoginReply owner = logIn(port, "demo", "demo-pw", {}, kHome);
+    const LoginReply owner = logIn(port, "demo", "demo-pw", {}, kHomeAddress);
     ASSERT_TRUE(owner.accepted());
 
     const char kGuesser[] = "127.0.0.2";
@@ -168,7 +169,8 @@ TEST(DeviceSignIn, GuessingTheDemoAccountStopsAtTheBrakeWhateverIsGuessed)
             EXPECT_TRUE(toldLikeAHeldGuess(before, rightReply, reply));
         }
         if (i % 500 == 0) {
-            EXPECT_TRUE(logIn(port, "demo", "demo-pw", owner.credential, kHome).accepted()) << i;
+            EXPECT_TRUE(logIn(port, "demo", "demo-pw", owner.credential, kHomeAddress).accepted())
+                << i;
             EXPECT_TRUE(logIn(port, "demo", "demo-pw", owner.credential, kGuesser).accepted()) << i;
         }
     }

@@ -26,7 +26,7 @@ namespace {
 
 const char kKindsUser[] = "kinds";
 const char kKindsPassword[] = "kinds-pw";
-const std::string kPicture = "\x89PNG\r\n\x1a\n" + std::string(2000, 'q');
+const std::string kKindsPicture = "\x89PNG\r\n\x1a\n" + std::string(2000, 'q');
 
 // The status of a GET of path, -1 without a reply.
 int statusOfGet(int port, const std::string& path)
@@ -89,7 +89,8 @@ TEST(FileKinds, InPlaceOfAFileARequestOpensItIsAnsweredAtOnce)
     std::string project;
     std::string picture;
     const auto publish = [&] {
-        EXPECT_EQ(statusOf(uploadToStaging(port, uid, token, "ZGVzaWdu", false, kPicture)), 200);
+        EXPECT_EQ(statusOf(uploadToStaging(port, uid, token, "ZGVzaWdu", false, kKindsPicture)),
+                  200);
         EXPECT_EQ(statusOf(uploadToStaging(port, uid, token, "ZGVzaWdu", true, "a project")), 200);
         const auto design = sendDesign(port, kKindsUser, kKindsPassword, "ZGVzaWdu", "design");
         mid = design ? std::atoll(design->body.c_str()) : 0;

@@ -2,6 +2,7 @@
 // service's updates/ folder, the secret key kept apart from everything
 // served or packed.
 
+#include "ScratchFolder.h"
 #include "ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,6 @@ std::string output(const std::string& command, int* code)
     return out;
 }
 
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Folders {
     fs::path root, app, service, keys;
 };
@@ -117,14 +110,16 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     const fs::path signature = f.service / "updates" / "tarvo2_updater.7z.sig";
     ASSERT_TRUE(fs::is_regular_file(archive));
     // The signature file names the version it signs with the archive.
-    EXPECT_EQ(readAll(signature).rfind("version 1.2.3\nsignature ", 0), 0u) << readAll(signature);
+    EXPECT_EQ(ScratchFolder::read(signature).rfind("version 1.2.3\nsignature ", 0), 0u)
+        << ScratchFolder::read(signature);
 
     // The secret key is its owner's only; the public key went into the
     // packed folder.
     struct stat st {};
     ASSERT_EQ(::stat((f.keys / "update-key.secret").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(readAll(f.app / "update-key.pub"), readAll(f.keys / "update-key.pub"));
+    EXPECT_EQ(ScratchFolder::read(f.app / "update-key.pub"),
+              ScratchFolder::read(f.keys / "update-key.pub"));
 
     const std::string sign = quoted(TARVO_UPDATE_SIGN_EXE);
     int code = -1;
@@ -134,7 +129,7 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
               "1.2.3\n");
     EXPECT_EQ(code, 0);
     // Another version text on the same signature fails.
-    std::string text = readAll(signature);
+    std::string text = ScratchFolder::read(signature);
     text.replace(0, std::string("version 1.2.3").size(), "version 1.2.4");
     const fs::path swapped = f.root / "swapped.sig";
     std::ofstream(swapped, std::ios::binary) << text;
@@ -150,7 +145,7 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     // the secret key.
     const fs::path listing = f.root / "listing.txt";
     ASSERT_EQ(run("7z l -ba " + quoted(archive) + " > " + quoted(listing)), 0);
-    const std::string names = readAll(listing);
+    const std::string names = ScratchFolder::read(listing);
     EXPECT_NE(names.find("update-key.pub"), std::string::npos);
     EXPECT_NE(names.find("data/a.txt"), std::string::npos);
     EXPECT_EQ(names.find("tarvo-update-sign"), std::string::npos);
@@ -160,14 +155,14 @@ TEST(PublishUpdate, PacksSignsAndKeepsTheSecretKeyApart)
     // version recorded in the packed folder, which stays as it was.
     const fs::path unpacked = f.root / "unpacked";
     ASSERT_EQ(run("7z x -y " + quoted(archive) + " -o" + quoted(unpacked)), 0);
-    EXPECT_EQ(readAll(unpacked / "tarvo-installed.version"), "1.2.3\n");
-    EXPECT_EQ(readAll(unpacked / "data" / "a.txt"), "a");
-    EXPECT_EQ(readAll(f.app / "tarvo-installed.version"), "1.0\n");
+    EXPECT_EQ(ScratchFolder::read(unpacked / "tarvo-installed.version"), "1.2.3\n");
+    EXPECT_EQ(ScratchFolder::read(unpacked / "data" / "a.txt"), "a");
+    EXPECT_EQ(ScratchFolder::read(f.app / "tarvo-installed.version"), "1.0\n");
 
     // A second run keeps the key pair.
-    const std::string publicKey = readAll(f.keys / "update-key.pub");
+    const std::string publicKey = ScratchFolder::read(f.keys / "update-key.pub");
     ASSERT_EQ(publish(f, f.keys, "1.2.4"), 0);
-    EXPECT_EQ(readAll(f.keys / "update-key.pub"), publicKey);
+    EXPECT_EQ(ScratchFolder::read(f.keys / "update-key.pub"), publicKey);
     fs::remove_all(f.root.parent_path());
 }
 
@@ -183,7 +178,8 @@ TEST(PublishUpdate, TakesTheVersionFirstAndRefusesAnythingElse)
                   quoted(TARVO_PUBLISH_SCRIPT) + " " + quoted(f.app)),
               2);
     EXPECT_EQ(publish(f, f.keys, "10.0.2"), 0);
-    EXPECT_EQ(readAll(f.service / "updates" / "tarvo2_updater.7z.sig").rfind("version 10.0.2\n", 0),
+    EXPECT_EQ(ScratchFolder::read(f.service / "updates" / "tarvo2_updater.7z.sig")
+                  .rfind("version 10.0.2\n", 0),
               0u);
     fs::remove_all(f.root.parent_path());
 }
@@ -197,8 +193,8 @@ TEST(PublishUpdate, RefusesAVersionNotNewerThanThePublishedOneUnlessToReplaceIt)
     ASSERT_EQ(publish(f, f.keys, "1.2.3"), 0);
     const fs::path archive = f.service / "updates" / "tarvo2_updater.7z";
     const fs::path signature = f.service / "updates" / "tarvo2_updater.7z.sig";
-    const std::string published = readAll(archive);
-    const std::string publishedSignature = readAll(signature);
+    const std::string published = ScratchFolder::read(archive);
+    const std::string publishedSignature = ScratchFolder::read(signature);
     std::ofstream(f.app / "data" / "a.txt") << "changed";
 
     struct Case {
@@ -218,17 +214,17 @@ TEST(PublishUpdate, RefusesAVersionNotNewerThanThePublishedOneUnlessToReplaceIt)
         EXPECT_EQ(code, 1) << c.version;
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.version << ": " << errors;
         EXPECT_NE(errors.find("--replace"), std::string::npos) << c.version << ": " << errors;
-        EXPECT_EQ(readAll(archive), published) << c.version;
-        EXPECT_EQ(readAll(signature), publishedSignature) << c.version;
+        EXPECT_EQ(ScratchFolder::read(archive), published) << c.version;
+        EXPECT_EQ(ScratchFolder::read(signature), publishedSignature) << c.version;
     }
 
     // Asked to, it replaces the published version with the same one.
     ASSERT_EQ(run(publishCommand(f, f.keys, "1.2.3", "--replace")), 0);
-    EXPECT_NE(readAll(archive), published);
-    EXPECT_EQ(readAll(signature).rfind("version 1.2.3\n", 0), 0u);
+    EXPECT_NE(ScratchFolder::read(archive), published);
+    EXPECT_EQ(ScratchFolder::read(signature).rfind("version 1.2.3\n", 0), 0u);
     // Versions compare by their numbers: 1.10 is newer than 1.2.3.
     EXPECT_EQ(publish(f, f.keys, "1.10"), 0);
-    EXPECT_EQ(readAll(signature).rfind("version 1.10\n", 0), 0u);
+    EXPECT_EQ(ScratchFolder::read(signature).rfind("version 1.10\n", 0), 0u);
     fs::remove_all(f.root.parent_path());
 }
 
@@ -262,9 +258,9 @@ TEST(PublishUpdate, WhatItPutsInTheServiceFolderIsPrivateAndServed)
         const auto served = client.Get("/" + file.filename().string());
         ASSERT_TRUE(served) << file;
         EXPECT_EQ(served->status, 200) << file;
-        EXPECT_TRUE(served->body == readAll(file)) << file;
+        EXPECT_TRUE(served->body == ScratchFolder::read(file)) << file;
     }
-    EXPECT_EQ(readAll(signature).rfind("version 1.2.4\n", 0), 0u);
+    EXPECT_EQ(ScratchFolder::read(signature).rfind("version 1.2.4\n", 0), 0u);
     EXPECT_EQ(server.stop(), 0);
     fs::remove_all(f.root.parent_path());
 }

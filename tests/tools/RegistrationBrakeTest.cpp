@@ -11,8 +11,8 @@ using ZEL::Web::RegistrationBrake;
 
 namespace {
 
-constexpr int kBurst = 60;
-constexpr std::int64_t kSeconds = 10;
+constexpr int kSignUpBurst = 60;
+constexpr std::int64_t kSignUpSeconds = 10;
 constexpr int kPerDay = 60;
 constexpr std::int64_t kDay = RegistrationBrake::kDaySeconds;
 constexpr std::int64_t kAccountSeconds = kDay / kPerDay;  // one more account
@@ -25,11 +25,11 @@ const char kSchool[] = "10.0.0.1";
 // not held.
 TEST(RegistrationBrake, AClassRegistersAtOnce)
 {
-    RegistrationBrake brake(kBurst, kSeconds, kPerDay);
-    for (int i = 0; i < kBurst; ++i)
+    RegistrationBrake brake(kSignUpBurst, kSignUpSeconds, kPerDay);
+    for (int i = 0; i < kSignUpBurst; ++i)
         ASSERT_EQ(brake.take(kSchool, 100), 0) << i;
     EXPECT_EQ(brake.take(kSchool, 100), kAccountSeconds);
-    EXPECT_EQ(brake.take(kSchool, 100 + kSeconds), kAccountSeconds - kSeconds);
+    EXPECT_EQ(brake.take(kSchool, 100 + kSignUpSeconds), kAccountSeconds - kSignUpSeconds);
     EXPECT_EQ(brake.take("10.0.0.2", 100), 0);
     EXPECT_EQ(brake.take(kSchool, 100 + kAccountSeconds), 0);
     EXPECT_EQ(brake.take(kSchool, 100 + kAccountSeconds), kAccountSeconds);
@@ -40,7 +40,7 @@ TEST(RegistrationBrake, AClassRegistersAtOnce)
 // what that earns back in the time.
 TEST(RegistrationBrake, OneAddressMakesFewAccountsAnHourOrADay)
 {
-    RegistrationBrake brake(kBurst, kSeconds, kPerDay);
+    RegistrationBrake brake(kSignUpBurst, kSignUpSeconds, kPerDay);
     int made = 0;
     int inTheFirstHour = 0;
     for (std::int64_t t = 0; t < kDay; ++t) {
@@ -58,18 +58,18 @@ TEST(RegistrationBrake, OneAddressMakesFewAccountsAnHourOrADay)
 // neither.
 TEST(RegistrationBrake, OnlyAccountsMadeCountForTheDay)
 {
-    RegistrationBrake brake(kBurst, kSeconds, kPerDay);
-    for (int i = 0; i < kBurst; ++i) {
+    RegistrationBrake brake(kSignUpBurst, kSignUpSeconds, kPerDay);
+    for (int i = 0; i < kSignUpBurst; ++i) {
         ASSERT_EQ(brake.take(kSchool, 0), 0) << i;
         if (i % 12 == 0)
             brake.noAccount(kSchool);  // five of them
     }
-    EXPECT_EQ(brake.take(kSchool, 0), kSeconds) << "attempts count";
+    EXPECT_EQ(brake.take(kSchool, 0), kSignUpSeconds) << "attempts count";
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(brake.take(kSchool, 5 * kSeconds), 0) << i;
-    EXPECT_EQ(brake.take(kSchool, 5 * kSeconds), kAccountSeconds - 5 * kSeconds);
+        EXPECT_EQ(brake.take(kSchool, 5 * kSignUpSeconds), 0) << i;
+    EXPECT_EQ(brake.take(kSchool, 5 * kSignUpSeconds), kAccountSeconds - 5 * kSignUpSeconds);
 
-    RegistrationBrake strict(2, kSeconds, 1);
+    RegistrationBrake strict(2, kSignUpSeconds, 1);
     EXPECT_EQ(strict.take(kSchool, 0), 0);
     EXPECT_EQ(strict.take(kSchool, 0), kDay);  // held by the day: its attempt is back
     strict.noAccount(kSchool);

@@ -11,8 +11,10 @@
 std::string formBody(const std::vector<std::pair<std::string, std::string>>& fields)
 {
     std::string body;
-    for (const auto& f : fields)
-        body += (body.empty() ? "" : "&") + f.first + "=" + FormData::percentEncode(f.second);
+    for (const auto& f : fields) {
+        body += (body.empty() ? "" : "&") + f.first + "="
+                + ZEL::Web::FormData::percentEncode(f.second);
+    }
     return body;
 }
 

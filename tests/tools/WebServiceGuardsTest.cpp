@@ -9,7 +9,6 @@
 
 #include "tools/webservice/CheckedWrite.h"
 #include "tools/webservice/Database.h"
-#include "tools/webservice/FormData.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -31,17 +30,8 @@
 
 namespace fs = std::filesystem;
 using ZEL::Web::CheckedWrite;
-using ZEL::Web::FormData;
 
 namespace {
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The text of a JSON reply's field "key":"text" (no escapes in it).
 std::string jsonField(const std::string& json, const std::string& key)
@@ -141,7 +131,7 @@ TEST(WebServiceStart, LeftoversOfAnInterruptedRunAreCleared)
     for (const auto& name : gone)
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     for (const auto& name : kept)
-        EXPECT_EQ(readAll(dir / name), "finished") << name;
+        EXPECT_EQ(ScratchFolder::read(dir / name), "finished") << name;
     EXPECT_EQ(server.stop(), 0);
 }
 

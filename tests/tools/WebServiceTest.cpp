@@ -4,7 +4,6 @@
 #include "ServerProcess.h"
 
 #include "ServiceClient.h"
-#include "tools/webservice/FormData.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -21,8 +20,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using ZEL::Web::FormData;
-
 namespace {
 
 const char kDemoUser[] = "demo";
@@ -37,8 +34,6 @@ std::string randomBytes(std::size_t n, unsigned seed, const std::string& head = 
     return out;
 }
 
-// "k=v&k=v" with every value percent-encoded (values of unreserved
-// characters go out unchanged).
 std::string match1(const std::string& text, const std::string& pattern)
 {
     std::smatch m;

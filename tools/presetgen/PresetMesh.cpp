@@ -13,8 +13,6 @@ namespace PresetGen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Applies f to every point; a mirroring f needs orientOutward afterwards.
 Mesh mapped(const Mesh& mesh, const std::function<P3(P3)>& f)
 {

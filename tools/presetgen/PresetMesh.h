@@ -10,6 +10,9 @@
 
 namespace PresetGen {
 
+// The circle constant of the shapes' angles (radians).
+constexpr double kPi = 3.14159265358979323846;
+
 struct P3 {
     double x = 0, y = 0, z = 0;
 };

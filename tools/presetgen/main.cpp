@@ -26,8 +26,6 @@ using namespace PresetGen;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Preset colours P1 to P14.
 QColor palette(int index)
 {
