@@ -325,7 +325,8 @@ class PingServer {
 public:
     PingServer(const GuardedServer::Limits& limits, std::size_t bodyLimit) : server(limits)
     {
-        server.setBodyLimit([bodyLimit](const std::string&, const std::string&) { return bodyLimit; });
+        server.setBodyLimit(
+            [bodyLimit](const std::string&, const std::string&) { return bodyLimit; });
         server.Post("/size", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::to_string(req.body.size()), "text/plain");
         });
@@ -456,7 +457,7 @@ int answersWithoutRoomForTheServersThreads()
 TEST(BodyBudget, ARequestTheSystemHasNoRoomForIsRefusedAlone)
 {
     if (!AddressBound::possible())
-        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more room than the bound leaves";
     const std::size_t mib = 1024 * 1024;
     const struct {
         const char* what;
@@ -480,7 +481,7 @@ TEST(BodyBudget, ARequestTheSystemHasNoRoomForIsRefusedAlone)
 TEST(BodyBudget, AServerWithoutRoomForItsThreadsAnswersInsteadOfEnding)
 {
     if (!AddressBound::possible())
-        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more room than the bound leaves";
     EXPECT_EQ(exitCodeInChild(answersWithoutRoomForTheServersThreads), 0);
 }
 

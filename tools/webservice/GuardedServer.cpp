@@ -793,9 +793,9 @@ void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
     // Written without asking the system for room: a refusal may be for the
     // want of it.
     char reply[128];
-    const int length = std::snprintf(reply, sizeof reply,
-                                     "HTTP/1.1 %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
-                                     statusLine);
+    const int length
+        = std::snprintf(reply, sizeof reply,
+                        "HTTP/1.1 %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", statusLine);
     if (length > 0) {
         [[maybe_unused]] const ssize_t n = ::send(
             c->fd, reply, std::min(std::size_t(length), sizeof reply - 1), MSG_NOSIGNAL);

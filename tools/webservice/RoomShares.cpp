@@ -53,8 +53,10 @@ void RoomShares::rank(ClientMap::iterator client)
 void RoomShares::take(Request& r)
 {
     unrank(r.client);
-    if (r.mayGiveWay)
-        r.place = (r.late ? r.client->second.old : r.client->second.young).extract({r.lastByte, r.id});
+    if (r.mayGiveWay) {
+        Queue& queue = r.late ? r.client->second.old : r.client->second.young;
+        r.place = queue.extract({r.lastByte, r.id});
+    }
 }
 
 void RoomShares::put(Request& r)

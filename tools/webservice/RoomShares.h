@@ -42,7 +42,11 @@ public:
     // The request holds `bytes` more for client. A request that held bytes
     // for another client holds them all for this one from now on, as it was
     // (arriving or not). A request is known here only while it holds bytes:
-    // one that comes to hold none is forgotten.
+    // one that comes to hold none is forgotten. Only a hold of a request or
+    // for a client not known yet asks the system for room; without it, it
+    // throws std::bad_alloc and leaves the shares as they were. Nothing else
+    // here asks for room (what ends a request never fails for the want of
+    // it).
     void hold(Id request, const std::string& client, std::size_t bytes);
     // Gives back up to `bytes` of what the request holds.
     void release(Id request, std::size_t bytes);
