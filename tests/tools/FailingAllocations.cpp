@@ -7,29 +7,31 @@
 
 namespace {
 
-std::atomic<long> countdown {0};  // allocations until the one that fails; 0 or less: none armed
-std::atomic<bool> failed {false};
-std::atomic<std::thread::id> armer {};
-std::atomic<bool> here {false};  // only the armer's allocations count, or only the others'
+// Allocations until the one that fails; none is armed at 0 or less.
+std::atomic<long> allocationsToFailure {0};
+std::atomic<bool> armedFailed {false};
+std::atomic<std::thread::id> armingThread {};
+// Only the arming thread's allocations count, or only the others'.
+std::atomic<bool> armedHere {false};
 
 bool failsNow()
 {
-    if (countdown.load(std::memory_order_acquire) <= 0
-        || (std::this_thread::get_id() == armer.load(std::memory_order_relaxed))
-               != here.load(std::memory_order_relaxed))
+    if (allocationsToFailure.load(std::memory_order_acquire) <= 0
+        || (std::this_thread::get_id() == armingThread.load(std::memory_order_relaxed))
+               != armedHere.load(std::memory_order_relaxed))
         return false;
-    if (countdown.fetch_sub(1) != 1)
+    if (allocationsToFailure.fetch_sub(1) != 1)
         return false;
-    failed = true;
+    armedFailed = true;
     return true;
 }
 
 void armFor(long n, bool thisThread)
 {
-    failed = false;
-    armer.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    here.store(thisThread, std::memory_order_relaxed);
-    countdown.store(n, std::memory_order_release);
+    armedFailed = false;
+    armingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    armedHere.store(thisThread, std::memory_order_relaxed);
+    allocationsToFailure.store(n, std::memory_order_release);
 }
 
 void* allocate(std::size_t size)
@@ -71,8 +73,8 @@ void armHere(long n)
 
 bool disarm()
 {
-    countdown = 0;
-    return failed.exchange(false);
+    allocationsToFailure = 0;
+    return armedFailed.exchange(false);
 }
 
 }  // namespace FailingAllocations
