@@ -2,6 +2,7 @@
 // keeps more than a fair share while others wait, and a request that drips
 // its bytes is closed. Real sockets on loopback.
 
+#include "AddressBound.h"
 #include "LoopbackSocket.h"
 #include "ManualClock.h"
 #include "SizedServer.h"
@@ -13,15 +14,14 @@
 #include <httplib.h>
 
 #include <poll.h>
-#include <sys/resource.h>
+#include <pthread.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -286,104 +286,203 @@ TEST(BodyBudget, ARequestsRoomFollowsItsBytes)
 
 namespace {
 
-// The bytes of this process's address space.
-std::size_t addressSpace()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) {
-        if (std::fscanf(f, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
+// What the server sends on a connection until it closes it (or 20 s pass),
+// of which the first bytes are kept; read without asking the system for
+// room, so that under an address bound a want of room shows the server's,
+// never the test's.
+struct Reply {
+    char start[1024] = {};  // and a '\0' after what is kept
+    std::size_t size = 0;
+
+    bool startsWith(const char* text) const
+    {
+        return std::strncmp(start, text, std::strlen(text)) == 0;
     }
-    return std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
+    bool holds(const char* text) const { return std::strstr(start, text) != nullptr; }
+};
+
+Reply replyOf(int fd)
+{
+    Reply reply;
+    char dropped[4096];
+    for (;;) {
+        const std::size_t kept = std::min(reply.size, sizeof reply.start - 1);
+        const bool room = kept < sizeof reply.start - 1;
+        const ssize_t n = ::recv(fd, room ? reply.start + kept : dropped,
+                                 room ? sizeof reply.start - 1 - kept : sizeof dropped, 0);
+        if (n <= 0)
+            return reply;
+        reply.size += std::size_t(n);
+    }
 }
 
-// In a child process whose address space is bounded to a little more than
-// it has: a request whose body the system has no room for (a quarter of a
-// GiB, more than any free room the process may have kept from earlier
-// tests) gets 503, and the server answers the next one. The child's exit
-// code: 0 when so, 2 when the large one was not refused, 3 when the next
-// one was not answered.
-int refusedAloneUnderAnAddressLimit()
+// A server with a POST "/size" that answers the size of the body it got
+// (bodies up to bodyLimit) and a GET "/ping" that answers "pong", for a
+// child process: its thread is started at once, before any address bound,
+// and listens once listen() is called. What a test sends to it under a
+// bound is made before.
+class PingServer {
+public:
+    PingServer(const GuardedServer::Limits& limits, std::size_t bodyLimit) : server(limits)
+    {
+        server.setBodyLimit(
+            [bodyLimit](const std::string&, const std::string&) { return bodyLimit; });
+        server.Post("/size", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::to_string(req.body.size()), "text/plain");
+        });
+        server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("pong", "text/plain");
+        });
+        port = server.bindLocalAnyPort("127.0.0.1");
+        thread = std::thread([this] {
+            while (!go)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (port > 0)
+                server.listen_after_bind();
+            done = true;
+        });
+    }
+
+    ~PingServer()
+    {
+        go = true;
+        for (int i = 0; i < 3000 && !done && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.stop();
+        thread.join();
+    }
+
+    void listen() { go = true; }
+
+    // A GET "/ping" from 127.0.0.2 on a connection of its own.
+    Reply ping() const
+    {
+        const int fd = connectFrom("127.0.0.2", port);
+        Reply reply;
+        if (fd >= 0 && sendAll(fd, pingRequest))
+            reply = replyOf(fd);
+        ::close(fd);
+        return reply;
+    }
+
+    GuardedServer server;
+    int port = 0;
+
+private:
+    const std::string pingRequest
+        = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    std::atomic<bool> go {false};
+    std::atomic<bool> done {false};
+    std::thread thread;
+};
+
+// In a child process, once its server answers, its address space is bounded
+// to what it has and `headroom` more: a request whose body the system has no
+// room for (a quarter of a GiB, more than any free room the process may
+// have kept from earlier tests) is refused, 503 (or, where even that finds
+// no room, its connection closed), and the server goes on: it answers the
+// next request where there is room for that (else refuses it, or closes),
+// and answers once the bound is lifted. The child's exit code: 0 when so, 2
+// when the large one was not refused, 3 when the next one was not answered
+// as it should be, 4 when no answer came once the bound was lifted.
+int refusedAloneUnderAnAddressLimit(std::size_t headroom, bool roomForTheNext)
 {
     const std::size_t body = 256 * 1024 * 1024;
     GuardedServer::Limits limits;
     limits.workers = 2;
     limits.bufferedBytes = limits.anonymousBytes = limits.anonymousTotalBytes = 2 * body;
     limits.stallSeconds = limits.headerSeconds = limits.rateSeconds = 600;
-    GuardedServer server(limits);
-    server.setBodyLimit([body](const std::string&, const std::string&) { return body; });
-    server.Post("/size", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(std::to_string(req.body.size()), "text/plain");
-    });
-    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("pong", "text/plain");
-    });
-    const int port = server.bindLocalAnyPort("127.0.0.1");
-    if (port <= 0)
+    PingServer s(limits, body);
+    s.listen();
+    const std::string header = postHeader(body);
+    const std::string piece(64 * 1024, 'x');
+    const int fd = connectFrom("127.0.0.2", s.port);
+    if (fd < 0 || !s.ping().holds("pong"))
         return 1;
-    std::thread thread([&server] { server.listen_after_bind(); });
-    const auto pong = [&] {
-        const int fd = connectFrom("127.0.0.2", port);
-        const bool ok = fd >= 0
-                        && sendAll(fd, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                       "Connection: close\r\n\r\n")
-                        && readToEnd(fd).find("pong") != std::string::npos;
-        ::close(fd);
-        return ok;
-    };
-    int result = 1;
-    rlimit bounded {};
-    ::getrlimit(RLIMIT_AS, &bounded);
-    const rlimit before = bounded;
-    bounded.rlim_cur = addressSpace() + 48 * 1024 * 1024;
-    const int fd = connectFrom("127.0.0.2", port);
-    if (pong() && fd >= 0 && ::setrlimit(RLIMIT_AS, &bounded) == 0) {
-        // Sent until the server answers.
-        const std::string piece(64 * 1024, 'x');
-        bool sent = sendAll(fd, postHeader(body));
-        for (std::size_t at = 0; sent && at < body && !answered(fd, 0); at += piece.size())
-            sent = sendAll(fd, piece);
-        const bool refused = readToEnd(fd).rfind("HTTP/1.1 503 ", 0) == 0;
-        const bool next = pong();
-        result = !refused ? 2 : !next ? 3 : 0;
-    }
-    ::setrlimit(RLIMIT_AS, &before);
+    AddressBound bound(headroom);
+    if (!bound.set())
+        return 1;
+    // Sent until the server answers.
+    bool sent = sendAll(fd, header);
+    for (std::size_t at = 0; sent && at < body && !answered(fd, 0); at += piece.size())
+        sent = sendAll(fd, piece);
+    const Reply large = replyOf(fd);
     ::close(fd);
-    server.stop();
-    thread.join();
-    return result;
+    const bool refused
+        = large.startsWith("HTTP/1.1 503 ") || (!roomForTheNext && large.size == 0);
+    const Reply next = s.ping();
+    const bool nextAnswered = roomForTheNext ? next.holds("pong")
+                                             : next.holds("pong") || next.size == 0
+                                                   || next.startsWith("HTTP/1.1 503 ");
+    bound.lift();
+    const bool after = s.ping().holds("pong");
+    return !refused ? 2 : !nextAnswered ? 3 : !after ? 4 : 0;
+}
+
+// In a child process whose address space is bounded, before its server
+// starts listening, to what it has and less than a thread's stack more: the
+// server, without room for most of its 64 workers (stacks of threads that
+// ended earlier may be kept for new ones), goes on with the threads it got,
+// and answers (503 without a reader or a worker), and stops when told to,
+// instead of ending. The child's exit code: 0 when so, 2 when there was no
+// answer.
+int answersWithoutRoomForTheServersThreads()
+{
+    GuardedServer::Limits limits;
+    limits.workers = 64;
+    PingServer s(limits, 1024);
+    if (s.port <= 0)
+        return 1;
+    pthread_attr_t attributes;
+    std::size_t stack = 0;
+    if (::pthread_getattr_default_np(&attributes) != 0)
+        return 1;
+    ::pthread_attr_getstacksize(&attributes, &stack);
+    ::pthread_attr_destroy(&attributes);
+    AddressBound bound(stack / 4);
+    if (!bound.set())
+        return 1;
+    s.listen();
+    const Reply reply = s.ping();
+    return reply.startsWith("HTTP/1.1 503 ") || reply.holds("pong") ? 0 : 2;
 }
 
 }  // namespace
 
-// Without room from the system for a request's bytes, that request is
-// refused, and the service goes on.
-// Disabled: on some machines (and at times on this one) the child ends by
-// std::terminate under the bounded address space before or after the large
-// request, so the test does not yet show what it means to show; it is to be
-// made sound (every allocation the reader and the workers make under the
-// bound), not dropped.
-TEST(BodyBudget, DISABLED_ARequestTheSystemHasNoRoomForIsRefusedAlone)
+// Without room from the system for what a request needs (its bytes, or
+// anything the server needs to read or answer it), that request is refused,
+// or its connection closed, never the service: it answers the next one
+// where there is room for it, and once there is room again. Each case runs
+// in a child process, its address space bounded once the server answers.
+TEST(BodyBudget, ARequestTheSystemHasNoRoomForIsRefusedAlone)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
-#endif
-#endif
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::alarm(120);  // a guard against a hang, not a measure
-        ::_exit(refusedAloneUnderAnAddressLimit());
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (!AddressBound::possible())
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more room than the bound leaves";
+    const std::size_t mib = 1024 * 1024;
+    const struct {
+        const char* what;
+        std::size_t headroom;
+        bool roomForTheNext;
+    } cases[] = {
+        {"with room for the next request", 48 * mib, true},
+        {"without room for anything more", 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exitCodeInChild([&] {
+                      return refusedAloneUnderAnAddressLimit(c.headroom, c.roomForTheNext);
+                  }),
+                  0)
+            << c.what;
+}
+
+// A server started where the system has no room for its threads goes on
+// with those it got, or refuses requests (503) without any: neither it nor
+// the process ends for it.
+TEST(BodyBudget, AServerWithoutRoomForItsThreadsAnswersInsteadOfEnding)
+{
+    if (!AddressBound::possible())
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more room than the bound leaves";
+    EXPECT_EQ(exitCodeInChild(answersWithoutRoomForTheServersThreads), 0);
 }
 
 // A request arriving for longer than lateSeconds gives way to a request

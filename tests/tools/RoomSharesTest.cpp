@@ -2,6 +2,8 @@
 // that passed their share, the one holding the most first; a late request
 // only to a client within its share.
 
+#include "FailingAllocations.h"
+
 #include "tools/webservice/RoomShares.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +153,73 @@ TEST(RoomShares, TheBookFollowsEveryChange)
     // Arriving on a request that holds nothing changes nothing.
     shares.arriving(2, at(4), false);
     EXPECT_EQ(shares.clientCount(), 1u);
+}
+
+// What ends a request (bytes given back, a request settled or forgotten)
+// and what follows its bytes (arriving on, late) never asks the system for
+// room: it runs where a request is ended for the want of it. A hold that
+// finds no room (of a new request, or one that moves to a new client)
+// leaves the shares as they were.
+TEST(RoomShares, OnlyAHoldOfNewRoomAsksTheSystem)
+{
+    RoomShares shares(90);
+    fill(shares, {{1, "a", 10, State::Arriving, 1},
+                  {2, "a", 30, State::Late, 2},
+                  {3, "b", 20, State::Arriving, 3}});
+    const struct {
+        const char* what;
+        RoomShares::Id id;
+        const char* client;
+        const char* from;  // the client the request held for, or nullptr
+    } holds[] = {
+        {"a new request of a new client", 4, "c", nullptr},
+        {"a request moving to a new client", 3, "d", "b"},
+    };
+    for (const auto& h : holds) {
+        const std::size_t clients = shares.clientCount();
+        const std::size_t before = shares.heldFor(h.id);
+        for (long n = 1;; ++n) {
+            FailingAllocations::armHere(n);
+            bool threw = false;
+            try {
+                shares.hold(h.id, h.client, 5);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            EXPECT_EQ(FailingAllocations::disarm(), threw) << h.what;
+            if (!threw)
+                break;
+            EXPECT_EQ(shares.clientCount(), clients) << h.what << ", allocation " << n;
+            EXPECT_EQ(shares.heldBy(h.client), 0u) << h.what << ", allocation " << n;
+            EXPECT_EQ(shares.heldFor(h.id), before) << h.what << ", allocation " << n;
+            if (h.from) {
+                EXPECT_EQ(shares.heldBy(h.from), before) << h.what << ", allocation " << n;
+            }
+            ASSERT_LT(n, 100) << h.what;
+        }
+        EXPECT_EQ(shares.heldBy(h.client), before + 5) << h.what;
+    }
+    // a: 1 (10, arriving), 2 (30, late); d: 3 (25, arriving); c: 4 (5). From
+    // here on nothing may ask for room.
+    FailingAllocations::armHere(1);
+    shares.arriving(4, at(4), false);
+    shares.arriving(1, at(5), true);
+    shares.settled(3);
+    shares.release(2, 10);
+    shares.hold(1, "a", 5);
+    shares.arriving(3, at(6), false);
+    const std::optional<RoomShares::Id> first = shares.givesWay("e", 10, false);
+    shares.forget(1);
+    const std::optional<RoomShares::Id> then = shares.givesWay("e", 10, false);
+    shares.release(4, 5);
+    EXPECT_FALSE(FailingAllocations::disarm());
+    // a holds 35 (1 and 2, both late), d 25 (3, arriving), c 5 (4,
+    // arriving); e asks for 10 of its share, 90 / 4: a, holding the most,
+    // gives way with its late request silent longest.
+    EXPECT_EQ(first, std::optional<RoomShares::Id>(2));
+    // Without 1, a holds 20: d holds the most, and 3 gives way.
+    EXPECT_EQ(then, std::optional<RoomShares::Id>(3));
+    EXPECT_EQ(shares.clientCount(), 2u);
+    EXPECT_EQ(shares.heldBy("a"), 20u);
+    EXPECT_EQ(shares.heldBy("d"), 25u);
 }

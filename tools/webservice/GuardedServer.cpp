@@ -47,6 +47,9 @@ constexpr long kReservedFiles = 128;
 // being judged, before it judges.
 constexpr int kWaitingReads = 16;
 constexpr char kUnavailable[] = "503 Service Unavailable";
+// The whole reply to a connection or request that cannot be taken.
+constexpr char kBusyReply[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                              "Connection: close\r\n\r\n";
 // The client keys of the shares of the body budget.
 std::string addressClient(const std::string& address)
 {
@@ -88,6 +91,14 @@ bool waitFor(int fd, short events, int milliseconds)
             continue;
         return n > 0;
     }
+}
+
+// A connection that is not taken: answered 503 at once, and closed.
+void turnAway(int fd)
+{
+    [[maybe_unused]] const ssize_t n
+        = ::send(fd, kBusyReply, sizeof kBusyReply - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
 }
 
 // Sends what the system takes of text at once (the reader never waits for
@@ -133,6 +144,13 @@ public:
         return ssize_t(n);
     }
 
+    // Whether any of the reply has gone to the socket.
+    bool replied() const { return replying; }
+
+    // The request cannot be answered: 503 in place of its reply, which must
+    // not have begun.
+    void refuse() { write(kBusyReply, sizeof kBusyReply - 1); }
+
     ssize_t write(const char* ptr, std::size_t size) override
     {
         if (!unsentContinue.empty()) {
@@ -145,6 +163,7 @@ public:
             continueSent = false;
             return ssize_t(size);
         }
+        replying = true;
         return reply.send(ptr, size) ? ssize_t(size) : -1;
     }
 
@@ -172,6 +191,7 @@ private:
     std::size_t at = 0;
     bool continueSent;
     std::string unsentContinue;
+    bool replying = false;
 };
 
 }  // namespace
@@ -185,6 +205,7 @@ struct GuardedServer::Connection {
     }
 
     int fd;
+    bool closed = false;  // and fd with it
     std::string address;
     std::string bytes;  // of the request, and any after it
     RequestFraming framing;
@@ -305,15 +326,25 @@ int GuardedServer::connectionCount(const std::string& address) const
 
 bool GuardedServer::process_and_close_socket(socket_t sock)
 {
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!stopping) {
-            accepted.push_back(int(sock));
-            sock = INVALID_SOCKET;
+            try {
+                if (reader.joinable()) {
+                    accepted.push_back(int(sock));
+                    sock = INVALID_SOCKET;
+                }
+            } catch (const std::exception&) {
+            }
+            refused = sock != INVALID_SOCKET;  // no reader, or no room to hand it over
         }
     }
     if (sock != INVALID_SOCKET) {
-        ::close(sock);
+        if (refused)
+            turnAway(int(sock));
+        else
+            ::close(sock);
         return false;
     }
     wake();
@@ -327,6 +358,16 @@ void GuardedServer::wake()
 }
 
 void GuardedServer::startReading()
+{
+    // Without room for what follows the server takes no connection (each
+    // gets 503), instead of ending.
+    try {
+        prepareReading();
+    } catch (const std::exception&) {
+    }
+}
+
+void GuardedServer::prepareReading()
 {
     if (!bodyLimit_) {
         const std::size_t payload = payload_max_length_;
@@ -347,7 +388,8 @@ void GuardedServer::startReading()
                                                                   : long(files.rlim_cur);
         connectionLimit = int(std::clamp(soft - kReservedFiles, 16L, 1L << 20));
     }
-    pool = std::make_unique<httplib::ThreadPool>(std::max<std::size_t>(1, limits_.workers));
+    // Every thread is there before the first connection is taken.
+    pool = std::make_unique<WorkerPool>(std::max<std::size_t>(1, limits_.workers));
     reader = std::thread([this] { readLoop(); });
 }
 
@@ -361,7 +403,8 @@ void GuardedServer::stopReading()
     if (reader.joinable())
         reader.join();
     // Requests being answered are answered; their connections close then.
-    pool->shutdown();
+    if (pool)
+        pool->shutdown();
     pool.reset();
     ::close(epollFd);
     ::close(wakeFd);
@@ -370,10 +413,12 @@ void GuardedServer::stopReading()
 
 void GuardedServer::readLoop()
 {
-    std::vector<epoll_event> events(256);
+    // Nothing here asks the system for room before the first request: what
+    // a request needs and cannot have ends that request alone (see drop()).
+    epoll_event events[256];
     Clock::time_point nextExpiry = Clock::now() + kExpiryInterval;
     for (;;) {
-        const int n = ::epoll_wait(epollFd, events.data(), int(events.size()),
+        const int n = ::epoll_wait(epollFd, events, int(std::size(events)),
                                    int(kExpiryInterval.count()));
         std::lock_guard<std::mutex> lock(mutex);
         if (stopping)
@@ -383,14 +428,23 @@ void GuardedServer::readLoop()
         for (const int fd : accepted)
             admit(fd);
         accepted.clear();
-        for (const ConnectionPtr& c : returned)
-            resume(c);
+        for (const ConnectionPtr& c : returned) {
+            try {
+                resume(c);
+            } catch (const std::exception&) {
+                drop(c);
+            }
+        }
         returned.clear();
         for (int i = 0; i < n; ++i) {
             const auto it = reading.find(events[i].data.fd);
             if (it != reading.end()) {
                 const ConnectionPtr c = it->second;  // may leave `reading`
-                onReadable(c);
+                try {
+                    onReadable(c);
+                } catch (const std::exception&) {
+                    drop(c);
+                }
             }
         }
         if (Clock::now() >= nextExpiry) {
@@ -402,19 +456,39 @@ void GuardedServer::readLoop()
     for (const int fd : accepted)
         ::close(fd);
     accepted.clear();
-    std::vector<ConnectionPtr> open;
-    for (const auto& entry : reading)
-        open.push_back(entry.second);
-    open.insert(open.end(), returned.begin(), returned.end());
-    returned.clear();
-    for (auto& entry : waitingAnswer)
-        open.insert(open.end(), entry.second.begin(), entry.second.end());
-    waitingAnswer.clear();
-    for (const ConnectionPtr& c : open)
+    while (!reading.empty()) {
+        const ConnectionPtr c = reading.begin()->second;  // close() takes it out
         close(c);
+    }
+    for (const ConnectionPtr& c : returned)
+        close(c);
+    returned.clear();
+    for (const auto& entry : waitingAnswer) {
+        for (const ConnectionPtr& c : entry.second)
+            close(c);
+    }
+    waitingAnswer.clear();
 }
 
 void GuardedServer::admit(int fd)
+{
+    ConnectionPtr c;
+    try {
+        c = connectionOf(fd);
+    } catch (const std::exception&) {
+        turnAway(fd);  // no room to take it in
+        return;
+    }
+    if (!c)
+        return;
+    try {
+        resume(c);
+    } catch (const std::exception&) {
+        drop(c);
+    }
+}
+
+GuardedServer::ConnectionPtr GuardedServer::connectionOf(int fd)
 {
     const std::string address = peerOf(fd, nullptr);
     const Clock::time_point now = this->now();
@@ -448,24 +522,24 @@ void GuardedServer::admit(int fd)
         }
         if (!longest) {
             ::close(fd);
-            return;
+            return nullptr;
         }
         if (longest->phase == Connection::Phase::Idle && waitFor(longest->fd, POLLIN, 0)) {
             // Its request has begun to arrive: taken in first, it is no
             // longer idle (and may be complete, or gone).
-            onReadable(longest);
+            try {
+                onReadable(longest);
+            } catch (const std::exception&) {
+                drop(longest);
+            }
             if (longest->phase != Connection::Phase::Idle || reading.count(longest->fd) == 0)
                 continue;
         }
         close(longest);
     }
     if (openConnections >= connectionLimit) {
-        static const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                                    "Connection: close\r\n\r\n";
-        [[maybe_unused]] const ssize_t n
-            = ::send(fd, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        ::close(fd);
-        return;
+        turnAway(fd);
+        return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     RequestFraming::Limits framingLimits;
@@ -474,9 +548,16 @@ void GuardedServer::admit(int fd)
     auto c = std::make_shared<Connection>(fd, address, RequestFraming(framingLimits, bodyLimit_));
     c->client = addressClient(address);
     c->requestsLeft = keep_alive_max_count_;
-    perAddress[address].insert(fd);
+    auto& sockets = perAddress[address];
+    try {
+        sockets.insert(fd);
+    } catch (...) {
+        if (sockets.empty())
+            perAddress.erase(address);
+        throw;
+    }
     ++openConnections;
-    resume(c);
+    return c;
 }
 
 void GuardedServer::resume(const ConnectionPtr& c)
@@ -504,8 +585,8 @@ void GuardedServer::resume(const ConnectionPtr& c)
 
 void GuardedServer::onReadable(const ConnectionPtr& c)
 {
-    static thread_local std::vector<char> chunk(kReadBytes);
-    const ssize_t n = ::recv(c->fd, chunk.data(), chunk.size(), 0);
+    char chunk[kReadBytes];  // on the reader's stack: no room to ask for
+    const ssize_t n = ::recv(c->fd, chunk, sizeof chunk, 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     if (n <= 0) {
@@ -544,7 +625,7 @@ void GuardedServer::onReadable(const ConnectionPtr& c)
         c->anonymous += anonymous;
     }
     hold(*c, std::size_t(n));
-    c->bytes.append(chunk.data(), std::size_t(n));
+    c->bytes.append(chunk, std::size_t(n));
     c->lastActive = now;
     if (c->phase == Connection::Phase::Idle)
         startArriving(*c, now);
@@ -587,13 +668,53 @@ void GuardedServer::answer(const ConnectionPtr& c)
     const std::size_t share = limits_.workersPerAddress > 0
                                   ? limits_.workersPerAddress
                                   : std::max<std::size_t>(8, limits_.workers / 16);
-    std::size_t& busy = answering[c->address];
-    if (busy >= share) {
-        waitingAnswer[c->address].push_back(c);
-        return;
+    try {
+        std::size_t& busy = answering[c->address];
+        if (busy >= share) {
+            waitingAnswer[c->address].push_back(c);
+            return;
+        }
+        if (pool && pool->post([this, c] { serve(c); })) {
+            ++busy;
+            return;
+        }
+    } catch (const std::exception&) {
     }
-    ++busy;
-    pool->enqueue([this, c] { serve(c); });
+    // No worker takes it, or there was no room to hand it over.
+    const auto busy = answering.find(c->address);
+    if (busy != answering.end() && busy->second == 0)
+        answering.erase(busy);
+    const auto waiting = waitingAnswer.find(c->address);
+    if (waiting != waitingAnswer.end() && waiting->second.empty())
+        waitingAnswer.erase(waiting);
+    unavailable(c);
+}
+
+void GuardedServer::unavailable(const ConnectionPtr& c)
+{
+    if (!c->unsentContinue.empty()) {
+        [[maybe_unused]] const ssize_t n
+            = ::send(c->fd, c->unsentContinue.data(), c->unsentContinue.size(),
+                     MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    [[maybe_unused]] const ssize_t n
+        = ::send(c->fd, kBusyReply, sizeof kBusyReply - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(c->fd, SHUT_WR);
+    close(c);
+}
+
+void GuardedServer::drop(const ConnectionPtr& c) noexcept
+{
+    if (c->closed)
+        return;
+    const auto it = reading.find(c->fd);
+    const bool read = it != reading.end() && it->second == c;
+    if (read && c->phase == Connection::Phase::Draining)
+        return;  // refused already
+    if (read)
+        refuse(c, kUnavailable);  // its bytes began to arrive, or had arrived
+    else
+        close(c);
 }
 
 void GuardedServer::answered(const std::string& address)
@@ -633,40 +754,52 @@ void GuardedServer::expire()
         c.rateMark = c.framing.contentBytes();
         return false;
     };
-    std::vector<ConnectionPtr> late;
-    std::vector<ConnectionPtr> stalled;
-    for (const auto& entry : reading) {
-        Connection& c = *entry.second;
-        const bool idleTooLong = c.phase == Connection::Phase::Idle && now >= c.idleDeadline;
-        const bool slow = c.phase == Connection::Phase::Arriving && !c.framing.headerDone()
-                          && now >= c.headerDeadline;
-        const bool drained = c.phase == Connection::Phase::Draining && now >= c.headerDeadline;
-        if (idleTooLong || slow || drained)
-            late.push_back(entry.second);
-        else if (c.phase == Connection::Phase::Arriving && stalls(c))
-            stalled.push_back(entry.second);
-    }
-    for (const ConnectionPtr& c : late)
-        close(c);
-    for (const ConnectionPtr& c : stalled) {
+    // One connection at a time: while one is judged, only its own entry may
+    // leave `reading`.
+    for (auto it = reading.begin(); it != reading.end();) {
+        const ConnectionPtr c = it->second;
+        ++it;
+        const bool idleTooLong = c->phase == Connection::Phase::Idle && now >= c->idleDeadline;
+        const bool slow = c->phase == Connection::Phase::Arriving && !c->framing.headerDone()
+                          && now >= c->headerDeadline;
+        const bool drained = c->phase == Connection::Phase::Draining && now >= c->headerDeadline;
+        if (idleTooLong || slow || drained) {
+            close(c);
+            continue;
+        }
+        if (c->phase != Connection::Phase::Arriving || !stalls(*c))
+            continue;
         // Bytes the client sent that the reader has not taken yet are no
         // silence of the client's: judged again with them.
         const auto arriving = [&] {
-            const auto it = reading.find(c->fd);
-            return it != reading.end() && it->second == c
+            const auto at = reading.find(c->fd);
+            return at != reading.end() && at->second == c
                    && c->phase == Connection::Phase::Arriving;
         };
-        if (!arriving() || (takeWaiting(c) && (!arriving() || !stalls(*c))))
+        try {
+            if (takeWaiting(c) && (!arriving() || !stalls(*c)))
+                continue;
+        } catch (const std::exception&) {
+            drop(c);
             continue;
-        refuse(c, "408 Request Timeout");
+        }
+        if (arriving())
+            refuse(c, "408 Request Timeout");
     }
 }
 
 void GuardedServer::refuse(const ConnectionPtr& c, const char* statusLine)
 {
-    const std::string reply = std::string("HTTP/1.1 ") + statusLine
-                              + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    [[maybe_unused]] const ssize_t n = ::send(c->fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    // Written without asking the system for room: a refusal may be for the
+    // want of it.
+    char reply[128];
+    const int length
+        = std::snprintf(reply, sizeof reply,
+                        "HTTP/1.1 %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", statusLine);
+    if (length > 0) {
+        [[maybe_unused]] const ssize_t n = ::send(
+            c->fd, reply, std::min(std::size_t(length), sizeof reply - 1), MSG_NOSIGNAL);
+    }
     ::shutdown(c->fd, SHUT_WR);
     // What the client still sends is read and dropped for a while (up to
     // the header time), then the connection closes.
@@ -823,9 +956,9 @@ bool GuardedServer::makeRoom(const ConnectionPtr& c, std::size_t bytes, Share sh
 
 void GuardedServer::hold(Connection& c, std::size_t bytes)
 {
+    budget.hold(c.fd, c.client, bytes);  // first: it may find no room
     c.counted += bytes;
     buffered += bytes;
-    budget.hold(c.fd, c.client, bytes);
 }
 
 void GuardedServer::release(Connection& c, std::size_t bytes)
@@ -861,6 +994,9 @@ long GuardedServer::raiseOpenFileLimit()
 
 void GuardedServer::close(const ConnectionPtr& c)
 {
+    if (c->closed)
+        return;
+    c->closed = true;
     stopArriving(*c);
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
     reading.erase(c->fd);
@@ -899,25 +1035,42 @@ void GuardedServer::serve(const ConnectionPtr& c)
             req.body.resize(end);
             req.body.erase(0, bodyStart);
             c->bytes = std::move(rest);
-            req.headers.erase("Content-Length");
-            req.headers.emplace("Content-Length", "0");
             stream.finish();
             moved = true;
+            req.headers.erase("Content-Length");
+            req.headers.emplace("Content-Length", "0");
         } else {
             copied = end - bodyStart;  // the library's copy, counted while it lives
             buffered += copied;
         }
     };
     bool closed = false;
-    const bool ok = process_request(stream, c->requestsLeft <= 1, closed, takeBody);
+    bool ok = false;
+    try {
+        ok = process_request(stream, c->requestsLeft <= 1, closed, takeBody);
+    } catch (const std::exception&) {
+        // What the request needed could not be had (room, say): it ends
+        // here, refused if none of its reply has gone out, else cut; the
+        // connection closes.
+        if (!stream.replied())
+            stream.refuse();
+    }
     buffered -= copied;
     if (!moved)
         c->bytes.erase(0, end);
-    if (c->bytes.capacity() > kKeptCapacity)
-        std::string(c->bytes).swap(c->bytes);  // a large request's room is given back
     --c->requestsLeft;
     ++c->answered;
-    const bool again = ok && !closed && !stream.reply.failed() && c->requestsLeft > 0;
+    bool again = ok && !closed && !stream.reply.failed() && c->requestsLeft > 0;
+    if (c->bytes.capacity() > kKeptCapacity) {
+        // A large request's room is given back; without room for the copy,
+        // all of it, with the connection.
+        try {
+            std::string(c->bytes).swap(c->bytes);
+        } catch (const std::exception&) {
+            std::string().swap(c->bytes);
+            again = false;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         release(*c, end);
@@ -942,7 +1095,12 @@ void GuardedServer::serve(const ConnectionPtr& c)
             close(c);
             return;
         }
-        returned.push_back(c);
+        try {
+            returned.push_back(c);
+        } catch (const std::exception&) {
+            close(c);  // no room to hand it back to the reader
+            return;
+        }
     }
     wake();
 }

@@ -2,6 +2,7 @@
 
 #include "tools/webservice/RequestFraming.h"
 #include "tools/webservice/RoomShares.h"
+#include "tools/webservice/WorkerPool.h"
 
 #include <httplib.h>
 
@@ -49,7 +50,10 @@ namespace ZEL::Web {
 // - All requests being read or answered hold at most bufferedBytes
 //   together. A request's room grows with the bytes that arrive of it (by
 //   doubling, never past the length its header declares), and a request
-//   whose room cannot be had from the system is refused (503) alone. A body
+//   whose room cannot be had from the system is refused (503) alone; so is
+//   one for which anything else the reader or its worker needs cannot be
+//   had (with its connection closed instead once a part of its reply has
+//   gone out): the service goes on with the others. A body
 //   framed by Content-Length goes to its handler without a copy; any other
 //   (chunked, multipart, encoded) is copied by the library, and the copy is
 //   counted while it is answered.
@@ -92,7 +96,10 @@ namespace ZEL::Web {
 // - `workers` threads answer requests, each one request from its complete
 //   bytes until its client has acknowledged the last byte of its reply (or
 //   sent its next request); the listen backlog is `backlog`, so that a
-//   burst of clients is queued, not lost.
+//   burst of clients is queued, not lost. The reader and the workers are
+//   started before the first connection is taken; workers the system has
+//   no room for are left out (see WorkerPool), and without a reader, or
+//   without any worker, every connection or request is answered 503.
 // - A reply goes at the pace its client takes it, however slowly: a client
 //   that takes nothing for the write timeout (set_write_timeout) is cut and
 //   its connection reset, so that nothing stays queued for it (see
@@ -192,11 +199,17 @@ private:
 
     // Run by the library's listen loop through ReaderQueue.
     void startReading();
+    // What startReading() does; throws when the system has no room for it.
+    void prepareReading();
     void stopReading();
 
     // The reader thread and what it does, all with `mutex` held.
     void readLoop();
+    // Takes fd in: answered 503 and closed when it cannot be.
     void admit(int fd);
+    // The connection of fd, counted as open; none when fd was closed for
+    // want of room among its address's connections or all of them.
+    ConnectionPtr connectionOf(int fd);
     void resume(const ConnectionPtr& c);
     void onReadable(const ConnectionPtr& c);
     void advance(const ConnectionPtr& c);
@@ -208,6 +221,12 @@ private:
     void answer(const ConnectionPtr& c);
     void answered(const std::string& address);
     void close(const ConnectionPtr& c);
+    // What c's request needed could not be had (an exception on its way):
+    // it is refused (503) while the reader has it, else its connection is
+    // closed. Never throws.
+    void drop(const ConnectionPtr& c) noexcept;
+    // A complete request that no worker can take: 503, and closed.
+    void unavailable(const ConnectionPtr& c);
     void identify(const ConnectionPtr& c);
     void setClient(Connection& c, const std::string& client);
     // The bounds requests make room within: bufferedBytes, anonymousTotalBytes
@@ -264,7 +283,7 @@ private:
     int epollFd = -1;
     int wakeFd = -1;
     std::thread reader;
-    std::unique_ptr<httplib::ThreadPool> pool;
+    std::unique_ptr<WorkerPool> pool;
 };
 
 }  // namespace ZEL::Web

@@ -5,36 +5,81 @@
 
 namespace ZEL::Web {
 
+namespace {
+
+// A place of value in a set of its kind, out of any set.
+template <typename Set> typename Set::node_type newPlace(const typename Set::value_type& value)
+{
+    Set set;
+    set.insert(value);
+    return set.extract(set.begin());
+}
+
+}  // namespace
+
+template <bool late>
+bool RoomShares::ByHeld<late>::operator()(ClientMap::iterator a, ClientMap::iterator b) const
+{
+    if (a->second.held != b->second.held)
+        return a->second.held < b->second.held;
+    const Time ta = firstByte(late ? a->second.old : a->second.young);
+    const Time tb = firstByte(late ? b->second.old : b->second.young);
+    if (ta != tb)
+        return ta > tb;
+    return a->first < b->first;
+}
+
 void RoomShares::unrank(ClientMap::iterator client)
 {
-    withYoung.erase(client);
-    withLate.erase(client);
+    if (auto place = withYoung.extract(client))
+        client->second.youngPlace = std::move(place);
+    if (auto place = withLate.extract(client))
+        client->second.latePlace = std::move(place);
 }
 
 void RoomShares::rank(ClientMap::iterator client)
 {
-    if (client->second.held == 0) {
+    Client& c = client->second;
+    if (c.held == 0) {
         clients.erase(client);  // none of its requests holds anything: none is kept
         return;
     }
-    if (!client->second.young.empty())
-        withYoung.insert(client);
-    if (!client->second.old.empty())
-        withLate.insert(client);
+    if (!c.young.empty() && !c.youngPlace.empty())
+        withYoung.insert(std::move(c.youngPlace));
+    if (!c.old.empty() && !c.latePlace.empty())
+        withLate.insert(std::move(c.latePlace));
 }
 
 void RoomShares::take(Request& r)
 {
     unrank(r.client);
-    if (r.mayGiveWay)
-        (r.late ? r.client->second.old : r.client->second.young).erase({r.lastByte, r.id});
+    if (r.mayGiveWay) {
+        Queue& queue = r.late ? r.client->second.old : r.client->second.young;
+        r.place = queue.extract({r.lastByte, r.id});
+    }
 }
 
 void RoomShares::put(Request& r)
 {
-    if (r.mayGiveWay)
-        (r.late ? r.client->second.old : r.client->second.young).insert({r.lastByte, r.id});
+    if (r.mayGiveWay && !r.place.empty()) {
+        r.place.value() = {r.lastByte, r.id};
+        (r.late ? r.client->second.old : r.client->second.young).insert(std::move(r.place));
+    }
     rank(r.client);
+}
+
+RoomShares::ClientMap::iterator RoomShares::clientNamed(const std::string& name)
+{
+    const auto found = clients.find(name);
+    if (found != clients.end())
+        return found;
+    auto young = newPlace<YoungRanking>(clients.end());
+    auto late = newPlace<LateRanking>(clients.end());
+    const auto client = clients.try_emplace(name).first;
+    young.value() = late.value() = client;
+    client->second.youngPlace = std::move(young);
+    client->second.latePlace = std::move(late);
+    return client;
 }
 
 void RoomShares::hold(Id request, const std::string& client, std::size_t bytes)
@@ -43,29 +88,39 @@ void RoomShares::hold(Id request, const std::string& client, std::size_t bytes)
     if (it == requests.end()) {
         if (bytes == 0)
             return;
-        const auto c = clients.try_emplace(client).first;
+        // All it needs is made before anything changes.
+        const auto c = clientNamed(client);
+        try {
+            Request r;
+            r.id = request;
+            r.client = c;
+            r.bytes = bytes;
+            r.place = newPlace<Queue>({Time(), request});
+            requests.emplace(request, std::move(r));
+        } catch (...) {
+            if (c->second.held == 0)
+                clients.erase(c);
+            throw;
+        }
         unrank(c);
         c->second.held += bytes;
-        Request r;
-        r.id = request;
-        r.client = c;
-        r.bytes = bytes;
-        requests.emplace(request, r);
         rank(c);
         return;
     }
     Request& r = it->second;
-    take(r);
     if (r.client->first != client) {
+        const auto to = clientNamed(client);
+        take(r);
         // Its bytes move to the other client, and its place in the queues
         // with them.
         const auto from = r.client;
         from->second.held -= r.bytes;
         rank(from);
-        const auto to = clients.try_emplace(client).first;
         unrank(to);
         to->second.held += r.bytes;
         r.client = to;
+    } else {
+        take(r);
     }
     r.bytes += bytes;
     r.client->second.held += bytes;

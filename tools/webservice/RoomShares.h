@@ -42,7 +42,11 @@ public:
     // The request holds `bytes` more for client. A request that held bytes
     // for another client holds them all for this one from now on, as it was
     // (arriving or not). A request is known here only while it holds bytes:
-    // one that comes to hold none is forgotten.
+    // one that comes to hold none is forgotten. Only a hold of a request or
+    // for a client not known yet asks the system for room; without it, it
+    // throws std::bad_alloc and leaves the shares as they were. Nothing else
+    // here asks for room (what ends a request never fails for the want of
+    // it).
     void hold(Id request, const std::string& client, std::size_t bytes);
     // Gives back up to `bytes` of what the request holds.
     void release(Id request, std::size_t bytes);
@@ -72,12 +76,28 @@ public:
 
 private:
     using Queue = std::set<std::pair<Time, Id>>;  // by last byte, silent longest first
+    struct Client;
+    using ClientMap = std::map<std::string, Client>;
+    // Clients by what they hold, most last; of those holding as much, the
+    // one whose first request in the queue (young or old) is silent longest
+    // last, then by name. A client is ranked only while that queue has
+    // requests, and taken out before it or what the client holds changes.
+    template <bool late> struct ByHeld {
+        bool operator()(ClientMap::iterator a, ClientMap::iterator b) const;
+    };
+    using YoungRanking = std::set<ClientMap::iterator, ByHeld<false>>;
+    using LateRanking = std::set<ClientMap::iterator, ByHeld<true>>;
+    // Every place in a queue or a ranking is made when its request or client
+    // comes, and kept (out of its set) while not taken: a request that is
+    // released, settles or arrives on, and a client ranked again, never ask
+    // the system for room, so that giving bytes back cannot fail.
     struct Client {
         std::size_t held = 0;  // by its requests; none is kept that holds nothing
         Queue young;  // requests that may give way and are not late
         Queue old;  // late ones
+        YoungRanking::node_type youngPlace;  // while not in withYoung
+        LateRanking::node_type latePlace;  // while not in withLate
     };
-    using ClientMap = std::map<std::string, Client>;
     struct Request {
         Id id = 0;
         ClientMap::iterator client;
@@ -85,27 +105,13 @@ private:
         bool mayGiveWay = false;
         bool late = false;
         Time lastByte;
-    };
-    // Clients by what they hold, most last; of those holding as much, the
-    // one whose first request in the queue (young or old) is silent longest
-    // last, then by name. A client is ranked only while that queue has
-    // requests, and taken out before it or what the client holds changes.
-    template <Queue Client::*queue> struct ByHeld {
-        bool operator()(ClientMap::iterator a, ClientMap::iterator b) const
-        {
-            if (a->second.held != b->second.held)
-                return a->second.held < b->second.held;
-            const Time ta = firstByte(a->second.*queue);
-            const Time tb = firstByte(b->second.*queue);
-            if (ta != tb)
-                return ta > tb;
-            return a->first < b->first;
-        }
+        Queue::node_type place;  // while not in its client's queue
     };
     static Time firstByte(const Queue& q) { return q.empty() ? Time::max() : q.begin()->first; }
-    using YoungRanking = std::set<ClientMap::iterator, ByHeld<&Client::young>>;
-    using LateRanking = std::set<ClientMap::iterator, ByHeld<&Client::old>>;
 
+    // The client of that name, made (with its places) when new: then it
+    // holds nothing, and is dropped again by the next rank().
+    ClientMap::iterator clientNamed(const std::string& name);
     // Takes a request out of its client's queues, and its client out of the
     // rankings, before either changes; put() puts them back as they are
     // then (and drops a client that holds nothing).
