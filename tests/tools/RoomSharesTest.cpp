@@ -163,9 +163,9 @@ TEST(RoomShares, TheBookFollowsEveryChange)
 TEST(RoomShares, OnlyAHoldOfNewRoomAsksTheSystem)
 {
     RoomShares shares(90);
-    fill(shares, {{1, "a", 10, State::Arriving, 1},
-                  {2, "a", 30, State::Late, 2},
-                  {3, "b", 20, State::Arriving, 3}});
+    fill(shares, {{1, "a", 10, Phase::Arriving, 1},
+                  {2, "a", 30, Phase::Late, 2},
+                  {3, "b", 20, Phase::Arriving, 3}});
     const struct {
         const char* what;
         RoomShares::Id id;
