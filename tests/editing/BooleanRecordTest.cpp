@@ -3,6 +3,7 @@
 // results with nothing left, cancelling and failures inside the computation.
 
 #include "EditingFixture.h"
+#include "WorldGeometry.h"
 
 #include "app/editing/BooleanModelsInfo.h"
 #include "app/editing/RemoveModelsInfo.h"
@@ -22,21 +23,8 @@ using namespace editing_test;
 
 namespace {
 
+using world_geometry::signedVolume;
 const QString kHolesText = QStringLiteral("The result may have holes.");
-
-// Volume enclosed by the model's faces in world coordinates.
-double signedVolume(Model3D* m)
-{
-    double v = 0.0;
-    for (int f = 0; f < static_cast<int>(m->mesh->n_faces()); ++f) {
-        const Vec<3, int> idx = m->mesh->faceVertexIndices(f);
-        const Vec3 a = m->worldVertex(idx.raw(0));
-        const Vec3 b = m->worldVertex(idx.raw(1));
-        const Vec3 c = m->worldVertex(idx.raw(2));
-        v += dot(a, cross(b, c)) / 6.0;
-    }
-    return v;
-}
 
 void clickAbort(QProgressDialog* dialog)
 {

@@ -32,15 +32,15 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kDrawnWidth = 640;
+constexpr int kDrawnHeight = 480;
 
 // A selected 20 mm cube standing on the bed at the origin, seen from the
 // front and above (the camera's home direction, closer); no plate, no
 // feature edges.
 class DrawnThroughModelsGL : public EditingGLFixture {
 protected:
-    explicit DrawnThroughModelsGL(QSize viewSize = QSize(kWidth, kHeight))
+    explicit DrawnThroughModelsGL(QSize viewSize = QSize(kDrawnWidth, kDrawnHeight))
         : EditingGLFixture(viewSize)
     {
     }

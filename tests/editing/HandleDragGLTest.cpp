@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include "EditingGLFixture.h"
+#include "WorldGeometry.h"
 
 #include "app/editing/OperationManager.h"
 #include "app/editing/TransformerElement.h"
@@ -27,30 +28,15 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using world_geometry::expectSameVertices;
+using world_geometry::worldVertices;
+constexpr int kDragWidth = 640;
+constexpr int kDragHeight = 480;
 
 // Indices in the manager's element list.
 constexpr int kScalePlusX = 4;
 constexpr int kRingZ = 9;
 constexpr int kArrowX = 13;
-
-std::vector<Vec3> worldVertices(const Model3D* m)
-{
-    std::vector<Vec3> out;
-    const int n = static_cast<int>(m->mesh->n_vertices());
-    for (int i = 0; i < n; ++i)
-        out.push_back(m->worldVertex(i));
-    return out;
-}
-
-void expectSameVertices(const std::vector<Vec3>& actual, const std::vector<Vec3>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i)
-        for (int k = 0; k < 3; ++k)
-            ASSERT_NEAR(actual[i].raw(k), expected[i].raw(k), 1e-9) << "vertex " << i;
-}
 
 template <typename F>
 std::vector<Vec3> mapped(const std::vector<Vec3>& points, F f)
@@ -63,7 +49,7 @@ std::vector<Vec3> mapped(const std::vector<Vec3>& points, F f)
 
 class HandleDragGL : public EditingGLFixture {
 protected:
-    HandleDragGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
+    HandleDragGL() : EditingGLFixture(QSize(kDragWidth, kDragHeight)) {}
 
     void SetUp() override
     {

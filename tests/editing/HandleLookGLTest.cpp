@@ -26,12 +26,12 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kLookWidth = 640;
+constexpr int kLookHeight = 480;
 
 class HandleLookGL : public EditingGLFixture {
 protected:
-    HandleLookGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
+    HandleLookGL() : EditingGLFixture(QSize(kLookWidth, kLookHeight)) {}
 
     void SetUp() override
     {
@@ -75,7 +75,7 @@ protected:
             element->center(anchor);
             const Vec3 w = scene->camera->project(anchor);
             const int cx = qRound(w.raw(0));
-            const int cy = kHeight - 1 - qRound(w.raw(1));
+            const int cy = kLookHeight - 1 - qRound(w.raw(1));
             const QRect box = QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1)
                                   .intersected(image.rect());
             for (int y = box.top(); y <= box.bottom(); ++y)
@@ -140,7 +140,7 @@ TEST_F(HandleLookGL, DimensionLabelsOfAScaleStayUntilThePointerLeavesAfterTheDra
     side->center(anchor);
     const QPoint from = windowPoint(anchor);
     const QPoint to = windowPoint(anchor + Vec3(10, 0, 0));
-    const QPoint away(20, kHeight - 20);
+    const QPoint away(20, kLookHeight - 20);
 
     // Nothing hovered: the plain picture of the selection.
     scene->mouseMove(away.x(), away.y());

@@ -3,6 +3,7 @@
 // a plug-in and the checks of the boolean operations.
 
 #include "EditingFixture.h"
+#include "WorldGeometry.h"
 
 #include "app/editing/CopyModelsDialog.h"
 #include "app/editing/SymmetrizeModelDialog.h"
@@ -26,6 +27,7 @@ using namespace editing_test;
 
 namespace {
 
+using world_geometry::signedVolume;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Message {
@@ -80,21 +82,6 @@ int verticesAtZ(Model3D* m, double z)
     for (int i = 0; i < static_cast<int>(m->mesh->n_vertices()); ++i)
         n += std::fabs(m->worldVertex(i).raw(2) - z) < 1e-6 ? 1 : 0;
     return n;
-}
-
-// Volume enclosed by the model's faces in world coordinates; positive when
-// the faces wind outward.
-double signedVolume(Model3D* m)
-{
-    double v = 0.0;
-    for (int f = 0; f < static_cast<int>(m->mesh->n_faces()); ++f) {
-        const Vec<3, int> idx = m->mesh->faceVertexIndices(f);
-        const Vec3 a = m->worldVertex(idx.raw(0));
-        const Vec3 b = m->worldVertex(idx.raw(1));
-        const Vec3 c = m->worldVertex(idx.raw(2));
-        v += dot(a, cross(b, c)) / 6.0;
-    }
-    return v;
 }
 
 }  // namespace

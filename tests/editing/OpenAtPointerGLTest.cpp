@@ -30,8 +30,8 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 240;
 
 // Where the pointer rests as the model is read.
 struct PointerCase {
@@ -48,7 +48,7 @@ void PrintTo(const PointerCase& c, std::ostream* out)
 
 class OpenAtPointerGL : public EditingGLFixture, public ::testing::WithParamInterface<PointerCase> {
 protected:
-    OpenAtPointerGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
+    OpenAtPointerGL() : EditingGLFixture(QSize(kViewWidth, kViewHeight)) {}
 
     void SetUp() override
     {
@@ -60,7 +60,7 @@ protected:
         // The view the scene finds the pointer over: a plain widget of the
         // frame's size, as the program's view widget is.
         view = std::make_unique<QWidget>();
-        view->resize(kWidth, kHeight);
+        view->resize(kViewWidth, kViewHeight);
         view->show();
         scene->setRenderWidget(view.get());
     }
@@ -116,14 +116,14 @@ TEST_P(OpenAtPointerGL, AnOpenedModelShowsUnderAPointerAtRest)
         model->setVisible(true);
         EXPECT_GT(changedAround(withoutModel, opened, c.pointer, 2), 0);
         const Vec3 placed = model->translation;
-        manager->mouseMove(c.pointer.x(), kHeight - c.pointer.y());
+        manager->mouseMove(c.pointer.x(), kViewHeight - c.pointer.y());
         EXPECT_EQ(model->translation, placed);
     } else {
-        manager->mouseMove(kWidth / 2, kHeight / 2);
+        manager->mouseMove(kViewWidth / 2, kViewHeight / 2);
         EXPECT_TRUE(model->isVisible());
     }
 
-    manager->mouseRelease(kWidth / 2, kHeight / 2, Qt::LeftButton, Qt::NoModifier);
+    manager->mouseRelease(kViewWidth / 2, kViewHeight / 2, Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(manager->state, OperationManager::Idle);
     EXPECT_TRUE(model->isVisible());
 }
@@ -131,8 +131,8 @@ TEST_P(OpenAtPointerGL, AnOpenedModelShowsUnderAPointerAtRest)
 INSTANTIATE_TEST_SUITE_P(
     Pointers, OpenAtPointerGL,
     ::testing::Values(PointerCase {"OverTheView", QPoint(200, 80), true, true},
-                      PointerCase {"OverTheViewsCorner", QPoint(2, kHeight - 3), true, true},
+                      PointerCase {"OverTheViewsCorner", QPoint(2, kViewHeight - 3), true, true},
                       PointerCase {"LeftOfTheView", QPoint(-30, 80), true, false},
-                      PointerCase {"BelowTheView", QPoint(200, kHeight + 5), true, false},
+                      PointerCase {"BelowTheView", QPoint(200, kViewHeight + 5), true, false},
                       PointerCase {"OverAHiddenView", QPoint(200, 80), false, false}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return info.param.name; });

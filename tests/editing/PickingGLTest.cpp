@@ -23,8 +23,8 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kPickWidth = 320;
+constexpr int kPickHeight = 240;
 
 // Counts its draws; never hit.
 class CountingElement : public TransformerElement {
@@ -56,7 +56,7 @@ int litPixels(const QImage& image, QRgb background)
 
 class ManagerGL : public EditingGLFixture {
 protected:
-    ManagerGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
+    ManagerGL() : EditingGLFixture(QSize(kPickWidth, kPickHeight)) {}
 
     void SetUp() override
     {
@@ -89,7 +89,7 @@ protected:
 
     void click(const QPoint& p, int modifiers = 0)
     {
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kPickWidth, kPickHeight));
         scene->mousePress(p.x(), p.y(), Qt::LeftButton, modifiers);
         scene->mouseRelease(p.x(), p.y(), Qt::LeftButton, modifiers);
         frame();
@@ -105,8 +105,8 @@ TEST_F(ManagerGL, ClicksPickModelsByTheirColourIds)
 {
     const QPoint onLeft = at(Vec3(0, 0, 20));
     const QPoint onRight = at(Vec3(60, 0, 20));
-    ASSERT_TRUE(QRect(0, 0, kWidth, kHeight).contains(onLeft));
-    ASSERT_TRUE(QRect(0, 0, kWidth, kHeight).contains(onRight));
+    ASSERT_TRUE(QRect(0, 0, kPickWidth, kPickHeight).contains(onLeft));
+    ASSERT_TRUE(QRect(0, 0, kPickWidth, kPickHeight).contains(onRight));
 
     click(onLeft);
     EXPECT_TRUE(left->isSelected());
@@ -126,7 +126,7 @@ TEST_F(ManagerGL, ClicksPickModelsByTheirColourIds)
 
     // The top row of the view comes as y = height; the read stays inside
     // the pick buffer.
-    click(QPoint(5, kHeight));
+    click(QPoint(5, kPickHeight));
     EXPECT_EQ(manager->state, OperationManager::Idle);
 }
 
@@ -142,7 +142,7 @@ TEST_F(ManagerGL, RubberBandIsDrawnAndSelectsWhatItCovers)
     scene->mouseMove(end.x(), end.y());
     const QImage during = frame();
     // Inside the band, away from the models, the picture is tinted.
-    const QPoint inside((start.x() + end.x()) / 2, kHeight - 1 - (start.y() + end.y()) / 2);
+    const QPoint inside((start.x() + end.x()) / 2, kPickHeight - 1 - (start.y() + end.y()) / 2);
     EXPECT_NE(before.pixel(inside), during.pixel(inside));
 
     scene->mouseRelease(end.x(), end.y(), Qt::LeftButton, 0);
@@ -179,7 +179,7 @@ TEST_F(ManagerGL, HandlesAreDrawnEveryFrameAndOnlyHoveredOnesDuringAPress)
 TEST_F(ManagerGL, BitmapTextWritesTheDegreeSignAfterTheDigits)
 {
     auto draw = [&](const char* ascii, const char* wide) {
-        sharedGL().bindTarget(QSize(kWidth, kHeight));
+        sharedGL().bindTarget(QSize(kPickWidth, kPickHeight));
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);

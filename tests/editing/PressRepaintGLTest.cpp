@@ -23,12 +23,12 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kPressWidth = 320;
+constexpr int kPressHeight = 240;
 
 class PressRepaintGL : public EditingGLFixture {
 protected:
-    PressRepaintGL() : EditingGLFixture(QSize(kWidth, kHeight)) {}
+    PressRepaintGL() : EditingGLFixture(QSize(kPressWidth, kPressHeight)) {}
 
     void SetUp() override
     {
@@ -39,10 +39,13 @@ protected:
         startView();
     }
 
-    void press() { scene->mousePress(kWidth / 2, kHeight / 2, Qt::LeftButton, Qt::NoModifier); }
+    void press()
+    {
+        scene->mousePress(kPressWidth / 2, kPressHeight / 2, Qt::LeftButton, Qt::NoModifier);
+    }
     void release()
     {
-        scene->mouseRelease(kWidth / 2, kHeight / 2, Qt::LeftButton, Qt::NoModifier);
+        scene->mouseRelease(kPressWidth / 2, kPressHeight / 2, Qt::LeftButton, Qt::NoModifier);
     }
 };
 
@@ -56,7 +59,7 @@ TEST_F(PressRepaintGL, PressWhilePlacingAnImportPaintsNoFrame)
     manager->slotOpenFile(TestPaths::data(QStringLiteral("meshes/cube_ascii.stl")),
                           QColor(Qt::white));
     ASSERT_EQ(manager->state, OperationManager::ImportPlacement);
-    scene->mouseMove(kWidth / 2, kHeight / 2);
+    scene->mouseMove(kPressWidth / 2, kPressHeight / 2);
     EXPECT_TRUE(scene->repaintAfterInput());
     const QImage before = frame();
 

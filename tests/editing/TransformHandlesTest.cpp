@@ -6,6 +6,7 @@
 // computed headless.
 
 #include "EditingFixture.h"
+#include "WorldGeometry.h"
 
 #include "app/editing/TransformerMoveElement.h"
 #include "app/editing/TransformerRotateElement.h"
@@ -19,23 +20,8 @@ using namespace editing_test;
 
 namespace {
 
-std::vector<Vec3> worldVertices(const Model3D* m)
-{
-    std::vector<Vec3> out;
-    const int n = static_cast<int>(m->mesh->n_vertices());
-    for (int i = 0; i < n; ++i)
-        out.push_back(m->worldVertex(i));
-    return out;
-}
-
-void expectSameVertices(const std::vector<Vec3>& actual, const std::vector<Vec3>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i)
-        for (int k = 0; k < 3; ++k)
-            ASSERT_NEAR(actual[i].raw(k), expected[i].raw(k), 1e-9) << "vertex " << i;
-}
-
+using world_geometry::expectSameVertices;
+using world_geometry::worldVertices;
 bool allFinite(const Model3D* m)
 {
     for (const Vec3& p : worldVertices(m))

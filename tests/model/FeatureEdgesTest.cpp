@@ -1,6 +1,7 @@
 #include "app/model/FeatureEdges.h"
 
 #include "FeatureTestMeshes.h"
+#include "PointsNear.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ using namespace ZEL;
 
 namespace {
 
+using PointsNear::expectNear;
 using VH = OMesh::VertexHandle;
 using FH = OMesh::FaceHandle;
 using HH = OMesh::HalfedgeHandle;
@@ -29,12 +31,6 @@ int cornerVertex(const OMesh& m, int f, int k)
     for (int i = 0; i < k; ++i)
         h = m.next_halfedge_handle(h);
     return m.from_vertex_handle(h).idx();
-}
-
-void expectNear(const Vec3& a, const Vec3& b, double eps, const std::string& what)
-{
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(a.raw(i), b.raw(i), eps) << what << " component " << i;
 }
 
 // Both ends of the edge lie on one of the cube's twelve edges (two

@@ -1,6 +1,8 @@
 #include "app/model/MeshGenerate.h"
 #include "app/model/Model3D.h"
 
+#include "BooleanTestMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -16,6 +18,7 @@ using namespace ZEL;
 
 namespace {
 
+using BooleanTestMeshes::signedVolume;
 using Generator = std::function<std::shared_ptr<OMesh>()>;
 
 // Each undirected edge is used by exactly two triangles, once in each
@@ -56,16 +59,6 @@ int eulerCharacteristic(const OMesh& m)
            + static_cast<int>(m.n_faces());
 }
 
-double signedVolume(const OMesh& m)
-{
-    double v = 0.0;
-    for (int f = 0; f < static_cast<int>(m.n_faces()); ++f) {
-        const Vec<3, int> i = m.faceVertexIndices(f);
-        v += dot(m.vertexPoint(i.raw(0)), cross(m.vertexPoint(i.raw(1)), m.vertexPoint(i.raw(2))));
-    }
-    return v / 6.0;
-}
-
 ::testing::AssertionResult isSinglePrecision(const OMesh& m)
 {
     for (int i = 0; i < static_cast<int>(m.n_vertices()); ++i) {
@@ -78,7 +71,7 @@ double signedVolume(const OMesh& m)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult sameMesh(const OMesh& a, const OMesh& b)
+::testing::AssertionResult sameVerticesAndFaces(const OMesh& a, const OMesh& b)
 {
     if (a.n_vertices() != b.n_vertices() || a.n_faces() != b.n_faces())
         return ::testing::AssertionFailure()
@@ -351,7 +344,7 @@ TEST(MeshGenerate, VerticesComeInTheDocumentedOrder)
 // ---------------------------------------------------------------------------
 // Other arguments.
 
-struct Shape {
+struct ResolutionCase {
     const char* what;
     Generator generate;
     int vertices;
@@ -361,7 +354,7 @@ struct Shape {
 
 TEST(MeshGenerate, OtherResolutionsAreClosedAndOutward)
 {
-    const std::vector<Shape> table = {
+    const std::vector<ResolutionCase> table = {
         {"cube(2)", [] { return MeshGenerate::cube(2); }, 26, 48, 2},
         {"cube(3)", [] { return MeshGenerate::cube(3); }, 56, 108, 2},
         {"sphere(8, 2)", [] { return MeshGenerate::sphere(8, 2.0); }, 26, 48, 2},
@@ -375,7 +368,7 @@ TEST(MeshGenerate, OtherResolutionsAreClosedAndOutward)
         {"torus(3, 3)", [] { return MeshGenerate::torus(3, 3, 1.0); }, 9, 18, 0},
         {"torus(7, 5)", [] { return MeshGenerate::torus(7, 5, 1.0); }, 35, 70, 0},
     };
-    for (const Shape& s : table) {
+    for (const ResolutionCase& s : table) {
         SCOPED_TRACE(s.what);
         const auto mesh = s.generate();
         EXPECT_EQ(static_cast<int>(mesh->n_vertices()), s.vertices);
@@ -437,7 +430,7 @@ TEST(MeshGenerate, ArgumentsAreClampedToTheSameMesh)
           [] { return MeshGenerate::paraboloid(4, 2); }}},
     };
     for (const auto& row : table)
-        EXPECT_TRUE(sameMesh(*row.second.first(), *row.second.second())) << row.first;
+        EXPECT_TRUE(sameVerticesAndFaces(*row.second.first(), *row.second.second())) << row.first;
 }
 
 TEST(MeshGenerate, SmallSphereHasRadiusOne)

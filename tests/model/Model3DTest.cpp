@@ -2,6 +2,8 @@
 
 #include "common/Quaternion.h"
 
+#include "BooleanTestMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@ using namespace ZEL;
 
 namespace {
 
+using BooleanTestMeshes::signedVolume;
 // An axis-aligned box mesh with outward triangles.
 std::shared_ptr<OMesh> boxMesh(const Vec3& lo, const Vec3& hi)
 {
@@ -32,16 +35,6 @@ void expectNear(const Vec3& a, const Vec3& b, double eps = 1e-9)
 {
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(a[i], b[i], eps) << "component " << i;
-}
-
-double signedVolume(const OMesh& m)
-{
-    double v = 0;
-    for (int f = 0; f < static_cast<int>(m.n_faces()); ++f) {
-        const auto c = m.faceVertexIndices(f);
-        v += dot(m.vertexPoint(c[0]), cross(m.vertexPoint(c[1]), m.vertexPoint(c[2])));
-    }
-    return v / 6.0;
 }
 
 }  // namespace

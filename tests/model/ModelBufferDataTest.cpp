@@ -5,6 +5,7 @@
 #include "app/model/Model3D.h"
 
 #include "FeatureTestMeshes.h"
+#include "PointsNear.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,13 @@ using namespace ZEL;
 
 namespace {
 
+using PointsNear::expectNear;
 using FH = OMesh::FaceHandle;
 using HH = OMesh::HalfedgeHandle;
 
 Vec3 at3(const std::vector<float>& a, size_t corner)
 {
     return Vec3(a[3 * corner], a[3 * corner + 1], a[3 * corner + 2]);
-}
-
-void expectNear(const Vec3& a, const Vec3& b, double eps, const std::string& what)
-{
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(a.raw(i), b.raw(i), eps) << what << " component " << i;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ quint32 bits(float f)
 }
 
 // A cube of six quads with normals, colours and texture coordinates set.
-std::shared_ptr<OMesh> quadCube()
+std::shared_ptr<OMesh> markedQuadCube()
 {
     auto m = std::make_shared<OMesh>();
     std::vector<OMesh::VertexHandle> v;
@@ -108,7 +108,7 @@ TEST_F(OffFiles, EveryFlavourTheLibraryWritesReadsAsTheLibraryReadsIt)
         torus->set_color(v, Vec4(0.2, 0.4, 0.6, 1.0));
         torus->set_texcoord2D(v, OMesh::TexCoord2D(0.1, 0.9));
     }
-    const auto cube = quadCube();
+    const auto cube = markedQuadCube();
     const Options::Flag flavours[] = {
         Options::Default,
         Options::Binary,

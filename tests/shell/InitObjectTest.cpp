@@ -1,5 +1,6 @@
 #include "app/shell/InitObject.h"
 
+#include "NoPasswordStore.h"
 #include "PresetTestSupport.h"
 #include "ShellTestSupport.h"
 #include "support/TestPaths.h"
@@ -38,14 +39,6 @@ namespace {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))                         \
             GTEST_SKIP() << "showing the main window needs a display (Xvfb)"; \
     } while (0)
-
-class NoPasswordStore : public ZEL::PasswordStore {
-public:
-    bool isAvailable() override { return false; }
-    bool save(const QString&, const QString&) override { return false; }
-    std::optional<QString> load(const QString&) override { return std::nullopt; }
-    void remove(const QString&) override {}
-};
 
 std::unique_ptr<ZEL::ModelScene> makeScene()
 {

@@ -1,3 +1,4 @@
+#include "NoPasswordStore.h"
 #include "ShellTestSupport.h"
 
 #include "app/online/LoginDlg.h"
@@ -474,15 +475,6 @@ TEST_F(StyledTest, ButtonsHoldTheirTextsAndTheBoxHoldsTheButtons)
         runDeferredDeletes();
     }
 }
-
-// A password store that keeps nothing: the sign-in window without a keyring.
-class NoPasswordStore : public ZEL::PasswordStore {
-public:
-    bool isAvailable() override { return false; }
-    bool save(const QString&, const QString&) override { return false; }
-    std::optional<QString> load(const QString&) override { return std::nullopt; }
-    void remove(const QString&) override { }
-};
 
 // The message box with the caller's three answers, as the save question has.
 QMessageDialog* threeAnswerBox()

@@ -29,8 +29,8 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 180;
+constexpr int kLitWidth = 240;
+constexpr int kLitHeight = 180;
 
 // The lower part of a sphere, open at the top: seen from above, its inside
 // shows the back faces.
@@ -45,7 +45,7 @@ std::shared_ptr<OMesh> bowl()
 // bowl showing its inside, and a hole (culled back faces, blended).
 class LitModelProgramTest : public GLSceneFixture {
 protected:
-    LitModelProgramTest() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    LitModelProgramTest() : GLSceneFixture(QSize(kLitWidth, kLitHeight)) {}
 
     void SetUp() override
     {
@@ -78,7 +78,7 @@ protected:
     {
         sharedGL().makeCurrent();
         sharedGL().bindTarget(size);
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, kLitWidth, kLitHeight);
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -127,7 +127,8 @@ TEST_F(LitModelProgramTest, DrawsTheFixedPipelinePictureFromAboveAndBelow)
         scene->camera->eye = view.eye;
         const QImage fixed = draw(false);
         const QImage program = draw(true);
-        ASSERT_GT(TestPictures::shownPixels(fixed), kWidth * kHeight / 8) << "the models fill the view";
+        ASSERT_GT(TestPictures::shownPixels(fixed), kLitWidth * kLitHeight / 8)
+            << "the models fill the view";
         const TestPictures::Difference d = TestPictures::compare(fixed, program);
         EXPECT_EQ(d.pixels, 0) << "largest channel difference " << d.largest;
         if (d.pixels != 0) {

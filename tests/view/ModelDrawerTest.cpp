@@ -29,7 +29,7 @@ namespace {
 constexpr int kSize = 64;  // pixels; the view spans [-2, 2] in x and y
 
 // Cube [-1, 1]^3 of 12 outward triangles.
-std::shared_ptr<OMesh> cubeMesh()
+std::shared_ptr<OMesh> plusMinusOneCube()
 {
     auto m = std::make_shared<OMesh>();
     OMesh::VertexHandle v[8];
@@ -68,7 +68,7 @@ std::shared_ptr<OMesh> octahedronMesh()
     return m;
 }
 
-bool near(QRgb c, int r, int g, int b, int tol = 3)
+bool rgbNear(QRgb c, int r, int g, int b, int tol = 3)
 {
     return std::abs(qRed(c) - r) <= tol && std::abs(qGreen(c) - g) <= tol
            && std::abs(qBlue(c) - b) <= tol;
@@ -120,7 +120,7 @@ protected:
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         clear();
-        model.mesh = cubeMesh();
+        model.mesh = plusMinusOneCube();
     }
 
     void TearDown() override
@@ -138,8 +138,8 @@ protected:
 
     static QImage grab() { return sharedGL().grabTarget(); }
 
-    static bool isModelColour(QRgb c) { return near(c, 230, 153, 51); }
-    static bool isBackground(QRgb c) { return near(c, 255, 255, 255); }
+    static bool isModelColour(QRgb c) { return rgbNear(c, 230, 153, 51); }
+    static bool isBackground(QRgb c) { return rgbNear(c, 255, 255, 255); }
 
     Model3D model;
 };
@@ -282,7 +282,7 @@ TEST_F(ModelDrawerTest, DrawsFeatureEdgesWithoutDiagonals)
 // no fan reaches.
 TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
 {
-    auto open = cubeMesh();
+    auto open = plusMinusOneCube();
     open->delete_face(OMesh::FaceHandle(0), false);
     open->garbage_collection();
     auto textured = BasicShapes::sphere(12, 1.0);
@@ -302,7 +302,7 @@ TEST_F(ModelDrawerTest, BuffersHoldTheBufferDataOfTheMesh)
         const char* name;
         std::shared_ptr<OMesh> mesh;
     } cases[] = {
-        {"cube", cubeMesh()},
+        {"cube", plusMinusOneCube()},
         {"octahedron", octahedronMesh()},
         {"cylinder", BasicShapes::cylinder(24, 3, 1.0)},
         {"sphere", BasicShapes::sphere(16, 1.0)},
@@ -410,7 +410,7 @@ TEST_F(ModelDrawerTest, NoTexCoordBufferGivesEveryCornerZero)
     glDeleteTextures(1, &texture);
     EXPECT_EQ(model.texCoordBuffer, 0u);
     const QImage image = grab();
-    EXPECT_TRUE(near(pixelAt(image, 0, 0), 255, 0, 0)) << std::hex << pixelAt(image, 0, 0);
+    EXPECT_TRUE(rgbNear(pixelAt(image, 0, 0), 255, 0, 0)) << std::hex << pixelAt(image, 0, 0);
     EXPECT_TRUE(isBackground(pixelAt(image, 1.5, 0)));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -445,7 +445,7 @@ TEST_F(ModelDrawerTest, DestroyedModelsBuffersAreDeletedLater)
     std::vector<unsigned int> names;
     {
         Model3D doomed;
-        doomed.mesh = cubeMesh();
+        doomed.mesh = plusMinusOneCube();
         for (const auto v : doomed.mesh->vertices())
             doomed.mesh->set_texcoord2D(v, Vec2(0.5, 0.25));
         ModelDrawer::buildBuffers(doomed);

@@ -30,15 +30,15 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kRenderWidth = 320;
+constexpr int kRenderHeight = 240;
 
 // A 20 mm cube standing on the bed at the origin (red) and one floating
 // 20 mm above the bed at x = 40 (green). The camera looks from the front
 // and above, so the bed under the floating cube is in sight.
 class SceneRenderTest : public GLSceneFixture {
 protected:
-    SceneRenderTest() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    SceneRenderTest() : GLSceneFixture(QSize(kRenderWidth, kRenderHeight)) {}
 
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
     {
         const Vec3 w = scene->camera->project(p);
         const int x = static_cast<int>(std::floor(w.raw(0)));
-        const int y = kHeight - 1 - static_cast<int>(std::floor(w.raw(1)));
+        const int y = kRenderHeight - 1 - static_cast<int>(std::floor(w.raw(1)));
         EXPECT_TRUE(image.valid(x, y)) << x << "," << y;
         return image.pixelColor(x, y);
     }
@@ -113,7 +113,7 @@ TEST_F(SceneRenderTest, ModelsPlateShadowAndBackground)
 
     // Background: the plain pale green in the corners.
     EXPECT_TRUE(near(image.pixelColor(1, 1), 241, 255, 243, 1)) << str(image.pixelColor(1, 1));
-    EXPECT_TRUE(near(image.pixelColor(kWidth - 2, kHeight - 2), 241, 255, 243, 1));
+    EXPECT_TRUE(near(image.pixelColor(kRenderWidth - 2, kRenderHeight - 2), 241, 255, 243, 1));
 
     // Plate: the translucent blue speckle over the background, darker and
     // more opaque in the shadow of the floating cube.
@@ -136,14 +136,14 @@ TEST_F(SceneRenderTest, AlternateBackgroundIsAGradientForOneFrame)
     // Grey (51, 51, 51) at the top to cyan (0, 200, 200) at the bottom: every
     // pixel of the free left column lies between the two, the top no
     // greener than the bottom.
-    for (int y = 0; y < kHeight; y += kHeight / 8) {
+    for (int y = 0; y < kRenderHeight; y += kRenderHeight / 8) {
         const QColor c = image.pixelColor(1, y);
         EXPECT_TRUE(c.red() <= 51 && c.green() >= 51 && c.green() <= 200 &&
                     std::abs(c.green() - c.blue()) <= 1)
             << y << " " << str(c);
     }
     const QColor top = image.pixelColor(1, 0);
-    const QColor bottom = image.pixelColor(1, kHeight - 1);
+    const QColor bottom = image.pixelColor(1, kRenderHeight - 1);
     EXPECT_LE(top.green(), bottom.green()) << str(top) << " " << str(bottom);
     EXPECT_GE(top.red(), bottom.red()) << str(top) << " " << str(bottom);
     EXPECT_EQ(scene->alternateBackground, 0);
@@ -317,7 +317,7 @@ TEST_F(SceneRenderTest, PointRenderingShowsTheCornersAndLeavesTheFacesOpen)
     auto dotAt = [&](const QImage& image, const Vec3& p) {
         const Vec3 w = scene->camera->project(p);
         const int cx = static_cast<int>(std::floor(w.raw(0)));
-        const int cy = kHeight - 1 - static_cast<int>(std::floor(w.raw(1)));
+        const int cy = kRenderHeight - 1 - static_cast<int>(std::floor(w.raw(1)));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (image.valid(cx + dx, cy + dy) && reddish(image.pixelColor(cx + dx, cy + dy)))

@@ -31,8 +31,8 @@ using namespace ZEL;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kLayerWidth = 320;
+constexpr int kLayerHeight = 240;
 
 // Pixels in which two pictures differ (all of them for two sizes).
 int differingPixels(const QImage& a, const QImage& b)
@@ -44,7 +44,7 @@ int differingPixels(const QImage& a, const QImage& b)
 // it) and a sphere, the axes shown, seen from the front and above.
 class SceneLayerTest : public GLSceneFixture {
 protected:
-    SceneLayerTest() : GLSceneFixture(QSize(kWidth, kHeight)) { }
+    SceneLayerTest() : GLSceneFixture(QSize(kLayerWidth, kLayerHeight)) { }
 
     void SetUp() override
     {
@@ -155,7 +155,7 @@ TEST_F(SceneLayerTest, LinesAndPointsOnTheBedDifferOnlyAtTheirEdges)
         c.setUp();
         const QImage reference = inPlace();
         const int differing = differingPixels(frame(), reference);
-        EXPECT_LT(differing, kWidth * kHeight / 50);
+        EXPECT_LT(differing, kLayerWidth * kLayerHeight / 50);
     }
     scene->slotSwitchRendertype(ModelScene::FaceRender);
     EXPECT_EQ(differingPixels(frame(), inPlace()), 0);
@@ -167,8 +167,9 @@ TEST_F(SceneLayerTest, EveryChangeTheBedDependsOnShowsInTheNextFrame)
         {"camera turned", [this] { scene->slotLeft(); }},
         {"camera zoomed", [this] { scene->slotPlus(); }},
         {"camera panned", [this] { scene->camera->pan += Vec3(5, 0, 0); }},
-        {"view resized", [this] { startView(QSize(kWidth - 40, kHeight + 20)); }},
-        {"view resized: height only", [this] { startView(QSize(kWidth - 40, kHeight - 30)); }},
+        {"view resized", [this] { startView(QSize(kLayerWidth - 40, kLayerHeight + 20)); }},
+        {"view resized: height only",
+         [this] { startView(QSize(kLayerWidth - 40, kLayerHeight - 30)); }},
         {"bed wider", [this] { Config::getSetting("machine_width")->setFloat(200.0f); }},
         {"bed taller (axes)", [this] { Config::getSetting("machine_height")->setFloat(60.0f); }},
         {"axes hidden", [this] { scene->slotShowCoordinator(false); }},
@@ -247,7 +248,7 @@ TEST_F(SceneLayerTest, AMultisampledFrameEqualsTheFrameDrawnInPlace)
 {
     // The program's view has samples: there the picture comes as a
     // textured quad and its depth is laid down again.
-    MultisampledTarget target(QSize(kWidth, kHeight), RenderWidget::kSamples);
+    MultisampledTarget target(QSize(kLayerWidth, kLayerHeight), RenderWidget::kSamples);
     ASSERT_TRUE(target.valid());
     auto draw = [&](bool kept) {
         scene->useStaticLayer = kept;
@@ -267,7 +268,7 @@ TEST_F(SceneLayerTest, AMultisampledFrameEqualsTheFrameDrawnInPlace)
     const QImage reference = draw(false);
     const QImage first = draw(true);
     const QImage second = draw(true);
-    EXPECT_LT(differingPixels(first, reference), kWidth * kHeight / 200);
+    EXPECT_LT(differingPixels(first, reference), kLayerWidth * kLayerHeight / 200);
     EXPECT_EQ(differingPixels(second, first), 0);
     scene->useStaticLayer = true;
 }

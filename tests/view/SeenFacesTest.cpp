@@ -35,8 +35,8 @@ using Faces = ModelDrawer::Faces;
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
+constexpr int kSeenWidth = 200;
+constexpr int kSeenHeight = 150;
 
 // A model of the mesh in the scene, in an orange that shows its shading.
 Model3D* addModel(ModelScene& scene, const std::shared_ptr<OMesh>& mesh)
@@ -56,7 +56,7 @@ std::shared_ptr<OMesh> torusWithBall()
 
 class SeenFacesTest : public GLSceneFixture {
 protected:
-    SeenFacesTest() : GLSceneFixture(QSize(kWidth, kHeight)) {}
+    SeenFacesTest() : GLSceneFixture(QSize(kSeenWidth, kSeenHeight)) {}
 
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
     {
         sharedGL().makeCurrent();
         sharedGL().bindTarget(size);
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, kSeenWidth, kSeenHeight);
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         if (depthTest)
@@ -116,13 +116,13 @@ protected:
         const QImage all = draw(model, Faces::All, true, extraState);
         const QImage seen = draw(model, Faces::SeenOnly, true, extraState);
         const QRgb background = all.pixel(0, 0);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kSeenHeight; ++y)
+            for (int x = 0; x < kSeenWidth; ++x)
                 ASSERT_EQ(all.pixel(x, y) != background, seen.pixel(x, y) != background)
                     << x << "," << y;
         const int shown = TestPictures::shownPixels(all);
         const int recoloured = TestPictures::compare(all, seen).pixels;
-        EXPECT_GT(shown, kWidth * kHeight / 20) << "the model is in sight";
+        EXPECT_GT(shown, kSeenWidth * kSeenHeight / 20) << "the model is in sight";
         EXPECT_LE(recoloured, shown / 200) << "of " << shown;
     }
 };
@@ -161,7 +161,7 @@ TEST_F(SeenFacesTest, OutwardShellsSeenFromOutsideLoseOnlyWhatCannotShow)
     Model3D* model = add(BasicShapes::sphere(24, 15.0));
     scene->camera->orthographic = true;
     scene->camera->eye = Vec3(20, -60, 30);
-    scene->resizeGL(kWidth, kHeight);
+    scene->resizeGL(kSeenWidth, kSeenHeight);
     expectSamePicture(*model);
     EXPECT_TRUE(leftOut(*model));
 }

@@ -2,6 +2,8 @@
 #include "common/http/TlsConnection.h"
 #include "support/ScriptedHttpServer.h"
 
+#include "PatientSilence.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -43,9 +45,7 @@ void PrintTo(HttpExchange::Outcome outcome, std::ostream* os)
 
 namespace {
 
-// A silence limit far longer than any pause of the tests' own servers, so
-// that a busy machine holding a test back for a moment is no silence.
-constexpr int kPatientSilenceMs = 20000;
+using http_test::kPatientSilenceMs;
 
 struct Result
 {

@@ -3,6 +3,7 @@
 // end, a renegotiation, alerts; sessions resumed; names matched only on
 // subjectAltName; and a connection that waits without spinning.
 
+#include "PatientSilence.h"
 #include "TlsScriptServer.h"
 
 #include "common/http/HttpExchange.h"
@@ -35,7 +36,7 @@ using Outcome = HttpExchange::Outcome;
 
 namespace {
 
-constexpr int kPatientSilenceMs = 20000;
+using http_test::kPatientSilenceMs;
 
 // Trusts the test authorities (see tests/data/tls) for as long as it lives,
 // then gives the process back the trust it had.
@@ -60,7 +61,8 @@ private:
     QSslConfiguration before;
 };
 
-struct Result
+// How an exchange over the program's TLS ended.
+struct TlsResult
 {
     Outcome outcome = Outcome::Running;
     QString reason;
@@ -71,10 +73,10 @@ struct Result
 
 // Runs one exchange to its end (it always ends by itself; the wait only
 // guards against a hang), counting the turns of the event loop meanwhile.
-Result exchange(const QString& url, const QByteArray& method, const QByteArray& body)
+TlsResult exchange(const QString& url, const QByteArray& method, const QByteArray& body)
 {
     HttpExchange e;
-    Result result;
+    TlsResult result;
     QObject::connect(&e, &HttpExchange::readyRead, [&] { result.body += e.readBody(); });
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] { ++result.turns; });
@@ -144,7 +146,7 @@ TEST(TlsConnection, KeyUpdatesDuringAnUploadKeepItWhole)
             },
             options);
         ASSERT_TRUE(server.setupError().isEmpty()) << server.setupError().toStdString();
-        const Result r = exchange(server.base() + QStringLiteral("/upload"), "POST", body);
+        const TlsResult r = exchange(server.base() + QStringLiteral("/upload"), "POST", body);
         EXPECT_EQ(r.outcome, Outcome::Complete) << r.reason.toStdString();
         EXPECT_EQ(r.body, "ok");
         EXPECT_TRUE(whole);
@@ -186,7 +188,7 @@ TEST(TlsConnection, KeyUpdatesDuringADownloadKeepItWhole)
             closed = true;
         });
         ASSERT_TRUE(server.setupError().isEmpty());
-        const Result r = exchange(server.base() + QStringLiteral("/file"), "GET", QByteArray());
+        const TlsResult r = exchange(server.base() + QStringLiteral("/file"), "GET", QByteArray());
         EXPECT_EQ(r.outcome, Outcome::Complete) << r.reason.toStdString();
         EXPECT_TRUE(r.body == body);
         EXPECT_EQ(updates, 16);
@@ -235,7 +237,7 @@ TEST(TlsConnection, TicketsWithoutEndAreBounded)
             peer.readToTheEnd();
         });
         ASSERT_TRUE(server.setupError().isEmpty());
-        const Result r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
+        const TlsResult r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
         EXPECT_EQ(r.outcome, c.outcome) << r.reason.toStdString();
         if (c.outcome == Outcome::Complete) {
             EXPECT_EQ(r.body, QByteArray("0123456789").repeated(4));
@@ -277,7 +279,7 @@ TEST(TlsConnection, AnEndMidBodyIsToldAsWhatItIs)
             },
             options);
         ASSERT_TRUE(server.setupError().isEmpty());
-        const Result r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
+        const TlsResult r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
         EXPECT_EQ(r.outcome, Outcome::Network) << r.reason.toStdString();
         EXPECT_TRUE(r.reason.contains(QLatin1String(c.reasonHolds))) << r.reason.toStdString();
         EXPECT_FALSE(renegotiated);
@@ -330,7 +332,7 @@ TEST(TlsConnection, ASessionIsResumedOnlyForTheSameHostAndTrust)
                 QSslConfiguration::setDefaultConfiguration(configuration);
             }
             const int before = server.handshakes();
-            const Result r = exchange(step.url, "GET", QByteArray());
+            const TlsResult r = exchange(step.url, "GET", QByteArray());
             EXPECT_EQ(r.outcome, Outcome::Complete) << r.reason.toStdString();
             EXPECT_EQ(server.handshakes(), before + 1);
             EXPECT_EQ(server.resumed(), resumedSoFar);
@@ -374,7 +376,7 @@ TEST(TlsConnection, OnlyTheSubjectAltNameNamesTheHost)
         QString url = server.base() + QStringLiteral("/x");
         if (c.byName)
             url.replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
-        const Result r = exchange(url, "POST", "password=pw");
+        const TlsResult r = exchange(url, "POST", "password=pw");
         EXPECT_EQ(r.outcome, c.outcome) << r.reason.toStdString();
         if (c.outcome != Outcome::Complete) {
             EXPECT_FALSE(sent);
@@ -471,7 +473,7 @@ TEST(TlsConnection, AGroupTheServerInsistsOnIsTaken)
             },
             options);
         ASSERT_TRUE(server.setupError().isEmpty()) << server.setupError().toStdString();
-        const Result r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
+        const TlsResult r = exchange(server.base() + QStringLiteral("/x"), "GET", QByteArray());
         EXPECT_EQ(r.outcome, Outcome::Complete) << r.reason.toStdString();
         EXPECT_EQ(r.body, "ok");
     }

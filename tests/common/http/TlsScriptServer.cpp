@@ -18,7 +18,7 @@
 
 namespace {
 
-QByteArray tlsFile(const char* name)
+QByteArray tlsPath(const char* name)
 {
     return qgetenv("TARVO_TEST_DATA") + "/tls/" + name;
 }
@@ -133,8 +133,8 @@ TlsScriptServer::TlsScriptServer(Script s, const Options& options)
     : script(std::move(s))
 {
     context = SSL_CTX_new(TLS_server_method());
-    if (!context || SSL_CTX_use_certificate_chain_file(context, tlsFile(options.certificate)) != 1
-        || SSL_CTX_use_PrivateKey_file(context, tlsFile(options.key), SSL_FILETYPE_PEM) != 1) {
+    if (!context || SSL_CTX_use_certificate_chain_file(context, tlsPath(options.certificate)) != 1
+        || SSL_CTX_use_PrivateKey_file(context, tlsPath(options.key), SSL_FILETYPE_PEM) != 1) {
         problem = QStringLiteral("the certificate %1 cannot be used").arg(options.certificate);
         return;
     }

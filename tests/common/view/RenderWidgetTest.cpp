@@ -3,6 +3,8 @@
 #include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
+#include "EventLog.h"
+
 #include "common/view/Camera.h"
 #include "common/view/Scene.h"
 
@@ -22,13 +24,8 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-std::string entry(const char* what, int a = 0, int b = 0, int c = 0, int d = 0)
-{
-    return std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
-           std::to_string(c) + " " + std::to_string(d);
-}
+using view_test::Log;
+using view_test::entry;
 
 // Writes down what the widget hands over, then behaves as the base scene.
 class RecordingScene : public ZEL::Scene {

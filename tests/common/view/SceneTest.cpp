@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "support/OffscreenGL.h"
+#include "EventLog.h"
 #include "ViewTestUtil.h"
 
 #include "common/view/Camera.h"
@@ -22,13 +23,8 @@ using ZEL::Vec3;
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-std::string entry(const char* what, int a = 0, int b = 0, int c = 0, int d = 0)
-{
-    return std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
-           std::to_string(c) + " " + std::to_string(d);
-}
+using view_test::Log;
+using view_test::entry;
 
 // A trackball that writes down what reaches it and claims every event.
 class RecordingTrackBall : public ZEL::TrackBallManipulator {

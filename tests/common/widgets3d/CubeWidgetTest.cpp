@@ -20,8 +20,8 @@ using ZEL::Vec3;
 
 namespace {
 
-constexpr int kW = 1000;
-constexpr int kH = 700;
+constexpr int kFrameWidth = 1000;
+constexpr int kFrameHeight = 700;
 
 class CubeWidgetTest : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
     // then the cube's transform and pick matrices.
     void frame()
     {
-        scene.camera->computeFrame(kW, kH);
+        scene.camera->computeFrame(kFrameWidth, kFrameHeight);
         cube.updateTransform();
         cube.computePickMatrices();
     }
@@ -271,7 +271,7 @@ TEST(CubeWithoutFileTest, NothingToHitAndPressesPassOn)
     BareScene scene;
     CubeWidget cube(&scene, QStringLiteral("no/such/cube.stl"));
     EXPECT_EQ(cube.mesh->n_faces(), 0u);
-    scene.camera->computeFrame(kW, kH);
+    scene.camera->computeFrame(kFrameWidth, kFrameHeight);
     cube.updateTransform();
     cube.computePickMatrices();
     EXPECT_FALSE(cube.mouseMove(60, 100));

@@ -229,7 +229,7 @@ TEST(CageSubdivision, SubdividingIntoAnotherMeshEqualsSubdividingACopy)
 namespace {
 
 // Positions, links and flags of every element, in order.
-void expectSameMesh(const QMesh& a, const QMesh& b)
+void expectSameElements(const QMesh& a, const QMesh& b)
 {
     ASSERT_EQ(a.n_vertices(), b.n_vertices());
     ASSERT_EQ(a.n_halfedges(), b.n_halfedges());
@@ -268,7 +268,7 @@ TEST(CageSubdivision, ALevelWhoseQuadsCannotBeLinkedLeavesTheMeshUntouched)
         SCOPED_TRACE(levels);
         QMesh inPlace = cage;
         Subdivision().subdivide(&inPlace, levels);
-        expectSameMesh(inPlace, before);
+        expectSameElements(inPlace, before);
 
         // Into another mesh: a plain copy of the cage, whatever it held.
         QMesh target = generated(primitives[1]);
@@ -281,7 +281,7 @@ TEST(CageSubdivision, ALevelWhoseQuadsCannotBeLinkedLeavesTheMeshUntouched)
         testing::internal::CaptureStdout();
         copy.copy_mesh(cage);
         testing::internal::GetCapturedStdout();
-        expectSameMesh(target, copy);
+        expectSameElements(target, copy);
     }
 }
 
@@ -304,7 +304,7 @@ TEST(CageSubdivision, TheLastLevelWrittenIntoTheMeshMatchesOneMadeThroughTheLeve
                 Subdivision().subdivide(&target, held);
             }
             Subdivision().subdivideInto(cage, target, levels);
-            expectSameMesh(target, inPlace);
+            expectSameElements(target, inPlace);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "common/meshfile/ReadProblem.h"
 #include "common/view/Camera.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WrittenFile.h"
 #include "support/GLRequired.h"
 #include "support/OffscreenGL.h"
 
@@ -46,13 +47,6 @@ std::unique_ptr<GCodePath> parsed(const QByteArray& text)
         parser.parseLine(line.constData(), line.constData() + line.size());
     parser.finish();
     return path;
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 }  // namespace
@@ -326,7 +320,7 @@ TEST_F(GCodePanelFiles, MoreMovesThanTheBudgetShowAPartialPreviewAndSaySo)
         text += ";LAYER:" + QByteArray::number(layer)
                 + "\n;TYPE:WALL-OUTER\nG1 X1 Y1\nG1 X2 Y2\n"
                   "G1 X3 Y3\n";
-    writeAll(dir + "/big.gcode", text);
+    writeTestFile(dir + "/big.gcode", text);
     GCodePanel panel;
     panel.parserThread->pointBudget = 7;
     ASSERT_TRUE(panel.loadGCodeFile(dir + "/big.gcode", false));

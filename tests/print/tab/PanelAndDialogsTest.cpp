@@ -51,13 +51,6 @@
 
 namespace {
 
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
 class PrintWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -185,7 +178,7 @@ TEST_F(PrintWindows, PanelWindowAndWhereItsFileDialogsStart)
     EXPECT_EQ(started, QFileInfo(QStringLiteral("..")).canonicalFilePath());
 
     ASSERT_TRUE(QDir().mkpath(ZEL::SaveDialog::defaultFolder()));
-    writeAll(dir + "/shown.gcode", ";LAYER:0\nG1 X1 Y1\n");
+    writeTestFile(dir + "/shown.gcode", ";LAYER:0\nG1 X1 Y1\n");
     loadAndWait(panel, dir + "/shown.gcode", false);
     // The panel has no title of its own, whatever it shows.
     for (bool slicerOutput : {false, true}) {
@@ -231,7 +224,7 @@ TEST_F(PrintWindows, LayerControlsFollowTheParsedFile)
     for (int layer = 0; layer < 120; ++layer)
         text += ";LAYER:" + QByteArray::number(layer) + "\n;TYPE:WALL-OUTER\nG1 X" +
                 QByteArray::number(layer) + " Y1\nG1 X" + QByteArray::number(layer) + " Y2\n";
-    writeAll(dir + "/layers.gcode", text);
+    writeTestFile(dir + "/layers.gcode", text);
     GCodePanel panel;
     loadAndWait(panel, dir + "/layers.gcode", false);
     EXPECT_EQ(panel.minSlider->minimum(), 0);
@@ -293,8 +286,8 @@ TEST_F(PrintWindows, ASecondFileWaitsForTheFirstParseAndShowsItsPath)
     big.reserve(moves * 16);
     for (int i = 0; i < moves; ++i)
         big += "G1 X" + QByteArray::number(i % 100) + " Y" + QByteArray::number(i % 7) + "\n";
-    writeAll(dir + "/first.gcode", big);
-    writeAll(dir + "/second.gcode", ";LAYER:0\nG1 X1 Y1\nG1 X2 Y2\n;LAYER:1\nG1 X3 Y3\n");
+    writeTestFile(dir + "/first.gcode", big);
+    writeTestFile(dir + "/second.gcode", ";LAYER:0\nG1 X1 Y1\nG1 X2 Y2\n;LAYER:1\nG1 X3 Y3\n");
     GCodePanel panel;
     panel.loadGCodeFile(dir + "/first.gcode", false);
     if (!panel.parserThread->isRunning())
@@ -317,7 +310,7 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
     const QByteArray legacy = ";Generated with Cura_SteamEngine 15.01\n;LAYER:0\nG1 X1 Y1\n"
                               "G1 X2 Y2\n;End GCode\nM84\n";
     const QString file = dir + "/legacy.gcode";
-    writeAll(file, legacy);
+    writeTestFile(file, legacy);
     GCodePanel panel;
     loadAndWait(panel, file, false);
     EXPECT_EQ(readTestFile(file), legacy);  // byte for byte
@@ -328,7 +321,7 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
     const QString output = dir + "/Slicing.gcode";
     const QByteArray sliced = ";FLAVOR:Marlin\n;Generated with Cura_SteamEngine 4.13.0\n;LAYER:0\nG1 X5 Y5\n"
                               ";End GCode\nM84\n";
-    writeAll(output, sliced);
+    writeTestFile(output, sliced);
     loadAndWait(panel, output, true);
     const QStringList start = Config::startGCode().split('\n');
     EXPECT_EQ(panel.editor->lineAt(start.size() - 2), start.at(start.size() - 2));
@@ -350,7 +343,7 @@ TEST_F(PrintWindows, OpeningNeverWritesAndSavingWritesWhatIsShown)
 TEST_F(PrintWindows, TextViewSelectionAndCopy)
 {
     REQUIRE_DISPLAY();
-    writeAll(dir + "/t.gcode", "G1 X1 Y1\nG1 X22 Y22\nG0 X333 Y333\n;LAYER:0\n");
+    writeTestFile(dir + "/t.gcode", "G1 X1 Y1\nG1 X22 Y22\nG0 X333 Y333\n;LAYER:0\n");
     GCodePanel panel;
     loadAndWait(panel, dir + "/t.gcode", false);
     GCodeEditor* e = panel.editor;
@@ -370,7 +363,7 @@ TEST_F(PrintWindows, TextViewSelectionAndCopy)
     EXPECT_EQ(e->charWidth, QFontMetrics(e->font()).horizontalAdvance("wwwwwwwwww") / 10);
 
     // A glyph wider than a cell takes two: the click lands a column on.
-    writeAll(dir + "/wide.gcode", "WG1 X1\n");
+    writeTestFile(dir + "/wide.gcode", "WG1 X1\n");
     loadAndWait(panel, dir + "/wide.gcode", false);
     e->repaint();  // the gutter is measured when painting
     ASSERT_GT(QFontMetrics(e->font()).horizontalAdvance(QChar('W')), e->charWidth);
@@ -417,7 +410,7 @@ TEST_F(PrintWindows, TextViewPlacesWhatFitsAndKeepsItsPlace)
     QByteArray text;
     for (int i = 0; i < 30; ++i)
         text += "G1 X" + QByteArray::number(i) + "\n";
-    writeAll(dir + "/thirty.gcode", text);
+    writeTestFile(dir + "/thirty.gcode", text);
     ASSERT_TRUE(e->loadFile(dir + "/thirty.gcode"));
     e->setGeometry(0, 0, 300, 8 * e->lineHeight + 20);
     e->repaint();  // measures the gutter
@@ -456,7 +449,7 @@ TEST_F(PrintWindows, TextViewColoursFollowWhatIsShown)
     REQUIRE_DISPLAY();
     ShownTextView shown;
     GCodeEditor* e = shown.view;
-    writeAll(dir + "/words.gcode", "G1 Xwwww ;c\n");
+    writeTestFile(dir + "/words.gcode", "G1 Xwwww ;c\n");
     ASSERT_TRUE(e->loadFile(dir + "/words.gcode"));
     e->setGeometry(0, 0, 300, 200);
     shown.horizontal->setValue(4);
