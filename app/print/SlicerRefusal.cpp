@@ -21,16 +21,16 @@ struct Source {
 };
 
 // The slicer's micrometres per millimetre shown.
-constexpr double micro = 1000;
+constexpr double kMicrometresPerMm = 1000;
 
 constexpr Source sources[] = {
-    {"layerThickness", "layer_height", nullptr, micro, nullptr},
+    {"layerThickness", "layer_height", nullptr, kMicrometresPerMm, nullptr},
     // The initial layer's own thickness, or the layer height without one
     // (see keyOf).
-    {"initialLayerThickness", "bottom_thickness", nullptr, micro, nullptr},
-    {"filamentDiameter", "filament_diameter", nullptr, micro, nullptr},
+    {"initialLayerThickness", "bottom_thickness", nullptr, kMicrometresPerMm, nullptr},
+    {"filamentDiameter", "filament_diameter", nullptr, kMicrometresPerMm, nullptr},
     {"filamentFlow", "filament_flow", nullptr, 1, nullptr},
-    {"extrusionWidth", "wall_thickness", "nozzle_size", micro,
+    {"extrusionWidth", "wall_thickness", "nozzle_size", kMicrometresPerMm,
      QT_TRANSLATE_NOOP("SlicerRefusal", "The line width")},
     {"insetCount", "wall_thickness", "nozzle_size", 1,
      QT_TRANSLATE_NOOP("SlicerRefusal", "The number of wall lines")},
@@ -48,47 +48,47 @@ constexpr Source sources[] = {
     {"fanSpeedMin", "fan_speed", nullptr, 1, nullptr},
     {"fanSpeedMax", "fan_speed_max", nullptr, 1, nullptr},
     {"supportAngle", "support_angle", nullptr, 1, nullptr},
-    {"supportLineDistance", "support_fill_rate", nullptr, micro,
+    {"supportLineDistance", "support_fill_rate", nullptr, kMicrometresPerMm,
      QT_TRANSLATE_NOOP("SlicerRefusal", "The support line spacing")},
-    {"supportXYDistance", "support_xy_distance", nullptr, micro, nullptr},
-    {"supportZDistance", "support_z_distance", nullptr, micro, nullptr},
-    {"retractionAmount", "retraction_amount", nullptr, micro, nullptr},
+    {"supportXYDistance", "support_xy_distance", nullptr, kMicrometresPerMm, nullptr},
+    {"supportZDistance", "support_z_distance", nullptr, kMicrometresPerMm, nullptr},
+    {"retractionAmount", "retraction_amount", nullptr, kMicrometresPerMm, nullptr},
     {"retractionSpeed", "retraction_speed", nullptr, 1, nullptr},
-    {"retractionMinimalDistance", "retraction_min_travel", nullptr, micro, nullptr},
-    {"retractionAmountExtruderSwitch", "retraction_dual_amount", nullptr, micro, nullptr},
-    {"retractionZHop", "retraction_hop", nullptr, micro, nullptr},
-    {"minimalExtrusionBeforeRetraction", "retraction_minimal_extrusion", nullptr, micro, nullptr},
-    {"multiVolumeOverlap", "overlap_dual", nullptr, micro, nullptr},
-    {"objectSink", "object_sink", nullptr, micro, nullptr},
+    {"retractionMinimalDistance", "retraction_min_travel", nullptr, kMicrometresPerMm, nullptr},
+    {"retractionAmountExtruderSwitch", "retraction_dual_amount", nullptr, kMicrometresPerMm, nullptr},
+    {"retractionZHop", "retraction_hop", nullptr, kMicrometresPerMm, nullptr},
+    {"minimalExtrusionBeforeRetraction", "retraction_minimal_extrusion", nullptr, kMicrometresPerMm, nullptr},
+    {"multiVolumeOverlap", "overlap_dual", nullptr, kMicrometresPerMm, nullptr},
+    {"objectSink", "object_sink", nullptr, kMicrometresPerMm, nullptr},
     {"minimalLayerTime", "cool_min_layer_time", nullptr, 1, nullptr},
     {"minimalFeedrate", "cool_min_feedrate", nullptr, 1, nullptr},
-    {"sparseInfillLineDistance", "fill_density", nullptr, micro,
+    {"sparseInfillLineDistance", "fill_density", nullptr, kMicrometresPerMm,
      QT_TRANSLATE_NOOP("SlicerRefusal", "The infill line spacing")},
-    {"skirtDistance", "skirt_gap", nullptr, micro, nullptr},
+    {"skirtDistance", "skirt_gap", nullptr, kMicrometresPerMm, nullptr},
     // The skirt's lines, or the brim's with a brim (see keyOf).
     {"skirtLineCount", "skirt_line_count", nullptr, 1, nullptr},
-    {"skirtMinLength", "skirt_minimal_length", nullptr, micro, nullptr},
-    {"raftMargin", "raft_margin", nullptr, micro, nullptr},
-    {"raftLineSpacing", "raft_line_spacing", nullptr, micro, nullptr},
-    {"raftBaseThickness", "raft_base_thickness", nullptr, micro, nullptr},
-    {"raftBaseLinewidth", "raft_base_linewidth", nullptr, micro, nullptr},
-    {"raftInterfaceThickness", "raft_interface_thickness", nullptr, micro, nullptr},
-    {"raftInterfaceLinewidth", "raft_interface_linewidth", nullptr, micro, nullptr},
+    {"skirtMinLength", "skirt_minimal_length", nullptr, kMicrometresPerMm, nullptr},
+    {"raftMargin", "raft_margin", nullptr, kMicrometresPerMm, nullptr},
+    {"raftLineSpacing", "raft_line_spacing", nullptr, kMicrometresPerMm, nullptr},
+    {"raftBaseThickness", "raft_base_thickness", nullptr, kMicrometresPerMm, nullptr},
+    {"raftBaseLinewidth", "raft_base_linewidth", nullptr, kMicrometresPerMm, nullptr},
+    {"raftInterfaceThickness", "raft_interface_thickness", nullptr, kMicrometresPerMm, nullptr},
+    {"raftInterfaceLinewidth", "raft_interface_linewidth", nullptr, kMicrometresPerMm, nullptr},
     // Twice the interface's line width.
-    {"raftInterfaceLineSpacing", "raft_interface_linewidth", nullptr, 2 * micro, nullptr},
-    {"raftAirGapLayer0", "raft_airgap_all", "raft_airgap", micro,
+    {"raftInterfaceLineSpacing", "raft_interface_linewidth", nullptr, 2 * kMicrometresPerMm, nullptr},
+    {"raftAirGapLayer0", "raft_airgap_all", "raft_airgap", kMicrometresPerMm,
      QT_TRANSLATE_NOOP("SlicerRefusal", "The air gap under the first layer")},
-    {"raftAirGap", "raft_airgap_all", nullptr, micro, nullptr},
+    {"raftAirGap", "raft_airgap_all", nullptr, kMicrometresPerMm, nullptr},
     {"raftBaseSpeed", "bottom_layer_speed", nullptr, 1, nullptr},
-    {"raftSurfaceThickness", "raft_surface_thickness", nullptr, micro, nullptr},
-    {"raftSurfaceLinewidth", "raft_surface_linewidth", nullptr, micro, nullptr},
-    {"raftSurfaceLineSpacing", "raft_surface_linewidth", nullptr, micro, nullptr},
+    {"raftSurfaceThickness", "raft_surface_thickness", nullptr, kMicrometresPerMm, nullptr},
+    {"raftSurfaceLinewidth", "raft_surface_linewidth", nullptr, kMicrometresPerMm, nullptr},
+    {"raftSurfaceLineSpacing", "raft_surface_linewidth", nullptr, kMicrometresPerMm, nullptr},
     {"raftSurfaceLayers", "raft_surface_layers", nullptr, 1, nullptr},
     {"raftSurfaceSpeed", "bottom_layer_speed", nullptr, 1, nullptr},
     // Half the bed's width and depth.
-    {"posx", "machine_width", nullptr, micro / 2, nullptr},
-    {"posy", "machine_depth", nullptr, micro / 2, nullptr},
-    {"machineHeight", "machine_height", nullptr, micro, nullptr},
+    {"posx", "machine_width", nullptr, kMicrometresPerMm / 2, nullptr},
+    {"posy", "machine_depth", nullptr, kMicrometresPerMm / 2, nullptr},
+    {"machineHeight", "machine_height", nullptr, kMicrometresPerMm, nullptr},
 };
 
 // What the slicer says a value switched off by 0 means.
@@ -301,7 +301,7 @@ QString SlicerRefusal::wording(const QString& text)
         if (source->second)
             from = tr("%1 and %2").arg(from, labelOf(QLatin1String(source->second)));
         what = tr("%1, worked out from %2,").arg(tr(source->quantity), from);
-        unit = source->per == micro ? QStringLiteral("mm") : QString();
+        unit = source->per == kMicrometresPerMm ? QStringLiteral("mm") : QString();
     } else {
         what = labelOf(keyOf(*source));
         unit = unitOf(what);

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include "EditingGLFixture.h"
+#include "HandleIndex.h"
 #include "WorldGeometry.h"
 
 #include "app/editing/OperationManager.h"
@@ -32,11 +33,6 @@ using world_geometry::expectSameVertices;
 using world_geometry::worldVertices;
 constexpr int kDragWidth = 640;
 constexpr int kDragHeight = 480;
-
-// Indices in the manager's element list.
-constexpr int kScalePlusX = 4;
-constexpr int kRingZ = 9;
-constexpr int kArrowX = 13;
 
 template <typename F>
 std::vector<Vec3> mapped(const std::vector<Vec3>& points, F f)

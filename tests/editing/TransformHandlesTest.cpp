@@ -6,6 +6,7 @@
 // computed headless.
 
 #include "EditingFixture.h"
+#include "HandleIndex.h"
 #include "WorldGeometry.h"
 
 #include "app/editing/TransformerMoveElement.h"
@@ -34,20 +35,6 @@ bool allFinite(const Model3D* m)
             return false;
     return true;
 }
-
-// Indices in the manager's element list.
-enum {
-    kScaleMinusX = 0,
-    kCornerMinusXMinusY = 1,
-    kCornerPlusXPlusY = 5,
-    kScalePlusX = 4,
-    kScaleTop = 8,
-    kRingZ = 9,
-    kArrowUp = 12,
-    kArrowX = 13,
-    kArrowY = 14,
-    kFreeMove = 15,
-};
 
 class HandlesTest : public EditingTest {
 protected:
