@@ -41,12 +41,15 @@ namespace {
 constexpr int kSendBuffer = 128 * 1024;  // the system doubles it
 constexpr int kReceiveBuffer = 4 * 1024;
 constexpr std::size_t kLargeReply = 3 * 1024 * 1024;
-// A reader's slow stretch: 512 bytes each 10 ms (under 52 KB/s), so a third
-// of the server's send buffer takes well over 1.5 s to go, three write
-// timeouts, while bytes move every few milliseconds.
+// A reader's slow stretch: 512 bytes each 50 ms (about 10 KB/s), so a third
+// of the server's send buffer takes over 8 s to go, nearly three write
+// timeouts of a moving reader's server (kMovingWriteSeconds), while bytes
+// move every 50 ms: a reader held up for seconds by a busy machine still
+// counts as moving.
 constexpr std::size_t kSlowPiece = 512;
-constexpr auto kSlowGap = std::chrono::milliseconds(10);
+constexpr auto kSlowGap = std::chrono::milliseconds(50);
 constexpr std::size_t kSlowStretch = 192 * 1024;
+constexpr int kMovingWriteSeconds = 3;
 
 // Bytes that show any loss, repetition or reordering.
 std::string pattern(std::size_t size)
@@ -201,7 +204,7 @@ TEST(SlowDownload, AReaderThatKeepsTakingGetsTheWholeReply)
         {"a closed connection the client sends more on", "/whole", true, true,
          kLargeReply - kSlowStretch},
     };
-    DownloadServer s;
+    DownloadServer s(kMovingWriteSeconds);
     ASSERT_GT(s.port, 0);
     const std::string expected = pattern(kLargeReply);
     struct Outcome {
