@@ -31,15 +31,23 @@ struct Grid {
     float& at(int i, int j, int k) { return data[size_t(i + n * (j + n * k))]; }
 };
 
-// Runs the polygoniser with its printing captured; the captured text is
-// returned in `printed`.
-MarchingCubes extract(const Grid& grid, std::string& printed)
+// Runs `cubes` on the grid with its printing captured; the captured text is
+// returned in `printed`. A loop of many small runs passes one polygoniser,
+// whose buffers every run empties and reuses, rather than allocating the
+// initial buffers for each.
+const MarchingCubes& extract(MarchingCubes& cubes, const Grid& grid, std::string& printed)
 {
-    MarchingCubes cubes;
     const double origin[3] = {0, 0, 0};
     LogCapture capture("tarvo.skelmesh.surface.debug=true");
     cubes.run(grid.data.data(), grid.n, grid.n, grid.n, origin, 1.0);
     printed = capture.text();
+    return cubes;
+}
+
+MarchingCubes extract(const Grid& grid, std::string& printed)
+{
+    MarchingCubes cubes;
+    extract(cubes, grid, printed);
     return cubes;
 }
 
@@ -190,6 +198,7 @@ TEST(MarchingCubes, EveryCubeConfigurationAndSubCaseClosesWithItsNeighbours)
     auto logUniform = [&] { return std::pow(10.0f, exponent(random)); };
     auto one = [] { return 1.0f; };
     std::set<MarchingCubes::Tiling> seen;
+    MarchingCubes cubes;
     for (int index = 1; index < 255; ++index) {
         for (int draw = 0; draw < 80; ++draw) {
             float cube[8];
@@ -201,8 +210,7 @@ TEST(MarchingCubes, EveryCubeConfigurationAndSubCaseClosesWithItsNeighbours)
             seen.insert(tiling.tiling);
             ASSERT_TRUE(noSheetInAFace(tiling)) << "configuration " << index << " tiling " << tiling.tiling;
             std::string printed;
-            const MarchingCubes cubes = extract(grid, printed);
-            const Shape shape = inspect(cubes);
+            const Shape shape = inspect(extract(cubes, grid, printed));
             ASSERT_EQ(shape.fault, "") << "configuration " << index << " draw " << draw;
             ASSERT_GT(shape.components, 0) << index;
             ASSERT_FALSE(printedTrouble(printed)) << printed;
@@ -304,6 +312,7 @@ TEST(MarchingCubes, CaseThirteenSubCasesFollowTheFaceSaddles)
     std::uniform_real_distribution<float> exponent(-2.0f, 0.0f);
     auto magnitude = [&] { return std::pow(10.0f, exponent(random)); };
     std::set<T> seen;
+    MarchingCubes cubes;
     for (int draw = 0; draw < 20000; ++draw) {
         float cube[8];
         const Grid grid = centreCube(0xA5, magnitude, cube);
@@ -317,7 +326,7 @@ TEST(MarchingCubes, CaseThirteenSubCasesFollowTheFaceSaddles)
         ASSERT_TRUE(family.at(joined).count(t)) << joined << " joined faces gave tiling " << t;
         if (draw < 2000) {
             std::string printed;
-            ASSERT_EQ(inspect(extract(grid, printed)).fault, "") << draw;
+            ASSERT_EQ(inspect(extract(cubes, grid, printed)).fault, "") << draw;
         }
     }
     // Every family, 13.5 with its interior test's "no tunnel" answer.
