@@ -7,9 +7,17 @@
 # them. Any out-of-bounds access, use after free or undefined operation
 # stops the test binary and fails this script. Widget and OpenGL tests are
 # left to the normal run: the GL driver is not instrumented.
+#
+#   sanitize.sh [build | run]
+#
+# Both steps by default; "build" only builds the executables, "run" only runs
+# what an earlier "build" made (CI runs them while it builds the rest). Any
+# other argument stops the script before it runs anything (exit 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/number-setting.sh
+source scripts/script-step.sh
+script_step "${1-}" build run
 number_setting TARVO_JOBS 1 4096 "$(nproc)"
 
 BUILD_DIR=${TARVO_ASAN_DIR:-build-asan}
@@ -18,18 +26,27 @@ TESTS=(common_tests http_tests model_tests print_tests online_tests
        unfold_tests updater_tests webservice_tests)
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
-GEN=()
-command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
-# ccache makes rebuilds in fresh build folders, worktrees and clones cheap.
-source scripts/compiler-cache.sh
-source scripts/unity-setting.sh
-cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" "${UNITY[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS -O1" \
-    -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$BUILD_DIR" --parallel "$TARVO_JOBS" --target "${TESTS[@]}"
+build_executables() {
+    GEN=()
+    command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ] && GEN=(-G Ninja)
+    # ccache makes rebuilds in fresh build folders, worktrees and clones cheap.
+    source scripts/compiler-cache.sh
+    source scripts/unity-setting.sh
+    cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCH[@]}" "${UNITY[@]}" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS -O1" \
+        -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+    cmake --build "$BUILD_DIR" --parallel "$TARVO_JOBS" --target "${TESTS[@]}"
+}
+
+if [ "$STEP" != run ]; then
+    build_executables
+fi
+if [ "$STEP" = build ]; then
+    exit 0
+fi
 
 # Leaks are not failures here (Qt keeps some memory until exit); every
 # other finding is.

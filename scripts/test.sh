@@ -4,9 +4,17 @@
 # runs every test under a virtual X server (OpenGL tests need a display):
 # each test alone, and each test executable whole, its tests shuffled
 # ("NAME (whole)", see tarvo_test in cmake/TarvoHelpers.cmake).
+#
+#   test.sh [build]
+#
+# "build" stops once everything is built (CI builds while the sanitizer run
+# goes on). Any other argument stops the script before it runs anything
+# (exit 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/number-setting.sh
+source scripts/script-step.sh
+script_step "${1-}" build
 
 # The whole runs' order follows the commit under test, so running the
 # command again replays it; TARVO_TEST_SEED=N (1 to 99999) chooses another.
@@ -19,6 +27,9 @@ number_setting TARVO_TEST_SEED 1 99999 "$((16#$commit % 99999 + 1))"
 bash scripts/build.sh -DTARVO_BUILD_BENCH=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+if [ "$STEP" = build ]; then
+    exit 0
+fi
 BUILD_DIR=${TARVO_BUILD_DIR:-build}
 
 export GTEST_RANDOM_SEED=$TARVO_TEST_SEED

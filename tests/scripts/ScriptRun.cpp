@@ -11,6 +11,11 @@
 
 ScriptRun runScript(const QString& script, const QString& name, const QString& value)
 {
+    return runScript(script, QStringList(), name, value);
+}
+
+ScriptRun runScript(const QString& script, const QStringList& arguments, const QString& name, const QString& value)
+{
     const QString dir = TestPaths::freshDir("script");
     const QString bin = dir + "/bin";
     EXPECT_TRUE(QDir().mkpath(bin));
@@ -30,10 +35,11 @@ ScriptRun runScript(const QString& script, const QString& name, const QString& v
     env.insert("TARVO_BUILD_DIR", dir + "/build");
     env.insert("TARVO_ASAN_DIR", dir + "/build-asan");
     env.insert("TARVO_TEST_CALLS", dir + "/calls");
-    env.insert(name, value);
+    if (!name.isEmpty())
+        env.insert(name, value);
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start("/bin/bash", {QStringLiteral(TARVO_SCRIPTS_DIR) + "/" + script});
+    p.start("/bin/bash", QStringList{QStringLiteral(TARVO_SCRIPTS_DIR) + "/" + script} + arguments);
     ScriptRun r;
     if (!p.waitForFinished(120000))
         return r;

@@ -15,3 +15,6 @@ struct ScriptRun {
 // a PATH that holds only what the scripts need besides, and the build folders
 // in a fresh folder.
 ScriptRun runScript(const QString& script, const QString& name, const QString& value);
+// The same with the script's arguments.
+ScriptRun runScript(const QString& script, const QStringList& arguments, const QString& name = QString(),
+                    const QString& value = QString());
